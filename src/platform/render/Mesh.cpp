@@ -1,0 +1,115 @@
+#include "platform/render/Mesh.h"
+
+#include <cassert>
+
+namespace gpr {
+
+const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
+    assert(subMesh >= 0 && subMesh < subMeshCount());
+    return subMeshes_[static_cast<size_t>(subMesh)];
+}
+
+void Mesh::SetVertices(std::vector<Vector3> v) {
+    vertices_ = std::move(v);
+    ++version_;
+}
+
+void Mesh::SetUV(std::vector<Vector2> uv) {
+    uv_ = std::move(uv);
+    ++version_;
+}
+
+void Mesh::SetSubMeshCount(int count) {
+    assert(count >= 1);
+    subMeshes_.resize(static_cast<size_t>(count));
+    ++version_;
+}
+
+void Mesh::SetTriangles(std::vector<int> tris, int subMesh) {
+    assert(subMesh >= 0);
+    if (subMesh >= subMeshCount())
+        subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
+    subMeshes_[static_cast<size_t>(subMesh)] = std::move(tris);
+    ++version_;
+}
+
+void Mesh::SetNormals(std::vector<Vector3> n) {
+    normals_ = std::move(n);
+    ++version_;
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<Vector3> acc(vertices_.size(), Vector3::zero());
+    for (const auto& tris : subMeshes_) {
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+            auto a = static_cast<size_t>(tris[i]);
+            auto b = static_cast<size_t>(tris[i + 1]);
+            auto c = static_cast<size_t>(tris[i + 2]);
+            assert(a < vertices_.size() && b < vertices_.size() && c < vertices_.size());
+            // Clockwise triangles (seen from the front) face the viewer in the engine's
+            // left-handed convention: (b - a) x (c - a) points towards the viewer.
+            Vector3 n = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+            acc[a] += n;
+            acc[b] += n;
+            acc[c] += n;
+        }
+    }
+    for (auto& n : acc)
+        n = n.normalized();
+    normals_ = std::move(acc);
+    ++version_;
+}
+
+void Mesh::Clear() {
+    vertices_.clear();
+    uv_.clear();
+    normals_.clear();
+    subMeshes_.assign(1, {});
+    ++version_;
+}
+
+void Mesh::CombineMeshes(const std::vector<CombineInstance>& inputs, bool mergeSubMeshes) {
+    std::vector<Vector3> verts;
+    std::vector<Vector2> uvs;
+    std::vector<Vector3> norms;
+    std::vector<std::vector<int>> subs;
+    bool allUv = true;
+    bool allNormals = true;
+    for (const auto& in : inputs) {
+        if (in.mesh == nullptr)
+            continue;
+        allUv = allUv && in.mesh->uv().size() == in.mesh->vertices().size();
+        allNormals = allNormals && in.mesh->normals().size() == in.mesh->vertices().size();
+    }
+    if (mergeSubMeshes)
+        subs.emplace_back();
+    for (const auto& in : inputs) {
+        if (in.mesh == nullptr)
+            continue;
+        const Mesh& m = *in.mesh;
+        int base = static_cast<int>(verts.size());
+        for (const auto& v : m.vertices())
+            verts.push_back(in.transform.MultiplyPoint3x4(v));
+        if (allUv)
+            uvs.insert(uvs.end(), m.uv().begin(), m.uv().end());
+        if (allNormals) {
+            for (const auto& n : m.normals())
+                norms.push_back(in.transform.MultiplyVector(n).normalized());
+        }
+        if (!mergeSubMeshes)
+            subs.emplace_back();
+        for (int s = 0; s < m.subMeshCount(); ++s) {
+            for (int idx : m.GetTriangles(s))
+                subs.back().push_back(idx + base);
+        }
+    }
+    if (subs.empty())
+        subs.emplace_back();
+    vertices_ = std::move(verts);
+    uv_ = allUv ? std::move(uvs) : std::vector<Vector2>{};
+    normals_ = allNormals ? std::move(norms) : std::vector<Vector3>{};
+    subMeshes_ = std::move(subs);
+    ++version_;
+}
+
+}  // namespace gpr
