@@ -13,7 +13,8 @@ struct LogState {
     Log::Sink sink;
     LogState() {
         const char* env = std::getenv("GPR_LOG_LEVEL");
-        if (env != nullptr && std::strcmp(env, "debug") == 0) minLevel = LogLevel::Debug;
+        if (env != nullptr && std::strcmp(env, "debug") == 0)
+            minLevel = LogLevel::Debug;
     }
 };
 
@@ -24,10 +25,14 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -36,7 +41,8 @@ const char* LevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
-    if (level < s.minLevel) return;
+    if (level < s.minLevel)
+        return;
     if (s.sink) {
         s.sink(level, message);
         return;
@@ -45,9 +51,13 @@ void Log::Write(LogLevel level, std::string_view message) {
                  message.data());
 }
 
-void Log::SetMinLevel(LogLevel level) { State().minLevel = level; }
+void Log::SetMinLevel(LogLevel level) {
+    State().minLevel = level;
+}
 
-void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
+void Log::SetSink(Sink sink) {
+    State().sink = std::move(sink);
+}
 
 LogCapture::LogCapture() {
     Log::SetSink([this](LogLevel level, std::string_view m) {
@@ -55,12 +65,15 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::SetSink({}); }
+LogCapture::~LogCapture() {
+    Log::SetSink({});
+}
 
 int LogCapture::Count(LogLevel level, std::string_view containing) const {
     int n = 0;
     for (const auto& e : entries_) {
-        if (e.level == level && e.message.find(containing) != std::string::npos) ++n;
+        if (e.level == level && e.message.find(containing) != std::string::npos)
+            ++n;
     }
     return n;
 }

@@ -11,7 +11,7 @@ namespace gpr {
 enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
-public:
+  public:
     static void Debug(std::string_view message) { Write(LogLevel::Debug, message); }
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
@@ -27,7 +27,7 @@ public:
 
 // Collects log messages for the lifetime of the object (tests use it to check warnings).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -41,7 +41,7 @@ public:
     // Number of messages at the level that contain the text.
     int Count(LogLevel level, std::string_view containing = {}) const;
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

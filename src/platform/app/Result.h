@@ -10,7 +10,7 @@ namespace gpr {
 
 template <typename T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
     static Result Fail(std::string message) { return Result(std::move(message), 0); }
 
@@ -30,7 +30,7 @@ public:
     }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     Result(std::string message, int) : error_(std::move(message)) {}
     std::optional<T> value_;
     std::string error_;
@@ -38,7 +38,7 @@ private:
 
 // Result of an operation that yields nothing but may fail.
 class [[nodiscard]] Status {
-public:
+  public:
     Status() = default;
     static Status Ok() { return {}; }
     static Status Fail(std::string message) {
@@ -51,7 +51,7 @@ public:
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     bool failed_ = false;
     std::string error_;
 };

@@ -1,0 +1,587 @@
+#include "platform/scene/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/app/Log.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/time/Time.h"
+
+namespace gpr {
+
+namespace {
+Engine* gCurrent = nullptr;
+// A wait counts as over when the scaled clock is this close to its end: float frame deltas
+// summed over many frames fall short by a few ulps.
+constexpr double kWaitSlack = 1e-6;
+// Start may create components that need starting before this frame's updates too.
+constexpr int kMaxStartPasses = 8;
+}  // namespace
+
+Engine::Engine() : previous_(gCurrent) {
+    gCurrent = this;
+    Time::ResetForEngine();
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+}
+
+Engine::~Engine() {
+    // Objects go first, while the systems their hooks talk to still exist.
+    for (auto& s : scenes_) {
+        for (GameObject* go : s->GetRootGameObjects())
+            Kill(*go);
+    }
+    for (GameObject* go : persistent_->GetRootGameObjects())
+        Kill(*go);
+    FreeGraveyard();
+    scenes_.clear();
+    persistent_.reset();
+    systems_.clear();
+    gCurrent = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(gCurrent != nullptr && "no engine is running");
+    return *gCurrent;
+}
+
+bool Engine::HasCurrent() {
+    return gCurrent != nullptr;
+}
+
+int Engine::frameCount() const {
+    return Time::frameCount();
+}
+
+// ---- frame loop ---------------------------------------------------------------------------
+
+void Engine::Frame(float unscaledDelta) {
+    Time::BeginFrame(unscaledDelta);
+    for (auto& s : systems_)
+        s->PollInput();
+    StartPending();
+    while (Time::BeginFixedStep()) {
+        CallHook(&Component::FixedUpdate);
+        for (auto& s : systems_)
+            s->FixedStep(Time::fixedDeltaTime);
+        Time::EndFixedStep();
+        FreeGraveyard();
+    }
+    for (auto& s : systems_)
+        s->AfterFixedSteps();
+    CallHook(&Component::Update);
+    ResumeSequences(false);
+    CallHook(&Component::LateUpdate);
+    for (auto& s : systems_)
+        s->Render();
+    ResumeSequences(true);
+    ApplyDestroys();
+    ApplyLoads();
+    for (auto& s : systems_)
+        s->EndOfFrame();
+    FreeGraveyard();
+    Time::EndFrame();
+}
+
+void Engine::StartPending() {
+    for (int pass = 0; pass < kMaxStartPasses; ++pass) {
+        std::vector<Ref<Component>> todo;
+        for (GameObject* go : AllObjects()) {
+            if (!go->activeInHierarchy())
+                continue;
+            for (auto& c : go->components_) {
+                if (!c->started_ && c->awoken_ && c->enabled_ && !c->destroyed()) {
+                    todo.emplace_back(c.get());
+                }
+            }
+        }
+        if (todo.empty())
+            break;
+        ++dispatchDepth_;
+        for (auto& ref : todo) {
+            Component* c = ref.get();
+            if (c == nullptr || c->started_ || !c->isActiveAndEnabled())
+                continue;
+            c->started_ = true;
+            c->Start();
+        }
+        --dispatchDepth_;
+        FreeGraveyard();
+    }
+}
+
+void Engine::CallHook(void (Component::*hook)()) {
+    std::vector<Ref<Component>> todo;
+    for (GameObject* go : AllObjects()) {
+        if (!go->activeInHierarchy())
+            continue;
+        for (auto& c : go->components_) {
+            if (c->started_ && c->enabled_ && !c->destroyed())
+                todo.emplace_back(c.get());
+        }
+    }
+    ++dispatchDepth_;
+    for (auto& ref : todo) {
+        Component* c = ref.get();
+        if (c == nullptr || !c->isActiveAndEnabled())
+            continue;
+        (c->*hook)();
+    }
+    --dispatchDepth_;
+    FreeGraveyard();
+}
+
+void Engine::RegisterSequenceOwner(Component* c) {
+    sequenceOwners_.emplace_back(c);
+}
+
+void Engine::ResumeSequences(bool endOfFrame) {
+    std::vector<Ref<Component>> owners = sequenceOwners_;
+    ++dispatchDepth_;
+    double now = Time::timeAsDouble();
+    int frame = Time::frameCount();
+    for (auto& ref : owners) {
+        Component* c = ref.get();
+        if (c == nullptr)
+            continue;
+        // Index loop: a resumed sequence may start another one on the same owner.
+        for (size_t i = 0; i < c->sequences_.size() && !c->destroyed(); ++i) {
+            Sequence::Handle h = c->sequences_[i];
+            if (h.done())
+                continue;
+            auto& p = h.promise();
+            bool due = false;
+            switch (p.wait) {
+                case SequenceWait::Seconds:
+                    due = !endOfFrame && now + kWaitSlack >= p.resumeAt;
+                    break;
+                case SequenceWait::NextFrame:
+                    due = !endOfFrame && frame > p.frame;
+                    break;
+                case SequenceWait::EndOfFrame:
+                    due = endOfFrame;
+                    break;
+                case SequenceWait::None:
+                    break;
+            }
+            if (due) {
+                p.wait = SequenceWait::None;
+                h.resume();
+            }
+        }
+        if (c->destroyed())
+            continue;
+        auto& seqs = c->sequences_;
+        for (auto it = seqs.begin(); it != seqs.end();) {
+            if (it->done()) {
+                it->destroy();
+                it = seqs.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    --dispatchDepth_;
+    sequenceOwners_.erase(std::remove_if(sequenceOwners_.begin(), sequenceOwners_.end(),
+                                         [](const Ref<Component>& r) {
+                                             return r.get() == nullptr || r->sequences_.empty();
+                                         }),
+                          sequenceOwners_.end());
+    FreeGraveyard();
+}
+
+// ---- building ------------------------------------------------------------------------------
+
+void Engine::BeginBuild() {
+    ++buildDepth_;
+}
+
+void Engine::EndBuild() {
+    assert(buildDepth_ > 0);
+    if (--buildDepth_ > 0)
+        return;
+    // Awake may add components or instantiate more; run until the queue stays empty.
+    while (!awakeQueue_.empty()) {
+        std::vector<Ref<Component>> queue;
+        queue.swap(awakeQueue_);
+        for (auto& ref : queue) {
+            Component* c = ref.get();
+            if (c == nullptr || c->awoken_ || !c->gameObject_->activeInHierarchy())
+                continue;
+            RunAwake(*c);
+        }
+    }
+}
+
+void Engine::QueueAwake(Component* c) {
+    awakeQueue_.emplace_back(c);
+}
+
+void Engine::RunAwake(Component& c) {
+    ++dispatchDepth_;
+    c.awoken_ = true;
+    c.Awake();
+    if (!c.destroyed() && c.enabled_ && !c.enableCalled_ && c.gameObject_->activeInHierarchy()) {
+        c.enableCalled_ = true;
+        c.OnEnable();
+    }
+    --dispatchDepth_;
+}
+
+GameObject* Instantiate(const ObjectTemplate& tmpl, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent) {
+    Engine& e = Engine::Current();
+    e.BeginBuild();
+    GameObject* go = GameObject::Create(tmpl.name + "(Clone)");
+    if (parent != nullptr)
+        go->transform().SetParent(parent, false);
+    go->transform().SetPosition(position);
+    go->transform().SetRotation(rotation);
+    if (tmpl.build)
+        tmpl.build(*go);
+    e.EndBuild();
+    return go;
+}
+
+// ---- scenes --------------------------------------------------------------------------------
+
+void Engine::RegisterScene(std::string name, int buildIndex, SceneBuilder builder) {
+    for (auto& e : sceneRegistry_) {
+        if (e.name == name) {
+            e.buildIndex = buildIndex;
+            e.builder = std::move(builder);
+            return;
+        }
+    }
+    sceneRegistry_.push_back({std::move(name), buildIndex, std::move(builder)});
+}
+
+const SceneEntry* Engine::FindSceneEntry(std::string_view name) const {
+    for (const auto& e : sceneRegistry_) {
+        if (e.name == name)
+            return &e;
+    }
+    return nullptr;
+}
+
+const SceneEntry* Engine::FindSceneEntry(int buildIndex) const {
+    if (buildIndex < 0)
+        return nullptr;
+    for (const auto& e : sceneRegistry_) {
+        if (e.buildIndex == buildIndex)
+            return &e;
+    }
+    return nullptr;
+}
+
+bool Engine::HasScene(std::string_view name) const {
+    return FindSceneEntry(name) != nullptr;
+}
+
+void Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
+    if (FindSceneEntry(name) == nullptr) {
+        Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
+        return;
+    }
+    pendingLoads_.push_back({std::string(name), mode, 0, nullptr});
+}
+
+void Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
+    const SceneEntry* e = FindSceneEntry(buildIndex);
+    if (e == nullptr) {
+        Log::Error("No scene has build index " + std::to_string(buildIndex) +
+                   "; nothing was loaded.");
+        return;
+    }
+    pendingLoads_.push_back({e->name, mode, 0, nullptr});
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (FindSceneEntry(name) == nullptr) {
+        Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
+        return op;
+    }
+    pendingLoads_.push_back({std::string(name), mode, 1, op});
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    const SceneEntry* e = FindSceneEntry(buildIndex);
+    if (e == nullptr) {
+        Log::Error("No scene has build index " + std::to_string(buildIndex) +
+                   "; nothing was loaded.");
+        return std::make_shared<AsyncOperation>();
+    }
+    return LoadSceneAsync(e->name, mode);
+}
+
+Scene* Engine::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
+    if (FindSceneEntry(name) == nullptr) {
+        Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
+        return nullptr;
+    }
+    BuildScene(std::string(name), mode);
+    return scenes_.empty() ? nullptr : scenes_.back().get();
+}
+
+void Engine::ApplyLoads() {
+    std::vector<PendingLoad> now;
+    std::vector<PendingLoad> later;
+    for (auto& p : pendingLoads_) {
+        if (p.framesToWait > 0) {
+            --p.framesToWait;
+            p.op->progress = 0.9f;
+            later.push_back(std::move(p));
+        } else {
+            now.push_back(std::move(p));
+        }
+    }
+    pendingLoads_ = std::move(later);
+    for (auto& p : now) {
+        BuildScene(p.name, p.mode);
+        if (p.op) {
+            p.op->progress = 1.0f;
+            p.op->isDone = true;
+        }
+    }
+}
+
+void Engine::UnloadScene(Scene* scene) {
+    for (GameObject* go : scene->GetRootGameObjects())
+        Kill(*go);
+}
+
+void Engine::BuildScene(const std::string& name, LoadSceneMode mode) {
+    const SceneEntry* entry = FindSceneEntry(name);
+    if (entry == nullptr)
+        return;
+    SceneBuilder builder = entry->builder;  // the registry may change while building
+    int buildIndex = entry->buildIndex;
+    if (mode == LoadSceneMode::Single) {
+        for (auto& s : scenes_)
+            UnloadScene(s.get());
+        FreeGraveyard();
+        scenes_.clear();
+        activeScene_ = nullptr;
+    }
+    scenes_.push_back(std::make_unique<Scene>(name, buildIndex));
+    Scene* scene = scenes_.back().get();
+    if (activeScene_ == nullptr)
+        activeScene_ = scene;
+    Scene* previousTarget = buildTarget_;
+    buildTarget_ = scene;
+    BeginBuild();
+    if (builder)
+        builder(*scene);
+    buildTarget_ = previousTarget;
+    EndBuild();
+}
+
+std::vector<Scene*> Engine::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : scenes_)
+        out.push_back(s.get());
+    return out;
+}
+
+Scene& Engine::targetScene() {
+    if (buildTarget_ != nullptr)
+        return *buildTarget_;
+    if (activeScene_ == nullptr) {
+        scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
+        activeScene_ = scenes_.back().get();
+    }
+    return *activeScene_;
+}
+
+void Engine::DontDestroyOnLoad(GameObject& go) {
+    GameObject& root = go.transform().root().gameObject();
+    if (root.scene() != nullptr)
+        root.scene()->MoveSubtreeTo(root, *persistent_);
+}
+
+SceneInfo SceneManager::GetActiveScene() {
+    Scene* s = Engine::Current().activeScene();
+    if (s == nullptr)
+        return {};
+    return {s->name(), s->buildIndex()};
+}
+
+// ---- templates -----------------------------------------------------------------------------
+
+void Engine::RegisterTemplate(std::shared_ptr<const ObjectTemplate> tmpl) {
+    if (!tmpl)
+        return;
+    templates_[tmpl->name] = std::move(tmpl);
+}
+
+TemplateRef Engine::FindTemplate(std::string_view name) const {
+    auto it = templates_.find(name);
+    return it != templates_.end() ? it->second : nullptr;
+}
+
+// ---- objects -------------------------------------------------------------------------------
+
+std::vector<GameObject*> Engine::AllObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& s : scenes_) {
+        for (const auto& go : s->objects_) {
+            if (!go->destroyed())
+                out.push_back(go.get());
+        }
+    }
+    for (const auto& go : persistent_->objects_) {
+        if (!go->destroyed())
+            out.push_back(go.get());
+    }
+    return out;
+}
+
+void Engine::Destroy(GameObject* go, float delay) {
+    if (go == nullptr || go->destroyed())
+        return;
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back({Ref<Object>(go), Time::timeAsDouble() + delay, false});
+    } else {
+        pendingDestroys_.emplace_back(go);
+    }
+}
+
+void Engine::Destroy(Component* c, float delay) {
+    if (c == nullptr || c->destroyed())
+        return;
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back({Ref<Object>(c), Time::timeAsDouble() + delay, true});
+    } else {
+        pendingComponentDestroys_.emplace_back(c);
+    }
+}
+
+void Engine::DestroyImmediate(GameObject* go) {
+    if (go == nullptr || go->destroyed())
+        return;
+    Kill(*go);
+    if (dispatchDepth_ == 0)
+        FreeGraveyard();
+}
+
+void Engine::ApplyDestroys() {
+    double now = Time::timeAsDouble();
+    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+        Object* target = it->target.get();
+        if (target == nullptr) {
+            it = delayedDestroys_.erase(it);
+        } else if (now + kWaitSlack >= it->at) {
+            if (it->isComponent) {
+                pendingComponentDestroys_.emplace_back(static_cast<Component*>(target));
+            } else {
+                pendingDestroys_.emplace_back(static_cast<GameObject*>(target));
+            }
+            it = delayedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Hooks run by a destroy may queue more destroys; they apply in the same pass.
+    while (!pendingDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(pendingComponentDestroys_);
+        for (auto& r : comps) {
+            if (Component* c = r.get())
+                KillComponent(*c);
+        }
+        std::vector<Ref<GameObject>> gos;
+        gos.swap(pendingDestroys_);
+        for (auto& r : gos) {
+            if (GameObject* go = r.get())
+                Kill(*go);
+        }
+    }
+}
+
+void Engine::KillComponent(Component& c) {
+    if (c.destroyed())
+        return;
+    ++dispatchDepth_;
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_)
+        c.OnDestroy();
+    --dispatchDepth_;
+    c.ReleaseHandle();
+    auto& comps = c.gameObject_->components_;
+    auto it =
+        std::find_if(comps.begin(), comps.end(), [&c](const auto& p) { return p.get() == &c; });
+    if (it != comps.end()) {
+        componentGraveyard_.push_back(std::move(*it));
+        comps.erase(it);
+    }
+}
+
+void Engine::Kill(GameObject& go) {
+    if (go.destroyed())
+        return;
+    std::vector<Ref<GameObject>> kids;
+    for (Transform* t : go.transform_.children())
+        kids.emplace_back(&t->gameObject());
+    for (auto& k : kids) {
+        if (GameObject* child = k.get())
+            Kill(*child);
+    }
+    ++dispatchDepth_;
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        Component& c = *go.components_[i];
+        if (c.destroyed())
+            continue;
+        if (c.enableCalled_) {
+            c.enableCalled_ = false;
+            c.OnDisable();
+        }
+        if (c.awoken_)
+            c.OnDestroy();
+    }
+    for (auto& c : go.components_)
+        c->ReleaseHandle();
+    --dispatchDepth_;
+    go.transform_.DetachFromParent();
+    go.ReleaseHandle();
+    if (Scene* s = go.scene()) {
+        if (auto owned = s->Release(&go))
+            graveyard_.push_back(std::move(owned));
+    }
+}
+
+void Engine::FreeGraveyard() {
+    if (dispatchDepth_ > 0)
+        return;
+    while (!graveyard_.empty() || !componentGraveyard_.empty()) {
+        auto gos = std::move(graveyard_);
+        auto comps = std::move(componentGraveyard_);
+        graveyard_.clear();
+        componentGraveyard_.clear();
+        comps.clear();
+        for (auto& go : gos) {
+            // Killed children detached themselves already; drop any stale links.
+            go->transform_.children_.clear();
+        }
+        gos.clear();
+    }
+}
+
+void Destroy(GameObject* go, float delay) {
+    Engine::Current().Destroy(go, delay);
+}
+void Destroy(Component* c, float delay) {
+    Engine::Current().Destroy(c, delay);
+}
+void DestroyImmediate(GameObject* go) {
+    Engine::Current().DestroyImmediate(go);
+}
+void DontDestroyOnLoad(GameObject* go) {
+    if (go != nullptr)
+        Engine::Current().DontDestroyOnLoad(*go);
+}
+
+}  // namespace gpr

@@ -1,0 +1,224 @@
+// The engine instance: loaded scenes, the frame loop, engine systems (physics, render, audio…)
+// and the registries of scenes and templates. Game code reaches it through the static facades
+// (GameObject::Find, SceneManager, Destroy …); exactly one Engine is current at a time.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/ObjectTemplate.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Scene.h"
+
+namespace gpr {
+
+// A service the frame loop drives (physics world, renderer, audio, input). Registered once per
+// engine; hooks run in registration order.
+class EngineSystem {
+  public:
+    virtual ~EngineSystem() = default;
+    // Frame step 1.
+    virtual void PollInput() {}
+    // After the components' FixedUpdate of one fixed step: step the simulation, deliver events.
+    virtual void FixedStep(float /*dt*/) {}
+    // After all fixed steps of the frame (interpolated poses).
+    virtual void AfterFixedSteps() {}
+    // Frame step 7.
+    virtual void Render() {}
+    // After the frame's destroys and scene loads.
+    virtual void EndOfFrame() {}
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+struct SceneEntry;
+
+// Progress of an asynchronous scene load.
+struct AsyncOperation {
+    bool isDone = false;
+    float progress = 0.0f;
+};
+
+class Engine {
+  public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Runs one frame of the given unscaled length (seconds).
+    void Frame(float unscaledDelta);
+    int frameCount() const;
+
+    // Systems ---------------------------------------------------------------------------
+    template <typename T>
+    T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    // The registered system of type T, or null.
+    template <typename T>
+    T* GetSystem() const {
+        for (const auto& s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s.get()))
+                return t;
+        }
+        return nullptr;
+    }
+    // The registered system of type T, created with its default constructor when missing.
+    template <typename T>
+    T& GetOrAddSystem() {
+        if (T* t = GetSystem<T>())
+            return *t;
+        return AddSystem(std::make_unique<T>());
+    }
+
+    // Scenes ----------------------------------------------------------------------------
+    using SceneBuilder = std::function<void(Scene&)>;
+    // Registers a scene; buildIndex -1 keeps it out of the build list (reachable by name).
+    void RegisterScene(std::string name, int buildIndex, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    // Queues a load applied at the end of this frame. Unknown scenes are logged and ignored.
+    void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    // Like LoadScene, but takes effect at the end of the next frame.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    // Builds and activates a scene at once (start-up and tests).
+    Scene* LoadSceneNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    Scene* activeScene() const { return activeScene_; }
+    Scene& persistentScene() { return *persistent_; }
+    std::vector<Scene*> loadedScenes() const;
+    // Scene new objects go to: the one being built, else the active one (created if none).
+    Scene& targetScene();
+    void DontDestroyOnLoad(GameObject& go);
+
+    // Templates -------------------------------------------------------------------------
+    void RegisterTemplate(std::shared_ptr<const ObjectTemplate> tmpl);
+    // The template registered under the name, or null.
+    TemplateRef FindTemplate(std::string_view name) const;
+
+    // Objects ---------------------------------------------------------------------------
+    // Destroy at the end of the frame, or after delay scaled seconds.
+    void Destroy(GameObject* go, float delay = 0.0f);
+    void Destroy(Component* c, float delay = 0.0f);
+    // Destroy now: hooks run and Refs read null at once; memory goes at a safe point.
+    void DestroyImmediate(GameObject* go);
+    // Every live object of every loaded scene, persistent scene last.
+    std::vector<GameObject*> AllObjects() const;
+    template <typename T>
+    T* FindObjectOfType() const {
+        for (GameObject* go : AllObjects()) {
+            if (!go->activeInHierarchy())
+                continue;
+            if (T* t = go->GetComponent<T>())
+                return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (GameObject* go : AllObjects()) {
+            if (!go->activeInHierarchy())
+                continue;
+            for (T* t : go->GetComponents<T>())
+                out.push_back(t);
+        }
+        return out;
+    }
+
+    // Ends the frame loop after this frame (the host reads it).
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Engine internals used by GameObject/Component/Instantiate.
+    void BeginBuild();
+    void EndBuild();
+    bool building() const { return buildDepth_ > 0; }
+    void QueueAwake(Component* c);
+    void RegisterSequenceOwner(Component* c);
+    void RunAwake(Component& c);
+
+  private:
+    struct PendingLoad {
+        std::string name;
+        LoadSceneMode mode;
+        int framesToWait;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double at;
+        bool isComponent;
+    };
+
+    void StartPending();
+    void CallHook(void (Component::*hook)());
+    void ResumeSequences(bool endOfFrame);
+    void ApplyDestroys();
+    void ApplyLoads();
+    void BuildScene(const std::string& name, LoadSceneMode mode);
+    void UnloadScene(Scene* scene);
+    void Kill(GameObject& go);
+    void KillComponent(Component& c);
+    void FreeGraveyard();
+    const SceneEntry* FindSceneEntry(std::string_view name) const;
+    const SceneEntry* FindSceneEntry(int buildIndex) const;
+
+    friend class GameObject;
+
+    Engine* previous_ = nullptr;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* buildTarget_ = nullptr;
+    std::vector<SceneEntry> sceneRegistry_;
+    std::map<std::string, TemplateRef, std::less<>> templates_;
+    std::vector<PendingLoad> pendingLoads_;
+    std::vector<Ref<GameObject>> pendingDestroys_;
+    std::vector<Ref<Component>> pendingComponentDestroys_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<Ref<Component>> sequenceOwners_;
+    std::vector<Ref<Component>> awakeQueue_;
+    int buildDepth_ = 0;
+    int dispatchDepth_ = 0;
+    bool quitRequested_ = false;
+};
+
+struct SceneEntry {
+    std::string name;
+    int buildIndex;
+    Engine::SceneBuilder builder;
+};
+
+// Facades in the engine's style.
+void Destroy(GameObject* go, float delay = 0.0f);
+void Destroy(Component* c, float delay = 0.0f);
+void DestroyImmediate(GameObject* go);
+void DontDestroyOnLoad(GameObject* go);
+template <typename T>
+T* FindObjectOfType() {
+    return Engine::Current().FindObjectOfType<T>();
+}
+template <typename T>
+std::vector<T*> FindObjectsOfType() {
+    return Engine::Current().FindObjectsOfType<T>();
+}
+
+}  // namespace gpr

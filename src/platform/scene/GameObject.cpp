@@ -1,0 +1,113 @@
+#include "platform/scene/GameObject.h"
+
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+
+namespace gpr {
+
+GameObject* GameObject::Create(std::string name) {
+    Engine& e = Engine::Current();
+    return e.targetScene().Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+}
+
+GameObject::~GameObject() {
+    // Components are freed first: their destructors may still look at the object.
+    components_.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+    if (destroyed())
+        return false;
+    for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
+        if (!t->gameObject().activeSelf_)
+            return false;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value || destroyed())
+        return;
+    bool was = activeInHierarchy();
+    activeSelf_ = value;
+    bool now = activeInHierarchy();
+    if (was != now)
+        PropagateActive(now);
+}
+
+void GameObject::PropagateActive(bool nowActive) {
+    Engine& e = Engine::Current();
+    // Snapshot: hooks may add or destroy components.
+    std::vector<Ref<Component>> comps;
+    for (auto& c : components_)
+        comps.emplace_back(c.get());
+    for (auto& ref : comps) {
+        Component* c = ref.get();
+        if (c == nullptr)
+            continue;
+        if (nowActive) {
+            if (!c->awoken_) {
+                if (e.building()) {
+                    e.QueueAwake(c);
+                    continue;
+                }
+                e.RunAwake(*c);
+            } else if (c->enabled_ && !c->enableCalled_) {
+                c->enableCalled_ = true;
+                c->OnEnable();
+            }
+        } else if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    std::vector<Ref<GameObject>> kids;
+    for (Transform* t : transform_.children())
+        kids.emplace_back(&t->gameObject());
+    for (auto& k : kids) {
+        GameObject* child = k.get();
+        if (child != nullptr && child->activeSelf_)
+            child->PropagateActive(nowActive);
+    }
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    if (!activeInHierarchy())
+        return;
+    Engine& e = Engine::Current();
+    if (e.building()) {
+        e.QueueAwake(raw);
+    } else {
+        e.RunAwake(*raw);
+    }
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    for (GameObject* go : Engine::Current().AllObjects()) {
+        if (go->name == name && go->activeInHierarchy())
+            return go;
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    for (GameObject* go : Engine::Current().AllObjects()) {
+        if (go->tag == tag && go->activeInHierarchy())
+            return go;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* go : Engine::Current().AllObjects()) {
+        if (go->tag == tag && go->activeInHierarchy())
+            out.push_back(go);
+    }
+    return out;
+}
+
+}  // namespace gpr

@@ -1,0 +1,131 @@
+// A scene object: name, tag, own active flag, a transform and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Transform.h"
+
+namespace gpr {
+
+class Scene;
+
+class GameObject final : public Object {
+  public:
+    // Creates an object in the scene that is being built, else the active scene.
+    static GameObject* Create(std::string name = "GameObject");
+
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    // Own flag and all parents' flags.
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    // Adds a component. Awake runs at once when the object is active, unless the object is
+    // being built from a template or scene, in which case it runs when building completes.
+    template <typename T>
+    T* AddComponent() {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        AttachComponent(std::move(owned));
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (c->destroyed())
+                continue;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (c->destroyed())
+                continue;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+        }
+        return out;
+    }
+    // Depth-first, this object first; inactive objects only when includeInactive.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy())
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
+        for (Transform* child : transform_.children()) {
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive))
+                return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInParent() {
+        for (Transform* t = &transform_; t != nullptr; t = t->parent()) {
+            if (T* c = t->gameObject().GetComponent<T>())
+                return c;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // First active object with this name in any loaded scene, or null.
+    static GameObject* Find(std::string_view name);
+    // First active object with this tag, or null.
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+  private:
+    friend class Scene;
+    friend class Engine;
+    friend class Transform;
+    explicit GameObject(std::string n) : name(std::move(n)), transform_(*this) {}
+
+    void AttachComponent(std::unique_ptr<Component> c);
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
+        if (!includeInactive && !activeInHierarchy())
+            return;
+        for (T* t : GetComponents<T>())
+            out.push_back(t);
+        for (Transform* child : transform_.children()) {
+            child->gameObject().CollectInChildren(out, includeInactive);
+        }
+    }
+    // Delivers OnEnable/OnDisable down the subtree after an activation change.
+    void PropagateActive(bool nowActive);
+
+    Transform transform_;
+    Scene* scene_ = nullptr;
+    bool activeSelf_ = true;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace gpr

@@ -1,0 +1,42 @@
+// A loaded scene: its objects in creation order.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gpr {
+
+class GameObject;
+
+class Scene {
+  public:
+    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Position in the build list, or -1 for scenes outside it (demo scenes, persistent scene).
+    int buildIndex() const { return buildIndex_; }
+    std::vector<GameObject*> GetRootGameObjects() const;
+    // Every live object of the scene, in creation order.
+    std::vector<GameObject*> objects() const;
+    int objectCount() const { return static_cast<int>(objects_.size()); }
+
+  private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Transform;
+
+    GameObject* Adopt(std::unique_ptr<GameObject> go);
+    std::unique_ptr<GameObject> Release(GameObject* go);
+    // Moves an object and its descendants into another scene.
+    void MoveSubtreeTo(GameObject& go, Scene& target);
+
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+};
+
+}  // namespace gpr

@@ -1,0 +1,128 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace gpr {
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::position() const {
+    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(p) : p;
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ != nullptr ? (parent_->rotation() * localRotation_).normalized()
+                              : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    localRotation_ = parent_ != nullptr
+                         ? (Quaternion::Inverse(parent_->rotation()) * q).normalized()
+                         : q.normalized();
+}
+
+Vector3 Transform::lossyScale() const {
+    if (parent_ == nullptr)
+        return localScale_;
+    return Vector3::Scale(parent_->lossyScale(), localScale_);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    return localToWorldMatrix().MultiplyPoint3x4(local);
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    return localToWorldMatrix().inverse().MultiplyPoint3x4(world);
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_ != nullptr)
+        t = t->parent_;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        if (t == &other)
+            return true;
+    }
+    return false;
+}
+
+void Transform::DetachFromParent() {
+    if (parent_ == nullptr)
+        return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_)
+        return;
+    // Parenting under one's own descendant would make a cycle.
+    if (newParent != nullptr && newParent->IsChildOf(*this))
+        return;
+    bool wasActive = owner_->activeInHierarchy();
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+    DetachFromParent();
+    if (newParent != nullptr) {
+        parent_ = newParent;
+        newParent->children_.push_back(this);
+        // A child lives in its parent's scene.
+        Scene* target = newParent->owner_->scene();
+        if (target != owner_->scene() && target != nullptr && owner_->scene() != nullptr) {
+            owner_->scene()->MoveSubtreeTo(*owner_, *target);
+        }
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 ps = parent_ != nullptr ? parent_->lossyScale() : Vector3::one();
+        auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    }
+    bool nowActive = owner_->activeInHierarchy();
+    if (wasActive != nowActive)
+        owner_->PropagateActive(nowActive);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_ == nullptr)
+        return 0;
+    auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (parent_ == nullptr)
+        return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+    for (Transform* c : children_) {
+        if (c->owner_->name == childName)
+            return c;
+    }
+    return nullptr;
+}
+
+}  // namespace gpr

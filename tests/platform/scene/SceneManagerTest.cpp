@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/Log.h"
+#include "platform/scene/SceneManager.h"
+
+namespace gpr {
+namespace {
+
+class SceneManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine.RegisterScene("MainMenu", 0, [](Scene&) { GameObject::Create("MenuCamera"); });
+        engine.RegisterScene("Level1", 1, [](Scene&) { GameObject::Create("Truck"); });
+        engine.RegisterScene("ControllerUi", -1, [](Scene&) { GameObject::Create("GasButton"); });
+    }
+    Engine engine;
+};
+
+TEST_F(SceneManagerTest, SingleLoadReplacesAtEndOfFrame) {
+    engine.LoadSceneNow("MainMenu");
+    SceneManager::LoadScene(1);
+    EXPECT_NE(GameObject::Find("MenuCamera"), nullptr);  // not before the frame ends
+    engine.Frame(0.016f);
+    EXPECT_EQ(GameObject::Find("MenuCamera"), nullptr);
+    EXPECT_NE(GameObject::Find("Truck"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Level1");
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+}
+
+TEST_F(SceneManagerTest, AdditiveKeepsAndPersistentSurvives) {
+    engine.LoadSceneNow("Level1");
+    GameObject* music = GameObject::Create("Music");
+    GameObject* note = GameObject::Create("Note");
+    note->transform().SetParent(&music->transform());
+    DontDestroyOnLoad(note);  // moves the whole root
+    SceneManager::LoadScene("ControllerUi", LoadSceneMode::Additive);
+    engine.Frame(0.016f);
+    EXPECT_NE(GameObject::Find("Truck"), nullptr);
+    EXPECT_NE(GameObject::Find("GasButton"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Level1");  // additive does not activate
+    EXPECT_EQ(SceneManager::sceneCount(), 2);
+
+    SceneManager::LoadScene("MainMenu");
+    engine.Frame(0.016f);
+    EXPECT_EQ(GameObject::Find("Truck"), nullptr);
+    EXPECT_EQ(GameObject::Find("GasButton"), nullptr);
+    EXPECT_EQ(GameObject::Find("Music"), music);
+    EXPECT_EQ(GameObject::Find("Note"), note);
+}
+
+TEST_F(SceneManagerTest, AsyncLoadTakesEffectOnTheNextFrame) {
+    engine.LoadSceneNow("MainMenu");
+    auto op = SceneManager::LoadSceneAsync("Level1");
+    engine.Frame(0.016f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_NE(GameObject::Find("MenuCamera"), nullptr);
+    engine.Frame(0.016f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_NE(GameObject::Find("Truck"), nullptr);
+}
+
+TEST_F(SceneManagerTest, UnknownSceneIsLoggedAndLoadsNothing) {
+    engine.LoadSceneNow("MainMenu");
+    LogCapture capture;
+    SceneManager::LoadScene("Level99");
+    SceneManager::LoadScene(42);
+    engine.Frame(0.016f);
+    EXPECT_EQ(capture.Count(LogLevel::Error, "Level99"), 1);
+    EXPECT_EQ(capture.Count(LogLevel::Error, "42"), 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
+    EXPECT_NE(GameObject::Find("MenuCamera"), nullptr);
+}
+
+}  // namespace
+}  // namespace gpr
