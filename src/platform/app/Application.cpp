@@ -1,0 +1,141 @@
+#include "platform/app/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/app/Log.h"
+
+extern char** environ;
+
+namespace gpr {
+
+namespace {
+
+struct AppState {
+    bool quit = false;
+    bool headless = false;
+    std::string urlOpener = "xdg-open";
+    std::vector<std::pair<std::string, std::string>> report;  // key, encoded JSON value
+};
+
+AppState& S() {
+    static AppState state;
+    return state;
+}
+
+std::string JsonEscape(std::string_view s) {
+    std::string out = "\"";
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+void SetEncoded(const std::string& key, std::string encoded) {
+    for (auto& kv : S().report) {
+        if (kv.first == key) {
+            kv.second = std::move(encoded);
+            return;
+        }
+    }
+    S().report.emplace_back(key, std::move(encoded));
+}
+
+}  // namespace
+
+void Application::Quit() {
+    S().quit = true;
+}
+bool Application::quitRequested() {
+    return S().quit;
+}
+void Application::ResetQuit() {
+    S().quit = false;
+}
+std::string Application::platform() {
+    return "Linux";
+}
+bool Application::isHeadless() {
+    return S().headless;
+}
+void Application::SetHeadless(bool headless) {
+    S().headless = headless;
+}
+void Application::SetUrlOpener(std::string program) {
+    S().urlOpener = std::move(program);
+}
+
+Status Application::OpenURL(std::string_view url) {
+    bool http = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    if (!http) {
+        Log::Warning("Refusing to open a URL that is not http(s): " + std::string(url));
+        return Status::Fail("only http and https URLs are opened");
+    }
+    for (char c : url) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            return Status::Fail("URL has control characters");
+    }
+    std::string program = S().urlOpener;
+    std::string arg(url);
+    std::vector<char*> argv = {program.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        Log::Warning("Could not start " + program + " to open " + arg);
+        return Status::Fail("could not start " + program);
+    }
+    // Reap the opener off the main thread: some openers wait for the browser to close.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return Status::Ok();
+}
+
+void RunReport::SetNumber(const std::string& key, double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", value);
+    SetEncoded(key, buf);
+}
+void RunReport::SetInt(const std::string& key, long long value) {
+    SetEncoded(key, std::to_string(value));
+}
+void RunReport::SetBool(const std::string& key, bool value) {
+    SetEncoded(key, value ? "true" : "false");
+}
+void RunReport::SetString(const std::string& key, std::string_view value) {
+    SetEncoded(key, JsonEscape(value));
+}
+void RunReport::Clear() {
+    S().report.clear();
+}
+
+std::string RunReport::ToJson() {
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [k, v] : S().report) {
+        if (!first)
+            out += ", ";
+        first = false;
+        out += JsonEscape(k) + ": " + v;
+    }
+    return out + "}";
+}
+
+}  // namespace gpr

@@ -1,0 +1,42 @@
+// Application services: quit, open a URL in the browser, platform query, the run report.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/app/Result.h"
+
+namespace gpr {
+
+class Application {
+  public:
+    // Asks the frame loop to stop after the current frame.
+    static void Quit();
+    static bool quitRequested();
+    static void ResetQuit();
+    // Opens an http(s) URL in the user's browser, started with an argument vector (no shell),
+    // so the URL can never become a command. Other schemes are refused.
+    static Status OpenURL(std::string_view url);
+    // "Linux", "Windows", "OSX", "Android" or "IPhonePlayer".
+    static std::string platform();
+    // True when running without a window (no rendering, no sound).
+    static bool isHeadless();
+    static void SetHeadless(bool headless);
+    // Program that OpenURL starts (default "xdg-open"); tests point it at a harmless program.
+    static void SetUrlOpener(std::string program);
+};
+
+// Fields of the one-line JSON report printed at exit by --report. Scenes add their own.
+class RunReport {
+  public:
+    static void SetNumber(const std::string& key, double value);
+    static void SetInt(const std::string& key, long long value);
+    static void SetBool(const std::string& key, bool value);
+    static void SetString(const std::string& key, std::string_view value);
+    static void Clear();
+    // {"key": value, ...} with keys in insertion order.
+    static std::string ToJson();
+};
+
+}  // namespace gpr

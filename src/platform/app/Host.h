@@ -1,0 +1,44 @@
+// Runs the engine's frame loop: headless with a fixed 1/60 s per frame (reproducible), or in a
+// window with the measured frame time, clamped.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace gpr {
+
+class Engine;
+class Window;
+
+struct HostOptions {
+    bool headless = false;
+    // Frames to run; negative runs until quit (window closed, Esc, or Application::Quit).
+    long frames = -1;
+    int width = 1280;
+    int height = 720;
+};
+
+// Longest frame the windowed loop feeds the engine; a stall (window drag, breakpoint) must not
+// turn into a burst of physics steps.
+inline constexpr float kMaxFrameSeconds = 0.1f;
+inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+
+struct HostResult {
+    long frames = 0;
+    int exitCode = 0;
+    std::string error;
+};
+
+class Host {
+  public:
+    // Called once the window exists (windowed runs only), before the first frame: renderers
+    // and input systems attach here.
+    using WindowReady = std::function<void(Window&)>;
+    // Called after every frame (windowed runs: after presenting).
+    using AfterFrame = std::function<void(long frame)>;
+
+    static HostResult Run(Engine& engine, const HostOptions& options, WindowReady onWindow = {},
+                          AfterFrame afterFrame = {});
+};
+
+}  // namespace gpr

@@ -1,0 +1,117 @@
+#include "platform/app/Window.h"
+
+#include <SDL.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+namespace gpr {
+
+Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return Result<std::unique_ptr<Window>>::Fail(std::string("cannot start video: ") +
+                                                     SDL_GetError());
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* w =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.width, settings.height, flags);
+    if (w == nullptr) {
+        std::string err = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return Result<std::unique_ptr<Window>>::Fail("cannot open a window: " + err);
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (ctx == nullptr) {
+        std::string err = SDL_GetError();
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return Result<std::unique_ptr<Window>>::Fail("cannot create an OpenGL 3.3 context: " + err);
+    }
+    std::unique_ptr<Window> window(new Window());
+    window->window_ = w;
+    window->glContext_ = ctx;
+    window->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!window->vsync_)
+        SDL_GL_SetSwapInterval(0);
+    return window;
+}
+
+Window::~Window() {
+    if (glContext_ != nullptr)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+    if (window_ != nullptr)
+        SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Window::PollEvents() {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        for (auto& l : listeners_)
+            l(e);
+        if (e.type == SDL_QUIT)
+            open = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
+            open = false;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)
+            open = false;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
+            ToggleFullscreen();
+        }
+    }
+    return open;
+}
+
+void Window::AddEventListener(EventListener listener) {
+    listeners_.push_back(std::move(listener));
+}
+
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
+
+void Window::Clear(float r, float g, float b) {
+    glViewport(0, 0, drawableWidth(), drawableHeight());
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+int Window::width() const {
+    int w = 0;
+    SDL_GetWindowSize(window_, &w, nullptr);
+    return w;
+}
+
+int Window::height() const {
+    int h = 0;
+    SDL_GetWindowSize(window_, nullptr, &h);
+    return h;
+}
+
+int Window::drawableWidth() const {
+    int w = 0;
+    SDL_GL_GetDrawableSize(window_, &w, nullptr);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, nullptr, &h);
+    return h;
+}
+
+void Window::ToggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+}  // namespace gpr

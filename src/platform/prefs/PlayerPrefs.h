@@ -1,0 +1,55 @@
+// The preference store: 32-bit int, float and text values by key. Absent keys read as the
+// kind's zero; a value of another kind reads as zero too. Every write is durable at once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/app/Result.h"
+
+namespace gpr {
+
+// Backing store behind PlayerPrefs.
+class PrefsStore {
+  public:
+    virtual ~PrefsStore() = default;
+    virtual int GetInt(std::string_view key) const = 0;
+    virtual float GetFloat(std::string_view key) const = 0;
+    virtual std::string GetString(std::string_view key) const = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void SetInt(std::string_view key, int value) = 0;
+    virtual void SetFloat(std::string_view key, float value) = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+};
+
+// In-memory store for tests and for running on when the file store cannot be used.
+std::unique_ptr<PrefsStore> MakeMemoryPrefsStore();
+
+// SQLite file store. A corrupt file is moved aside (never deleted) and a fresh store made; an
+// unwritable location fails with a message, and the caller runs on a memory store.
+Result<std::unique_ptr<PrefsStore>> OpenSqlitePrefsStore(const std::string& path);
+
+// Default location: $XDG_DATA_HOME/gravel-peak-rally/prefs.sqlite, else
+// ~/.local/share/gravel-peak-rally/prefs.sqlite.
+std::string DefaultPrefsPath();
+
+class PlayerPrefs {
+  public:
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static bool HasKey(std::string_view key);
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+
+    // Installs the store every call goes to (a memory store until one is installed).
+    static void SetStore(std::unique_ptr<PrefsStore> store);
+    static PrefsStore& store();
+    // Opens the file store at path; on failure logs why and installs a memory store, so the
+    // game runs on (its settings are then not kept).
+    static void UseFile(const std::string& path);
+};
+
+}  // namespace gpr

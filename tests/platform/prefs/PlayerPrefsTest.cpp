@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/app/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace gpr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrefsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("gpr-prefs-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        path = (dir / "sub" / "prefs.sqlite").string();
+    }
+    void TearDown() override {
+        PlayerPrefs::SetStore(nullptr);
+        fs::remove_all(dir);
+    }
+    std::unique_ptr<PrefsStore> Open() {
+        auto r = OpenSqlitePrefsStore(path);
+        EXPECT_TRUE(r.ok()) << r.error();
+        return r.ok() ? std::move(r).value() : nullptr;
+    }
+    fs::path dir;
+    std::string path;
+};
+
+// The same contract for both stores.
+void CheckKindsAndAbsentValues(PrefsStore& s) {
+    EXPECT_FALSE(s.HasKey("CarID"));
+    EXPECT_EQ(s.GetInt("CarID"), 0);
+    EXPECT_EQ(s.GetFloat("SfxVolume"), 0.0f);
+    EXPECT_EQ(s.GetString("FirstRun"), "");
+    s.SetInt("CarID", 0);
+    EXPECT_TRUE(s.HasKey("CarID"));  // a stored zero is not an absent key
+    s.SetInt("Coins", -2147483647 - 1);
+    s.SetFloat("SfxVolume", 0.8f);
+    s.SetString("FirstRun", "True");
+    s.SetString("Digits", "007");
+    EXPECT_EQ(s.GetInt("Coins"), -2147483647 - 1);
+    EXPECT_EQ(s.GetFloat("SfxVolume"), 0.8f);
+    EXPECT_EQ(s.GetString("FirstRun"), "True");
+    EXPECT_EQ(s.GetString("Digits"), "007");
+    EXPECT_EQ(s.GetInt("SfxVolume"), 0);  // another kind reads as zero
+    EXPECT_FALSE(s.HasKey("carid"));      // keys are case-sensitive
+}
+
+TEST(MemoryPrefsTest, KindsAbsentValuesAndHasKey) {
+    auto s = MakeMemoryPrefsStore();
+    CheckKindsAndAbsentValues(*s);
+}
+
+TEST_F(PrefsFileTest, KindsAndReopenKeepsEveryValue) {
+    {
+        auto s = Open();
+        ASSERT_NE(s, nullptr);
+        CheckKindsAndAbsentValues(*s);
+        s->SetFloat("Tiny", 1.17549435e-38f);
+        s->SetInt("CarID", 2);  // overwrite
+    }
+    auto s = Open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetInt("CarID"), 2);
+    EXPECT_EQ(s->GetInt("Coins"), -2147483647 - 1);
+    EXPECT_EQ(s->GetFloat("SfxVolume"), 0.8f);
+    EXPECT_EQ(s->GetFloat("Tiny"), 1.17549435e-38f);
+    EXPECT_EQ(s->GetString("FirstRun"), "True");
+    EXPECT_EQ(s->GetString("Digits"), "007");
+}
+
+TEST_F(PrefsFileTest, KilledWriterLosesNoCommittedValue) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        auto r = OpenSqlitePrefsStore(path);
+        if (!r.ok())
+            _exit(2);
+        auto store = std::move(r).value();
+        for (int i = 0;; ++i) {
+            store->SetInt("HighScore" + std::to_string(i), i * 7);
+            // Report only after the write returned: from here on it must survive.
+            if (write(fds[1], &i, sizeof i) != sizeof i)
+                _exit(3);
+        }
+    }
+    close(fds[1]);
+    int last = -1;
+    int got;
+    while (last < 150 && read(fds[0], &got, sizeof got) == sizeof got)
+        last = got;
+    kill(pid, SIGKILL);
+    while (read(fds[0], &got, sizeof got) == sizeof got)
+        last = got;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(last, 150);
+
+    auto s = Open();
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i <= last; ++i) {
+        ASSERT_EQ(s->GetInt("HighScore" + std::to_string(i)), i * 7) << "key " << i;
+    }
+}
+
+TEST_F(PrefsFileTest, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
+    fs::create_directories(fs::path(path).parent_path());
+    { std::ofstream(path) << "this is not a database, just some damaged bytes......"; }
+    LogCapture capture;
+    auto s = Open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->HasKey("CarID"));
+    s->SetInt("CarID", 1);
+    EXPECT_EQ(capture.Count(LogLevel::Error, "damaged"), 1);
+    int asideFiles = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(path).parent_path())) {
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) {
+            ++asideFiles;
+            std::ifstream in(e.path());
+            std::string content((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(content.rfind("this is not a database", 0), 0u);  // kept as it was
+        }
+    }
+    EXPECT_EQ(asideFiles, 1);
+}
+
+TEST_F(PrefsFileTest, UnusableLocationRunsOnInMemory) {
+    fs::create_directories(dir);
+    { std::ofstream(dir / "sub") << "a file where the folder should be"; }
+    LogCapture capture;
+    PlayerPrefs::UseFile(path);
+    EXPECT_EQ(capture.Count(LogLevel::Error, "cannot be saved"), 1);
+    PlayerPrefs::SetInt("CarID", 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("CarID"), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("Absent", 5), 5);
+}
+
+}  // namespace
+}  // namespace gpr
