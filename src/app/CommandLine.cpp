@@ -1,0 +1,106 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace gpr {
+
+namespace {
+
+bool ParseLong(const std::string& text, long lo, long hi, long& out) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0' || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string CommandLineHelp() {
+    return "Usage: gravel-peak-rally [options]\n"
+           "  --headless          run without a window or sound (fixed 1/60 s frames)\n"
+           "  --frames N          stop after N frames\n"
+           "  --scene NAME        start in scene NAME (e.g. TerrainDemo, DriveDemo)\n"
+           "  --autopilot         drive by itself (with --scene DriveDemo)\n"
+           "  --car N             drive car N for this run without storing the choice\n"
+           "  --seed N            seed the random generator (default: from the clock)\n"
+           "  --prefs FILE        use FILE as the preference store instead of the player's\n"
+           "  --report            print one JSON line with the outcome on exit\n"
+           "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
+           "  --size WxH          window size (default 1280x720)\n"
+           "  --help              show this help\n";
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    ParsedCommandLine p;
+    CommandLine& o = p.options;
+    auto need = [&](size_t& i, const std::string& flag) -> const std::string* {
+        if (i + 1 >= args.size()) {
+            p.error = flag + " needs a value";
+            return nullptr;
+        }
+        return &args[++i];
+    };
+    for (size_t i = 0; i < args.size() && p.error.empty(); ++i) {
+        const std::string& a = args[i];
+        long v = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--report") {
+            o.report = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            if (const auto* s = need(i, a)) {
+                if (!ParseLong(*s, 0, 1L << 40, v))
+                    p.error = "--frames needs a whole number >= 0";
+                o.frames = v;
+            }
+        } else if (a == "--seed") {
+            if (const auto* s = need(i, a)) {
+                if (!ParseLong(*s, 0, 4294967295L, v))
+                    p.error = "--seed needs a number 0..4294967295";
+                o.seed = static_cast<uint32_t>(v);
+            }
+        } else if (a == "--car") {
+            if (const auto* s = need(i, a)) {
+                if (!ParseLong(*s, 0, 1000, v))
+                    p.error = "--car needs a car number >= 0";
+                o.car = static_cast<int>(v);
+            }
+        } else if (a == "--prefs") {
+            if (const auto* s = need(i, a))
+                o.prefsPath = *s;
+        } else if (a == "--scene") {
+            if (const auto* s = need(i, a))
+                o.scene = *s;
+        } else if (a == "--screenshot") {
+            if (const auto* s = need(i, a))
+                o.screenshot = *s;
+        } else if (a == "--size") {
+            if (const auto* s = need(i, a)) {
+                auto x = s->find('x');
+                long w = 0;
+                long h = 0;
+                if (x == std::string::npos || !ParseLong(s->substr(0, x), 64, 16384, w) ||
+                    !ParseLong(s->substr(x + 1), 64, 16384, h)) {
+                    p.error = "--size needs WIDTHxHEIGHT, e.g. 1280x720";
+                }
+                o.width = static_cast<int>(w);
+                o.height = static_cast<int>(h);
+            }
+        } else {
+            p.error = "unknown option " + a;
+        }
+    }
+    return p;
+}
+
+}  // namespace gpr

@@ -1,0 +1,34 @@
+// Command-line options of the game binary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gpr {
+
+struct CommandLine {
+    bool headless = false;
+    long frames = -1;
+    std::optional<uint32_t> seed;
+    std::string prefsPath;  // empty: the player's own store
+    bool report = false;
+    std::string scene;  // empty: the game's first scene
+    bool autopilot = false;
+    std::optional<int> car;
+    std::string screenshot;
+    int width = 1280;
+    int height = 720;
+    bool help = false;
+};
+
+struct ParsedCommandLine {
+    CommandLine options;
+    std::string error;  // empty when the arguments were understood
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+std::string CommandLineHelp();
+
+}  // namespace gpr
