@@ -12,7 +12,7 @@ namespace gpr {
 namespace {
 
 class Spinner : public Component {
-public:
+  public:
     float angle = 0;
     void Update() override {
         angle += 90.0f * Time::deltaTime();
@@ -21,7 +21,7 @@ public:
 };
 
 class Drifter : public Component {
-public:
+  public:
     void FixedUpdate() override { transform().Translate({0.01f, 0, 0}); }
 };
 
@@ -34,11 +34,9 @@ void BM_FrameWithObjects(benchmark::State& state) {
         go->AddComponent<Drifter>();
     }
     engine.Frame(1.0f / 60.0f);
-    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    for (auto _ : state)
+        engine.Frame(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithObjects)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -54,7 +52,8 @@ void BM_Prefs10kWritesFile(benchmark::State& state) {
     auto store = std::move(OpenSqlitePrefsStore(path)).value();
     int round = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i) store->SetInt("HighScore" + std::to_string(i), i + round);
+        for (int i = 0; i < 10000; ++i)
+            store->SetInt("HighScore" + std::to_string(i), i + round);
         ++round;
     }
     state.SetItemsProcessed(state.iterations() * 10000);
@@ -64,10 +63,12 @@ BENCHMARK(BM_Prefs10kWritesFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Prefs10kReadsFile(benchmark::State& state) {
     std::string path = BenchPrefsPath();
     auto store = std::move(OpenSqlitePrefsStore(path)).value();
-    for (int i = 0; i < 10000; ++i) store->SetInt("HighScore" + std::to_string(i), i);
+    for (int i = 0; i < 10000; ++i)
+        store->SetInt("HighScore" + std::to_string(i), i);
     long sum = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i) sum += store->GetInt("HighScore" + std::to_string(i));
+        for (int i = 0; i < 10000; ++i)
+            sum += store->GetInt("HighScore" + std::to_string(i));
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 10000);

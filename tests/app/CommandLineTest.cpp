@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace gpr {
+namespace {
+
+TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
+    auto p = ParseCommandLine({"--headless", "--frames", "600", "--seed", "7", "--report",
+                               "--prefs", "/tmp/x.sqlite", "--scene", "DriveDemo", "--autopilot",
+                               "--car", "2", "--size", "800x600"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_EQ(p.options.frames, 600);
+    EXPECT_EQ(p.options.seed, 7u);
+    EXPECT_TRUE(p.options.report);
+    EXPECT_EQ(p.options.prefsPath, "/tmp/x.sqlite");
+    EXPECT_EQ(p.options.scene, "DriveDemo");
+    EXPECT_TRUE(p.options.autopilot);
+    EXPECT_EQ(p.options.car, 2);
+    EXPECT_EQ(p.options.width, 800);
+    EXPECT_EQ(p.options.height, 600);
+}
+
+TEST(CommandLineTest, RejectsBadInputWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    for (const Case& c :
+         {Case{{"--frames"}, "--frames"}, Case{{"--frames", "-3"}, "--frames"},
+          Case{{"--frames", "12x"}, "--frames"}, Case{{"--seed", "99999999999"}, "--seed"},
+          Case{{"--size", "800"}, "--size"}, Case{{"--fly"}, "--fly"}}) {
+        auto p = ParseCommandLine(c.args);
+        EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
+    }
+}
+
+}  // namespace
+}  // namespace gpr
