@@ -1,0 +1,35 @@
+// Strips of quads swept from a point list: each consecutive pair of points and a displaced
+// copy of the pair form one quad with four vertices of its own.
+//
+// For points P[0 .. N-1], quad k owns vertices 4k .. 4k+3: side "down" gives E[k], E[k+1],
+// Q[k], Q[k+1], side "up" gives Q[k], Q[k+1], E[k], E[k+1], any other side four vertices at
+// the origin; Q[k] = P[k] + offset and E[k] is the displaced copy. Its triangles are
+// (b, b+2, b+1), (b+2, b+3, b+1). Texture coordinates: uvs "x" -> (z, y), "y" -> (x, z),
+// "z" -> (x, y), anything else (0, 0). Fewer than two points give an empty mesh.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Vector3.h"
+#include "platform/render/Mesh.h"
+
+namespace gpr {
+
+class MeshGenerator {
+  public:
+    // A band of constant thickness: E[k] = P[k] + direction * extend + offset.
+    static std::shared_ptr<Mesh> Parallel(const std::vector<Vector3>& points, float extend,
+                                          std::string_view side, const Vector3& direction,
+                                          const Vector3& offset, std::string_view uvs);
+    // A band whose far edge lies on the plane through pivot perpendicular to (unit) direction:
+    // E[k] = P[k] + direction * m[k] + offset, m[k] the signed distance from P[k] to that
+    // plane along direction. extend is accepted and ignored.
+    static std::shared_ptr<Mesh> Flat(const std::vector<Vector3>& points, float extend,
+                                      std::string_view side, const Vector3& direction,
+                                      const Vector3& offset, const Vector3& pivot,
+                                      std::string_view uvs);
+};
+
+}  // namespace gpr
