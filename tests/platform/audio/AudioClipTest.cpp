@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/audio/AudioClip.h"
+#include "tools/soundgen/SoundSet.h"
+
+namespace gpr {
+namespace {
+
+// Rising zero crossings per second of the first channel.
+double Frequency(const AudioClip& clip) {
+    int crossings = 0;
+    const auto& s = clip.samples();
+    for (int f = 1; f < clip.frames(); ++f) {
+        if (s[(f - 1) * clip.channels()] < 0 && s[f * clip.channels()] >= 0)
+            ++crossings;
+    }
+    return crossings / clip.length();
+}
+
+std::string TempPath(const char* name) {
+    return std::string(GPR_BINARY_DIR) + "/" + name;
+}
+
+TEST(AudioClipTest, CreateGivesLengthInSeconds) {
+    auto stereo = AudioClip::Create("s", std::vector<int16_t>(44100), 2, 22050);
+    EXPECT_FLOAT_EQ(stereo->length(), 1.0f);
+    EXPECT_EQ(stereo->frames(), 22050);
+    auto empty = AudioClip::Create("e", {}, 1, 22050);
+    EXPECT_FLOAT_EQ(empty->length(), 0.0f);
+    EXPECT_NE(stereo->id(), empty->id());
+}
+
+TEST(AudioClipTest, EveryGeneratedSoundLoadsAndMatchesItsGenerator) {
+    for (const auto& sound : soundgen::GenerateSoundSet()) {
+        auto loaded = AudioClip::LoadFromData("sounds/" + sound.file);
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        const AudioClip& clip = *loaded.value();
+        EXPECT_EQ(clip.name + ".wav", sound.file);
+        EXPECT_EQ(clip.channels(), 1);
+        EXPECT_EQ(clip.frequency(), soundgen::kSampleRate);
+        EXPECT_GT(clip.length(), 0.05f) << sound.file;
+        EXPECT_LE(clip.length(), 4.0f) << sound.file;
+        // The files in data/ are what the tool makes now (run gpr_soundgen data/sounds if not).
+        ASSERT_EQ(clip.samples().size(), sound.samples.size()) << sound.file;
+        int worst = 0;
+        for (size_t i = 0; i < sound.samples.size(); ++i)
+            worst = std::max(worst, std::abs(clip.samples()[i] - sound.samples[i]));
+        EXPECT_LE(worst, 1) << sound.file;
+    }
+}
+
+TEST(AudioClipTest, LoopingSoundsJoinWithoutAJump) {
+    for (const auto& sound : soundgen::GenerateSoundSet()) {
+        if (!sound.loops)
+            continue;
+        const auto& s = sound.samples;
+        int seam = std::abs(s.front() - s.back());
+        int typical = 0;
+        for (size_t i = 1; i < s.size(); ++i)
+            typical = std::max(typical, std::abs(s[i] - s[i - 1]));
+        EXPECT_LE(seam, typical) << sound.file
+                                 << ": the step across the seam is no larger "
+                                    "than the largest step inside";
+    }
+}
+
+TEST(AudioClipTest, EightBitStereoWavIsConvertedTo16Bit) {
+    // 4 frames of unsigned 8-bit stereo: silence, full positive, full negative, half.
+    const uint8_t frames[] = {128, 128, 255, 0, 0, 255, 192, 64};
+    std::vector<uint8_t> file = {'R', 'I', 'F',  'F',  44,  0,   0,    0,    'W', 'A', 'V',
+                                 'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
+                                 2,   0,   0x22, 0x56, 0,   0,   0x44, 0xAC, 0,   0,   2,
+                                 0,   8,   0,    'd',  'a', 't', 'a',  8,    0,   0,   0};
+    file.insert(file.end(), std::begin(frames), std::end(frames));
+    std::string path = TempPath("eight_bit.wav");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+
+    auto loaded = AudioClip::Load(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const AudioClip& clip = *loaded.value();
+    EXPECT_EQ(clip.channels(), 2);
+    EXPECT_EQ(clip.frequency(), 22050);
+    ASSERT_EQ(clip.frames(), 4);
+    const auto& s = clip.samples();
+    EXPECT_EQ(s[0], 0);
+    EXPECT_GT(s[2], 32000);
+    EXPECT_LT(s[3], -32000);
+    EXPECT_NEAR(s[6], 16384, 256);
+    EXPECT_NEAR(s[7], -16384, 256);
+    std::remove(path.c_str());
+}
+
+TEST(AudioClipTest, OggVorbisDecodesToItsLengthAndPitch) {
+    auto loaded = AudioClip::Load(std::string(GPR_TEST_DATA_DIR) + "/tone.ogg");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const AudioClip& clip = *loaded.value();
+    EXPECT_EQ(clip.name, "tone");
+    EXPECT_EQ(clip.channels(), 1);
+    EXPECT_EQ(clip.frequency(), 22050);
+    EXPECT_NEAR(clip.length(), 0.5f, 0.01f);
+    EXPECT_NEAR(Frequency(clip), 440.0, 8.0);
+}
+
+TEST(AudioClipTest, UnreadableFilesFailWithTheirPath) {
+    std::string garbage = TempPath("garbage.ogg");
+    std::ofstream(garbage) << "not audio";
+    for (const std::string& path : {std::string("/nonexistent/coin.wav"), garbage}) {
+        auto loaded = AudioClip::Load(path);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.error().find(path), std::string::npos) << loaded.error();
+    }
+    std::remove(garbage.c_str());
+}
+
+}  // namespace
+}  // namespace gpr
