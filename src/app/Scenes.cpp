@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/demos/RenderDemo.h"
 #include "platform/scene/Engine.h"
 
 namespace gpr {
@@ -7,6 +8,7 @@ namespace gpr {
 void RegisterScenes(Engine& engine, const CommandLine& /*options*/) {
     // An empty world: the frame loop, time and nothing else.
     engine.RegisterScene("Empty", -1, [](Scene&) {});
+    engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
 }
 
 const char* DefaultSceneName() {

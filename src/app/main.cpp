@@ -8,8 +8,13 @@
 #include "platform/app/Application.h"
 #include "platform/app/Host.h"
 #include "platform/app/Log.h"
+#include "platform/app/Window.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/SdlInput.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/WindowRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
@@ -28,11 +33,22 @@ int main(int argc, char** argv) {
         std::fputs(CommandLineHelp().c_str(), stdout);
         return 0;
     }
+    if (!o.screenshot.empty() && (o.headless || o.frames < 1)) {
+        std::fprintf(stderr,
+                     "gravel-peak-rally: --screenshot needs --frames N (N >= 1) and a window, not "
+                     "--headless (without a display, run under xvfb-run or with "
+                     "SDL_VIDEODRIVER=offscreen)\n");
+        return 2;
+    }
     if (o.seed)
         Random::InitState(*o.seed);
     PlayerPrefs::UseFile(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
 
     Engine engine;
+    // Input and the null renderer serve headless runs; a window switches both to SDL and GL.
+    engine.GetOrAddSystem<InputSystem>();
+    RenderSystem& render = engine.GetOrAddSystem<RenderSystem>();
+    render.SetScreenSize(o.width, o.height);
     RegisterScenes(engine, o);
     std::string sceneName = o.scene.empty() ? DefaultSceneName() : o.scene;
     if (!engine.HasScene(sceneName)) {
@@ -45,7 +61,27 @@ int main(int argc, char** argv) {
     host.width = o.width;
     host.height = o.height;
     engine.LoadSceneNow(sceneName);
-    HostResult result = Host::Run(engine, host);
+    // The screenshot is asked for before the last frame, which writes it before presenting.
+    auto requestScreenshot = [&](long framesDone) {
+        if (!o.screenshot.empty() && framesDone == o.frames - 1)
+            render.RequestScreenshot(o.screenshot);
+    };
+    auto onWindow = [&](Window& window) {
+        if (Status gl = AttachWindowRenderer(engine, window); !gl)
+            Log::Error("No OpenGL renderer, nothing will be drawn: " + gl.error());
+        AttachWindowInput(engine, window);
+        requestScreenshot(0);
+    };
+    HostResult result = Host::Run(engine, host, onWindow, requestScreenshot);
+    if (!o.screenshot.empty() && result.exitCode == 0) {
+        const auto& shot = render.screenshotResult();
+        if (!shot || !shot->ok()) {
+            std::fprintf(
+                stderr, "gravel-peak-rally: %s\n",
+                shot ? shot->error().c_str() : "the run ended before the screenshot frame");
+            result.exitCode = 1;
+        }
+    }
     if (o.report) {
         RunReport::SetString("scene", SceneManager::GetActiveScene().name);
         RunReport::SetInt("frames", result.frames);

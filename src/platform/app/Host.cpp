@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/app/Application.h"
@@ -40,6 +41,7 @@ HostResult Host::Run(Engine& engine, const HostOptions& o, WindowReady onWindow,
     Window::Settings settings;
     settings.width = o.width;
     settings.height = o.height;
+    settings.vsync = o.vsync;
     auto opened = Window::Open(settings);
     if (!opened) {
         result.exitCode = 1;
@@ -52,9 +54,13 @@ HostResult Host::Run(Engine& engine, const HostOptions& o, WindowReady onWindow,
         onWindow(*window);
 
     using Clock = std::chrono::steady_clock;
-    // Without vsync the loop paces itself to 60 frames per second.
-    const auto frameBudget = std::chrono::microseconds(16667);
-    auto last = Clock::now();
+    const auto frameBudget = std::chrono::microseconds(1000000 / kPacedFrameRate);
+    // Some drivers accept a swap interval and ignore it (virtual X servers, offscreen
+    // contexts); the first frames tell, and such a loop paces itself instead of spinning.
+    constexpr long kVsyncProbeFrames = 30;
+    const auto probeStart = Clock::now();
+    auto last = probeStart;
+    auto deadline = probeStart;
     while (!Done(engine, o, result.frames)) {
         if (!window->PollEvents())
             break;
@@ -68,10 +74,19 @@ HostResult Host::Run(Engine& engine, const HostOptions& o, WindowReady onWindow,
         ++result.frames;
         if (afterFrame)
             afterFrame(result.frames);
+        if (window->vsyncActive() && result.frames == kVsyncProbeFrames) {
+            float avg = std::chrono::duration<float>(Clock::now() - probeStart).count() /
+                        static_cast<float>(kVsyncProbeFrames);
+            if (avg < 0.5f / static_cast<float>(window->refreshRate())) {
+                window->SetVsync(false);
+                Log::Info("Vsync is not honoured here; pacing frames to " +
+                          std::to_string(kPacedFrameRate) + " Hz");
+            }
+        }
         if (!window->vsyncActive()) {
-            auto spent = Clock::now() - now;
-            if (spent < frameBudget)
-                std::this_thread::sleep_for(frameBudget - spent);
+            // A deadline rather than a sleep per frame keeps the average at the budget.
+            deadline = std::max(deadline + frameBudget, Clock::now() - frameBudget);
+            std::this_thread::sleep_until(deadline);
         }
     }
     return result;

@@ -16,7 +16,12 @@ struct HostOptions {
     long frames = -1;
     int width = 1280;
     int height = 720;
+    // Windowed runs: wait for the display's refresh when the driver honours it; otherwise (or
+    // with false) the loop paces itself to kPacedFrameRate.
+    bool vsync = true;
 };
+
+inline constexpr int kPacedFrameRate = 60;
 
 // Longest frame the windowed loop feeds the engine; a stall (window drag, breakpoint) must not
 // turn into a burst of physics steps.

@@ -38,13 +38,13 @@ Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
     std::unique_ptr<Window> window(new Window());
     window->window_ = w;
     window->glContext_ = ctx;
-    window->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!window->vsync_)
-        SDL_GL_SetSwapInterval(0);
+    window->SetVsync(settings.vsync);
     return window;
 }
 
 Window::~Window() {
+    for (auto it = closeListeners_.rbegin(); it != closeListeners_.rend(); ++it)
+        (*it)();
     if (glContext_ != nullptr)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
     if (window_ != nullptr)
@@ -73,6 +73,28 @@ bool Window::PollEvents() {
 
 void Window::AddEventListener(EventListener listener) {
     listeners_.push_back(std::move(listener));
+}
+
+void Window::AddCloseListener(std::function<void()> listener) {
+    closeListeners_.push_back(std::move(listener));
+}
+
+bool Window::SetVsync(bool on) {
+    vsync_ = on && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_)
+        SDL_GL_SetSwapInterval(0);
+    return vsync_;
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
+void Window::SetSize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
 }
 
 void Window::SwapBuffers() {

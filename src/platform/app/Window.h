@@ -33,6 +33,9 @@ class Window {
     bool PollEvents();
     using EventListener = std::function<void(const SDL_Event&)>;
     void AddEventListener(EventListener listener);
+    // Called when the window is about to close, while its GL context still exists (renderers
+    // free their GPU objects here). Latest first.
+    void AddCloseListener(std::function<void()> listener);
     void SwapBuffers();
     // Clears the back buffer to a colour (components 0..1).
     void Clear(float r, float g, float b);
@@ -42,7 +45,14 @@ class Window {
     int drawableWidth() const;
     int drawableHeight() const;
     bool vsyncActive() const { return vsync_; }
+    // Asks for (or drops) vsync; returns whether it is now on.
+    bool SetVsync(bool on);
+    // Refresh rate of the window's display in Hz, 60 when the display does not say.
+    int refreshRate() const;
     void ToggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    // Resizes the window (in window units; the drawable may be larger on high-density screens).
+    void SetSize(int width, int height);
     SDL_Window* sdlWindow() const { return window_; }
 
   private:
@@ -52,6 +62,7 @@ class Window {
     bool vsync_ = false;
     bool fullscreen_ = false;
     std::vector<EventListener> listeners_;
+    std::vector<std::function<void()>> closeListeners_;
 };
 
 }  // namespace gpr

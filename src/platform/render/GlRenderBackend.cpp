@@ -1,0 +1,542 @@
+#include "platform/render/GlRenderBackend.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Mesh.h"
+
+namespace gpr {
+
+namespace {
+
+constexpr const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvScaleOffset;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    gl_Position = uMvp * vec4(aPos, 1.0);
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
+}
+)";
+
+constexpr const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uTowardsSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * uColor;
+    if (uLit == 1) {
+        float len = length(vNormal);
+        float d = len > 1e-5 ? max(dot(vNormal / len, uTowardsSun), 0.0) : 0.0;
+        c.rgb *= uAmbient + uSun * d;
+    }
+    fragColor = c;
+}
+)";
+
+constexpr const char* kQuadVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uTransform * vec4(aPos, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kQuadFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+// Quads per draw call of the shared index buffer; bigger batches are split.
+constexpr int kMaxQuadsPerDraw = 16384;
+// Cache entries of meshes and textures nobody holds are freed this often.
+constexpr long kSweepEveryFrames = 60;
+
+Result<GLuint> Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        return Result<GLuint>::Fail(std::string("shader does not compile: ") + log);
+    }
+    return s;
+}
+
+Result<GLuint> Link(const char* vs, const char* fs) {
+    auto v = Compile(GL_VERTEX_SHADER, vs);
+    if (!v)
+        return Result<GLuint>::Fail(v.error());
+    auto f = Compile(GL_FRAGMENT_SHADER, fs);
+    if (!f) {
+        glDeleteShader(v.value());
+        return Result<GLuint>::Fail(f.error());
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v.value());
+    glAttachShader(p, f.value());
+    glLinkProgram(p);
+    glDeleteShader(v.value());
+    glDeleteShader(f.value());
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        return Result<GLuint>::Fail(std::string("shader does not link: ") + log);
+    }
+    return p;
+}
+
+template <typename T, typename U>
+bool SameOwner(const std::weak_ptr<T>& w, const std::shared_ptr<U>& s) {
+    return !w.expired() && !w.owner_before(s) && !s.owner_before(w);
+}
+
+}  // namespace
+
+struct GlRenderBackend::Impl {
+    struct GpuMesh {
+        std::weak_ptr<Mesh> owner;
+        uint64_t version = 0;
+        GLuint vao = 0;
+        GLuint vbo = 0;
+        GLuint ebo = 0;
+        std::vector<std::pair<size_t, GLsizei>> subMeshes;  // byte offset, index count
+    };
+    struct GpuTexture {
+        std::weak_ptr<Texture> owner;
+        uint64_t version = 0;
+        GLuint id = 0;
+        TextureWrapMode wrap = TextureWrapMode::Repeat;
+        FilterMode filter = FilterMode::Bilinear;
+        bool hasMips = false;
+    };
+    struct MeshUniforms {
+        GLint mvp, normalMatrix, uvScaleOffset, tex, color, lit, towardsSun, sun, ambient;
+    };
+
+    SizeQuery sizeQuery;
+    GLuint meshProgram = 0;
+    GLuint quadProgram = 0;
+    MeshUniforms mu{};
+    GLint quadTransform = -1;
+    GLint quadTex = -1;
+    GLuint quadVao = 0;
+    GLuint quadVbo = 0;
+    GLuint quadEbo = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    BackendStats frame;
+    long frames = 0;
+    int width = 1;
+    int height = 1;
+
+    ~Impl() {
+        for (auto& [key, m] : meshes)
+            FreeMesh(m);
+        for (auto& [key, t] : textures)
+            glDeleteTextures(1, &t.id);
+        glDeleteBuffers(1, &quadVbo);
+        glDeleteBuffers(1, &quadEbo);
+        glDeleteVertexArrays(1, &quadVao);
+        glDeleteProgram(meshProgram);
+        glDeleteProgram(quadProgram);
+    }
+
+    static void FreeMesh(GpuMesh& m) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        glDeleteVertexArrays(1, &m.vao);
+        m.vbo = m.ebo = m.vao = 0;
+    }
+
+    GpuMesh& Upload(const std::shared_ptr<Mesh>& mesh) {
+        GpuMesh& g = meshes[mesh.get()];
+        if (SameOwner(g.owner, mesh) && g.version == mesh->version())
+            return g;
+        // A new mesh at a recycled address, or an edited one: (re)fill the buffers.
+        g.owner = mesh;
+        g.version = mesh->version();
+        if (g.vao == 0) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ebo);
+        }
+        const auto& v = mesh->vertices();
+        const auto& n = mesh->normals();
+        const auto& uv = mesh->uv();
+        const bool hasN = n.size() == v.size();
+        const bool hasUv = uv.size() == v.size();
+        std::vector<float> data;
+        data.reserve(v.size() * 8);
+        for (size_t i = 0; i < v.size(); ++i) {
+            Vector3 ni = hasN ? n[i] : Vector3::back();
+            Vector2 ti = hasUv ? uv[i] : Vector2::zero();
+            const float vert[8] = {v[i].x, v[i].y, v[i].z, ni.x, ni.y, ni.z, ti.x, ti.y};
+            data.insert(data.end(), vert, vert + 8);
+        }
+        std::vector<GLuint> indices;
+        g.subMeshes.clear();
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const auto& tris = mesh->GetTriangles(s);
+            g.subMeshes.emplace_back(indices.size() * sizeof(GLuint),
+                                     static_cast<GLsizei>(tris.size()));
+            for (int idx : tris)
+                indices.push_back(static_cast<GLuint>(idx));
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                     data.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                     GL_STATIC_DRAW);
+        const GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(6 * sizeof(float)));
+        ++frame.meshUploads;
+        return g;
+    }
+
+    void ApplySampling(GpuTexture& g, const Texture& t) {
+        GLint wrap = t.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        GLint mag = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        GLint min = mag;
+        if (t.filterMode == FilterMode::Trilinear) {
+            if (!g.hasMips) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+                g.hasMips = true;
+            }
+            min = GL_LINEAR_MIPMAP_LINEAR;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        g.wrap = t.wrapMode;
+        g.filter = t.filterMode;
+    }
+
+    // Binds the texture to unit 0, uploading it first when it is new or changed.
+    void Bind(const std::shared_ptr<Texture>& tex) {
+        const std::shared_ptr<Texture>& t = tex ? tex : Texture::white();
+        GpuTexture& g = textures[t.get()];
+        glActiveTexture(GL_TEXTURE0);
+        if (g.id == 0)
+            glGenTextures(1, &g.id);
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        if (!SameOwner(g.owner, t) || g.version != t->version()) {
+            g.owner = t;
+            g.version = t->version();
+            g.hasMips = false;
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, t->pixels().data());
+            ++frame.textureUploads;
+            ApplySampling(g, *t);
+        } else if (g.wrap != t->wrapMode || g.filter != t->filterMode) {
+            ApplySampling(g, *t);
+        }
+    }
+
+    static void SetBlend(BlendMode blend) {
+        switch (blend) {
+            case BlendMode::Opaque:
+                glDisable(GL_BLEND);
+                break;
+            case BlendMode::AlphaBlend:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::Additive:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+        }
+    }
+
+    void Sweep() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                FreeMesh(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+Result<std::unique_ptr<GlRenderBackend>> GlRenderBackend::Create(SizeQuery drawableSize) {
+    using R = Result<std::unique_ptr<GlRenderBackend>>;
+    auto impl = std::make_unique<Impl>();
+    impl->sizeQuery = std::move(drawableSize);
+    auto mesh = Link(kMeshVs, kMeshFs);
+    if (!mesh)
+        return R::Fail(mesh.error());
+    impl->meshProgram = mesh.value();
+    auto quad = Link(kQuadVs, kQuadFs);
+    if (!quad)
+        return R::Fail(quad.error());
+    impl->quadProgram = quad.value();
+
+    GLuint p = impl->meshProgram;
+    impl->mu = {glGetUniformLocation(p, "uMvp"),           glGetUniformLocation(p, "uNormalMatrix"),
+                glGetUniformLocation(p, "uUvScaleOffset"), glGetUniformLocation(p, "uTex"),
+                glGetUniformLocation(p, "uColor"),         glGetUniformLocation(p, "uLit"),
+                glGetUniformLocation(p, "uTowardsSun"),    glGetUniformLocation(p, "uSun"),
+                glGetUniformLocation(p, "uAmbient")};
+    impl->quadTransform = glGetUniformLocation(impl->quadProgram, "uTransform");
+    impl->quadTex = glGetUniformLocation(impl->quadProgram, "uTex");
+
+    // One index buffer serves every quad batch: (0 1 2) (0 2 3) per quad.
+    std::vector<GLuint> idx;
+    idx.reserve(static_cast<size_t>(kMaxQuadsPerDraw) * 6);
+    for (GLuint q = 0; q < static_cast<GLuint>(kMaxQuadsPerDraw); ++q) {
+        const GLuint b = q * 4;
+        const GLuint tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        idx.insert(idx.end(), tri, tri + 6);
+    }
+    glGenVertexArrays(1, &impl->quadVao);
+    glGenBuffers(1, &impl->quadVbo);
+    glGenBuffers(1, &impl->quadEbo);
+    glBindVertexArray(impl->quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->quadVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->quadEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)),
+                 idx.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(QuadVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glBindVertexArray(0);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR)
+        return R::Fail("OpenGL set-up failed with error " + std::to_string(err));
+    return std::unique_ptr<GlRenderBackend>(new GlRenderBackend(std::move(impl)));
+}
+
+GlRenderBackend::GlRenderBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GlRenderBackend::~GlRenderBackend() = default;
+
+bool GlRenderBackend::DrawableSize(int& width, int& height) const {
+    if (!impl_->sizeQuery)
+        return false;
+    impl_->sizeQuery(width, height);
+    return true;
+}
+
+void GlRenderBackend::BeginFrame(int width, int height) {
+    impl_->frame.drawCalls = 0;
+    impl_->frame.triangles = 0;
+    impl_->frame.meshUploads = 0;
+    impl_->frame.textureUploads = 0;
+    impl_->width = std::max(1, width);
+    impl_->height = std::max(1, height);
+    glDisable(GL_SCISSOR_TEST);
+    // Clockwise is the front, as the engine's meshes are wound.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    glViewport(0, 0, impl_->width, impl_->height);
+}
+
+void GlRenderBackend::SetViewport(const Rect& r) {
+    glViewport(static_cast<GLint>(std::lround(r.x)), static_cast<GLint>(std::lround(r.y)),
+               static_cast<GLsizei>(std::lround(r.width)),
+               static_cast<GLsizei>(std::lround(r.height)));
+}
+
+void GlRenderBackend::Clear(bool color, const Color& c, bool depth) {
+    GLbitfield bits = 0;
+    if (color) {
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    // The clear must stay inside the camera's rectangle.
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderBackend::DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, const Material& m,
+                               const Matrix4x4& model, const Matrix4x4& viewProj,
+                               const LightState& light) {
+    Impl& s = *impl_;
+    Impl::GpuMesh& g = s.Upload(mesh);
+    if (subMesh < 0 || subMesh >= static_cast<int>(g.subMeshes.size()))
+        return;
+    const auto [offset, count] = g.subMeshes[static_cast<size_t>(subMesh)];
+    if (count == 0)
+        return;
+    glUseProgram(s.meshProgram);
+    const Matrix4x4 mvp = viewProj * model;
+    glUniformMatrix4fv(s.mu.mvp, 1, GL_FALSE, mvp.data());
+    // Normals go through the inverse transpose, so non-uniform scale keeps them perpendicular.
+    const Matrix4x4 nm = model.inverse();
+    float n3[9];
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            n3[c * 3 + r] = nm(c, r);
+    glUniformMatrix3fv(s.mu.normalMatrix, 1, GL_FALSE, n3);
+    glUniform4f(s.mu.uvScaleOffset, m.mainTextureScale.x, m.mainTextureScale.y,
+                m.mainTextureOffset.x, m.mainTextureOffset.y);
+    glUniform4f(s.mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1i(s.mu.lit, m.lit ? 1 : 0);
+    glUniform3f(s.mu.towardsSun, light.towardsSun.x, light.towardsSun.y, light.towardsSun.z);
+    glUniform3f(s.mu.sun, light.sunColor.r, light.sunColor.g, light.sunColor.b);
+    glUniform3f(s.mu.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+    glUniform1i(s.mu.tex, 0);
+    s.Bind(m.mainTexture);
+    Impl::SetBlend(m.blendMode);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(m.transparent() ? GL_FALSE : GL_TRUE);
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+    ++s.frame.drawCalls;
+    s.frame.triangles += count / 3;
+}
+
+void GlRenderBackend::DrawQuads(const QuadVertex* vertices, int quadCount,
+                                const std::shared_ptr<Texture>& texture, BlendMode blend,
+                                const Matrix4x4& transform, bool depthTest, const Rect* scissor) {
+    if (quadCount <= 0)
+        return;
+    Impl& s = *impl_;
+    glUseProgram(s.quadProgram);
+    glUniformMatrix4fv(s.quadTransform, 1, GL_FALSE, transform.data());
+    glUniform1i(s.quadTex, 0);
+    s.Bind(texture);
+    Impl::SetBlend(blend == BlendMode::Opaque ? BlendMode::AlphaBlend : blend);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    if (scissor != nullptr) {
+        glEnable(GL_SCISSOR_TEST);
+        const GLint x0 = static_cast<GLint>(std::floor(scissor->xMin()));
+        const GLint y0 = static_cast<GLint>(std::floor(scissor->yMin()));
+        const GLint x1 = static_cast<GLint>(std::ceil(scissor->xMax()));
+        const GLint y1 = static_cast<GLint>(std::ceil(scissor->yMax()));
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+    glBindVertexArray(s.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo);
+    for (int first = 0; first < quadCount; first += kMaxQuadsPerDraw) {
+        const int n = std::min(kMaxQuadsPerDraw, quadCount - first);
+        // Orphaning the buffer each batch lets the driver keep the previous one in flight.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * 4 * sizeof(QuadVertex),
+                     vertices + static_cast<size_t>(first) * 4, GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT, nullptr);
+        ++s.frame.drawCalls;
+        s.frame.triangles += n * 2;
+    }
+    if (scissor != nullptr)
+        glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderBackend::EndFrame() {
+    if (++impl_->frames % kSweepEveryFrames == 0)
+        impl_->Sweep();
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+}
+
+Result<std::shared_ptr<Texture>> GlRenderBackend::ReadPixels() {
+    const int w = impl_->width;
+    const int h = impl_->height;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Rows arrive bottom-up, which is the texture's own order.
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (GLenum err = glGetError(); err != GL_NO_ERROR)
+        return Result<std::shared_ptr<Texture>>::Fail("glReadPixels failed with error " +
+                                                      std::to_string(err));
+    // The window's alpha channel is meaningless; a screenshot is opaque.
+    for (size_t i = 3; i < px.size(); i += 4)
+        px[i] = 255;
+    auto tex = std::make_shared<Texture>(w, h, std::move(px));
+    tex->name = "Screenshot";
+    return tex;
+}
+
+BackendStats GlRenderBackend::stats() const {
+    BackendStats st = impl_->frame;
+    st.residentMeshes = static_cast<int>(impl_->meshes.size());
+    st.residentTextures = static_cast<int>(impl_->textures.size());
+    return st;
+}
+
+}  // namespace gpr

@@ -1,0 +1,491 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SkyBackdrop.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wconversion"
+#include <stb_easy_font.h>
+#pragma GCC diagnostic pop
+
+namespace gpr {
+
+namespace {
+
+constexpr size_t kFrameHistory = 120;
+// Stale cache entries (meshes nobody holds) are swept this often.
+constexpr long kSweepEveryFrames = 120;
+
+// True when the box lies wholly outside one plane of the clip volume.
+bool OutsideFrustum(const Bounds& b, const Matrix4x4& viewProj) {
+    Vector3 lo = b.min();
+    Vector3 hi = b.max();
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        Vector3 p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        const Matrix4x4& m = viewProj;
+        float x = m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3);
+        float y = m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3);
+        float z = m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3);
+        float w = m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3);
+        outside[0] += x < -w;
+        outside[1] += x > w;
+        outside[2] += y < -w;
+        outside[3] += y > w;
+        outside[4] += z < -w;
+        outside[5] += z > w;
+    }
+    for (int n : outside) {
+        if (n == 8)
+            return true;
+    }
+    return false;
+}
+
+Vector3 Rotate2D(const Vector3& right, const Vector3& up, float x, float y, float deg) {
+    float c = std::cos(deg * 3.14159265f / 180.0f);
+    float s = std::sin(deg * 3.14159265f / 180.0f);
+    return right * (x * c - y * s) + up * (x * s + y * c);
+}
+
+}  // namespace
+
+struct RenderSystem::TransparentItem {
+    enum Kind { SpriteKind, ParticleKind, MeshKind } kind;
+    Renderer* renderer;
+    int subMesh;
+    int sortingOrder;
+    float distance;  // along the camera's forward
+    size_t sequence;
+};
+
+RenderSystem::RenderSystem() : backend_(std::make_unique<NullRenderBackend>()) {
+    frameTimes_.assign(kFrameHistory, 0.0f);
+}
+
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem& RenderSystem::Get() {
+    return Engine::Current().GetOrAddSystem<RenderSystem>();
+}
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+    int w = 0;
+    int h = 0;
+    if (backend_->DrawableSize(w, h))
+        SetScreenSize(w, h);
+}
+
+void RenderSystem::SetScreenSize(int width, int height) {
+    // A minimised window reports 0; projections must never divide by it.
+    screenWidth_ = std::max(1, width);
+    screenHeight_ = std::max(1, height);
+}
+
+void RenderSystem::RequestScreenshot(std::string path) {
+    screenshotPath_ = std::move(path);
+    screenshotResult_.reset();
+}
+
+void RenderSystem::AddRenderer(Renderer* r) {
+    if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end())
+        renderers_.push_back(r);
+}
+
+void RenderSystem::RemoveRenderer(Renderer* r) {
+    auto it = std::find(renderers_.begin(), renderers_.end(), r);
+    if (it != renderers_.end())
+        renderers_.erase(it);
+    r->visible_ = false;
+}
+
+void RenderSystem::AddCamera(Camera* c) {
+    if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end())
+        cameras_.push_back(c);
+}
+
+void RenderSystem::RemoveCamera(Camera* c) {
+    auto it = std::find(cameras_.begin(), cameras_.end(), c);
+    if (it != cameras_.end())
+        cameras_.erase(it);
+}
+
+Bounds RenderSystem::LocalBounds(const std::shared_ptr<Mesh>& mesh) {
+    BoundsEntry& e = boundsCache_[mesh.get()];
+    bool same = !e.owner.owner_before(mesh) && !mesh.owner_before(e.owner) && !e.owner.expired();
+    if (!same || e.version != mesh->version()) {
+        e.owner = mesh;
+        e.version = mesh->version();
+        e.bounds = MeshBounds(*mesh);
+    }
+    return e.bounds;
+}
+
+void RenderSystem::Render() {
+    int w = 0;
+    int h = 0;
+    if (backend_->DrawableSize(w, h))
+        SetScreenSize(w, h);
+    building_ = {};
+    backend_->BeginFrame(screenWidth_, screenHeight_);
+    for (Renderer* r : renderers_)
+        r->visible_ = false;
+    LightState light;
+    light.towardsSun = (-RenderSettings::sunDirection).normalized();
+    light.sunColor = RenderSettings::sunColor;
+    light.ambient = RenderSettings::ambientLight;
+    for (Camera* cam : Camera::allCameras())
+        DrawCamera(*cam, light);
+}
+
+void RenderSystem::DrawCamera(Camera& cam, const LightState& light) {
+    ++building_.cameras;
+    backend_->SetViewport(cam.pixelRect());
+    if (cam.clearFlags == CameraClearFlags::SolidColor) {
+        backend_->Clear(true, cam.backgroundColor, true);
+        DrawSky(cam);
+    } else if (cam.clearFlags == CameraClearFlags::DepthOnly) {
+        backend_->Clear(false, cam.backgroundColor, true);
+    }
+    const Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    const Vector3 camPos = cam.transform().position();
+    const Vector3 forward = cam.transform().forward();
+    std::vector<TransparentItem> transparent;
+    size_t sequence = 0;
+    for (Renderer* r : renderers_) {
+        auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
+        std::shared_ptr<Mesh> mesh;
+        Bounds b;
+        if (meshRenderer != nullptr) {
+            mesh = meshRenderer->mesh();
+            if (!mesh || mesh->vertexCount() == 0 || meshRenderer->sharedMaterials.empty())
+                continue;
+            b = LocalBounds(mesh).Transformed(r->transform().localToWorldMatrix());
+        } else {
+            b = r->bounds();
+        }
+        if (OutsideFrustum(b, viewProj)) {
+            ++building_.culled;
+            continue;
+        }
+        r->visible_ = true;
+        float distance = Vector3::Dot(b.center - camPos, forward);
+        if (meshRenderer != nullptr) {
+            ++building_.meshRenderers;
+            const Matrix4x4 model = r->transform().localToWorldMatrix();
+            const int subs = std::min(mesh->subMeshCount(),
+                                      static_cast<int>(meshRenderer->sharedMaterials.size()));
+            for (int s = 0; s < subs; ++s) {
+                const Material* m = meshRenderer->sharedMaterials[static_cast<size_t>(s)].get();
+                if (m == nullptr)
+                    continue;
+                if (m->transparent()) {
+                    transparent.push_back(
+                        {TransparentItem::MeshKind, r, s, r->sortingOrder, distance, sequence++});
+                } else {
+                    backend_->DrawMesh(mesh, s, *m, model, viewProj, light);
+                }
+            }
+        } else if (dynamic_cast<SpriteRenderer*>(r) != nullptr) {
+            ++building_.sprites;
+            transparent.push_back(
+                {TransparentItem::SpriteKind, r, 0, r->sortingOrder, distance, sequence++});
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+            ++building_.particleSystems;
+            building_.particles += ps->particleCount();
+            transparent.push_back(
+                {TransparentItem::ParticleKind, r, 0, r->sortingOrder, distance, sequence++});
+        }
+    }
+    DrawTransparent(cam, transparent, viewProj, light);
+}
+
+void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& items,
+                                   const Matrix4x4& viewProj, const LightState& light) {
+    std::sort(items.begin(), items.end(), [](const TransparentItem& a, const TransparentItem& b) {
+        if (a.sortingOrder != b.sortingOrder)
+            return a.sortingOrder < b.sortingOrder;
+        if (a.distance != b.distance)
+            return a.distance > b.distance;
+        return a.sequence < b.sequence;
+    });
+    if (!backend_->drawsPixels())
+        return;
+    const Vector3 camRight = cam.transform().right();
+    const Vector3 camUp = cam.transform().up();
+    std::vector<QuadVertex>& quads = scratch_;
+    quads.clear();
+    std::shared_ptr<Texture> batchTexture;
+    BlendMode batchBlend = BlendMode::AlphaBlend;
+    auto flush = [&] {
+        if (!quads.empty()) {
+            backend_->DrawQuads(quads.data(), static_cast<int>(quads.size() / 4), batchTexture,
+                                batchBlend, viewProj, true, nullptr);
+        }
+        quads.clear();
+    };
+    auto begin = [&](const std::shared_ptr<Texture>& tex, BlendMode blend) {
+        if (tex != batchTexture || blend != batchBlend) {
+            flush();
+            batchTexture = tex;
+            batchBlend = blend;
+        }
+    };
+    for (const TransparentItem& item : items) {
+        switch (item.kind) {
+            case TransparentItem::MeshKind: {
+                flush();
+                auto* mr = static_cast<MeshRenderer*>(item.renderer);
+                const Material& m = *mr->sharedMaterials[static_cast<size_t>(item.subMesh)];
+                backend_->DrawMesh(mr->mesh(), item.subMesh, m,
+                                   mr->transform().localToWorldMatrix(), viewProj, light);
+                break;
+            }
+            case TransparentItem::SpriteKind: {
+                auto* sr = static_cast<SpriteRenderer*>(item.renderer);
+                if (!sr->sprite)
+                    break;
+                begin(sr->sprite->texture(), BlendMode::AlphaBlend);
+                Vector3 c[4];
+                sr->WorldCorners(c);
+                Rect uv = sr->sprite->uvRect();
+                float u0 = sr->flipX ? uv.xMax() : uv.xMin();
+                float u1 = sr->flipX ? uv.xMin() : uv.xMax();
+                float v0 = sr->flipY ? uv.yMax() : uv.yMin();
+                float v1 = sr->flipY ? uv.yMin() : uv.yMax();
+                uint32_t col = PackRGBA(sr->color);
+                quads.push_back({c[0], {u0, v0}, col});
+                quads.push_back({c[1], {u1, v0}, col});
+                quads.push_back({c[2], {u1, v1}, col});
+                quads.push_back({c[3], {u0, v1}, col});
+                break;
+            }
+            case TransparentItem::ParticleKind: {
+                auto* ps = static_cast<ParticleSystem*>(item.renderer);
+                if (ps->particleCount() == 0)
+                    break;
+                begin(ps->texture ? ps->texture : ParticleSystem::defaultTexture(), ps->blendMode);
+                for (const auto& p : ps->particles()) {
+                    float hs = p.size * 0.5f;
+                    uint32_t col = PackRGBA(p.color);
+                    quads.push_back({p.position + Rotate2D(camRight, camUp, -hs, -hs, p.rotation),
+                                     {0, 0},
+                                     col});
+                    quads.push_back(
+                        {p.position + Rotate2D(camRight, camUp, hs, -hs, p.rotation), {1, 0}, col});
+                    quads.push_back(
+                        {p.position + Rotate2D(camRight, camUp, hs, hs, p.rotation), {1, 1}, col});
+                    quads.push_back(
+                        {p.position + Rotate2D(camRight, camUp, -hs, hs, p.rotation), {0, 1}, col});
+                }
+                break;
+            }
+        }
+    }
+    flush();
+}
+
+void RenderSystem::DrawSky(Camera& cam) {
+    auto* sky = cam.gameObject().GetComponent<SkyBackdrop>();
+    if (sky == nullptr || !sky->enabled() || !backend_->drawsPixels())
+        return;
+    // Viewport units: (0,0) to (1,1) across the camera's rectangle.
+    const Matrix4x4 toClip = Matrix4x4::Ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    std::vector<QuadVertex>& q = scratch_;
+    q.clear();
+    const uint32_t horizon = PackRGBA(sky->horizonColor);
+    const uint32_t top = PackRGBA(sky->topColor);
+    const float hy = std::clamp(sky->horizon, 0.0f, 1.0f);
+    q.push_back({{0, 0, 0}, {0, 0}, horizon});
+    q.push_back({{1, 0, 0}, {0, 0}, horizon});
+    q.push_back({{1, hy, 0}, {0, 0}, horizon});
+    q.push_back({{0, hy, 0}, {0, 0}, horizon});
+    q.push_back({{0, hy, 0}, {0, 0}, horizon});
+    q.push_back({{1, hy, 0}, {0, 0}, horizon});
+    q.push_back({{1, 1, 0}, {0, 0}, top});
+    q.push_back({{0, 1, 0}, {0, 0}, top});
+    backend_->DrawQuads(q.data(), 2, nullptr, BlendMode::AlphaBlend, toClip, false, nullptr);
+
+    const Vector3 camPos = cam.transform().position();
+    const float viewWidth = 2.0f * cam.HalfExtentsAt(kSkyReferenceDistance).x;
+    const float now = Time::time();
+    for (const SkyLayer& layer : sky->layers) {
+        if (!layer.texture || layer.repeatWidth <= 0.0f)
+            continue;
+        float scroll = camPos.x * layer.parallax + now * layer.drift;
+        float u0 = scroll / layer.repeatWidth;
+        float u1 = (scroll + viewWidth) / layer.repeatWidth;
+        float y0 = layer.bottom;
+        float y1 = layer.bottom + layer.height;
+        uint32_t tint = PackRGBA(layer.tint);
+        q.clear();
+        if (layer.fillBelow && y0 > 0.0f) {
+            // The texture's bottom row stretched down, so hills never float above a gap.
+            float vRow = 0.5f / static_cast<float>(layer.texture->height());
+            q.push_back({{0, 0, 0}, {u0, vRow}, tint});
+            q.push_back({{1, 0, 0}, {u1, vRow}, tint});
+            q.push_back({{1, y0, 0}, {u1, vRow}, tint});
+            q.push_back({{0, y0, 0}, {u0, vRow}, tint});
+        }
+        q.push_back({{0, y0, 0}, {u0, 0}, tint});
+        q.push_back({{1, y0, 0}, {u1, 0}, tint});
+        q.push_back({{1, y1, 0}, {u1, 1}, tint});
+        q.push_back({{0, y1, 0}, {u0, 1}, tint});
+        backend_->DrawQuads(q.data(), static_cast<int>(q.size() / 4), layer.texture,
+                            BlendMode::AlphaBlend, toClip, false, nullptr);
+    }
+}
+
+void RenderSystem::DrawFrameStats() {
+    // Average and worst of the recent frames.
+    float sum = 0.0f;
+    float worst = 0.0f;
+    int n = 0;
+    for (float t : frameTimes_) {
+        if (t <= 0.0f)
+            continue;
+        sum += t;
+        worst = std::max(worst, t);
+        ++n;
+    }
+    float avgMs = n > 0 ? sum / static_cast<float>(n) * 1000.0f : 0.0f;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%.2f ms  %.0f fps  worst %.1f ms\ndraws %d  tris %d  meshes %d", avgMs,
+                  avgMs > 0.0f ? 1000.0f / avgMs : 0.0f, worst * 1000.0f, stats_.backend.drawCalls,
+                  stats_.backend.triangles, stats_.meshRenderers);
+
+    OverlayBatch& o = overlay_;
+    o.ResetTransform();
+    o.ClearClipRect();
+    o.SetLayer(1 << 20);  // above any UI
+    const float scale = 2.0f;
+    const float left = 8.0f;
+    const float top = static_cast<float>(screenHeight_) - 8.0f;
+    const float graphH = 60.0f;
+    const float panelW = 2.0f * static_cast<float>(kFrameHistory) + 16.0f;
+    o.DrawRect(Rect(left - 4, top - 30 - graphH - 8, std::max(panelW, 330.0f), 30 + graphH + 12),
+               Color(0, 0, 0, 0.6f));
+
+    // stb_easy_font: quads of (x, y, z, rgba) with y growing downwards, 7 px per line.
+    static char buffer[64 * 1024];
+    int quadCount = stb_easy_font_print(0, 0, text, nullptr, buffer, sizeof buffer);
+    struct EasyVertex {
+        float x, y, z;
+        unsigned char c[4];
+    };
+    const auto* v = reinterpret_cast<const EasyVertex*>(buffer);
+    for (int i = 0; i < quadCount; ++i) {
+        OverlayVertex corners[4];
+        // stb gives the corners clockwise from the top-left; reorder to bottom-left first.
+        const int order[4] = {3, 2, 1, 0};
+        for (int k = 0; k < 4; ++k) {
+            const EasyVertex& e = v[i * 4 + order[k]];
+            corners[k].position = {left + e.x * scale, top - e.y * scale};
+            corners[k].color = Color(1.0f, 1.0f, 0.6f, 1.0f);
+        }
+        o.DrawQuad(corners, nullptr);
+    }
+
+    // Frame-time graph, oldest on the left; the line marks 60 fps.
+    const float base = top - 30 - graphH;
+    const float msToPx = graphH / 33.3f;
+    for (size_t i = 0; i < kFrameHistory; ++i) {
+        float t = frameTimes_[(frameTimeNext_ + i) % kFrameHistory] * 1000.0f;
+        if (t <= 0.0f)
+            continue;
+        float hpx = std::min(graphH, t * msToPx);
+        Color c = t > 17.5f ? Color(1.0f, 0.35f, 0.3f, 1.0f) : Color(0.4f, 1.0f, 0.5f, 1.0f);
+        o.DrawRect(Rect(left + 2.0f * static_cast<float>(i), base, 2.0f, hpx), c);
+    }
+    o.DrawRect(Rect(left, base + 16.67f * msToPx, 2.0f * kFrameHistory, 1.0f),
+               Color(1, 1, 1, 0.7f));
+    o.SetLayer(0);
+}
+
+void RenderSystem::FlushOverlay() {
+    building_.overlayQuads = static_cast<int>(overlay_.quads().size());
+    if (overlay_.quads().empty() || !backend_->drawsPixels())
+        return;
+    std::vector<const OverlayQuad*> order;
+    order.reserve(overlay_.quads().size());
+    for (const auto& q : overlay_.quads())
+        order.push_back(&q);
+    std::stable_sort(order.begin(), order.end(), [](const OverlayQuad* a, const OverlayQuad* b) {
+        return a->layer < b->layer;
+    });
+    const float w = static_cast<float>(screenWidth_);
+    const float h = static_cast<float>(screenHeight_);
+    backend_->SetViewport(Rect(0, 0, w, h));
+    const Matrix4x4 toClip = Matrix4x4::Ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
+    std::vector<QuadVertex>& verts = scratch_;
+    verts.clear();
+    const OverlayQuad* first = nullptr;
+    auto flush = [&] {
+        if (!verts.empty()) {
+            backend_->DrawQuads(verts.data(), static_cast<int>(verts.size() / 4), first->texture,
+                                BlendMode::AlphaBlend, toClip, false,
+                                first->clip ? &*first->clip : nullptr);
+        }
+        verts.clear();
+    };
+    for (const OverlayQuad* q : order) {
+        if (first != nullptr && (q->texture != first->texture || q->clip != first->clip)) {
+            flush();
+        }
+        if (verts.empty())
+            first = q;
+        for (const OverlayVertex& c : q->corners)
+            verts.push_back({{c.position.x, c.position.y, 0.0f}, c.uv, PackRGBA(c.color)});
+    }
+    flush();
+}
+
+void RenderSystem::EndOfFrame() {
+    auto now = std::chrono::steady_clock::now();
+    if (haveLastFrameEnd_) {
+        frameTimes_[frameTimeNext_] = std::chrono::duration<float>(now - lastFrameEnd_).count();
+        frameTimeNext_ = (frameTimeNext_ + 1) % kFrameHistory;
+    }
+    lastFrameEnd_ = now;
+    haveLastFrameEnd_ = true;
+
+    if (showFrameStats)
+        DrawFrameStats();
+    FlushOverlay();
+    overlay_.Clear();
+    if (screenshotPath_) {
+        auto pixels = backend_->ReadPixels();
+        if (pixels) {
+            screenshotResult_ = pixels.value()->SavePNG(*screenshotPath_);
+        } else {
+            screenshotResult_ = Status::Fail("no screenshot: " + pixels.error());
+        }
+        screenshotPath_.reset();
+    }
+    backend_->EndFrame();
+    building_.backend = backend_->stats();
+    stats_ = building_;
+    ++framesRendered_;
+    if (framesRendered_ % kSweepEveryFrames == 0) {
+        for (auto it = boundsCache_.begin(); it != boundsCache_.end();) {
+            it = it->second.owner.expired() ? boundsCache_.erase(it) : std::next(it);
+        }
+    }
+}
+
+}  // namespace gpr

@@ -1,0 +1,29 @@
+// Base of everything the world pass draws (mesh, sprite and particle renderers). Enabled
+// renderers on active objects register with the engine's render system; disabling the object
+// or the component takes them out of the frame.
+#pragma once
+
+#include "platform/render/Bounds.h"
+#include "platform/scene/Component.h"
+
+namespace gpr {
+
+class Renderer : public Component {
+  public:
+    // Among transparent renderers, higher orders draw later (on top); ties go back to front.
+    int sortingOrder = 0;
+
+    // World-space box around what this renderer draws (empty box at the object when nothing).
+    virtual Bounds bounds() const = 0;
+    // True when some camera drew it in the last rendered frame (after culling).
+    bool isVisible() const { return visible_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class RenderSystem;
+    bool visible_ = false;
+};
+
+}  // namespace gpr

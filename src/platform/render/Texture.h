@@ -1,0 +1,56 @@
+// A 2D RGBA8 image on the CPU, uploaded by the renderer whenever its version changes.
+// Rows run bottom-up (row 0 is the bottom of the image), matching texture coordinates (0,0)
+// at the bottom-left corner.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/Result.h"
+#include "platform/render/Color.h"
+
+namespace gpr {
+
+enum class TextureWrapMode { Repeat, Clamp };
+enum class FilterMode { Point, Bilinear, Trilinear };
+
+class Texture {
+  public:
+    // A width x height texture filled with a colour.
+    Texture(int width, int height, const Color& fill = Color::clear());
+    // A texture over RGBA bytes, bottom row first; pixels must hold width*height*4 bytes.
+    Texture(int width, int height, std::vector<uint8_t> rgba);
+
+    // Decodes a PNG file (top row first on disk, flipped to bottom-up here).
+    static Result<std::shared_ptr<Texture>> LoadPNG(const std::string& path);
+    // Writes the texture as a PNG file (top row first, as image viewers expect).
+    Status SavePNG(const std::string& path) const;
+
+    std::string name;
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+    FilterMode filterMode = FilterMode::Trilinear;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, const Color& c);
+    // Replaces all pixels (bottom row first, width*height*4 bytes).
+    void SetPixels(std::vector<uint8_t> rgba);
+    // Marks the texture changed after SetPixel calls, so the renderer uploads it again.
+    void Apply() { ++version_; }
+    uint64_t version() const { return version_; }
+
+    // A shared 1x1 white texture: what untextured materials and rectangles sample.
+    static const std::shared_ptr<Texture>& white();
+
+  private:
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace gpr
