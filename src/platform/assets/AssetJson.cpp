@@ -22,14 +22,6 @@ std::string CleanMessage(const char* what) {
     return text;
 }
 
-std::string Found(const AssetJson& value) {
-    if (value.is_number_float())
-        return "a fractional number";
-    if (value.is_number())
-        return "an integer";
-    return std::string("a ") + value.type_name();
-}
-
 bool ReadFloats(AssetErrors& errors, const AssetJson& value, std::string_view field, float* out,
                 size_t count, const char* shape) {
     if (!value.is_array() || value.size() != count) {
@@ -57,6 +49,20 @@ AssetJson FloatsJson(AssetErrors& errors, std::string_view field, const float* v
 }
 
 }  // namespace
+
+std::string Found(const AssetJson& value) {
+    if (value.is_number_float())
+        return "a fractional number";
+    if (value.is_number())
+        return "an integer";
+    if (value.is_object())
+        return "an object";
+    if (value.is_array())
+        return "an array";
+    if (value.is_null())
+        return "null";
+    return std::string("a ") + value.type_name();
+}
 
 Result<AssetJson> ReadAssetJson(const std::string& path) {
     Result<std::string> text = ReadTextFile(path);

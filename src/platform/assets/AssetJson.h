@@ -48,6 +48,9 @@ class AssetErrors {
     std::optional<std::string> message_;
 };
 
+// How a value is described in messages: "a string", "an integer", "null", ...
+std::string Found(const AssetJson& value);
+
 // Path of a member of the object at path ("" for the top level).
 std::string FieldPath(std::string_view path, std::string_view name);
 // Path of an element of the array at path.

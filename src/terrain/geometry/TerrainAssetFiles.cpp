@@ -24,7 +24,7 @@ struct ReadContext {
 const AssetJson* ElementObject(AssetErrors& errors, const AssetJson& element,
                                const std::string& path) {
     if (!element.is_object()) {
-        errors.Fail(path, std::string("expected an object, found a ") + element.type_name());
+        errors.Fail(path, "expected an object, found " + Found(element));
         return nullptr;
     }
     return &element;
@@ -379,7 +379,7 @@ Result<AnyTerrainAsset> TerrainAssetFiles::LoadAny(const std::string& path) {
     if (typeIt == json.value().end())
         return R::Fail(path + ": type: field is missing");
     if (!typeIt->is_string())
-        return R::Fail(path + ": type: expected a string, found a " + typeIt->type_name());
+        return R::Fail(path + ": type: expected a string, found " + Found(*typeIt));
     std::string type = typeIt->get<std::string>();
     RuleCache rules;
     auto as = [&](auto tag) -> R {
