@@ -75,14 +75,30 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& inputs, bool mergeS
     std::vector<std::vector<int>> subs;
     bool allUv = true;
     bool allNormals = true;
+    size_t vertexTotal = 0;
+    size_t indexTotal = 0;
+    size_t meshCount = 0;
     for (const auto& in : inputs) {
         if (in.mesh == nullptr)
             continue;
         allUv = allUv && in.mesh->uv().size() == in.mesh->vertices().size();
         allNormals = allNormals && in.mesh->normals().size() == in.mesh->vertices().size();
+        vertexTotal += in.mesh->vertices().size();
+        for (const auto& tris : in.mesh->subMeshes_)
+            indexTotal += tris.size();
+        ++meshCount;
     }
-    if (mergeSubMeshes)
+    // Sized up front: chunks are rebuilt often and growth would reallocate each list many times.
+    verts.reserve(vertexTotal);
+    if (allUv)
+        uvs.reserve(vertexTotal);
+    if (allNormals)
+        norms.reserve(vertexTotal);
+    subs.reserve(mergeSubMeshes ? 1 : meshCount);
+    if (mergeSubMeshes) {
         subs.emplace_back();
+        subs.back().reserve(indexTotal);
+    }
     for (const auto& in : inputs) {
         if (in.mesh == nullptr)
             continue;
@@ -96,8 +112,12 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& inputs, bool mergeS
             for (const auto& n : m.normals())
                 norms.push_back(in.transform.MultiplyVector(n).normalized());
         }
-        if (!mergeSubMeshes)
-            subs.emplace_back();
+        if (!mergeSubMeshes) {
+            size_t indices = 0;
+            for (const auto& tris : m.subMeshes_)
+                indices += tris.size();
+            subs.emplace_back().reserve(indices);
+        }
         for (int s = 0; s < m.subMeshCount(); ++s) {
             for (int idx : m.GetTriangles(s))
                 subs.back().push_back(idx + base);
