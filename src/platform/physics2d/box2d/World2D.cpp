@@ -1,0 +1,946 @@
+#include "platform/physics2d/box2d/World2D.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <tuple>
+
+#include "platform/math/Mathf.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Collision2D.h"
+#include "platform/physics2d/HingeJoint2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/ShapeSink2D.h"
+#include "platform/physics2d/WheelJoint2D.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+
+namespace gpr::detail {
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Strip ends closer than this count as one join.
+constexpr float kJoinTolerance = 1e-3f;
+// Friction of a collider without a material.
+constexpr float kDefaultFriction = 0.4f;
+constexpr float kMinMass = 1e-4f;
+// Smallest area of a convex piece Box2D can take without degenerating.
+constexpr float kMinPieceArea = b2_linearSlop * b2_linearSlop;
+
+float WrapPi(float a) {
+    a = std::remainder(a, 2.0f * b2_pi);
+    return a;
+}
+
+b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            break;
+    }
+    return b2_dynamicBody;
+}
+
+Shape2D* ShapeOf(b2Fixture* f) {
+    return reinterpret_cast<Shape2D*>(f->GetUserData().pointer);
+}
+
+int Depth(const Transform* t) {
+    int d = 0;
+    for (; t->parent() != nullptr; t = t->parent())
+        ++d;
+    return d;
+}
+
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+// Turns collider-local points into body-local Box2D fixtures.
+class FixtureSink final : public ShapeSink2D {
+  public:
+    FixtureSink(Shape2D& s, const Collider2D& c, b2Body& body, const Transform& bodyObject)
+        : shape_(s), collider_(c), body_(body) {
+        const Transform& from = c.transform();
+        // The body frame is its object's frame without scale.
+        if (&from == &bodyObject) {
+            toBodyObject_ = Matrix4x4::identity();
+        } else {
+            toBodyObject_ = bodyObject.worldToLocalMatrix() * from.localToWorldMatrix();
+        }
+        Vector3 bs = bodyObject.lossyScale();
+        bodyScale_ = {bs.x, bs.y};
+        Vector3 cs = from.lossyScale();
+        radiusScale_ = std::max(std::abs(cs.x), std::abs(cs.y));
+    }
+
+    void AddCircle(const Vector2& center, float radius) override {
+        assert(std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(radius));
+        float r = radius * radiusScale_;
+        if (!(r > b2_linearSlop))
+            return;
+        b2CircleShape circle;
+        circle.m_p = Map(center);
+        circle.m_radius = r;
+        Add(circle);
+    }
+
+    void AddConvex(std::span<const Vector2> points) override {
+        assert(points.size() <= b2_maxPolygonVertices);
+        b2Vec2 v[b2_maxPolygonVertices];
+        int n = 0;
+        for (const Vector2& p : points) {
+            assert(std::isfinite(p.x) && std::isfinite(p.y));
+            if (n == b2_maxPolygonVertices)
+                break;
+            v[n++] = Map(p);
+        }
+        // Box2D welds near points and needs a hull of at least three; refuse what it cannot take.
+        float area2 = 0.0f;
+        for (int i = 0; i < n; ++i)
+            area2 += b2Cross(v[i], v[(i + 1) % n]);
+        if (n < 3 || std::abs(area2) * 0.5f < kMinPieceArea)
+            return;
+        b2PolygonShape poly;
+        poly.Set(v, n);
+        Add(poly);
+    }
+
+    void AddStrip(std::span<const Vector2> points) override {
+        assert(shape_.stripFixture == nullptr && "one strip per collider");
+        std::vector<b2Vec2> pts;
+        pts.reserve(points.size());
+        // Box2D refuses chain links shorter than the linear slop.
+        constexpr float kMinLinkSq = (1.01f * b2_linearSlop) * (1.01f * b2_linearSlop);
+        for (const Vector2& p : points) {
+            assert(std::isfinite(p.x) && std::isfinite(p.y));
+            b2Vec2 q = Map(p);
+            if (!pts.empty() && b2DistanceSquared(pts.back(), q) <= kMinLinkSq)
+                continue;
+            pts.push_back(q);
+        }
+        if (pts.size() < 2)
+            return;
+        // Box2D chains are solid to the right of their direction: reversed, a strip given left
+        // to right is solid from above. Ghost vertices start as straight continuations; the
+        // world replaces them with the neighbours' points when strips join.
+        std::vector<b2Vec2> reversed(pts.rbegin(), pts.rend());
+        size_t n = pts.size();
+        b2Vec2 rightGhost = pts[n - 1] + (pts[n - 1] - pts[n - 2]);
+        b2Vec2 leftGhost = pts[0] + (pts[0] - pts[1]);
+        b2ChainShape chain;
+        chain.CreateChain(reversed.data(), static_cast<int32>(reversed.size()), rightGhost,
+                          leftGhost);
+        shape_.strip = std::move(pts);
+        shape_.stripFixture = Add(chain);
+    }
+
+  private:
+    b2Vec2 Map(const Vector2& p) const {
+        Vector3 q = toBodyObject_.MultiplyPoint3x4(Vector3(p.x, p.y, 0.0f));
+        return {q.x * bodyScale_.x, q.y * bodyScale_.y};
+    }
+
+    b2Fixture* Add(const b2Shape& shape) {
+        b2FixtureDef def;
+        def.shape = &shape;
+        const auto& mat = collider_.sharedMaterial();
+        def.friction = mat ? mat->friction : kDefaultFriction;
+        def.restitution = mat ? mat->bounciness : 0.0f;
+        // Triggers are not matter: they carry no share of the body's mass.
+        def.density = collider_.isTrigger() ? 0.0f : std::max(collider_.density(), 0.0f);
+        def.isSensor = collider_.isTrigger();
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&shape_);
+        b2Fixture* f = body_.CreateFixture(&def);
+        shape_.fixtures.push_back(f);
+        return f;
+    }
+
+    Shape2D& shape_;
+    const Collider2D& collider_;
+    b2Body& body_;
+    Matrix4x4 toBodyObject_;
+    Vector2 bodyScale_;
+    float radiusScale_ = 1.0f;
+};
+
+// Maps a point in an object's local space into the frame of the body that moves the object.
+b2Vec2 ObjectPointToBody(const Transform& object, const Vector2& p) {
+    Vector3 s = object.lossyScale();
+    return {p.x * s.x, p.y * s.y};
+}
+
+}  // namespace
+
+float PlanarAngle(const Quaternion& q) {
+    Vector3 r = q * Vector3::right();
+    return std::atan2(r.y, r.x);
+}
+
+// ---- pose watch ---------------------------------------------------------------------------
+
+void PoseWatch::Capture(const Transform& t) {
+    links_.clear();
+    for (const Transform* p = &t; p != nullptr; p = p->parent())
+        links_.push_back({p, p->localPosition(), p->localRotation(), p->localScale()});
+}
+
+bool PoseWatch::Changed(const Transform& t) const {
+    size_t i = 0;
+    for (const Transform* p = &t; p != nullptr; p = p->parent(), ++i) {
+        if (i >= links_.size())
+            return true;
+        const Link& l = links_[i];
+        if (l.t != p || !SameBits(l.p, p->localPosition()) || !SameBits(l.r, p->localRotation()) ||
+            !SameBits(l.s, p->localScale()))
+            return true;
+    }
+    return i != links_.size();
+}
+
+// ---- world --------------------------------------------------------------------------------
+
+World2D::World2D() : world_(b2Vec2(0.0f, -9.81f)) {
+    world_.SetContactListener(this);
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    ground_ = world_.CreateBody(&def);
+}
+
+World2D::~World2D() {
+    // Components normally leave before the world; cut any remaining links.
+    for (auto& b : bodies_)
+        b->rigidbody->body_ = nullptr;
+    for (auto& s : shapes_)
+        s->collider->shape_ = nullptr;
+    for (auto& j : joints_)
+        j->joint->rec_ = nullptr;
+    world_.SetContactListener(nullptr);
+}
+
+World2D& World2D::Current() {
+    return Engine::Current().GetOrAddSystem<World2D>();
+}
+
+// ---- bodies -------------------------------------------------------------------------------
+
+Body2D* World2D::AddBody(Rigidbody2D& rb) {
+    auto rec = std::make_unique<Body2D>();
+    rec->world = this;
+    rec->rigidbody = &rb;
+    rec->transform = &rb.transform();
+    rec->serial = nextSerial_++;
+    Vector3 p = rec->transform->position();
+    float kept = rb.keptRotation_ * Mathf::Deg2Rad;
+    float angle = kept + WrapPi(PlanarAngle(rec->transform->rotation()) - kept);
+    b2BodyDef def;
+    def.type = ToB2(rb.def_.bodyType);
+    def.position.Set(p.x, p.y);
+    def.angle = angle;
+    def.linearVelocity = ToB2(rb.keptVelocity_);
+    def.angularVelocity = rb.keptAngularVelocity_ * Mathf::Deg2Rad;
+    def.gravityScale = rb.def_.gravityScale;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
+    rec->body = world_.CreateBody(&def);
+    rec->prevPos = rec->currPos = def.position;
+    rec->prevAngle = rec->currAngle = angle;
+    rec->watch.Capture(*rec->transform);
+    Body2D* raw = rec.get();
+    bodies_.push_back(std::move(rec));
+    ApplyMass(*raw);
+    topologyDirty_ = true;
+    return raw;
+}
+
+void World2D::RemoveBody(Body2D* b) {
+    for (auto& j : joints_) {
+        if (j->a == b || j->b == b)
+            DestroyJoint(*j);
+    }
+    for (auto& s : shapes_) {
+        if (s->body == b)
+            DetachShape(*s, Detach::Drop);
+    }
+    suppressContacts_ = true;
+    world_.DestroyBody(b->body);
+    suppressContacts_ = false;
+    bodies_.erase(
+        std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; }));
+    topologyDirty_ = true;
+}
+
+void World2D::SetBodyType(Body2D& b, RigidbodyType2D type) {
+    // Box2D drops the body's contacts on a type change; the pairs carry over to the next step.
+    for (auto& s : shapes_) {
+        if (s->body == &b)
+            CarryPairs(s->serial);
+    }
+    suppressContacts_ = true;
+    b.body->SetType(ToB2(type));
+    suppressContacts_ = false;
+    ApplyMass(b);
+    stripsDirty_ = true;
+}
+
+void World2D::ApplyMass(Body2D& b) {
+    b.massDirty = false;
+    if (b.rigidbody == nullptr || b.body->GetType() != b2_dynamicBody)
+        return;
+    const Rigidbody2DDef& def = b.rigidbody->def_;
+    // The colliders' shapes give the centroid and the inertia's distribution; the body's own
+    // mass scales them.
+    float m0 = 0.0f;
+    b2Vec2 c0(0.0f, 0.0f);
+    float i0 = 0.0f;
+    for (b2Fixture* f = b.body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        if (f->GetDensity() <= 0.0f)
+            continue;
+        b2MassData md;
+        f->GetMassData(&md);
+        m0 += md.mass;
+        c0 += md.mass * md.center;
+        i0 += md.I;
+    }
+    float mass = std::max(def.mass, kMinMass);
+    float centralI;
+    if (m0 > 0.0f) {
+        c0 *= 1.0f / m0;
+        centralI = (i0 - m0 * b2Dot(c0, c0)) * (mass / m0);
+    } else {
+        c0.SetZero();
+        centralI = mass / 6.0f;  // a unit square
+    }
+    b2Vec2 center = def.centerOfMass ? ObjectPointToBody(*b.transform, *def.centerOfMass) : c0;
+    b2MassData md;
+    md.mass = mass;
+    md.center = center;
+    md.I = std::max(centralI, kMinMass * 1e-3f) + mass * b2Dot(center, center);
+    b.body->SetMassData(&md);
+}
+
+void World2D::Teleport(Body2D& b, const b2Vec2& pos, float angle) {
+    assert(std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(angle));
+    b.body->SetTransform(pos, angle);
+    b.body->SetAwake(true);
+    b.prevPos = b.currPos = pos;
+    b.prevAngle = b.currAngle = angle;
+    // Only this body's watch is renewed: bodies on child objects follow at the next step.
+    WriteTransform(b, pos, angle);
+    b.watch.Capture(*b.transform);
+    b.moved = false;
+    if (b.body->GetType() == b2_staticBody)
+        stripsDirty_ = true;
+}
+
+void World2D::TeleportFromTransform(Body2D& b) {
+    Vector3 p = b.transform->position();
+    float cur = b.body->GetAngle();
+    float angle = cur + WrapPi(PlanarAngle(b.transform->rotation()) - cur);
+    b2Vec2 pos(p.x, p.y);
+    b.body->SetTransform(pos, angle);
+    if (b.body->GetType() != b2_staticBody)
+        b.body->SetAwake(true);
+    else
+        stripsDirty_ = true;
+    b.prevPos = b.currPos = pos;
+    b.prevAngle = b.currAngle = angle;
+    b.watch.Capture(*b.transform);
+    b.moved = false;
+}
+
+void World2D::WriteTransform(Body2D& b, const b2Vec2& pos, float angle) {
+    Transform& t = *b.transform;
+    float z = t.parent() == nullptr ? t.localPosition().z : t.position().z;
+    t.SetPosition({pos.x, pos.y, z});
+    t.SetRotation(Quaternion::Euler(0.0f, 0.0f, angle * Mathf::Rad2Deg));
+}
+
+void World2D::NoteMoves() {
+    for (auto& b : bodies_) {
+        if (!b->moved && b->watch.Changed(*b->transform))
+            b->moved = true;
+    }
+}
+
+void World2D::CaptureAll() {
+    for (auto& b : bodies_)
+        b->watch.Capture(*b->transform);
+}
+
+std::vector<Body2D*> World2D::BodiesByDepth() const {
+    std::vector<std::pair<int, Body2D*>> order;
+    order.reserve(bodies_.size());
+    for (const auto& b : bodies_)
+        order.emplace_back(Depth(b->transform), b.get());
+    // Parents first, so that a child's written world pose is final.
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<Body2D*> out;
+    out.reserve(order.size());
+    for (auto& [d, b] : order)
+        out.push_back(b);
+    return out;
+}
+
+// ---- colliders ----------------------------------------------------------------------------
+
+Shape2D* World2D::AddCollider(Collider2D& c) {
+    auto rec = std::make_unique<Shape2D>();
+    rec->world = this;
+    rec->collider = &c;
+    rec->serial = nextSerial_++;
+    Shape2D* raw = rec.get();
+    shapes_.push_back(std::move(rec));
+    topologyDirty_ = true;
+    return raw;
+}
+
+void World2D::RemoveCollider(Shape2D* s) {
+    DetachShape(*s, Detach::Drop);
+    shapes_.erase(
+        std::find_if(shapes_.begin(), shapes_.end(), [s](const auto& p) { return p.get() == s; }));
+    stripsDirty_ = true;
+}
+
+void World2D::DestroyFixtures(Shape2D& s) {
+    if (s.body == nullptr || s.fixtures.empty()) {
+        s.fixtures.clear();
+        return;
+    }
+    suppressContacts_ = true;
+    for (b2Fixture* f : s.fixtures)
+        s.body->body->DestroyFixture(f);
+    suppressContacts_ = false;
+    s.fixtures.clear();
+    if (s.stripFixture != nullptr)
+        stripsDirty_ = true;
+    s.stripFixture = nullptr;
+    s.strip.clear();
+    s.body->massDirty = true;
+}
+
+void World2D::DetachShape(Shape2D& s, Detach mode) {
+    if (mode == Detach::Drop)
+        DropPairs(s.serial);
+    else
+        CarryPairs(s.serial);
+    DestroyFixtures(s);
+    if (s.ownBody) {
+        suppressContacts_ = true;
+        world_.DestroyBody(s.ownBody->body);
+        suppressContacts_ = false;
+        s.ownBody.reset();
+    }
+    s.body = nullptr;
+    s.dirty = true;
+}
+
+void World2D::CreateOwnBody(Shape2D& s) {
+    auto own = std::make_unique<Body2D>();
+    own->world = this;
+    own->transform = &s.collider->transform();
+    own->serial = nextSerial_++;
+    Vector3 p = own->transform->position();
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position.Set(p.x, p.y);
+    def.angle = PlanarAngle(own->transform->rotation());
+    def.userData.pointer = reinterpret_cast<uintptr_t>(own.get());
+    own->body = world_.CreateBody(&def);
+    own->prevPos = own->currPos = def.position;
+    own->prevAngle = own->currAngle = def.angle;
+    own->watch.Capture(*own->transform);
+    s.ownBody = std::move(own);
+    s.body = s.ownBody.get();
+}
+
+void World2D::ResolveAttachments() {
+    topologyDirty_ = false;
+    for (auto& sp : shapes_) {
+        Shape2D& s = *sp;
+        Rigidbody2D* rb = s.collider->gameObject().GetComponentInParent<Rigidbody2D>();
+        if (rb == nullptr) {
+            if (s.ownBody && s.body == s.ownBody.get())
+                continue;
+            DetachShape(s, s.body != nullptr ? Detach::Carry : Detach::Drop);
+            CreateOwnBody(s);
+            continue;
+        }
+        Body2D* want = rb->body_;  // null while the body is disabled: out of the world
+        if (want == s.body)
+            continue;
+        DetachShape(s, want != nullptr && s.body != nullptr ? Detach::Carry : Detach::Drop);
+        s.body = want;
+    }
+}
+
+void World2D::BuildFixtures(Shape2D& s) {
+    s.dirty = false;
+    CarryPairs(s.serial);
+    DestroyFixtures(s);
+    const Transform& bodyObject = *s.body->transform;
+    FixtureSink sink(s, *s.collider, *s.body->body, bodyObject);
+    s.collider->BuildShapes(sink);
+    s.body->massDirty = true;
+    if (s.stripFixture != nullptr)
+        stripsDirty_ = true;
+}
+
+void World2D::JoinStrips() {
+    stripsDirty_ = false;
+    struct Ends {
+        Shape2D* s;
+        b2Vec2 first, second, beforeLast, last;  // world space, left to right
+    };
+    std::vector<Ends> strips;
+    for (auto& sp : shapes_) {
+        Shape2D& s = *sp;
+        if (s.stripFixture == nullptr || s.body == nullptr)
+            continue;
+        const b2Transform& xf = s.body->body->GetTransform();
+        size_t n = s.strip.size();
+        strips.push_back({&s, b2Mul(xf, s.strip[0]), b2Mul(xf, s.strip[1]),
+                          b2Mul(xf, s.strip[n - 2]), b2Mul(xf, s.strip[n - 1])});
+    }
+    constexpr float kTolSq = kJoinTolerance * kJoinTolerance;
+    for (const Ends& e : strips) {
+        b2Vec2 leftGhost = e.first + (e.first - e.second);
+        b2Vec2 rightGhost = e.last + (e.last - e.beforeLast);
+        bool isStatic = e.s->body->body->GetType() == b2_staticBody;
+        bool leftFound = false;
+        bool rightFound = false;
+        // Only static strips join: a moving neighbour's points would go stale.
+        for (const Ends& o : strips) {
+            if (!isStatic || o.s == e.s || o.s->body->body->GetType() != b2_staticBody ||
+                o.s->collider->isTrigger() != e.s->collider->isTrigger())
+                continue;
+            if (!leftFound && b2DistanceSquared(o.last, e.first) < kTolSq) {
+                leftGhost = o.beforeLast;
+                leftFound = true;
+            }
+            if (!rightFound && b2DistanceSquared(o.first, e.last) < kTolSq) {
+                rightGhost = o.second;
+                rightFound = true;
+            }
+        }
+        // The chain runs right to left: its previous vertex lies beyond the right end.
+        auto* chain = static_cast<b2ChainShape*>(e.s->stripFixture->GetShape());
+        const b2Transform& xf = e.s->body->body->GetTransform();
+        chain->m_prevVertex = b2MulT(xf, rightGhost);
+        chain->m_nextVertex = b2MulT(xf, leftGhost);
+    }
+}
+
+// ---- joints -------------------------------------------------------------------------------
+
+JointRec2D* World2D::AddJoint(Joint2D& j) {
+    auto rec = std::make_unique<JointRec2D>();
+    rec->world = this;
+    rec->joint = &j;
+    rec->serial = nextSerial_++;
+    JointRec2D* raw = rec.get();
+    joints_.push_back(std::move(rec));
+    return raw;
+}
+
+void World2D::RemoveJoint(JointRec2D* j) {
+    DestroyJoint(*j);
+    joints_.erase(
+        std::find_if(joints_.begin(), joints_.end(), [j](const auto& p) { return p.get() == j; }));
+}
+
+void World2D::DestroyJoint(JointRec2D& j) {
+    if (j.b2joint != nullptr)
+        world_.DestroyJoint(j.b2joint);  // wakes both bodies
+    j.b2joint = nullptr;
+    j.a = nullptr;
+    j.b = nullptr;
+    j.dirty = true;
+}
+
+void World2D::UpdateJoint(JointRec2D& j) {
+    if (j.b2joint != nullptr && !j.dirty) {
+        UpdateSpring(j);
+        return;
+    }
+    DestroyJoint(j);
+    Joint2D& joint = *j.joint;
+    Rigidbody2D* rbA = joint.attachedRigidbody();
+    if (rbA == nullptr || rbA->body_ == nullptr)
+        return;
+    Rigidbody2D* rbB = joint.connectedBody();
+    // A connected body that was destroyed does not turn into a tie to the world.
+    if ((joint.connectedSet_ && rbB == nullptr) || (rbB != nullptr && rbB->body_ == nullptr))
+        return;
+    Body2D* a = rbA->body_;
+    Body2D* b = rbB != nullptr ? rbB->body_ : nullptr;
+    b2Body* bodyB = b != nullptr ? b->body : ground_;
+    if (bodyB == a->body)
+        return;
+    b2Vec2 localA = ObjectPointToBody(*a->transform, joint.anchor());
+    b2Vec2 worldAnchor = a->body->GetWorldPoint(localA);
+    b2Vec2 localB;
+    if (joint.autoConfigure_) {
+        localB = bodyB->GetLocalPoint(worldAnchor);
+        if (b != nullptr) {
+            Vector3 s = b->transform->lossyScale();
+            joint.connectedAnchor_ = {s.x != 0.0f ? localB.x / s.x : localB.x,
+                                      s.y != 0.0f ? localB.y / s.y : localB.y};
+        } else {
+            joint.connectedAnchor_ = FromB2(worldAnchor);
+        }
+    } else {
+        localB = b != nullptr ? ObjectPointToBody(*b->transform, joint.connectedAnchor_)
+                              : ToB2(joint.connectedAnchor_);
+        if (b == nullptr)
+            localB = ground_->GetLocalPoint(localB);
+    }
+    b2Joint* created = nullptr;
+    if (auto* wheel = dynamic_cast<WheelJoint2D*>(&joint)) {
+        b2WheelJointDef def;
+        def.bodyA = a->body;
+        def.bodyB = bodyB;
+        def.localAnchorA = localA;
+        def.localAnchorB = localB;
+        float axis = wheel->suspension_.angle * Mathf::Deg2Rad;
+        def.localAxisA.Set(std::cos(axis), std::sin(axis));
+        def.enableMotor = wheel->useMotor_;
+        def.motorSpeed = wheel->motor_.motorSpeed * Mathf::Deg2Rad;
+        def.maxMotorTorque = wheel->motor_.maxMotorTorque;
+        def.collideConnected = joint.enableCollision_;
+        created = world_.CreateJoint(&def);
+    } else if (auto* hinge = dynamic_cast<HingeJoint2D*>(&joint)) {
+        b2RevoluteJointDef def;
+        def.bodyA = a->body;
+        def.bodyB = bodyB;
+        def.localAnchorA = localA;
+        def.localAnchorB = localB;
+        def.referenceAngle = bodyB->GetAngle() - a->body->GetAngle();
+        def.enableLimit = hinge->useLimits_;
+        def.lowerAngle = std::min(hinge->limits_.min, hinge->limits_.max) * Mathf::Deg2Rad;
+        def.upperAngle = std::max(hinge->limits_.min, hinge->limits_.max) * Mathf::Deg2Rad;
+        def.collideConnected = joint.enableCollision_;
+        created = world_.CreateJoint(&def);
+    }
+    if (created == nullptr)
+        return;
+    created->GetUserData().pointer = reinterpret_cast<uintptr_t>(&j);
+    j.b2joint = created;
+    j.a = a;
+    j.b = b;
+    j.dirty = false;
+    UpdateSpring(j);
+}
+
+void World2D::UpdateSpring(JointRec2D& j) {
+    auto* wheel = dynamic_cast<WheelJoint2D*>(j.joint);
+    if (wheel == nullptr || j.b2joint == nullptr)
+        return;
+    auto* wj = static_cast<b2WheelJoint*>(j.b2joint);
+    const JointSuspension2D& s = wheel->suspension_;
+    // Box2D 2.4 springs are stiffness and damping; they follow the bodies' current masses.
+    if (s.frequency > 0.0f) {
+        float stiffness = 0.0f;
+        float damping = 0.0f;
+        b2LinearStiffness(stiffness, damping, s.frequency, s.dampingRatio, wj->GetBodyA(),
+                          wj->GetBodyB());
+        wj->SetStiffness(stiffness);
+        wj->SetDamping(damping);
+        wj->EnableLimit(false);
+    } else {
+        wj->SetStiffness(0.0f);
+        wj->SetDamping(0.0f);
+        wj->SetLimits(0.0f, 0.0f);
+        wj->EnableLimit(true);
+    }
+}
+
+// ---- stepping -----------------------------------------------------------------------------
+
+void World2D::Flush() {
+    if (flushing_)
+        return;
+    flushing_ = true;
+    NoteMoves();
+    for (auto& b : bodies_) {
+        if (b->moved)
+            TeleportFromTransform(*b);
+    }
+    for (auto& s : shapes_) {
+        Body2D* own = s->ownBody.get();
+        if (own != nullptr && own->watch.Changed(*own->transform))
+            TeleportFromTransform(*own);
+    }
+    if (topologyDirty_)
+        ResolveAttachments();
+    for (auto& s : shapes_) {
+        if (s->dirty && s->body != nullptr)
+            BuildFixtures(*s);
+    }
+    for (auto& b : bodies_) {
+        if (b->massDirty)
+            ApplyMass(*b);
+    }
+    if (stripsDirty_)
+        JoinStrips();
+    for (auto& j : joints_) {
+        if (j->joint->isActiveAndEnabled())
+            UpdateJoint(*j);
+    }
+    flushing_ = false;
+}
+
+void World2D::FixedStep(float dt) {
+    Flush();
+    for (auto& b : bodies_) {
+        if (b->pendingAngularImpulse != 0.0f) {
+            if (b->body->GetType() == b2_dynamicBody)
+                b->body->ApplyAngularImpulse(b->pendingAngularImpulse, true);
+            b->pendingAngularImpulse = 0.0f;
+        }
+    }
+    world_.Step(dt, kVelocityIterations, kPositionIterations);
+    FinishCarriedPairs();
+    for (Body2D* b : BodiesByDepth()) {
+        b->prevPos = b->currPos;
+        b->prevAngle = b->currAngle;
+        b->currPos = b->body->GetPosition();
+        b->currAngle = b->body->GetAngle();
+        if (b->body->GetType() != b2_staticBody)
+            WriteTransform(*b, b->currPos, b->currAngle);
+    }
+    CaptureAll();
+    Dispatch();
+}
+
+void World2D::AfterFixedSteps() {
+    bool any = false;
+    for (auto& b : bodies_)
+        any = any || b->rigidbody->interpolation() == RigidbodyInterpolation2D::Interpolate;
+    if (!any)
+        return;
+    NoteMoves();
+    float alpha = Time::fixedStepAlpha();
+    for (Body2D* b : BodiesByDepth()) {
+        if (b->moved || b->rigidbody->interpolation() != RigidbodyInterpolation2D::Interpolate)
+            continue;
+        b2Vec2 pos = b->prevPos + alpha * (b->currPos - b->prevPos);
+        float angle = b->prevAngle + alpha * (b->currAngle - b->prevAngle);
+        WriteTransform(*b, pos, angle);
+    }
+    for (auto& b : bodies_) {
+        if (!b->moved)
+            b->watch.Capture(*b->transform);
+    }
+}
+
+void World2D::PollInput() {
+    // Interpolated bodies show blended poses between frames; the fixed steps and their
+    // callbacks see the physics pose again.
+    bool any = false;
+    for (auto& b : bodies_)
+        any = any || b->rigidbody->interpolation() == RigidbodyInterpolation2D::Interpolate;
+    if (!any)
+        return;
+    NoteMoves();
+    for (Body2D* b : BodiesByDepth()) {
+        if (b->moved || b->rigidbody->interpolation() != RigidbodyInterpolation2D::Interpolate)
+            continue;
+        WriteTransform(*b, b->currPos, b->currAngle);
+    }
+    for (auto& b : bodies_) {
+        if (!b->moved)
+            b->watch.Capture(*b->transform);
+    }
+}
+
+// ---- contact events -----------------------------------------------------------------------
+
+void World2D::OnContact(b2Contact* contact, bool begin) {
+    if (suppressContacts_)
+        return;
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Shape2D* sa = ShapeOf(fa);
+    Shape2D* sb = ShapeOf(fb);
+    if (sa == nullptr || sb == nullptr || sa == sb)
+        return;
+    bool flip = sa->serial > sb->serial;
+    if (flip)
+        std::swap(sa, sb);
+    auto key = std::make_pair(sa->serial, sb->serial);
+    if (!begin) {
+        auto it = pairs_.find(key);
+        if (it == pairs_.end() || it->second.touching == 0)
+            return;
+        if (--it->second.touching == 0 && !it->second.carried) {
+            if (it->second.trigger)
+                events_.push_back(MakeEvent(EventKind::TriggerExit, *sa, *sb));
+            pairs_.erase(it);
+        }
+        return;
+    }
+    PairState& ps = pairs_[key];
+    ps.trigger = fa->IsSensor() || fb->IsSensor();
+    if (ps.touching++ > 0 || ps.carried)
+        return;
+    Event e = MakeEvent(ps.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, *sa, *sb);
+    if (!ps.trigger) {
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        e.pointCount = contact->GetManifold()->pointCount;
+        b2Vec2 at = e.pointCount > 0 ? wm.points[0] : fa->GetBody()->GetWorldCenter();
+        b2Body* bodyA = (flip ? fb : fa)->GetBody();
+        b2Body* bodyB = (flip ? fa : fb)->GetBody();
+        e.relativeVelocity =
+            bodyB->GetLinearVelocityFromWorldPoint(at) - bodyA->GetLinearVelocityFromWorldPoint(at);
+        e.normal = flip ? -wm.normal : wm.normal;
+        for (int i = 0; i < e.pointCount; ++i)
+            e.points[i] = wm.points[i];
+    }
+    events_.push_back(e);
+}
+
+World2D::Event World2D::MakeEvent(EventKind kind, const Shape2D& a, const Shape2D& b) {
+    Event e;
+    e.kind = kind;
+    e.serialA = a.serial;
+    e.serialB = b.serial;
+    e.a = a.collider;
+    e.b = b.collider;
+    return e;
+}
+
+void World2D::FinishCarriedPairs() {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        PairState& ps = it->second;
+        if (!ps.carried) {
+            ++it;
+            continue;
+        }
+        if (ps.touching > 0) {
+            ps.carried = false;
+            ++it;
+            continue;
+        }
+        // The rebuilt collider no longer touches: the overlap has ended.
+        if (ps.trigger) {
+            Shape2D* sa = nullptr;
+            Shape2D* sb = nullptr;
+            for (auto& s : shapes_) {
+                if (s->serial == it->first.first)
+                    sa = s.get();
+                if (s->serial == it->first.second)
+                    sb = s.get();
+            }
+            if (sa != nullptr && sb != nullptr)
+                events_.push_back(MakeEvent(EventKind::TriggerExit, *sa, *sb));
+        }
+        it = pairs_.erase(it);
+    }
+}
+
+void World2D::DropPairs(uint64_t serial) {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        if (it->first.first == serial || it->first.second == serial)
+            it = pairs_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void World2D::CarryPairs(uint64_t serial) {
+    for (auto& [key, ps] : pairs_) {
+        if (key.first == serial || key.second == serial) {
+            ps.touching = 0;
+            ps.carried = true;
+        }
+    }
+}
+
+bool World2D::Live(const Collider2D* c, uint64_t serial) const {
+    return c != nullptr && c->shape_ != nullptr && c->shape_->serial == serial &&
+           c->shape_->body != nullptr;
+}
+
+void World2D::Dispatch() {
+    if (events_.empty())
+        return;
+    std::vector<Event> events;
+    events.swap(events_);
+    // A fixed order: by the colliders' registration, then as the events happened.
+    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+        return std::tie(x.serialA, x.serialB) < std::tie(y.serialA, y.serialB);
+    });
+    for (const Event& e : events)
+        Deliver(e);
+}
+
+void World2D::Deliver(const Event& e) {
+    // Sends the event to one side: the collider's object, then its body's object.
+    auto side = [&](const Ref<Collider2D>& selfRef, uint64_t selfSerial,
+                    const Ref<Collider2D>& otherRef, uint64_t otherSerial, float sign) {
+        auto live = [&] {
+            return Live(selfRef.get(), selfSerial) && Live(otherRef.get(), otherSerial);
+        };
+        if (!live())
+            return;
+        Collider2D* self = selfRef.get();
+        std::vector<Ref<GameObject>> targets{&self->gameObject()};
+        if (Rigidbody2D* rb = self->shape_->body->rigidbody) {
+            if (&rb->gameObject() != &self->gameObject())
+                targets.emplace_back(&rb->gameObject());
+        }
+        for (const Ref<GameObject>& target : targets) {
+            GameObject* go = target.get();
+            if (go == nullptr)
+                continue;
+            std::vector<Ref<Component>> comps;
+            for (const auto& c : go->components())
+                comps.emplace_back(c.get());
+            for (const Ref<Component>& ref : comps) {
+                if (!live())
+                    return;
+                Component* c = ref.get();
+                if (c == nullptr || !c->isActiveAndEnabled())
+                    continue;
+                Collider2D& other = *otherRef.get();
+                switch (e.kind) {
+                    case EventKind::TriggerEnter:
+                        c->OnTriggerEnter2D(other);
+                        break;
+                    case EventKind::TriggerExit:
+                        c->OnTriggerExit2D(other);
+                        break;
+                    case EventKind::CollisionEnter: {
+                        Collision2D col;
+                        col.collider = &other;
+                        col.otherCollider = selfRef.get();
+                        col.rigidbody = other.shape_->body->rigidbody;
+                        col.otherRigidbody = selfRef->shape_->body->rigidbody;
+                        col.gameObject = &other.gameObject();
+                        col.transform = &other.transform();
+                        col.relativeVelocity = FromB2(sign * e.relativeVelocity);
+                        col.contactCount = e.pointCount;
+                        for (int i = 0; i < e.pointCount; ++i)
+                            col.contacts[i] = {FromB2(e.points[i]), FromB2(-sign * e.normal)};
+                        c->OnCollisionEnter2D(col);
+                        break;
+                    }
+                }
+            }
+        }
+    };
+    side(e.a, e.serialA, e.b, e.serialB, 1.0f);
+    side(e.b, e.serialB, e.a, e.serialA, -1.0f);
+}
+
+}  // namespace gpr::detail

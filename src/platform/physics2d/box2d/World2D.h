@@ -1,0 +1,197 @@
+// The 2D physics world of one engine, on Box2D: bodies, collider shapes, joints and the contact
+// events. Engine-internal: only the physics2d sources include this header.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Ref.h"
+
+namespace gpr {
+
+class Collider2D;
+class Joint2D;
+class Rigidbody2D;
+enum class RigidbodyType2D;
+
+namespace detail {
+
+class World2D;
+
+// Notices when game code moves an object: remembers the local poses up its parent chain, which
+// is cheaper to compare than world poses and exact (no round trip through matrices).
+class PoseWatch {
+  public:
+    void Capture(const Transform& t);
+    bool Changed(const Transform& t) const;
+
+  private:
+    struct Link {
+        const Transform* t;
+        Vector3 p;
+        Quaternion r;
+        Vector3 s;
+    };
+    std::vector<Link> links_;
+};
+
+// One Box2D body: a Rigidbody2D's, or the own static body of a collider without one.
+struct Body2D {
+    World2D* world = nullptr;
+    b2Body* body = nullptr;
+    Rigidbody2D* rigidbody = nullptr;  // null for a static collider's own body
+    Transform* transform = nullptr;    // the object the body moves
+    PoseWatch watch;
+    bool moved = false;  // game code moved the object since the body last wrote it
+    // Poses after the last two steps (interpolation blends them), radians.
+    b2Vec2 prevPos{0.0f, 0.0f};
+    b2Vec2 currPos{0.0f, 0.0f};
+    float prevAngle = 0.0f;
+    float currAngle = 0.0f;
+    float pendingAngularImpulse = 0.0f;
+    bool massDirty = true;
+    uint64_t serial = 0;
+};
+
+// The fixtures of one collider.
+struct Shape2D {
+    World2D* world = nullptr;
+    Collider2D* collider = nullptr;
+    uint64_t serial = 0;
+    Body2D* body = nullptr;  // the body the fixtures sit on; null while out of the world
+    std::unique_ptr<Body2D> ownBody;
+    std::vector<b2Fixture*> fixtures;
+    bool dirty = true;
+    // A line strip's points in body space, left to right, and its chain fixture.
+    std::vector<b2Vec2> strip;
+    b2Fixture* stripFixture = nullptr;
+};
+
+struct JointRec2D {
+    World2D* world = nullptr;
+    Joint2D* joint = nullptr;
+    uint64_t serial = 0;
+    b2Joint* b2joint = nullptr;
+    Body2D* a = nullptr;
+    Body2D* b = nullptr;  // null: tied to the world
+    bool dirty = true;
+};
+
+class World2D final : public EngineSystem, private b2ContactListener {
+  public:
+    World2D();
+    ~World2D() override;
+
+    // The current engine's world, created on first use.
+    static World2D& Current();
+
+    void PollInput() override;
+    void FixedStep(float dt) override;
+    void AfterFixedSteps() override;
+
+    Body2D* AddBody(Rigidbody2D& rb);
+    void RemoveBody(Body2D* b);
+    void SetBodyType(Body2D& b, RigidbodyType2D type);
+    // Moves the body at once (and its object); velocities are kept. Angle in radians.
+    void Teleport(Body2D& b, const b2Vec2& pos, float angle);
+    void ApplyMass(Body2D& b);
+
+    Shape2D* AddCollider(Collider2D& c);
+    void RemoveCollider(Shape2D* s);
+    void ShapeChanged(Shape2D& s) { s.dirty = true; }
+
+    JointRec2D* AddJoint(Joint2D& j);
+    void RemoveJoint(JointRec2D* j);
+    void JointChanged(JointRec2D& j) { j.dirty = true; }
+
+    // Brings Box2D up to date with the components: moved objects, attachments, shapes, masses,
+    // strip joins, joints. Runs before every step and before queries that need fixtures.
+    void Flush();
+
+    b2World& world() { return world_; }
+    // Bodies that exist in the world, in creation order.
+    const std::vector<std::unique_ptr<Body2D>>& bodies() const { return bodies_; }
+
+  private:
+    enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };
+    struct Event {
+        EventKind kind = EventKind::TriggerEnter;
+        uint64_t serialA = 0;  // the lower serial
+        uint64_t serialB = 0;
+        Ref<Collider2D> a;
+        Ref<Collider2D> b;
+        b2Vec2 relativeVelocity{0.0f, 0.0f};  // B's velocity minus A's
+        b2Vec2 normal{0.0f, 0.0f};            // from A towards B
+        int pointCount = 0;
+        b2Vec2 points[2];
+    };
+    struct PairState {
+        int touching = 0;  // touching Box2D contacts between the two colliders
+        bool trigger = false;
+        bool carried =
+            false;  // one side was rebuilt; the next step decides whether it still touches
+    };
+    enum class Detach { Drop, Carry };
+
+    void BeginContact(b2Contact* contact) override { OnContact(contact, true); }
+    void EndContact(b2Contact* contact) override { OnContact(contact, false); }
+    void OnContact(b2Contact* contact, bool begin);
+    static Event MakeEvent(EventKind kind, const Shape2D& a, const Shape2D& b);
+    void FinishCarriedPairs();
+    void DropPairs(uint64_t serial);
+    void CarryPairs(uint64_t serial);
+    void Dispatch();
+    void Deliver(const Event& e);
+    bool Live(const Collider2D* c, uint64_t serial) const;
+
+    void NoteMoves();
+    void TeleportFromTransform(Body2D& b);
+    void WriteTransform(Body2D& b, const b2Vec2& pos, float angle);
+    void CaptureAll();
+    std::vector<Body2D*> BodiesByDepth() const;
+
+    void ResolveAttachments();
+    void DetachShape(Shape2D& s, Detach mode);
+    void DestroyFixtures(Shape2D& s);
+    void BuildFixtures(Shape2D& s);
+    void CreateOwnBody(Shape2D& s);
+    void JoinStrips();
+
+    void UpdateJoint(JointRec2D& j);
+    void DestroyJoint(JointRec2D& j);
+    void UpdateSpring(JointRec2D& j);
+
+    b2World world_;
+    b2Body* ground_ = nullptr;  // joints without a connected body tie to it
+    std::vector<std::unique_ptr<Body2D>> bodies_;
+    std::vector<std::unique_ptr<Shape2D>> shapes_;
+    std::vector<std::unique_ptr<JointRec2D>> joints_;
+    std::map<std::pair<uint64_t, uint64_t>, PairState> pairs_;
+    std::vector<Event> events_;
+    uint64_t nextSerial_ = 1;
+    bool topologyDirty_ = false;
+    bool stripsDirty_ = false;
+    bool suppressContacts_ = false;
+    bool flushing_ = false;
+};
+
+// Degrees <-> radians and the engine's math types <-> Box2D's.
+inline b2Vec2 ToB2(const Vector2& v) {
+    return {v.x, v.y};
+}
+inline Vector2 FromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+// Counter-clockwise angle of the object's x axis in the xy plane, radians in (-pi, pi].
+float PlanarAngle(const Quaternion& q);
+
+}  // namespace detail
+}  // namespace gpr
