@@ -1,0 +1,532 @@
+#include "terrain/runtime/EditableTerrainGenerator.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <limits>
+#include <string>
+
+#include "platform/app/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "terrain/geometry/SplineSegmenter.h"
+#include "terrain/geometry/TerrainAssetFiles.h"
+#include "terrain/runtime/ChildrenUtils.h"
+
+namespace gpr {
+
+namespace {
+template <typename T>
+void SaveFile(T& asset) {
+    if (asset.assetPath.empty())
+        return;
+    Status s = TerrainAssetFiles::Save(asset);
+    if (!s)
+        Log::Error(s.error());
+}
+}  // namespace
+
+void EditableTerrainGenerator::Configure(std::shared_ptr<TerrainDataCea> terrainData_,
+                                         std::shared_ptr<SplineData> splineData_,
+                                         std::shared_ptr<PrefabPoolData> prefabsData,
+                                         Ref<Camera> camera, float offset_) {
+    terrainData = std::move(terrainData_);
+    splineData = std::move(splineData_);
+    prefabPoolData = std::move(prefabsData);
+    mainCamera = std::move(camera);
+    offset = offset_;
+    Load();
+}
+
+void EditableTerrainGenerator::Start() {
+    Load();
+    if (terrainRenderer)
+        terrainRenderer->Start();
+}
+
+void EditableTerrainGenerator::Update() {
+    if (terrainRenderer)
+        terrainRenderer->Update();
+}
+
+// ---- set-up and persistence ---------------------------------------------------------------
+
+void EditableTerrainGenerator::Setup() {
+    terrainRenderer.reset();
+    prefabPool.reset();
+    spline = std::make_unique<Spline>(nullptr, nullptr);
+    chunkPool = std::make_unique<ChunkPool>(terrainData, transform());
+    prefabPool = std::make_unique<PrefabPool>(terrainData, *chunkPool);
+    terrainRenderer = std::make_unique<TerrainRenderer>(*chunkPool, mainCamera, offset);
+}
+
+void EditableTerrainGenerator::Reset() {
+    if (!IsSetup())
+        return;
+    spline = std::make_unique<Spline>(nullptr, nullptr);
+    prefabPool->DeleteAllPrefabClones();
+    chunkPool->DeleteAllChunks();
+    InsertChunk(0);
+}
+
+bool EditableTerrainGenerator::IsSetup() const {
+    return spline && chunkPool && prefabPool && terrainRenderer;
+}
+
+bool EditableTerrainGenerator::IsData() const {
+    return terrainData && splineData && prefabPoolData;
+}
+
+void EditableTerrainGenerator::Load() {
+    if (prefabPool)
+        prefabPool->DeleteAllPrefabs();
+    ChildrenUtils::DestroyChildren(gameObject());
+    // The old structures point at chunks that are gone now; without data nothing replaces them.
+    terrainRenderer.reset();
+    prefabPool.reset();
+    chunkPool.reset();
+    spline.reset();
+    if (!IsData())
+        return;
+
+    spline = std::make_unique<Spline>(splineData->controlPoints, splineData->controlPointModes);
+    if (spline->controlPoints->size() == 1) {
+        std::array<Vector3, 3> standard = spline->StandarCurve(0);
+        spline->InsertCurve(0, standard);
+    }
+
+    chunkPool = std::make_unique<ChunkPool>(terrainData, transform());
+    const int curves = spline->GetCurveCount();
+    for (int i = 0; i < curves; ++i)
+        chunkPool->InsertChunk(GetCurvePoints(i), i, curves);
+
+    prefabPool = std::make_unique<PrefabPool>(terrainData, *chunkPool);
+    for (const PrefabData& record : prefabPoolData->prefabsData) {
+        TemplateRef tmpl;
+        if (!record.prefabToClone.empty())
+            tmpl = Engine::Current().FindTemplate(record.prefabToClone.name);
+        Prefab& prefab = prefabPool->InsertPrefab(tmpl);
+        if (!tmpl) {
+            // Kept for the next save, so a template that is only missing for now loses nothing.
+            prefab.missingData = record;
+            if (!record.prefabToClone.empty()) {
+                Log::Warning("Terrain '" + gameObject().name + "': template '" +
+                             record.prefabToClone.name + "' not found; its " +
+                             std::to_string(record.clonesData.size()) +
+                             " clone records are kept unbuilt");
+            }
+            continue;
+        }
+        for (const CloneData& c : record.clonesData) {
+            prefab.InsertClone(c.position, c.rotation, c.offset);
+            Clone& clone = *prefab.clones.back();
+            clone.Update(clone.GetLocalPosition(), clone.GetLocalRotation(), c.scale, clone.offset);
+        }
+    }
+
+    terrainRenderer = std::make_unique<TerrainRenderer>(*chunkPool, mainCamera, offset);
+    SaveToAssets();
+}
+
+void EditableTerrainGenerator::SaveToAssets() {
+    splineData->controlPoints = std::make_shared<std::vector<Vector3>>(*spline->controlPoints);
+    splineData->controlPointModes =
+        std::make_shared<std::vector<ControlPointMode>>(*spline->controlPointModes);
+    std::vector<PrefabData>& records = prefabPoolData->prefabsData;
+    records.clear();
+    for (const auto& prefab : prefabPool->prefabs) {
+        PrefabData record;
+        record.prefabToClone = prefab->GetTemplateName();
+        if (!prefab->prefabToClone) {
+            record.clonesData = prefab->missingData.clonesData;
+            record.extraFields = prefab->missingData.extraFields;
+        }
+        for (const auto& clone : prefab->clones) {
+            if (!clone->IsAlive())
+                continue;
+            CloneData c;
+            c.position = clone->GetLocalPosition();
+            c.rotation = clone->GetLocalRotation();
+            c.scale = clone->GetLocalScale();
+            c.offset = clone->offset;
+            record.clonesData.push_back(c);
+        }
+        records.push_back(std::move(record));
+    }
+}
+
+void EditableTerrainGenerator::Save() {
+    if (!IsSetup() || !IsData())
+        return;
+    SaveToAssets();
+    SaveFile(*splineData);
+    SaveFile(*prefabPoolData);
+}
+
+// ---- accessors ----------------------------------------------------------------------------
+
+int EditableTerrainGenerator::GetCurveCount() const {
+    return spline->GetCurveCount();
+}
+
+std::vector<Vector3> EditableTerrainGenerator::GetCurvePoints(int curveIndex) const {
+    return SplineSegmenter::GetCurvePoints(*spline, curveIndex, terrainData->segmentsLength);
+}
+
+int EditableTerrainGenerator::GetControlPointCount() const {
+    return static_cast<int>(spline->controlPoints->size());
+}
+
+int EditableTerrainGenerator::GetControlPointModeCount() const {
+    return static_cast<int>(spline->controlPointModes->size());
+}
+
+int EditableTerrainGenerator::GetMiddleControlPointIndex(int controlPointIndex) const {
+    return spline->GetMiddleControlPointIndex(controlPointIndex);
+}
+
+Vector3 EditableTerrainGenerator::GetControlPoint(int controlPointIndex) const {
+    return spline->GetControlPoint(controlPointIndex);
+}
+
+ControlPointMode EditableTerrainGenerator::GetControlPointMode(int controlPointIndex) const {
+    return spline->GetControlPointMode(controlPointIndex);
+}
+
+int EditableTerrainGenerator::GetChunksCount() const {
+    return chunkPool->GetChunksCount();
+}
+
+GameObject* EditableTerrainGenerator::GetChunkSceneObject(int chunkIndex) const {
+    return chunkPool->chunks.at(static_cast<size_t>(chunkIndex))->chunkObject.get();
+}
+
+MeshFilter* EditableTerrainGenerator::GetChunkMeshFilter(int chunkIndex) const {
+    return chunkPool->chunks.at(static_cast<size_t>(chunkIndex))->meshFilter.get();
+}
+
+MeshRenderer* EditableTerrainGenerator::GetChunkMeshRenderer(int chunkIndex) const {
+    return chunkPool->chunks.at(static_cast<size_t>(chunkIndex))->meshRenderer.get();
+}
+
+// ---- control point editing ----------------------------------------------------------------
+
+Vector2 EditableTerrainGenerator::FixControlPoint(int i, const Vector2& point) const {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const std::vector<Vector3>& P = *spline->controlPoints;
+    const int n = static_cast<int>(P.size());
+    auto X = [&P](int j) { return P[static_cast<size_t>(j)].x; };
+    float lo = -kInf;
+    float hi = kInf;
+    if (i % 3 == 0) {
+        // A junction carries its handles along: neither may pass a neighbouring junction, nor
+        // may the junction pass a neighbouring handle.
+        if (i > 0)
+            lo = X(i - 3) + std::max(X(i) - X(i - 1), X(i - 2) - X(i - 3));
+        if (i < n - 1)
+            hi = X(i + 3) - std::max(X(i + 1) - X(i), X(i + 3) - X(i + 2));
+    } else if (i == 1 || i == n - 2) {
+        lo = X(i - i % 3);
+        hi = X((i + 2) / 3 * 3);
+    } else if (i % 3 == 1) {
+        const int m = i - 1;
+        lo = X(m);
+        hi = X(m - 1) <= X(m - 3) ? X(m) + (X(m) - X(m - 3)) : X(m + 3);
+    } else {
+        const int m = i + 1;
+        hi = X(m);
+        lo = X(m + 1) >= X(m + 3) ? X(m) - (X(m + 3) - X(m)) : X(m - 3);
+    }
+    float x = point.x < lo ? lo : (point.x > hi ? hi : point.x);
+    return {x, point.y};
+}
+
+void EditableTerrainGenerator::SetControlPoint(int controlPointIndex, const Vector2& point) {
+    if (!IsSetup())
+        return;
+    prefabPool->AdjustAllPrefabClonesOutside();
+    if (controlPointIndex == 0) {
+        MoveSceneObject({point.x, point.y, 0.0f});
+        return;
+    }
+    Vector2 p = FixControlPoint(controlPointIndex, point);
+    spline->SetControlPoint(controlPointIndex, {p.x, p.y, 0.0f});
+    UpdateChunk(spline->GetCurveIndex(controlPointIndex));
+    if (spline->GetControlPointMode(controlPointIndex) != ControlPointMode::Free) {
+        UpdateChunk(spline->GetCurveIndex(spline->GetEnforcedControlPointIndex(controlPointIndex)));
+    }
+    if (controlPointIndex % 3 == 0)
+        UpdateChunk(spline->GetCurveIndex(spline->GetFixedControlPointIndex(controlPointIndex)));
+}
+
+void EditableTerrainGenerator::SetControlPointMode(int controlPointModeIndex,
+                                                   ControlPointMode controlPointMode) {
+    if (!IsSetup())
+        return;
+    spline->SetControlPointMode(controlPointModeIndex, controlPointMode);
+    UpdateChunk(spline->GetCurveIndex(spline->GetEnforcedControlPointIndex(controlPointModeIndex)));
+}
+
+void EditableTerrainGenerator::MoveSceneObject(const Vector3& point) {
+    if (!IsSetup())
+        return;
+    Transform& t = transform();
+    std::vector<Vector3>& P = *spline->controlPoints;
+    std::vector<Vector2> worldPoints;
+    worldPoints.reserve(P.size());
+    for (const Vector3& p : P)
+        worldPoints.emplace_back(t.TransformPoint(p));
+    struct Placed {
+        Clone* clone;
+        Vector3 world;
+    };
+    std::vector<Placed> placed;
+    for (Clone* c : prefabPool->GetAllPrefabClones()) {
+        if (GameObject* go = c->cloneObject.get())
+            placed.push_back({c, go->transform().position()});
+    }
+
+    spline->SetControlPoint(0, point);
+    t.SetPosition(t.TransformPoint(point));
+    spline->SetControlPoint(0, Vector3::zero());
+    for (size_t i = 2; i < P.size(); ++i) {
+        Vector3 local = t.InverseTransformPoint({worldPoints[i].x, worldPoints[i].y, 0.0f});
+        P[i] = {local.x, local.y, 0.0f};
+    }
+    UpdateAllChunks();
+
+    for (const Placed& p : placed) {
+        GameObject* go = p.clone->cloneObject.get();
+        if (go == nullptr)
+            continue;
+        go->transform().SetPosition(p.world);
+        if (chunkPool->GetChunkIndex(go->transform().localPosition().x) == 0)
+            p.clone->Adjust();
+    }
+}
+
+// ---- chunk operations ---------------------------------------------------------------------
+
+void EditableTerrainGenerator::InsertChunk(int chunkIndex, std::span<const Vector3> controlPoints) {
+    if (!IsSetup() || !terrainData)
+        return;
+    if (spline->controlPoints->empty()) {
+        // The only curve was deleted: start a new terrain at the origin.
+        spline->controlPoints->assign(1, Vector3::zero());
+        spline->controlPointModes->assign(1, ControlPointMode::Free);
+    }
+    std::array<Vector3, 3> standard{};
+    if (controlPoints.empty()) {
+        standard = spline->StandarCurve(chunkIndex);
+        controlPoints = standard;
+    }
+    // The chain behind the new curve moves right by the curve's own x extent.
+    const float shift = controlPoints.back().x - spline->GetControlPoint(3 * chunkIndex).x;
+    spline->InsertCurve(chunkIndex, controlPoints);
+    const int curves = spline->GetCurveCount();
+    chunkPool->InsertChunk(GetCurvePoints(chunkIndex), chunkIndex, curves);
+    // From the chunk before the new one: its chunk count changed too, and with it its end face.
+    for (int i = std::max(chunkIndex - 1, 0); i < curves; ++i)
+        UpdateChunk(i);
+
+    const float start = chunkPool->GetChunkStartPoint(chunkIndex).x;
+    const float end = chunkPool->GetEndPoint().x;
+    for (Clone* c : prefabPool->GetAllPrefabClonesBetween(start, end)) {
+        c->Update(c->GetLocalPosition() + Vector3(shift, 0.0f, 0.0f), c->GetLocalRotation(),
+                  c->GetLocalScale(), c->offset);
+    }
+}
+
+std::vector<Clone*> EditableTerrainGenerator::UnparentClonesOf(int chunkIndex) {
+    GameObject* chunkObject = chunkPool->chunks[static_cast<size_t>(chunkIndex)]->chunkObject.get();
+    if (chunkObject == nullptr)
+        return {};
+    std::vector<Clone*> stray = prefabPool->GetAllPrefabClonesUnder(*chunkObject);
+    for (Clone* c : stray)
+        c->cloneObject->transform().SetParent(&transform(), true);
+    return stray;
+}
+
+void EditableTerrainGenerator::DeleteChunk(int chunkIndex) {
+    if (!IsSetup())
+        return;
+    prefabPool->DeleteAllPrefabClonesInChunk(chunkIndex);
+    const float start = chunkPool->GetChunkStartPoint(chunkIndex).x;
+    const float end = chunkPool->GetEndPoint().x;
+    std::vector<Clone*> moved = prefabPool->GetAllPrefabClonesBetween(start, end);
+    // The chain behind the curve moves left by the curve's own x extent.
+    const float shift =
+        spline->GetControlPoint(3 * chunkIndex + 3).x - spline->GetControlPoint(3 * chunkIndex).x;
+    spline->DeleteCurve(chunkIndex);
+    // Clones still under the chunk but off its ground would die with its object.
+    std::vector<Clone*> stray = UnparentClonesOf(chunkIndex);
+    chunkPool->DeleteChunk(chunkIndex);
+    const int curves = spline->GetCurveCount();
+    for (int i = std::max(chunkIndex - 1, 0); i < curves; ++i)
+        UpdateChunk(i);
+
+    for (Clone* c : moved) {
+        c->Update(c->GetLocalPosition() - Vector3(shift, 0.0f, 0.0f), c->GetLocalRotation(),
+                  c->GetLocalScale(), c->offset);
+    }
+    for (Clone* c : stray) {
+        if (std::find(moved.begin(), moved.end(), c) == moved.end())
+            c->Adjust();
+    }
+}
+
+void EditableTerrainGenerator::UpdateChunk(int chunkIndex) {
+    if (!chunkPool || chunkIndex < 0 || chunkIndex >= chunkPool->GetChunksCount())
+        return;
+    chunkPool->chunks[static_cast<size_t>(chunkIndex)]->Update(GetCurvePoints(chunkIndex),
+                                                               chunkIndex, GetCurveCount());
+    prefabPool->AdjustAllPrefabClonesInChunk(chunkIndex);
+}
+
+void EditableTerrainGenerator::UpdateAllChunks() {
+    if (!IsSetup())
+        return;
+    const int curves = GetCurveCount();
+    for (int i = 0; i < chunkPool->GetChunksCount(); ++i)
+        chunkPool->chunks[static_cast<size_t>(i)]->Update(GetCurvePoints(i), i, curves);
+}
+
+void EditableTerrainGenerator::DeleteAllChunks() {
+    if (!IsSetup())
+        return;
+    // No ground is left to seat them on: the clones go with their chunks, records included.
+    for (const auto& chunk : chunkPool->chunks) {
+        if (GameObject* go = chunk->chunkObject.get())
+            prefabPool->DeleteAllPrefabClonesUnder(*go);
+    }
+    chunkPool->DeleteAllChunks();
+}
+
+// ---- clone editing ------------------------------------------------------------------------
+
+Prefab& EditableTerrainGenerator::PrefabAt(int prefabIndex) const {
+    return *prefabPool->prefabs.at(static_cast<size_t>(prefabIndex));
+}
+
+Clone& EditableTerrainGenerator::CloneAt(int prefabIndex, int cloneIndex) const {
+    return *PrefabAt(prefabIndex).clones.at(static_cast<size_t>(cloneIndex));
+}
+
+int EditableTerrainGenerator::GetPrefabsCount() const {
+    return prefabPool ? static_cast<int>(prefabPool->prefabs.size()) : 0;
+}
+
+void EditableTerrainGenerator::InsertPrefab(TemplateRef prefabToClone) {
+    if (prefabPool)
+        prefabPool->InsertPrefab(std::move(prefabToClone));
+}
+
+void EditableTerrainGenerator::DeletePrefab(int prefabIndex) {
+    if (prefabPool)
+        prefabPool->DeletePrefab(prefabIndex);
+}
+
+TemplateRef EditableTerrainGenerator::GetPrefabToClone(int prefabIndex) const {
+    return PrefabAt(prefabIndex).prefabToClone;
+}
+
+void EditableTerrainGenerator::SetPrefabToClone(int prefabIndex, TemplateRef prefabToClone) {
+    Prefab& p = PrefabAt(prefabIndex);
+    p.prefabToClone = std::move(prefabToClone);
+    // The kept records belonged to the template that was missing, not to this one.
+    if (p.prefabToClone)
+        p.missingData = PrefabData();
+}
+
+int EditableTerrainGenerator::GetPrefabClonesCount(int prefabIndex) const {
+    return static_cast<int>(PrefabAt(prefabIndex).clones.size());
+}
+
+void EditableTerrainGenerator::InsertPrefabClone(int prefabIndex, const Vector3& position,
+                                                 const Quaternion& rotation, float offset_) {
+    PrefabAt(prefabIndex).InsertClone(position, rotation, offset_);
+}
+
+void EditableTerrainGenerator::DeletePrefabClone(int prefabIndex, int cloneIndex) {
+    PrefabAt(prefabIndex).DeleteClone(cloneIndex);
+}
+
+Vector3 EditableTerrainGenerator::GetPrefabCloneGlobalPosition(int prefabIndex,
+                                                               int cloneIndex) const {
+    return CloneAt(prefabIndex, cloneIndex).cloneObject->transform().position();
+}
+
+Quaternion EditableTerrainGenerator::GetPrefabCloneGlobalRotation(int prefabIndex,
+                                                                  int cloneIndex) const {
+    return CloneAt(prefabIndex, cloneIndex).cloneObject->transform().rotation();
+}
+
+Vector3 EditableTerrainGenerator::GetPrefabCloneGlobalScale(int prefabIndex, int cloneIndex) const {
+    return CloneAt(prefabIndex, cloneIndex).cloneObject->transform().lossyScale();
+}
+
+Vector3 EditableTerrainGenerator::GetPrefabCloneLocalPosition(int prefabIndex,
+                                                              int cloneIndex) const {
+    return CloneAt(prefabIndex, cloneIndex).GetLocalPosition();
+}
+
+Quaternion EditableTerrainGenerator::GetPrefabCloneLocalRotation(int prefabIndex,
+                                                                 int cloneIndex) const {
+    return CloneAt(prefabIndex, cloneIndex).GetLocalRotation();
+}
+
+Vector3 EditableTerrainGenerator::GetPrefabCloneLocalScale(int prefabIndex, int cloneIndex) const {
+    return CloneAt(prefabIndex, cloneIndex).GetLocalScale();
+}
+
+float EditableTerrainGenerator::GetPrefabCloneOffset(int prefabIndex, int cloneIndex) const {
+    return CloneAt(prefabIndex, cloneIndex).offset;
+}
+
+void EditableTerrainGenerator::SetPrefabCloneLocalPosition(int prefabIndex, int cloneIndex,
+                                                           const Vector3& position) {
+    Clone& c = CloneAt(prefabIndex, cloneIndex);
+    c.Update(position, c.GetLocalRotation(), c.GetLocalScale(), c.offset);
+}
+
+void EditableTerrainGenerator::SetPrefabCloneLocalRotation(int prefabIndex, int cloneIndex,
+                                                           const Quaternion& rotation) {
+    Clone& c = CloneAt(prefabIndex, cloneIndex);
+    c.Update(c.GetLocalPosition(), rotation, c.GetLocalScale(), c.offset);
+}
+
+void EditableTerrainGenerator::SetPrefabCloneLocalScale(int prefabIndex, int cloneIndex,
+                                                        const Vector3& scale) {
+    Clone& c = CloneAt(prefabIndex, cloneIndex);
+    c.Update(c.GetLocalPosition(), c.GetLocalRotation(), scale, c.offset);
+}
+
+void EditableTerrainGenerator::SetPrefabCloneOffset(int prefabIndex, int cloneIndex,
+                                                    float offset_) {
+    Clone& c = CloneAt(prefabIndex, cloneIndex);
+    c.Update(c.GetLocalPosition(), c.GetLocalRotation(), c.GetLocalScale(), offset_);
+}
+
+void EditableTerrainGenerator::DuplicatePrefabClone(int prefabIndex, int cloneIndex) {
+    PrefabAt(prefabIndex).DuplicateClone(cloneIndex);
+}
+
+void EditableTerrainGenerator::DeletePrefabClonesBetween(int prefabIndex, float min, float max) {
+    PrefabAt(prefabIndex).DeleteClonesBetween(min, max);
+}
+
+void EditableTerrainGenerator::DeleteAllPrefabClonesBetween(float min, float max) {
+    if (prefabPool)
+        prefabPool->DeleteAllPrefabClonesBetween(min, max);
+}
+
+void EditableTerrainGenerator::DeletePrefabClones(int prefabIndex) {
+    PrefabAt(prefabIndex).DeleteAllClones();
+}
+
+void EditableTerrainGenerator::DeleteAllPrefabClones() {
+    if (prefabPool)
+        prefabPool->DeleteAllPrefabClones();
+}
+
+}  // namespace gpr

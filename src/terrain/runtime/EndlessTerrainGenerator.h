@@ -1,0 +1,122 @@
+// Component that builds terrain without end: a noise ground profile cut into chunks of fixed
+// x length, one more chunk appended (inactive) whenever the camera's right view edge comes
+// within offset of the end, objects scattered by placement rules; plus the authoring
+// interface to its templates, rules and clones. The terrain starts at x = 0.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/ObjectTemplate.h"
+#include "platform/scene/Ref.h"
+#include "terrain/geometry/EndlessPrefabPoolData.h"
+#include "terrain/geometry/NoiseData.h"
+#include "terrain/geometry/PrefabRule.h"
+#include "terrain/geometry/TerrainDataCea.h"
+#include "terrain/runtime/ChunkPool.h"
+#include "terrain/runtime/EndlessPrefabPool.h"
+#include "terrain/runtime/PrefabPool.h"
+#include "terrain/runtime/TerrainRenderer.h"
+
+namespace gpr {
+
+class EndlessTerrainGenerator : public Component {
+  public:
+    std::shared_ptr<TerrainDataCea> terrainData;  // slab shape, faces, collider, point spacing
+    std::shared_ptr<NoiseData> noiseData;         // seed, frequency, amplitude of the ground
+    std::shared_ptr<EndlessPrefabPoolData> endlessPrefabPoolData;  // object kinds and rules
+    float chunkLength = 3.0f;  // world units of x requested for each chunk's noise profile
+    int previewChunks = 5;     // chunks built at load; the chunk count every chunk is told
+    Ref<Camera> mainCamera;    // drives extension and visibility
+    float offset = 0.0f;       // world units of look-ahead, handed to the renderer
+
+    // The authoring tool's constructor: sets the fields, then Load.
+    void Configure(std::shared_ptr<TerrainDataCea> terrainData,
+                   std::shared_ptr<NoiseData> noiseData,
+                   std::shared_ptr<EndlessPrefabPoolData> endlessPrefabsData, float chunkLength,
+                   Ref<Camera> camera, float offset);
+
+    // Engine hooks: Load and the window's start; each frame the window's update, then at most
+    // one chunk appended when the view's right edge is near the end.
+    void Start() override;
+    void Update() override;
+
+    // Life cycle and terrain ----------------------------------------------------------------
+    bool IsSetup() const;
+    bool IsData() const;
+    // New empty chunk pool, template pool and renderer.
+    void Setup();
+    // Rebuilds from the data assets: templates and rules, placement reset, previewChunks
+    // chunks. Missing data leaves the pools empty.
+    void Load();
+    // Placement reset, every clone and chunk deleted, then Generate(true).
+    void Reset();
+    // Rebuilds the object-kind list from the live entries and writes the asset files (and the
+    // noise asset's, whose seed Generate may have changed) atomically; failures are logged.
+    void Save();
+    // Optionally a new random seed in [0, 100000), then previewChunks chunks appended.
+    void Generate(bool useRandomSeed);
+    void GeneratePreviewEdge();
+    // Appends a chunk starting at the end x of the chunk at list position chunkIndex - 1
+    // (0 for chunkIndex 0), then lets every object kind place clones up to the new end.
+    void InsertChunk(int chunkIndex);
+    // Deletes every chunk, and the clones standing on them.
+    void DeleteAllChunks();
+    // Endless terrain has no per-chunk edits: both leave the terrain unchanged.
+    void DeleteChunk(int chunkIndex);
+    void UpdateAllChunks();
+
+    // Forwarded operations ------------------------------------------------------------------
+    int GetEndlessPrefabsCount() const;
+    void InsertEndlessPrefab(int prefabIndex, std::shared_ptr<PrefabRule> prefabRule);
+    void DeleteEndlessPrefab(int endlessPrefabIndex);
+    std::shared_ptr<PrefabRule> GetrefabRule(int prefabIndex) const;
+    void SetPrefabRule(int prefabIndex, std::shared_ptr<PrefabRule> prefabRule);
+    int GetPrefabsCount() const;
+    void InsertPrefab(TemplateRef prefabToClone);
+    // Deletes the template and its clones; placement entries that used it stop placing.
+    void DeletePrefab(int prefabIndex);
+    TemplateRef GetPrefabToClone(int prefabIndex) const;
+    void SetPrefabToClone(int prefabIndex, TemplateRef prefabToClone);
+    int GetPrefabClonesCount(int prefabIndex) const;
+    void InsertPrefabClone(int prefabIndex, const Vector3& position, const Quaternion& rotation,
+                           float offset);
+    void DeletePrefabClone(int prefabIndex, int cloneIndex);
+    Vector3 GetPrefabCloneGlobalPosition(int prefabIndex, int cloneIndex) const;
+    Quaternion GetPrefabCloneGlobalRotation(int prefabIndex, int cloneIndex) const;
+    Vector3 GetPrefabCloneGlobalScale(int prefabIndex, int cloneIndex) const;
+    Vector3 GetPrefabCloneLocalPosition(int prefabIndex, int cloneIndex) const;
+    Quaternion GetPrefabCloneLocalRotation(int prefabIndex, int cloneIndex) const;
+    Vector3 GetPrefabCloneLocalScale(int prefabIndex, int cloneIndex) const;
+    float GetPrefabCloneOffset(int prefabIndex, int cloneIndex) const;
+    // Each setter replaces one part of the clone's pose and re-seats it on the ground.
+    void SetPrefabCloneLocalPosition(int prefabIndex, int cloneIndex, const Vector3& position);
+    void SetPrefabCloneLocalRotation(int prefabIndex, int cloneIndex, const Quaternion& rotation);
+    void SetPrefabCloneLocalScale(int prefabIndex, int cloneIndex, const Vector3& scale);
+    void SetPrefabCloneOffset(int prefabIndex, int cloneIndex, float offset);
+    void DeletePrefabClonesBetween(int prefabIndex, float min, float max);
+    void DeleteAllPrefabClonesBetween(float min, float max);
+    void DeletePrefabClones(int prefabIndex);
+    void DeleteAllPrefabClones();
+
+    // The live structures, for the authoring tool, the demo and tests; null until set up.
+    const ChunkPool* GetChunkPool() const { return chunkPool.get(); }
+    const PrefabPool* GetPrefabPool() const { return prefabPool.get(); }
+    const EndlessPrefabPool* GetEndlessPrefabPool() const { return endlessPrefabPool.get(); }
+    const TerrainRenderer* GetTerrainRenderer() const { return terrainRenderer.get(); }
+
+  private:
+    Prefab& PrefabAt(int prefabIndex) const;
+    Clone& CloneAt(int prefabIndex, int cloneIndex) const;
+
+    std::unique_ptr<ChunkPool> chunkPool;
+    std::unique_ptr<EndlessPrefabPool> endlessPrefabPool;
+    std::unique_ptr<PrefabPool> prefabPool;
+    std::unique_ptr<TerrainRenderer> terrainRenderer;
+};
+
+}  // namespace gpr

@@ -1,0 +1,243 @@
+#include "terrain/runtime/EndlessTerrainGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include "TerrainTestWorld.h"
+#include "platform/app/Log.h"
+#include "platform/assets/TempFolder.h"
+#include "platform/math/Random.h"
+#include "terrain/geometry/TerrainAssetFiles.h"
+
+namespace gpr {
+namespace {
+
+class EndlessTerrainGeneratorTest : public test::TerrainTestWorld {
+  protected:
+    EndlessTerrainGeneratorTest() {
+        noise->seed = 42;
+        noise->frequency = 0.3f;
+        noise->amplitude = 2.0f;
+        kinds->endlessPrefabsData = std::make_shared<std::vector<EndlessPrefabData>>();
+        kinds->endlessPrefabsData->emplace_back(AssetRef("Rock"), rule);
+        gen = Make(root);
+    }
+    EndlessTerrainGenerator* Make(GameObject* on) {
+        auto* g = on->AddComponent<EndlessTerrainGenerator>();
+        g->terrainData = data;
+        g->noiseData = noise;
+        g->endlessPrefabPoolData = kinds;
+        return g;
+    }
+    const ChunkPool& Pool() const { return *gen->GetChunkPool(); }
+    const GameObject& ChunkObject(int i) const {
+        return *Pool().chunks[static_cast<size_t>(i)]->chunkObject;
+    }
+
+    std::shared_ptr<NoiseData> noise = std::make_shared<NoiseData>();
+    std::shared_ptr<PrefabRule> rule = std::make_shared<PrefabRule>();
+    std::shared_ptr<EndlessPrefabPoolData> kinds = std::make_shared<EndlessPrefabPoolData>();
+    EndlessTerrainGenerator* gen = nullptr;
+};
+
+TEST_F(EndlessTerrainGeneratorTest, LoadBuildsFivePreviewChunksWithEndFacesAtTheirEnds) {
+    gen->Load();
+    ASSERT_EQ(Pool().GetChunksCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const Chunk& c = *Pool().chunks[static_cast<size_t>(i)];
+        EXPECT_EQ(c.points.size(), 12u) << i;
+        EXPECT_NEAR(c.points.front().x, 2.75f * static_cast<float>(i), 1e-4f) << i;
+        EXPECT_NEAR(c.points.back().x, 2.75f * static_cast<float>(i) + 2.75f, 1e-4f) << i;
+        EXPECT_EQ(c.chunksSize, 5);
+        EXPECT_EQ(HasMaterial(ChunkObject(i), "Left"), i == 0) << i;
+        EXPECT_EQ(HasMaterial(ChunkObject(i), "Right"), i == 4) << i;
+        if (i > 0) {
+            EXPECT_EQ(c.points.front(), Pool().chunks[static_cast<size_t>(i - 1)]->points.back());
+        }
+    }
+    EXPECT_NEAR(Pool().GetEndPoint().x, 13.75f, 1e-4f);
+    // Later chunks are told the same count, so they never get an end face.
+    gen->InsertChunk(5);
+    EXPECT_FALSE(HasMaterial(ChunkObject(5), "Right"));
+}
+
+TEST_F(EndlessTerrainGeneratorTest, PlacementRunsOverThePreviewChunks) {
+    gen->Load();
+    ASSERT_EQ(gen->GetPrefabsCount(), 1);
+    ASSERT_EQ(gen->GetEndlessPrefabsCount(), 1);
+    EXPECT_EQ(gen->GetrefabRule(0), rule);
+    // Default rule: groups of two 1 apart, gaps of 1: x = 2, 3, 5, 6, 8, 9, 11, 12.
+    std::vector<float> xs;
+    for (int i = 0; i < gen->GetPrefabClonesCount(0); ++i)
+        xs.push_back(gen->GetPrefabCloneLocalPosition(0, i).x);
+    EXPECT_EQ(xs, (std::vector<float>{2, 3, 5, 6, 8, 9, 11, 12}));
+    for (int i = 0; i < gen->GetPrefabClonesCount(0); ++i) {
+        Vector3 p = gen->GetPrefabCloneLocalPosition(0, i);
+        EXPECT_NEAR(p.y, Pool().GetFixedPosition(p.x).y, 1e-5f);
+    }
+}
+
+TEST_F(EndlessTerrainGeneratorTest, EqualNoiseDataGivesIdenticalGround) {
+    GameObject* other = GameObject::Create("Other");
+    EndlessTerrainGenerator* twin = Make(other);
+    gen->Load();
+    twin->Load();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Pool().chunks[static_cast<size_t>(i)]->points,
+                  twin->GetChunkPool()->chunks[static_cast<size_t>(i)]->points);
+    }
+    noise->seed = 43;
+    twin->Load();
+    EXPECT_NE(Pool().chunks[2]->points, twin->GetChunkPool()->chunks[2]->points);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, AppendsOneInactiveChunkPerFrameWhenTheEdgeComesNear) {
+    Camera* cam = MakeCamera();
+    gen->mainCamera = cam;
+    gen->offset = 2.0f;
+    ShowRange(*cam, 0, 10);  // right edge 10, end 13.75: 10 < 13.75 - 2
+    engine.Frame(1.0f / 60.0f);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(Pool().GetChunksCount(), 5);
+
+    ShowRange(*cam, 2, 12);  // 12 >= 11.75: one more chunk per frame until the end passes 14
+    engine.Frame(1.0f / 60.0f);
+    ASSERT_EQ(Pool().GetChunksCount(), 6);
+    EXPECT_NEAR(Pool().GetEndPoint().x, 16.5f, 1e-4f);
+    EXPECT_FALSE(ChunkObject(5).activeSelf());
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(Pool().GetChunksCount(), 6);  // 12 < 16.5 - 2
+
+    ShowRange(*cam, 20, 30);  // far ahead: still one chunk per frame
+    engine.Frame(1.0f / 60.0f);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(Pool().GetChunksCount(), 8);
+    // The window takes the appended chunks in as the right edge reaches them.
+    for (int i = 0; i < 10; ++i)
+        engine.Frame(1.0f / 60.0f);
+    EXPECT_GE(Pool().GetChunksCount(), 12);
+    EXPECT_TRUE(ChunkObject(8).activeSelf());
+    EXPECT_FALSE(ChunkObject(0).activeSelf());
+}
+
+TEST_F(EndlessTerrainGeneratorTest, ClonesPlacedOnAnAppendedChunkHideWithIt) {
+    Camera* cam = MakeCamera();
+    gen->mainCamera = cam;
+    ShowRange(*cam, 4, 14);
+    engine.Frame(1.0f / 60.0f);
+    ASSERT_EQ(Pool().GetChunksCount(), 6);
+    const GameObject& appended = ChunkObject(5);
+    int onIt = 0;
+    for (Clone* c : gen->GetPrefabPool()->GetAllPrefabClones()) {
+        if (c->cloneObject->transform().parent() == &appended.transform()) {
+            ++onIt;
+            EXPECT_FALSE(c->cloneObject->activeInHierarchy());
+        }
+    }
+    EXPECT_GT(onIt, 0);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, IncompleteDataLoadsEmptyAndNeverExtends) {
+    gen->noiseData.reset();
+    Camera* cam = MakeCamera();
+    gen->mainCamera = cam;
+    ShowRange(*cam, 0, 100);
+    engine.Frame(1.0f / 60.0f);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(gen->IsSetup());
+    EXPECT_FALSE(gen->IsData());
+    EXPECT_EQ(Pool().GetChunksCount(), 0);
+    EXPECT_EQ(gen->GetEndlessPrefabsCount(), 0);
+    gen->Save();
+    EXPECT_EQ(kinds->endlessPrefabsData->size(), 1u);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, GenerateAppendsAnotherBatchFromXZero) {
+    gen->Load();
+    gen->Generate(false);
+    ASSERT_EQ(Pool().GetChunksCount(), 10);
+    EXPECT_FLOAT_EQ(Pool().chunks[5]->points.front().x, 0.0f);
+    // Chunk i of the second batch starts where list position i - 1 (first batch) ends.
+    EXPECT_EQ(Pool().chunks[6]->points, Pool().chunks[1]->points);
+    EXPECT_EQ(Pool().chunks[5]->chunkIndex, 0);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, ResetStartsAfreshWithANewSeed) {
+    gen->Load();
+    Random::InitState(3);
+    Ref<GameObject> oldChunk = Pool().chunks[0]->chunkObject;
+    gen->Reset();
+    EXPECT_FALSE(oldChunk);
+    EXPECT_EQ(Pool().GetChunksCount(), 5);
+    EXPECT_GE(noise->seed, 0);
+    EXPECT_LT(noise->seed, 100000);
+    EXPECT_NE(noise->seed, 42);
+    // Placement restarted from x = 0: the same clones as after the first load.
+    EXPECT_EQ(gen->GetPrefabClonesCount(0), 8);
+    EXPECT_FLOAT_EQ(gen->GetPrefabCloneLocalPosition(0, 0).x, 2.0f);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, DeleteChunkAndUpdateAllChunksChangeNothing) {
+    gen->Load();
+    std::vector<Vector3> before = Pool().chunks[1]->points;
+    gen->DeleteChunk(1);
+    gen->UpdateAllChunks();
+    EXPECT_EQ(Pool().GetChunksCount(), 5);
+    EXPECT_EQ(Pool().chunks[1]->points, before);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, DeleteAllChunksTakesTheClonesOnThem) {
+    gen->Load();
+    ASSERT_GT(gen->GetPrefabClonesCount(0), 0);
+    gen->DeleteAllChunks();
+    EXPECT_EQ(Pool().GetChunksCount(), 0);
+    EXPECT_EQ(gen->GetPrefabClonesCount(0), 0);
+    EXPECT_EQ(root->transform().childCount(), 0);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, DeletedTemplateStopsItsPlacement) {
+    gen->Load();
+    gen->InsertPrefab(bush);
+    gen->InsertEndlessPrefab(1, rule);
+    gen->DeletePrefab(0);
+    EXPECT_EQ(gen->GetPrefabsCount(), 1);
+    EXPECT_EQ(gen->GetEndlessPrefabsCount(), 2);
+    gen->InsertChunk(5);  // the rock entry has no template now; the bush entry places
+    EXPECT_GT(gen->GetPrefabClonesCount(0), 0);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, SaveRebuildsTheKindsAndWritesTheFiles) {
+    test::TempFolder dir;
+    ASSERT_TRUE(TerrainAssetFiles::Save(*rule, dir.File("rule.json")));
+    ASSERT_TRUE(TerrainAssetFiles::Save(*kinds, dir.File("kinds.json")));
+    ASSERT_TRUE(TerrainAssetFiles::Save(*noise, dir.File("noise.json")));
+    gen->Load();
+    gen->InsertPrefab(bush);
+    auto other = std::make_shared<PrefabRule>();
+    ASSERT_TRUE(TerrainAssetFiles::Save(*other, dir.File("other.json")));
+    gen->InsertEndlessPrefab(1, other);
+    gen->SetPrefabRule(0, other);
+    gen->Generate(true);
+    gen->Save();
+    ASSERT_EQ(kinds->endlessPrefabsData->size(), 2u);
+    EXPECT_EQ((*kinds->endlessPrefabsData)[1].prefabToClone, AssetRef("Bush"));
+    EXPECT_EQ((*kinds->endlessPrefabsData)[0].prefabRule, other);
+    auto savedKinds = TerrainAssetFiles::Load<EndlessPrefabPoolData>(dir.File("kinds.json"));
+    ASSERT_TRUE(savedKinds);
+    EXPECT_EQ(savedKinds.value()->endlessPrefabsData->size(), 2u);
+    auto savedNoise = TerrainAssetFiles::Load<NoiseData>(dir.File("noise.json"));
+    ASSERT_TRUE(savedNoise);
+    EXPECT_EQ(savedNoise.value()->seed, noise->seed);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, MissingTemplateKeepsItsNameForTheNextSave) {
+    (*kinds->endlessPrefabsData)[0].prefabToClone = AssetRef("Ghost");
+    LogCapture log;
+    gen->Load();
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Ghost"), 1);
+    EXPECT_EQ(gen->GetPrefabClonesCount(0), 0);
+    gen->Save();
+    EXPECT_EQ((*kinds->endlessPrefabsData)[0].prefabToClone, AssetRef("Ghost"));
+}
+
+}  // namespace
+}  // namespace gpr
