@@ -1,0 +1,64 @@
+// Car object templates built from the car files under data/cars/: body, two wheels on wheel
+// joints, a driver of rigid bodies on hinge joints with a crash sensor, dust and exhaust
+// particles, and an engine sound.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/app/Result.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/Color.h"
+#include "platform/scene/ObjectTemplate.h"
+
+namespace gpr {
+
+// One car file.
+struct CarSpec {
+    std::string name;
+    int carID = 0;
+    // Body: a convex outline in the body's local space, world units, counter-clockwise.
+    std::vector<Vector2> bodyShape;
+    float bodyMass = 10.0f;  // kilograms
+    Vector2 centerOfMass;    // local point
+    Color bodyColor = Color::white();
+    Color trimColor = Color::white();
+    // Wheels.
+    float wheelRadius = 0.5f;  // world units
+    float wheelMass = 1.0f;
+    float wheelFriction = 1.0f;
+    Vector2 backWheel;  // anchors in the body's local space
+    Vector2 frontWheel;
+    float maxMotorTorque = 1000.0f;
+    float dampingRatio = 0.7f;
+    float suspensionAngle = 90.0f;  // degrees in the body's frame
+    Color wheelColor = Color::black();
+    // Driver: sits at seat (body local), torso and head sizes in world units.
+    Vector2 seat;
+    float driverMass = 1.0f;
+    Color driverColor = Color::white();
+    // Controller values on the template (UpgradeLoader may override them for car 1).
+    float motorPower = 1400.0f;
+    float maxSpeed = 14.0f;
+    float Suspension = 3.0f;
+    float RotateForce = 60.0f;
+    bool useSmoke = true;
+    float smokeTargetSpeed = 17.0f;
+    Vector2 exhaust;  // body local
+    std::vector<float> engineUpgrade;
+    std::vector<float> speedUpgrade;
+    std::vector<float> rotateUpgrade;
+    std::vector<float> suspensionUpgrade;
+    std::string engineSound;  // relative to the data folder
+};
+
+// Reads and checks one car file; the message names the file and the field.
+Result<CarSpec> LoadCarSpec(const std::string& path);
+// Every car file of a folder ("car0.json", "car1.json", …), in car number order. Files that
+// fail are reported and skipped.
+std::vector<CarSpec> LoadCarSpecs(const std::string& folder);
+// The object template of a car: an empty root holding the body (tagged "Player", with the
+// controller), wheels, driver and particles as children.
+TemplateRef MakeCarTemplate(const CarSpec& spec);
+
+}  // namespace gpr

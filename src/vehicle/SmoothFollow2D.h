@@ -1,0 +1,70 @@
+// The level camera: holds the truck at a viewport point, loads the on-screen controls on top of
+// the level when it starts, and shakes on request around its resting position.
+#pragma once
+
+#include <string>
+
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+
+namespace gpr {
+
+class GameManager;
+
+class SmoothFollow2D : public Component {
+  public:
+    std::string targetTag = "Player";
+    Vector2 position{0.3f, 0.5f};  // viewport point the target is held at
+    // What the shake moves; the camera's own object when not set (the follow and the shake then
+    // share one resting position, so shakes never accumulate).
+    Ref<GameObject> camTransform;
+    float shakeDuration = 0.0f;   // remaining shake, scaled seconds; set > 0 to start one
+    float decreaseFactor = 1.0f;  // shake time consumed per second
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    GameObject* target() const { return target_.get(); }
+
+  private:
+    Sequence StartSequence();
+    void ShakeStep();
+    // Where the camera stands without the shake offset.
+    Vector3 RestPosition() const;
+
+    Ref<GameManager> gameManager_;
+    Vector3 velocity_;
+    Ref<GameObject> target_;
+    float shakeAmount_ = 0.7f;  // world units
+    Vector3 lastOffset_;        // shake offset currently applied to camTransform
+    Vector3 lastWritten_;       // camTransform's local position right after the last shake write
+    bool offsetApplied_ = false;
+};
+
+// The menu camera's shake: random offsets around the rest position taken when it is enabled.
+class CameraShake : public Component {
+  public:
+    Ref<GameObject> camTransform;  // defaults to this object
+    float shakeDuration = 0.0f;
+    float decreaseFactor = 1.0f;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+  private:
+    float shakeAmount_ = 0.7f;
+    Vector3 originalPos_;
+};
+
+// Copies a target's x and y, keeping its own z.
+class CameraFollow : public Component {
+  public:
+    Ref<GameObject> target;
+    void Update() override;
+};
+
+}  // namespace gpr

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/Log.h"
+#include "platform/physics2d/HingeJoint2D.h"
+#include "vehicle/CarSetup.h"
+#include "vehicle/SmoothFollow2D.h"
+#include "vehicle/VehicleFixture.h"
+
+namespace gpr {
+namespace {
+
+using testing::VehicleTest;
+
+TEST_F(VehicleTest, StartPointCreatesTheStoredCarAndFallsBackToCarZero) {
+    struct Case {
+        int stored;  // -1: nothing stored
+        const char* expected;
+        int warnings;
+    };
+    for (Case c : {Case{-1, "Rookie(Clone)", 0}, Case{1, "Mudslinger(Clone)", 0},
+                   Case{2, "Longhorn(Clone)", 0}, Case{7, "Rookie(Clone)", 1},
+                   Case{-5, "Rookie(Clone)", 1}}) {
+        Engine e;
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        if (c.stored != -1)
+            PlayerPrefs::SetInt("CarID", c.stored);
+        auto* sp = GameObject::Create("StartPoint")->AddComponent<StartPoint>();
+        for (const auto& s : specs)
+            sp->cars.push_back(MakeCarTemplate(s));
+        sp->transform().SetPosition({3, 2, 0});
+        LogCapture log;
+        e.Frame(0.01f);
+        ASSERT_NE(sp->spawned(), nullptr);
+        EXPECT_EQ(sp->spawned()->name, c.expected) << c.stored;
+        EXPECT_EQ(log.Count(LogLevel::Warning, "car list"), c.warnings) << c.stored;
+        EXPECT_EQ(sp->spawned()->transform().position(), Vector3(3, 2, 0));
+    }
+}
+
+TEST_F(VehicleTest, UpgradeLoaderTunesOnlyCarOneBeforeTheControllerStarts) {
+    CarController* tuned = SpawnCar(1, 0.0f);
+    CarController* plain = SpawnCar(0, 20.0f);
+    // Before any start step the tuning is already in place.
+    EXPECT_EQ(tuned->motorPower, specs[1].engineUpgrade[0]);
+    EXPECT_EQ(tuned->maxSpeed, specs[1].speedUpgrade[0]);
+    EXPECT_EQ(tuned->RotateForce, specs[1].rotateUpgrade[0]);
+    EXPECT_EQ(tuned->Suspension, specs[1].suspensionUpgrade[0]);
+    EXPECT_EQ(plain->motorPower, specs[0].motorPower);
+    EXPECT_EQ(plain->maxSpeed, specs[0].maxSpeed);
+    Frames(1);
+    // The controller's start hands the tuned suspension to both wheel joints.
+    EXPECT_EQ(tuned->frontWheel->suspension().frequency, specs[1].suspensionUpgrade[0]);
+    EXPECT_EQ(tuned->backWheel->suspension().frequency, specs[1].suspensionUpgrade[0]);
+    EXPECT_EQ(plain->backWheel->suspension().frequency, specs[0].Suspension);
+}
+
+TEST_F(VehicleTest, MenuTruckBreaksWithAShortShakeOnlyWhenItHasHinges) {
+    GameObject* menuCam = GameObject::Create("MenuCamera");
+    auto* shake = menuCam->AddComponent<CameraShake>();
+    GameObject* bare = GameObject::Create("Bare");
+    bare->AddComponent<Rigidbody2D>();
+    auto* bareTruck = bare->AddComponent<CarInMenu>();
+    CarController* cc = SpawnCar(0);
+    auto* display = cc->gameObject().AddComponent<CarInMenu>();
+    Frames(1);
+    bareTruck->Breakeuy();
+    EXPECT_EQ(shake->shakeDuration, 0.0f);
+    display->Breakeuy();
+    EXPECT_FLOAT_EQ(shake->shakeDuration, 0.1f);
+    for (auto* h : cc->gameObject().GetComponents<HingeJoint2D>())
+        EXPECT_FALSE(h->enabled());
+}
+
+TEST(CarSpecTest, BadCarFilesNameTheFileAndTheField) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "gpr-car-spec-test";
+    fs::create_directories(dir);
+    std::string good;
+    {
+        std::ifstream in(std::string(GPR_DATA_DIR) + "/cars/car1.json");
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    struct Case {
+        std::string text;
+        const char* field;
+    };
+    for (const Case& c :
+         {Case{replaced("\"radius\": 0.72", "\"radius\": -1"), "wheels.radius"},
+          Case{replaced("\"maxSpeed\": 12.0", "\"maxSpeed\": \"fast\""), "controller.maxSpeed"},
+          Case{replaced("\"engineUpgrade\": [1500.0, 1650.0, 1800.0]", "\"engineUpgrade\": []"),
+               "upgrade"},
+          Case{replaced("[-1.6, -0.25], [1.6, -0.25]", "[1.6, -0.25], [-1.6, -0.25]"),
+               "body.shape"},
+          Case{"{ \"name\": ", ""}}) {
+        fs::path p = dir / "car.json";
+        std::ofstream(p) << c.text;
+        auto r = LoadCarSpec(p.string());
+        ASSERT_FALSE(r.ok()) << c.field;
+        EXPECT_NE(r.error().find(p.string()), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find(c.field), std::string::npos) << r.error();
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gpr

@@ -1,0 +1,49 @@
+// A flat test ground, a main camera and the real car templates, for the vehicle tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/content/CarTemplates.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/physics2d/EdgeCollider2D.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "vehicle/CarController.h"
+
+namespace gpr::testing {
+
+class VehicleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        AudioClip::SetDataDirectory(GPR_DATA_DIR);
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->tag = "MainCamera";
+        camera = cam->AddComponent<Camera>();
+        cam->transform().SetPosition({0, 2, -15});
+        GameObject* ground = GameObject::Create("Ground");
+        ground->tag = "Ground";
+        ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {2000, 0}});
+        specs = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
+        ASSERT_GE(specs.size(), 3u);
+    }
+    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
+
+    // Instantiates car n standing on the ground at x.
+    CarController* SpawnCar(int n, float x = 0.0f) {
+        GameObject* root = Instantiate(*MakeCarTemplate(specs[static_cast<size_t>(n)]),
+                                       {x, specs[static_cast<size_t>(n)].wheelRadius + 0.6f, 0});
+        return root->GetComponentInChildren<CarController>();
+    }
+    void Frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i)
+            engine.Frame(dt);
+    }
+
+    Engine engine;
+    Camera* camera = nullptr;
+    std::vector<CarSpec> specs;
+};
+
+}  // namespace gpr::testing
