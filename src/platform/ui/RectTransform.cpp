@@ -1,0 +1,176 @@
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
+
+namespace gpr {
+
+namespace {
+
+Vector2 Mul(const Vector2& a, const Vector2& b) {
+    return {a.x * b.x, a.y * b.y};
+}
+
+Vector2 Scale2(const Transform& t) {
+    return {t.localScale().x, t.localScale().y};
+}
+
+}  // namespace
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = gameObject().transform().parent();
+    return p != nullptr ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const {
+    for (Transform* t = &gameObject().transform(); t != nullptr; t = t->parent()) {
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>())
+            return c;
+    }
+    return nullptr;
+}
+
+const Vector2& RectTransform::anchoredPosition() const {
+    AdoptTransformEdit();
+    return anchoredPosition_;
+}
+
+void RectTransform::AdoptTransformEdit() const {
+    if (!synced_)
+        return;
+    const Vector3& lp = gameObject().transform().localPosition();
+    if (lp.x != written_.x || lp.y != written_.y) {
+        anchoredPosition_ += Vector2(lp.x - written_.x, lp.y - written_.y);
+        written_ = lp;
+    }
+}
+
+Vector2 RectTransform::size() const {
+    // A canvas root spans the canvas, whatever its fields say.
+    if (Canvas* c = gameObject().GetComponent<Canvas>(); c != nullptr && parentRect() == nullptr)
+        return c->size();
+    RectTransform* p = parentRect();
+    if (p == nullptr)
+        return sizeDelta_;
+    return Mul(p->size(), anchorMax_ - anchorMin_) + sizeDelta_;
+}
+
+Rect RectTransform::rect() const {
+    Vector2 s = size();
+    return Rect(-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y);
+}
+
+Rect RectTransform::screenRect() const {
+    return placement_.screen;
+}
+
+RectTransform::Placement RectTransform::Layout(const Placement& parent, const Vector2& parentSize) {
+    AdoptTransformEdit();
+    Transform& t = gameObject().transform();
+    Vector2 parentMin(-parentSize.x * 0.5f, -parentSize.y * 0.5f);
+    if (RectTransform* p = parentRect())
+        parentMin = Vector2(-p->pivot_.x * parentSize.x, -p->pivot_.y * parentSize.y);
+    Vector2 lo = parentMin + Mul(parentSize, anchorMin_);
+    Vector2 hi = parentMin + Mul(parentSize, anchorMax_);
+    Vector2 own = hi - lo + sizeDelta_;
+    Vector2 local = lo + Mul(hi - lo, pivot_) + anchoredPosition_;
+
+    Vector3 lp = t.localPosition();
+    written_ = Vector3(local.x, local.y, lp.z);
+    t.SetLocalPosition(written_);
+    synced_ = true;
+
+    Placement out;
+    out.scale = Mul(parent.scale, Scale2(t));
+    out.pivotPx = parent.pivotPx + Mul(parent.scale, local);
+    Vector2 a = out.pivotPx - Mul(out.scale, Mul(own, pivot_));
+    Vector2 b = a + Mul(out.scale, own);
+    out.screen = Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                              std::max(a.y, b.y));
+    out.size = own;
+    placement_ = out;
+    return out;
+}
+
+void RectTransform::Refresh() {
+    ApplySubtree();
+}
+
+void RectTransform::ApplySubtree() {
+    if (!Engine::HasCurrent())
+        return;
+    UiSystem* ui = Engine::Current().GetSystem<UiSystem>();
+    if (ui != nullptr)
+        ui->LayoutSubtree(*this);
+}
+
+void RectTransform::SetAnchorMin(const Vector2& v) {
+    anchorMin_ = v;
+    ApplySubtree();
+}
+
+void RectTransform::SetAnchorMax(const Vector2& v) {
+    anchorMax_ = v;
+    ApplySubtree();
+}
+
+void RectTransform::SetAnchors(const Vector2& min, const Vector2& max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+    ApplySubtree();
+}
+
+void RectTransform::SetPivot(const Vector2& v) {
+    pivot_ = v;
+    ApplySubtree();
+}
+
+void RectTransform::SetAnchoredPosition(const Vector2& v) {
+    AdoptTransformEdit();
+    anchoredPosition_ = v;
+    ApplySubtree();
+}
+
+void RectTransform::SetSizeDelta(const Vector2& v) {
+    sizeDelta_ = v;
+    ApplySubtree();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
+    RectTransform* p = parentRect();
+    Vector2 parentSize = p != nullptr ? p->size() : Vector2::zero();
+    Vector2 d = sizeDelta_;
+    if (axis == Axis::Horizontal)
+        d.x = s - parentSize.x * (anchorMax_.x - anchorMin_.x);
+    else
+        d.y = s - parentSize.y * (anchorMax_.y - anchorMin_.y);
+    SetSizeDelta(d);
+}
+
+void RectTransform::Place(const Vector2& anchor, const Vector2& position, const Vector2& sz,
+                          const Vector2& pivotAt) {
+    anchorMin_ = anchor;
+    anchorMax_ = anchor;
+    pivot_ = pivotAt;
+    AdoptTransformEdit();
+    anchoredPosition_ = position;
+    sizeDelta_ = sz;
+    ApplySubtree();
+}
+
+void RectTransform::Stretch(float left, float bottom, float right, float top) {
+    anchorMin_ = Vector2(0, 0);
+    anchorMax_ = Vector2(1, 1);
+    AdoptTransformEdit();
+    // With pivot p, the rectangle spans [left, size - right]: size delta and offset follow.
+    sizeDelta_ = Vector2(-(left + right), -(bottom + top));
+    anchoredPosition_ =
+        Vector2(left * (1 - pivot_.x) - right * pivot_.x, bottom * (1 - pivot_.y) - top * pivot_.y);
+    ApplySubtree();
+}
+
+}  // namespace gpr

@@ -1,0 +1,479 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/Application.h"
+#include "platform/app/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+
+namespace gpr {
+
+namespace {
+
+std::unique_ptr<FontBackend> DefaultFonts() {
+    if (Application::isHeadless())
+        return MakeBuiltinFontBackend();
+    auto list = FontList::Load(FontList::DefaultPath());
+    if (!list) {
+        Log::Warning("UI text without glyphs: " + list.error());
+        return MakeBuiltinFontBackend();
+    }
+    auto ttf = MakeTtfFontBackend(list.value());
+    if (!ttf) {
+        Log::Warning("UI text without glyphs: " + ttf.error());
+        return MakeBuiltinFontBackend();
+    }
+    return std::move(ttf).value();
+}
+
+// The first object from go upwards with an active, enabled component implementing H.
+template <typename H>
+GameObject* FindHandler(GameObject* go) {
+    for (; go != nullptr;) {
+        for (const auto& c : go->components()) {
+            if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get()) != nullptr)
+                return go;
+        }
+        Transform* p = go->transform().parent();
+        go = p != nullptr ? &p->gameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+// Calls f on every active, enabled component of go implementing H, in component order.
+template <typename H, typename F>
+void Send(GameObject* go, F f) {
+    if (go == nullptr)
+        return;
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : go->components()) {
+        if (!c->destroyed() && dynamic_cast<H*>(c.get()) != nullptr)
+            targets.emplace_back(c.get());
+    }
+    for (auto& ref : targets) {
+        Component* c = ref.get();
+        if (c != nullptr && c->isActiveAndEnabled())
+            f(*dynamic_cast<H*>(c));
+    }
+}
+
+std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
+    if (!a)
+        return b;
+    float x0 = std::max(a->xMin(), b.xMin());
+    float y0 = std::max(a->yMin(), b.yMin());
+    float x1 = std::min(a->xMax(), b.xMax());
+    float y1 = std::min(a->yMax(), b.yMax());
+    return Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
+}
+
+bool InChain(const std::vector<Ref<GameObject>>& chain, const GameObject* go) {
+    return std::any_of(chain.begin(), chain.end(),
+                       [go](const Ref<GameObject>& r) { return r.get() == go; });
+}
+
+}  // namespace
+
+UiSystem::UiSystem() : UiSystem(DefaultFonts()) {}
+
+UiSystem::UiSystem(std::unique_ptr<FontBackend> fonts) : fonts_(std::move(fonts)) {
+    // Input must step before the UI reads it, and the overlay the canvases draw into must
+    // exist before the frame loop walks the systems.
+    InputSystem::Get();
+    RenderSystem::Get();
+}
+
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::Get() {
+    return Engine::Current().GetOrAddSystem<UiSystem>();
+}
+
+Vector2 UiSystem::screenSize() const {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+void UiSystem::AddCanvas(Canvas* c) {
+    canvases_.emplace_back(c);
+    dirty_ = true;
+}
+
+void UiSystem::RemoveCanvas(Canvas* c) {
+    std::erase_if(canvases_,
+                  [c](const Ref<Canvas>& r) { return r.get() == nullptr || r.get() == c; });
+    dirty_ = true;
+}
+
+// ---- layout -----------------------------------------------------------------------------
+
+void UiSystem::Layout() {
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return r.get() == nullptr; });
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
+                         return a->sortingOrder < b->sortingOrder;
+                     });
+    nodes_.clear();
+    keyButtons_.clear();
+    for (auto& c : canvases_) {
+        if (c->isActiveAndEnabled())
+            LayoutCanvas(*c, true);
+    }
+    dirty_ = false;
+}
+
+void UiSystem::EnsureLayout() {
+    if (dirty_)
+        Layout();
+}
+
+void UiSystem::LayoutCanvas(Canvas& canvas, bool collect) {
+    auto* root = canvas.gameObject().GetComponent<RectTransform>();
+    if (root == nullptr)
+        return;
+    const Vector2 screen = screenSize();
+    const float s = canvas.scaleFactor();
+    const Vector2 size = canvas.size();
+    // The root spans the screen: its Transform sits at the screen centre, scaled to pixels.
+    root->anchorMin_ = root->anchorMax_ = root->pivot_ = Vector2(0.5f, 0.5f);
+    root->anchoredPosition_ = Vector2::zero();
+    root->sizeDelta_ = size;
+    Transform& t = root->gameObject().transform();
+    t.SetLocalPosition(Vector3(screen.x * 0.5f, screen.y * 0.5f, t.localPosition().z));
+    t.SetLocalScale(Vector3(s, s, 1.0f));
+    root->written_ = t.localPosition();
+    root->synced_ = false;  // the root's place is the screen's, never adopted from edits
+    RectTransform::Placement p;
+    p.pivotPx = screen * 0.5f;
+    p.scale = Vector2(s, s);
+    p.screen = Rect(0, 0, screen.x, screen.y);
+    p.size = size;
+    root->placement_ = p;
+
+    float alpha = 1.0f;
+    bool blocks = true;
+    if (auto* g = canvas.gameObject().GetComponent<CanvasGroup>()) {
+        alpha = g->alpha;
+        blocks = g->blocksRaycasts;
+    }
+    if (collect) {
+        for (Graphic* g : canvas.gameObject().GetComponents<Graphic>()) {
+            if (g->enabled())
+                nodes_.push_back(Node{g, p.screen, alpha, blocks && g->raycastTarget, std::nullopt,
+                                      canvas.sortingOrder, s});
+        }
+    }
+    Walk(t, p, alpha, blocks, std::nullopt, canvas.sortingOrder, s, collect);
+}
+
+void UiSystem::Walk(Transform& parent, const RectTransform::Placement& placement, float alpha,
+                    bool blocks, const std::optional<Rect>& clip, int layer, float scale,
+                    bool collect) {
+    for (Transform* child : parent.children()) {
+        GameObject& go = child->gameObject();
+        if (!go.activeSelf())
+            continue;
+        auto* rt = go.GetComponent<RectTransform>();
+        if (rt == nullptr)
+            continue;
+        RectTransform::Placement p = rt->Layout(placement, placement.size);
+        float a = alpha;
+        bool b = blocks;
+        std::optional<Rect> inner = clip;
+        if (collect) {
+            if (auto* g = go.GetComponent<CanvasGroup>()) {
+                a *= g->alpha;
+                b = b && g->blocksRaycasts;
+            }
+            for (const auto& c : go.components()) {
+                if (c->destroyed())
+                    continue;
+                if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && g->enabled()) {
+                    nodes_.push_back(
+                        Node{g, p.screen, a, b && g->raycastTarget, clip, layer, scale});
+                } else if (auto* btn = dynamic_cast<Button*>(c.get());
+                           btn != nullptr && !btn->keys.empty() && btn->enabled()) {
+                    keyButtons_.emplace_back(btn);
+                } else if (dynamic_cast<RectMask2D*>(c.get()) != nullptr && c->enabled()) {
+                    inner = Intersect(clip, p.screen);
+                }
+            }
+        }
+        Walk(*child, p, a, b, inner, layer, scale, collect);
+    }
+}
+
+void UiSystem::LayoutSubtree(RectTransform& rt) {
+    RectTransform* parent = rt.parentRect();
+    if (parent == nullptr)
+        return;
+    RectTransform::Placement pp = parent->lastPlacement();
+    pp.size = parent->size();
+    RectTransform::Placement p = rt.Layout(pp, pp.size);
+    Walk(rt.gameObject().transform(), p, 1.0f, true, std::nullopt, 0, 1.0f, false);
+    dirty_ = true;
+}
+
+Graphic* UiSystem::Raycast(const Vector2& px) {
+    EnsureLayout();
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        const Node& n = *it;
+        if (!n.takesHits || !n.screen.Contains(px) || (n.clip && !n.clip->Contains(px)))
+            continue;
+        if (n.graphic->destroyed() || !n.graphic->isActiveAndEnabled())
+            continue;
+        return n.graphic;
+    }
+    return nullptr;
+}
+
+// ---- input ------------------------------------------------------------------------------
+
+void UiSystem::Submit(UiInputEvent e) {
+    queue_.push_back(std::move(e));
+}
+
+bool UiSystem::anyPointerDown() const {
+    return std::any_of(pointers_.begin(), pointers_.end(),
+                       [](const auto& kv) { return kv.second.down && kv.second.press; });
+}
+
+void UiSystem::ReadInput() {
+    InputSystem* input = Engine::Current().GetSystem<InputSystem>();
+    if (input == nullptr)
+        return;
+    for (const PointerEvent& pe : input->pointerEvents()) {
+        if (pe.pointerId == kMousePointerId && pe.button != 0)
+            continue;  // only the left mouse button works the widgets
+        UiInputEvent e;
+        e.pointerId = pe.pointerId;
+        e.position = pe.position;
+        switch (pe.phase) {
+            case PointerPhase::Down:
+                e.type = UiInputEvent::Type::PointerDown;
+                break;
+            case PointerPhase::Move:
+                e.type = UiInputEvent::Type::PointerMove;
+                break;
+            case PointerPhase::Up:
+                e.type = UiInputEvent::Type::PointerUp;
+                break;
+            case PointerPhase::Cancel:
+                e.type = UiInputEvent::Type::PointerCancel;
+                break;
+        }
+        Dispatch(e);
+    }
+    for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) {
+        auto key = static_cast<KeyCode>(k);
+        if (input->keyDown(key))
+            Dispatch(UiInputEvent::KeyDown(key));
+        if (input->keyUp(key))
+            Dispatch(UiInputEvent::KeyUp(key));
+    }
+}
+
+void UiSystem::PollInput() {
+    Layout();
+    if (readInput)
+        ReadInput();
+    while (!queue_.empty()) {
+        UiInputEvent e = std::move(queue_.front());
+        queue_.pop_front();
+        Dispatch(e);
+    }
+}
+
+void UiSystem::Dispatch(const UiInputEvent& e) {
+    using T = UiInputEvent::Type;
+    switch (e.type) {
+        case T::PointerDown:
+            PointerDown(e.pointerId, e.position);
+            break;
+        case T::PointerMove:
+            PointerMove(e.pointerId, e.position);
+            break;
+        case T::PointerUp:
+            PointerUp(e.pointerId, e.position, false);
+            break;
+        case T::PointerCancel:
+            PointerUp(e.pointerId, e.position, true);
+            break;
+        case T::KeyDown:
+        case T::KeyUp: {
+            EnsureLayout();
+            std::vector<Ref<Button>> buttons = keyButtons_;
+            for (auto& b : buttons) {
+                if (b && b->isActiveAndEnabled()) {
+                    if (e.type == T::KeyDown)
+                        b->KeyDown(e.key);
+                    else
+                        b->KeyUp(e.key);
+                }
+            }
+            break;
+        }
+    }
+    dirty_ = true;
+}
+
+PointerEventData UiSystem::EventData(int id, const Pointer& ptr, const Vector2& delta) const {
+    PointerEventData e;
+    e.pointerId = id;
+    e.position = ptr.position;
+    e.delta = delta;
+    e.pressPosition = ptr.pressPosition;
+    e.dragging = ptr.dragging;
+    e.pointerPress = ptr.press.get();
+    e.pointerDrag = ptr.drag.get();
+    return e;
+}
+
+void UiSystem::UpdateHover(Pointer& ptr, GameObject* target, PointerEventData& e) {
+    std::vector<Ref<GameObject>> chain;
+    for (GameObject* go = target; go != nullptr;) {
+        chain.emplace_back(go);
+        Transform* p = go->transform().parent();
+        go = p != nullptr ? &p->gameObject() : nullptr;
+    }
+    std::vector<Ref<GameObject>> old = std::move(ptr.hover);
+    ptr.hover = chain;
+    for (auto& r : old) {
+        if (r && !InChain(chain, r.get()))
+            Send<IPointerExitHandler>(r.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (*it && !InChain(old, it->get()))
+            Send<IPointerEnterHandler>(it->get(),
+                                       [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+    }
+}
+
+void UiSystem::PointerDown(int id, const Vector2& p) {
+    Pointer& ptr = pointers_[id];
+    if (ptr.down)
+        PointerUp(id, ptr.position, true);
+    Vector2 delta = p - ptr.position;
+    ptr.position = p;
+    ptr.pressPosition = p;
+    ptr.down = true;
+    ptr.dragging = false;
+    Graphic* hit = Raycast(p);
+    GameObject* target = hit != nullptr ? &hit->gameObject() : nullptr;
+    PointerEventData e = EventData(id, ptr, delta);
+    UpdateHover(ptr, target, e);
+
+    GameObject* press = FindHandler<IPointerDownHandler>(target);
+    ptr.press = press;
+    e.pointerPress = press;
+    if (press != nullptr)
+        Send<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    else
+        ptr.press = FindHandler<IPointerClickHandler>(target);
+    ptr.eligibleForClick = true;
+    ptr.drag = FindHandler<IDragHandler>(target);
+}
+
+void UiSystem::PointerMove(int id, const Vector2& p) {
+    Pointer& ptr = pointers_[id];
+    Vector2 delta = p - ptr.position;
+    ptr.position = p;
+    Graphic* hit = Raycast(p);
+    GameObject* target = hit != nullptr ? &hit->gameObject() : nullptr;
+    PointerEventData e = EventData(id, ptr, delta);
+    UpdateHover(ptr, target, e);
+    if (!ptr.down)
+        return;
+    // Off the pressed object the press is over: it was released by the exit, and no click.
+    if (ptr.press && !InChain(ptr.hover, ptr.press.get()) && !ptr.dragging)
+        ptr.eligibleForClick = false;
+    GameObject* drag = ptr.drag.get();
+    if (drag == nullptr)
+        return;
+    if (!ptr.dragging && (p - ptr.pressPosition).magnitude() >= dragThreshold) {
+        ptr.dragging = true;
+        e.dragging = true;
+        Send<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+        // A drag takes the pointer from whatever else it pressed.
+        if (GameObject* press = ptr.press.get(); press != nullptr && press != drag) {
+            Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+            ptr.press = nullptr;
+            ptr.eligibleForClick = false;
+        }
+    }
+    if (ptr.dragging && ptr.drag)
+        Send<IDragHandler>(ptr.drag.get(), [&](IDragHandler& h) { h.OnDrag(e); });
+}
+
+void UiSystem::PointerUp(int id, const Vector2& p, bool cancelled) {
+    if (pointers_.count(id) == 0 || !pointers_[id].down) {
+        pointers_.erase(id);
+        return;
+    }
+    if (p != pointers_[id].position)
+        PointerMove(id, p);
+    Pointer& ptr = pointers_[id];
+    PointerEventData e = EventData(id, ptr, Vector2::zero());
+    GameObject* press = ptr.press.get();
+    if (press != nullptr)
+        Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    GameObject* under = ptr.hover.empty() ? nullptr : ptr.hover.front().get();
+    if (!cancelled && press != nullptr && ptr.eligibleForClick &&
+        FindHandler<IPointerClickHandler>(under) == press)
+        Send<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    if (ptr.dragging && ptr.drag)
+        Send<IEndDragHandler>(ptr.drag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    ptr.down = false;
+    ptr.dragging = false;
+    ptr.press = nullptr;
+    ptr.drag = nullptr;
+    // A lifted finger is gone; the mouse stays where it is.
+    if (id >= 0) {
+        PointerEventData gone = EventData(id, ptr, Vector2::zero());
+        UpdateHover(ptr, nullptr, gone);
+        pointers_.erase(id);
+    }
+}
+
+// ---- drawing ----------------------------------------------------------------------------
+
+void UiSystem::Draw(OverlayBatch& batch) {
+    Layout();
+    int layer = batch.layer();
+    float scale = -1.0f;
+    for (const Node& n : nodes_) {
+        if (n.graphic->destroyed() || !n.graphic->isActiveAndEnabled())
+            continue;
+        if (n.scale != scale) {
+            batch.SetTransform(n.scale, Vector2::zero());
+            scale = n.scale;
+        }
+        batch.SetLayer(n.layer);
+        const float k = 1.0f / n.scale;
+        if (n.clip) {
+            if (n.clip->width <= 0 || n.clip->height <= 0)
+                continue;
+            batch.SetClipRect(
+                Rect(n.clip->x * k, n.clip->y * k, n.clip->width * k, n.clip->height * k));
+        } else {
+            batch.ClearClipRect();
+        }
+        Rect r(n.screen.x * k, n.screen.y * k, n.screen.width * k, n.screen.height * k);
+        n.graphic->Draw(batch, r, n.alpha, n.scale);
+    }
+    batch.ResetTransform();
+    batch.ClearClipRect();
+    batch.SetLayer(layer);
+}
+
+void UiSystem::Render() {
+    Draw(Overlay::Current());
+}
+
+}  // namespace gpr

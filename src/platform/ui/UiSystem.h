@@ -1,0 +1,108 @@
+// The engine's UI service: lays out every canvas, turns input events into pointer, drag and
+// key events for the widgets (front-most first), and draws the canvases into the overlay.
+// Input events are queued and delivered at the start of the next frame, before any Update.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/render/Overlay.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEvents.h"
+
+namespace gpr {
+
+class Button;
+class Canvas;
+class Graphic;
+
+class UiSystem final : public EngineSystem {
+  public:
+    // Glyphs through SDL2_ttf in windowed runs; headless runs use the built-in metrics.
+    UiSystem();
+    explicit UiSystem(std::unique_ptr<FontBackend> fonts);
+    ~UiSystem() override;
+
+    // The current engine's UI system, created on first use.
+    static UiSystem& Get();
+
+    // Input ------------------------------------------------------------------------------
+    // Queues an event for the start of the next frame (after the frame's Input events).
+    void Submit(UiInputEvent e);
+    // Takes the frame's pointer events and key changes from Input (on by default).
+    bool readInput = true;
+    // Delivers an event now.
+    void Dispatch(const UiInputEvent& e);
+    float dragThreshold = 10.0f;  // pixels a press moves before it becomes a drag
+    // Some pointer is pressed on a widget.
+    bool anyPointerDown() const;
+
+    // Layout and hits ----------------------------------------------------------------------
+    // Lays out every canvas now (the frame does so before input and before drawing).
+    void Layout();
+    // Lays out one rectangle and everything below it (after a field change).
+    void LayoutSubtree(RectTransform& rt);
+    // Front-most graphic taking hits at a screen point (pixels), or null.
+    Graphic* Raycast(const Vector2& px);
+    // Drawable size in pixels.
+    Vector2 screenSize() const;
+
+    // Drawing ------------------------------------------------------------------------------
+    void Draw(OverlayBatch& batch);
+    FontBackend& fonts() { return *fonts_; }
+    void SetFontBackend(std::unique_ptr<FontBackend> fonts) { fonts_ = std::move(fonts); }
+
+    // Engine side ---------------------------------------------------------------------------
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+    void PollInput() override;
+    void Render() override;
+
+  private:
+    struct Node {
+        Graphic* graphic;
+        Rect screen;
+        float alpha;
+        bool takesHits;
+        std::optional<Rect> clip;
+        int layer;
+        float scale;
+    };
+    struct Pointer {
+        Vector2 position;
+        Vector2 pressPosition;
+        bool down = false;
+        bool dragging = false;
+        bool eligibleForClick = false;
+        Ref<GameObject> press;
+        Ref<GameObject> drag;
+        std::vector<Ref<GameObject>> hover;  // the hit object and its parents
+    };
+
+    void LayoutCanvas(Canvas& canvas, bool collect);
+    void Walk(Transform& parent, const RectTransform::Placement& placement, float alpha,
+              bool blocks, const std::optional<Rect>& clip, int layer, float scale, bool collect);
+    void EnsureLayout();
+    void ReadInput();
+    void PointerDown(int id, const Vector2& p);
+    void PointerMove(int id, const Vector2& p);
+    void PointerUp(int id, const Vector2& p, bool cancelled);
+    void UpdateHover(Pointer& ptr, GameObject* target, PointerEventData& e);
+    PointerEventData EventData(int id, const Pointer& ptr, const Vector2& delta) const;
+
+    std::unique_ptr<FontBackend> fonts_;
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Node> nodes_;
+    std::vector<Ref<Button>> keyButtons_;
+    std::map<int, Pointer> pointers_;
+    std::deque<UiInputEvent> queue_;
+    bool dirty_ = true;
+};
+
+}  // namespace gpr

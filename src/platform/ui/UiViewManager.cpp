@@ -1,0 +1,243 @@
+#include "platform/ui/UiViewManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/Mathf.h"
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace gpr {
+
+namespace {
+
+// Ease out: fast start, gentle landing.
+float EaseOut(float t) {
+    float u = 1.0f - t;
+    return 1.0f - u * u * u;
+}
+
+}  // namespace
+
+// ---- UiView -----------------------------------------------------------------------------
+
+CanvasGroup& UiView::Group() {
+    auto* g = gameObject().GetComponent<CanvasGroup>();
+    return g != nullptr ? *g : *gameObject().AddComponent<CanvasGroup>();
+}
+
+void UiView::CaptureRest() {
+    if (haveRest_)
+        return;
+    haveRest_ = true;
+    if (auto* rt = gameObject().GetComponent<RectTransform>())
+        restPosition_ = rt->anchoredPosition();
+    restScale_ = gameObject().transform().localScale();
+}
+
+void UiView::Apply() {
+    float e = EaseOut(progress_);
+    CanvasGroup& g = Group();
+    g.alpha = transition == Transition::None ? (progress_ > 0 ? 1.0f : 0.0f) : e;
+    // Only a fully shown view takes input; a view on its way out lets clicks through.
+    g.interactable = target_ > 0.5f;
+    g.blocksRaycasts = target_ > 0.5f;
+    Vector3 scale = restScale_;
+    Vector2 offset;
+    auto* rt = gameObject().GetComponent<RectTransform>();
+    Vector2 span(1280, 720);
+    if (rt != nullptr) {
+        if (Canvas* c = rt->canvas())
+            span = c->size();
+    }
+    switch (transition) {
+        case Transition::Pop:
+            scale = restScale_ * (0.8f + 0.2f * e);
+            break;
+        case Transition::SlideFromTop:
+            offset = Vector2(0, span.y * (1 - e));
+            break;
+        case Transition::SlideFromBottom:
+            offset = Vector2(0, -span.y * (1 - e));
+            break;
+        case Transition::SlideFromLeft:
+            offset = Vector2(-span.x * (1 - e), 0);
+            break;
+        case Transition::SlideFromRight:
+            offset = Vector2(span.x * (1 - e), 0);
+            break;
+        case Transition::Fade:
+        case Transition::None:
+            break;
+    }
+    gameObject().transform().SetLocalScale(scale);
+    if (rt != nullptr)
+        rt->SetAnchoredPosition(restPosition_ + offset);
+}
+
+// A view that is active when it wakes without being told otherwise counts as shown.
+void UiView::Awake() {
+    if (!touched_) {
+        progress_ = 1.0f;
+        target_ = 1.0f;
+    }
+}
+
+void UiView::Show() {
+    touched_ = true;
+    CaptureRest();
+    target_ = 1.0f;
+    if (!gameObject().activeSelf()) {
+        progress_ = 0.0f;
+        gameObject().SetActive(true);
+    }
+    animating_ = progress_ < 1.0f;
+    if (transition == Transition::None || duration <= 0) {
+        progress_ = 1.0f;
+        animating_ = false;
+    }
+    Apply();
+    if (!animating_)
+        onShown.Invoke();
+}
+
+void UiView::Hide() {
+    touched_ = true;
+    if (!gameObject().activeSelf())
+        return;
+    CaptureRest();
+    target_ = 0.0f;
+    animating_ = true;
+    if (transition == Transition::None || duration <= 0)
+        progress_ = 0.0f;
+    Apply();
+    if (progress_ <= 0.0f) {
+        animating_ = false;
+        gameObject().SetActive(false);
+        onHidden.Invoke();
+    }
+}
+
+void UiView::Update() {
+    if (!animating_)
+        return;
+    // Unscaled: pause menus animate while the time scale is 0.
+    float step = duration > 0 ? Time::unscaledDeltaTime() / duration : 1.0f;
+    progress_ = target_ > progress_ ? std::min(target_, progress_ + step)
+                                    : std::max(target_, progress_ - step);
+    Apply();
+    if (progress_ == target_) {
+        animating_ = false;
+        if (target_ > 0.5f) {
+            onShown.Invoke();
+        } else {
+            gameObject().SetActive(false);
+            onHidden.Invoke();
+        }
+    }
+}
+
+// ---- UiViewManager ----------------------------------------------------------------------
+
+UiView* UiViewManager::FindView(std::string_view category, std::string_view name) {
+    if (!Engine::HasCurrent())
+        return nullptr;
+    // Hidden views are inactive, so they are looked for among all objects.
+    for (GameObject* go : Engine::Current().AllObjects()) {
+        if (auto* v = go->GetComponent<UiView>();
+            v != nullptr && v->category == category && v->viewName == name)
+            return v;
+    }
+    return nullptr;
+}
+
+bool UiViewManager::ShowView(std::string_view category, std::string_view name) {
+    UiView* v = FindView(category, name);
+    if (v != nullptr)
+        v->Show();
+    return v != nullptr;
+}
+
+bool UiViewManager::HideView(std::string_view category, std::string_view name) {
+    UiView* v = FindView(category, name);
+    if (v != nullptr)
+        v->Hide();
+    return v != nullptr;
+}
+
+bool UiViewManager::IsViewVisible(std::string_view category, std::string_view name) {
+    UiView* v = FindView(category, name);
+    return v != nullptr && v->gameObject().activeInHierarchy() && v->visible();
+}
+
+void UiViewManager::StopLoopAnimation(AnimatedButton& button) {
+    button.StopLoopAnimation();
+}
+
+// ---- AnimatedButton ---------------------------------------------------------------------
+
+void AnimatedButton::CaptureRest() {
+    if (haveRest_)
+        return;
+    haveRest_ = true;
+    restScale_ = gameObject().transform().localScale();
+    if (auto* rt = gameObject().GetComponent<RectTransform>())
+        restPosition_ = rt->anchoredPosition();
+}
+
+void AnimatedButton::Start() {
+    CaptureRest();
+    if (loopOnStart)
+        StartLoopAnimation();
+}
+
+void AnimatedButton::StartLoopAnimation() {
+    CaptureRest();
+    looping_ = true;
+}
+
+void AnimatedButton::StopLoopAnimation() {
+    if (!looping_)
+        return;
+    looping_ = false;
+    phase_ = 0.0f;
+    gameObject().transform().SetLocalScale(restScale_);
+    gameObject().transform().SetLocalEulerAngles(Vector3::zero());
+    if (auto* rt = gameObject().GetComponent<RectTransform>();
+        rt != nullptr && loop == Loop::Bounce)
+        rt->SetAnchoredPosition(restPosition_);
+}
+
+void AnimatedButton::LateUpdate() {
+    Button::LateUpdate();
+    if (!haveRest_)
+        return;
+    float k = pressed() ? pressScale : 1.0f;
+    if (!looping_) {
+        gameObject().transform().SetLocalScale(restScale_ * k);
+        return;
+    }
+    if (loopPeriod > 0)
+        phase_ = std::fmod(phase_ + Time::unscaledDeltaTime() / loopPeriod, 1.0f);
+    float wave = std::sin(2.0f * Mathf::PI * phase_);
+    switch (loop) {
+        case Loop::Pulse:
+            gameObject().transform().SetLocalScale(restScale_ * (k * (1.0f + loopAmount * wave)));
+            break;
+        case Loop::Wiggle:
+            gameObject().transform().SetLocalScale(restScale_ * k);
+            gameObject().transform().SetLocalEulerAngles(Vector3(0, 0, 100.0f * loopAmount * wave));
+            break;
+        case Loop::Bounce:
+            gameObject().transform().SetLocalScale(restScale_ * k);
+            if (auto* rt = gameObject().GetComponent<RectTransform>())
+                rt->SetAnchoredPosition(restPosition_ +
+                                        Vector2(0, 100.0f * loopAmount * std::fabs(wave)));
+            break;
+    }
+}
+
+}  // namespace gpr
