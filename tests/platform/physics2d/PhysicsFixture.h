@@ -15,6 +15,38 @@
 
 namespace gpr::test {
 
+inline GameObject* Ground(std::vector<Vector2> points, const std::string& tag = "Ground") {
+    GameObject* go = GameObject::Create("ground");
+    go->tag = tag;
+    go->AddComponent<EdgeCollider2D>()->SetPoints(std::move(points));
+    return go;
+}
+inline Rigidbody2D* Ball(const Vector2& pos, float radius = 0.5f,
+                         const std::string& name = "ball") {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition(pos);
+    auto* rb = go->AddComponent<Rigidbody2D>();
+    go->AddComponent<CircleCollider2D>()->SetRadius(radius);
+    return rb;
+}
+inline Rigidbody2D* Crate(const Vector2& pos, const Vector2& size = {1.0f, 1.0f},
+                          const std::string& name = "crate") {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition(pos);
+    auto* rb = go->AddComponent<Rigidbody2D>();
+    go->AddComponent<BoxCollider2D>()->SetSize(size);
+    return rb;
+}
+inline GameObject* Zone(const Vector2& pos, const Vector2& size, const std::string& tag) {
+    GameObject* go = GameObject::Create(tag);
+    go->tag = tag;
+    go->transform().SetPosition(pos);
+    auto* box = go->AddComponent<BoxCollider2D>();
+    box->SetSize(size);
+    box->SetIsTrigger(true);
+    return go;
+}
+
 class PhysicsTest : public ::testing::Test {
   protected:
     Engine engine;
@@ -28,38 +60,6 @@ class PhysicsTest : public ::testing::Test {
     void Steps(int n) {
         for (int i = 0; i < n; ++i)
             engine.Frame(Time::fixedDeltaTime);
-    }
-
-    static GameObject* Ground(std::vector<Vector2> points, const std::string& tag = "Ground") {
-        GameObject* go = GameObject::Create("ground");
-        go->tag = tag;
-        go->AddComponent<EdgeCollider2D>()->SetPoints(std::move(points));
-        return go;
-    }
-    static Rigidbody2D* Ball(const Vector2& pos, float radius = 0.5f,
-                             const std::string& name = "ball") {
-        GameObject* go = GameObject::Create(name);
-        go->transform().SetPosition(pos);
-        auto* rb = go->AddComponent<Rigidbody2D>();
-        go->AddComponent<CircleCollider2D>()->SetRadius(radius);
-        return rb;
-    }
-    static Rigidbody2D* Crate(const Vector2& pos, const Vector2& size = {1.0f, 1.0f},
-                              const std::string& name = "crate") {
-        GameObject* go = GameObject::Create(name);
-        go->transform().SetPosition(pos);
-        auto* rb = go->AddComponent<Rigidbody2D>();
-        go->AddComponent<BoxCollider2D>()->SetSize(size);
-        return rb;
-    }
-    static GameObject* Zone(const Vector2& pos, const Vector2& size, const std::string& tag) {
-        GameObject* go = GameObject::Create(tag);
-        go->tag = tag;
-        go->transform().SetPosition(pos);
-        auto* box = go->AddComponent<BoxCollider2D>();
-        box->SetSize(size);
-        box->SetIsTrigger(true);
-        return go;
     }
 };
 
