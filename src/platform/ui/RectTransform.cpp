@@ -71,9 +71,7 @@ Rect RectTransform::screenRect() const {
 RectTransform::Placement RectTransform::Layout(const Placement& parent, const Vector2& parentSize) {
     AdoptTransformEdit();
     Transform& t = gameObject().transform();
-    Vector2 parentMin(-parentSize.x * 0.5f, -parentSize.y * 0.5f);
-    if (RectTransform* p = parentRect())
-        parentMin = Vector2(-p->pivot_.x * parentSize.x, -p->pivot_.y * parentSize.y);
+    Vector2 parentMin(-parent.pivot.x * parentSize.x, -parent.pivot.y * parentSize.y);
     Vector2 lo = parentMin + Mul(parentSize, anchorMin_);
     Vector2 hi = parentMin + Mul(parentSize, anchorMax_);
     Vector2 own = hi - lo + sizeDelta_;
@@ -92,6 +90,7 @@ RectTransform::Placement RectTransform::Layout(const Placement& parent, const Ve
     out.screen = Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                               std::max(a.y, b.y));
     out.size = own;
+    out.pivot = pivot_;
     placement_ = out;
     return out;
 }

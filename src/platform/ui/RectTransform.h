@@ -55,6 +55,7 @@ class RectTransform : public Component {
         Vector2 scale;    // pixels per own unit
         Rect screen;      // own rectangle on the screen, pixels
         Vector2 size;     // own size, own units
+        Vector2 pivot{0.5f, 0.5f};
     };
     // Computes the placement from the parent's and writes the Transform's local position.
     Placement Layout(const Placement& parent, const Vector2& parentSize);

@@ -121,10 +121,14 @@ void UiSystem::Layout() {
                      });
     nodes_.clear();
     keyButtons_.clear();
+    ++pass_;
     for (auto& c : canvases_) {
         if (c->isActiveAndEnabled())
             LayoutCanvas(*c, true);
     }
+    // Forget objects no pass has met for a while (destroyed, or moved out of every canvas).
+    if (pass_ % 64 == 0)
+        std::erase_if(parts_, [this](const auto& kv) { return kv.second.seen + 64 < pass_; });
     dirty_ = false;
 }
 
@@ -154,6 +158,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas, bool collect) {
     p.scale = Vector2(s, s);
     p.screen = Rect(0, 0, screen.x, screen.y);
     p.size = size;
+    p.pivot = Vector2(0.5f, 0.5f);
     root->placement_ = p;
 
     float alpha = 1.0f;
@@ -172,6 +177,40 @@ void UiSystem::LayoutCanvas(Canvas& canvas, bool collect) {
     Walk(t, p, alpha, blocks, std::nullopt, canvas.sortingOrder, s, collect);
 }
 
+const UiSystem::Parts& UiSystem::PartsOf(GameObject& go) {
+    // Handles are never reused, so the same handles in the same order are the same components.
+    uint64_t sig = 1469598103934665603ull;
+    for (const auto& c : go.components()) {
+        if (c->destroyed())
+            continue;
+        Handle h = c->handle();
+        sig = (sig ^ (static_cast<uint64_t>(h.index) << 32 | h.generation)) * 1099511628211ull;
+    }
+    Parts& parts = parts_[&go];
+    parts.seen = pass_;
+    if (parts.signature == sig && sig != 0)
+        return parts;
+    parts = Parts{};
+    parts.signature = sig;
+    parts.seen = pass_;
+    for (const auto& c : go.components()) {
+        if (c->destroyed())
+            continue;
+        Component* raw = c.get();
+        if (auto* rt = dynamic_cast<RectTransform*>(raw))
+            parts.rect = parts.rect != nullptr ? parts.rect : rt;
+        else if (auto* g = dynamic_cast<Graphic*>(raw))
+            parts.graphics.push_back(g);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(raw))
+            parts.group = parts.group != nullptr ? parts.group : cg;
+        else if (auto* m = dynamic_cast<RectMask2D*>(raw))
+            parts.mask = parts.mask != nullptr ? parts.mask : m;
+        else if (auto* b = dynamic_cast<Button*>(raw))
+            parts.button = parts.button != nullptr ? parts.button : b;
+    }
+    return parts;
+}
+
 void UiSystem::Walk(Transform& parent, const RectTransform::Placement& placement, float alpha,
                     bool blocks, const std::optional<Rect>& clip, int layer, float scale,
                     bool collect) {
@@ -179,31 +218,27 @@ void UiSystem::Walk(Transform& parent, const RectTransform::Placement& placement
         GameObject& go = child->gameObject();
         if (!go.activeSelf())
             continue;
-        auto* rt = go.GetComponent<RectTransform>();
-        if (rt == nullptr)
+        const Parts& parts = PartsOf(go);
+        if (parts.rect == nullptr)
             continue;
-        RectTransform::Placement p = rt->Layout(placement, placement.size);
+        RectTransform::Placement p = parts.rect->Layout(placement, placement.size);
         float a = alpha;
         bool b = blocks;
         std::optional<Rect> inner = clip;
         if (collect) {
-            if (auto* g = go.GetComponent<CanvasGroup>()) {
-                a *= g->alpha;
-                b = b && g->blocksRaycasts;
+            if (parts.group != nullptr && parts.group->enabled()) {
+                a *= parts.group->alpha;
+                b = b && parts.group->blocksRaycasts;
             }
-            for (const auto& c : go.components()) {
-                if (c->destroyed())
-                    continue;
-                if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && g->enabled()) {
+            for (Graphic* g : parts.graphics) {
+                if (g->enabled())
                     nodes_.push_back(
                         Node{g, p.screen, a, b && g->raycastTarget, clip, layer, scale});
-                } else if (auto* btn = dynamic_cast<Button*>(c.get());
-                           btn != nullptr && !btn->keys.empty() && btn->enabled()) {
-                    keyButtons_.emplace_back(btn);
-                } else if (dynamic_cast<RectMask2D*>(c.get()) != nullptr && c->enabled()) {
-                    inner = Intersect(clip, p.screen);
-                }
             }
+            if (parts.button != nullptr && !parts.button->keys.empty() && parts.button->enabled())
+                keyButtons_.emplace_back(parts.button);
+            if (parts.mask != nullptr && parts.mask->enabled())
+                inner = Intersect(clip, p.screen);
         }
         Walk(*child, p, a, b, inner, layer, scale, collect);
     }
@@ -215,6 +250,7 @@ void UiSystem::LayoutSubtree(RectTransform& rt) {
         return;
     RectTransform::Placement pp = parent->lastPlacement();
     pp.size = parent->size();
+    pp.pivot = parent->pivot();
     RectTransform::Placement p = rt.Layout(pp, pp.size);
     Walk(rt.gameObject().transform(), p, 1.0f, true, std::nullopt, 0, 1.0f, false);
     dirty_ = true;

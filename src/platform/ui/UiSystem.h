@@ -3,10 +3,12 @@
 // Input events are queued and delivered at the start of the next frame, before any Update.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/Overlay.h"
@@ -20,7 +22,9 @@ namespace gpr {
 
 class Button;
 class Canvas;
+class CanvasGroup;
 class Graphic;
+class RectMask2D;
 
 class UiSystem final : public EngineSystem {
   public:
@@ -74,6 +78,16 @@ class UiSystem final : public EngineSystem {
         int layer;
         float scale;
     };
+    // The UI components of one object, found once and kept while its component list holds.
+    struct Parts {
+        uint64_t signature = 0;
+        uint64_t seen = 0;  // layout pass that last used it
+        RectTransform* rect = nullptr;
+        CanvasGroup* group = nullptr;
+        RectMask2D* mask = nullptr;
+        Button* button = nullptr;
+        std::vector<Graphic*> graphics;
+    };
     struct Pointer {
         Vector2 position;
         Vector2 pressPosition;
@@ -89,6 +103,7 @@ class UiSystem final : public EngineSystem {
     void Walk(Transform& parent, const RectTransform::Placement& placement, float alpha,
               bool blocks, const std::optional<Rect>& clip, int layer, float scale, bool collect);
     void EnsureLayout();
+    const Parts& PartsOf(GameObject& go);
     void ReadInput();
     void PointerDown(int id, const Vector2& p);
     void PointerMove(int id, const Vector2& p);
@@ -99,6 +114,8 @@ class UiSystem final : public EngineSystem {
     std::unique_ptr<FontBackend> fonts_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Node> nodes_;
+    std::unordered_map<const GameObject*, Parts> parts_;
+    uint64_t pass_ = 0;
     std::vector<Ref<Button>> keyButtons_;
     std::map<int, Pointer> pointers_;
     std::deque<UiInputEvent> queue_;
