@@ -1,0 +1,200 @@
+// Trigger and collision events of the 2D world, as components receive them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "platform/physics2d/Collision2D.h"
+
+namespace gpr::test {
+namespace {
+
+// Writes every 2D event it receives into a shared log as "<label> <event> <other's tag>".
+class Listener : public Component {
+  public:
+    std::string label;
+    std::vector<std::string>* log = nullptr;
+    std::function<void(Collider2D&)> onEnter;
+    std::function<void(Collision2D&)> onHit;
+    Collision2D lastHit;
+
+    void OnTriggerEnter2D(Collider2D& other) override {
+        Note("enter", other);
+        if (onEnter)
+            onEnter(other);
+    }
+    void OnTriggerExit2D(Collider2D& other) override { Note("exit", other); }
+    void OnCollisionEnter2D(Collision2D& c) override {
+        lastHit = c;
+        Note("hit", *c.collider);
+        if (onHit)
+            onHit(c);
+    }
+
+  private:
+    void Note(const char* what, Collider2D& other) {
+        log->push_back(label + " " + what + " " + other.gameObject().tag);
+    }
+};
+
+class ContactEvents2DTest : public PhysicsTest {
+  protected:
+    std::vector<std::string> log;
+    using Log = std::vector<std::string>;
+
+    Listener* Listen(GameObject& go, const std::string& label) {
+        auto* l = go.AddComponent<Listener>();
+        l->label = label;
+        l->log = &log;
+        return l;
+    }
+    // A ball tagged "Player" gliding without gravity.
+    Rigidbody2D* Glider(const Vector2& pos, const Vector2& velocity) {
+        Rigidbody2D* rb = Ball(pos, 0.25f, "glider");
+        rb->gameObject().tag = "Player";
+        rb->SetGravityScale(0.0f);
+        rb->SetVelocity(velocity);
+        return rb;
+    }
+};
+
+TEST_F(ContactEvents2DTest, TriggersEnterAndLeaveExactlyOncePerOverlap) {
+    GameObject* zone = Zone({0.0f, 0.0f}, {2.0f, 2.0f}, "Slow");
+    // A sensor strip of many segments: crossing it touches several of them at once.
+    GameObject* water = GameObject::Create("water");
+    water->tag = "Water";
+    auto* strip = water->AddComponent<EdgeCollider2D>();
+    strip->SetPoints({{10.0f, -1}, {10.1f, 0}, {10.2f, 0.1f}, {10.3f, 0}, {10.4f, 1}});
+    strip->SetIsTrigger(true);
+    Rigidbody2D* ball = Glider({-4.0f, 0.0f}, {5.0f, 0.0f});
+    Listen(*zone, "zone");
+    Listen(*water, "water");
+    Listen(ball->gameObject(), "ball");
+    Run(3.0f);  // through the zone, then across the strip
+    EXPECT_EQ(log, (Log{"zone enter Player", "ball enter Slow", "zone exit Player",
+                        "ball exit Slow", "water enter Player", "ball enter Water",
+                        "water exit Player", "ball exit Water"}));
+    log.clear();
+    ball->SetVelocity({-5.0f, 0.0f});
+    Run(3.0f);
+    EXPECT_EQ(log,
+              (Log{"water enter Player", "ball enter Water", "water exit Player", "ball exit Water",
+                   "zone enter Player", "ball enter Slow", "zone exit Player", "ball exit Slow"}));
+}
+
+TEST_F(ContactEvents2DTest, CollisionReportsTheOtherSideOnceAndToTheBodysObject) {
+    std::vector<Vector2> bumpy;
+    for (int i = -10; i <= 10; ++i)
+        bumpy.push_back({static_cast<float>(i) * 0.5f, (i % 2) * 0.01f});
+    GameObject* ground = Ground(bumpy);
+    // The ball's collider sits on a child; its body's object hears about the hit too.
+    GameObject* truck = GameObject::Create("truck");
+    truck->tag = "Player";
+    truck->transform().SetPosition({-3.0f, 1.0f});
+    auto* rb = truck->AddComponent<Rigidbody2D>();
+    GameObject* tyre = GameObject::Create("tyre");
+    tyre->tag = "Tyre";
+    tyre->transform().SetParent(&truck->transform(), false);
+    tyre->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+    Listener* onGround = Listen(*ground, "ground");
+    Listen(*tyre, "tyre");
+    Listener* onTruck = Listen(*truck, "truck");
+    Steps(20);
+    rb->SetVelocity({3.0f, 0.0f});  // rolls over many segments of the strip
+    Run(2.0f);
+    EXPECT_EQ(log, (Log{"ground hit Tyre", "tyre hit Ground", "truck hit Ground"}));
+    const Collision2D& c = onTruck->lastHit;
+    EXPECT_EQ(c.gameObject, ground);
+    EXPECT_EQ(c.rigidbody, nullptr);  // static ground
+    EXPECT_EQ(c.otherRigidbody, rb);
+    EXPECT_EQ(c.otherCollider, tyre->GetComponent<CircleCollider2D>());
+    EXPECT_GT(c.relativeVelocity.y, 1.0f);  // the ground "came up" at the falling ball
+    ASSERT_GE(c.contactCount, 1);
+    EXPECT_NEAR(c.contacts[0].normal.y, 1.0f, 1e-3f);  // pointing from the ground to the ball
+    EXPECT_NEAR(onGround->lastHit.contacts[0].normal.y, -1.0f, 1e-3f);
+    EXPECT_EQ(onGround->lastHit.rigidbody, rb);
+}
+
+TEST_F(ContactEvents2DTest, ObjectsCanBeDestroyedInsideCallbacks) {
+    // A coin removes itself (deferred), a mine removes the glider at once, a gate removes
+    // itself at once while a second glider's event of the same step is still queued.
+    GameObject* coin = Zone({0.0f, 0.0f}, {0.5f, 0.5f}, "Coin");
+    Listen(*coin, "coin")->onEnter = [coin](Collider2D&) { Destroy(coin); };
+    GameObject* mine = Zone({0.0f, 5.0f}, {0.5f, 0.5f}, "Mine");
+    Listen(*mine, "mine")->onEnter = [](Collider2D& other) {
+        DestroyImmediate(&other.gameObject());
+    };
+    GameObject* gate = Zone({0.0f, 10.0f}, {0.5f, 4.0f}, "Gate");
+    Listen(*gate, "gate")->onEnter = [gate](Collider2D&) { DestroyImmediate(gate); };
+
+    Rigidbody2D* a = Glider({-2.0f, 0.0f}, {4.0f, 0.0f});
+    Rigidbody2D* b = Glider({-2.0f, 5.0f}, {4.0f, 0.0f});
+    Rigidbody2D* c = Glider({-2.0f, 9.0f}, {4.0f, 0.0f});
+    Rigidbody2D* d = Glider({-2.0f, 11.0f}, {4.0f, 0.0f});
+    Ref<GameObject> bRef = &b->gameObject();
+    Listen(a->gameObject(), "a");
+    Listen(b->gameObject(), "b");
+    Listen(c->gameObject(), "c");
+    Listen(d->gameObject(), "d");
+    Run(1.5f);
+    EXPECT_EQ(log,
+              (Log{"coin enter Player", "a enter Coin", "mine enter Player", "gate enter Player"}));
+    EXPECT_FALSE(bRef);
+    EXPECT_EQ(GameObject::Find("Coin"), nullptr);
+    EXPECT_EQ(GameObject::Find("Gate"), nullptr);
+    EXPECT_GT(a->position().x, 3.0f);  // the others glide on untouched
+    EXPECT_GT(d->position().x, 3.0f);
+}
+
+TEST_F(ContactEvents2DTest, DisabledOrInactiveCollidersSendNoFurtherEvents) {
+    GameObject* zone = Zone({0.0f, 0.0f}, {4.0f, 4.0f}, "Water");
+    Rigidbody2D* ball = Glider({0.0f, 0.0f}, {0.0f, 0.0f});
+    Listen(*zone, "zone");
+    Listen(ball->gameObject(), "ball");
+    Steps(2);
+    EXPECT_EQ(log, (Log{"zone enter Player", "ball enter Water"}));
+    log.clear();
+    auto* box = zone->GetComponent<BoxCollider2D>();
+    box->SetEnabled(false);
+    Steps(5);
+    EXPECT_TRUE(log.empty());
+    // Back while the ball is still inside: a new overlap (the zone now joined after the ball).
+    box->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(log, (Log{"ball enter Water", "zone enter Player"}));
+    log.clear();
+    ball->gameObject().SetActive(false);
+    Steps(5);
+    EXPECT_TRUE(log.empty());
+    ball->gameObject().SetActive(true);
+    Steps(2);
+    EXPECT_EQ(log, (Log{"zone enter Player", "ball enter Water"}));
+}
+
+TEST_F(ContactEvents2DTest, ReshapingAColliderKeepsItsOverlapsGoing) {
+    GameObject* zone = Zone({0.0f, 0.0f}, {4.0f, 4.0f}, "Slow");
+    Rigidbody2D* ball = Glider({1.0f, 0.0f}, {0.0f, 0.0f});
+    Listen(ball->gameObject(), "ball");
+    Steps(2);
+    auto* box = zone->GetComponent<BoxCollider2D>();
+    box->SetSize({3.0f, 3.0f});  // still around the ball: nothing new
+    Steps(3);
+    EXPECT_EQ(log, (Log{"ball enter Slow"}));
+    box->SetOffset({-5.0f, 0.0f});  // moved off the ball: the overlap ends
+    Steps(3);
+    EXPECT_EQ(log, (Log{"ball enter Slow", "ball exit Slow"}));
+}
+
+TEST_F(ContactEvents2DTest, EventsOfOneStepComeInTheOrderTheCollidersJoined) {
+    for (const char* tag : {"C", "A", "B"})
+        Zone({0.0f, 0.0f}, {2.0f, 2.0f}, tag);
+    Rigidbody2D* ball = Glider({0.0f, 0.0f}, {0.0f, 0.0f});
+    Listen(ball->gameObject(), "ball");
+    Steps(1);
+    EXPECT_EQ(log, (Log{"ball enter C", "ball enter A", "ball enter B"}));
+}
+
+}  // namespace
+}  // namespace gpr::test
