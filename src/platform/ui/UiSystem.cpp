@@ -262,9 +262,10 @@ Graphic* UiSystem::Raycast(const Vector2& px) {
         const Node& n = *it;
         if (!n.takesHits || !n.screen.Contains(px) || (n.clip && !n.clip->Contains(px)))
             continue;
-        if (n.graphic->destroyed() || !n.graphic->isActiveAndEnabled())
+        Graphic* g = n.graphic.get();
+        if (g == nullptr || !g->isActiveAndEnabled())
             continue;
-        return n.graphic;
+        return g;
     }
     return nullptr;
 }
@@ -484,7 +485,8 @@ void UiSystem::Draw(OverlayBatch& batch) {
     int layer = batch.layer();
     float scale = -1.0f;
     for (const Node& n : nodes_) {
-        if (n.graphic->destroyed() || !n.graphic->isActiveAndEnabled())
+        Graphic* g = n.graphic.get();
+        if (g == nullptr || !g->isActiveAndEnabled())
             continue;
         if (n.scale != scale) {
             batch.SetTransform(n.scale, Vector2::zero());
@@ -501,7 +503,7 @@ void UiSystem::Draw(OverlayBatch& batch) {
             batch.ClearClipRect();
         }
         Rect r(n.screen.x * k, n.screen.y * k, n.screen.width * k, n.screen.height * k);
-        n.graphic->Draw(batch, r, n.alpha, n.scale);
+        g->Draw(batch, r, n.alpha, n.scale);
     }
     batch.ResetTransform();
     batch.ClearClipRect();

@@ -70,7 +70,7 @@ class UiSystem final : public EngineSystem {
 
   private:
     struct Node {
-        Graphic* graphic;
+        Ref<Graphic> graphic;  // read null if destroyed between layout and use
         Rect screen;
         float alpha;
         bool takesHits;
