@@ -124,7 +124,8 @@ void ParticleSystem::Simulate(float dt) {
     cycleTime_ += dt;
     if (emission.enabled && emission.rateOverTime > 0.0f) {
         emitDebt_ += emission.rateOverTime * dt;
-        int n = static_cast<int>(emitDebt_);
+        // The slack absorbs float sums falling a hair short of a whole particle.
+        int n = static_cast<int>(emitDebt_ + 1e-4f);
         emitDebt_ -= static_cast<float>(n);
         Emit(n);
     } else {

@@ -89,7 +89,7 @@ std::shared_ptr<Texture> ProceduralTextures::Grass(int size, uint32_t seed) {
             float v = static_cast<float>(y) / static_cast<float>(size);
             float base = Fractal(u, v, 4, 4, seed);
             // Blades: narrow streaks stretched along v.
-            float blades = TileableNoise(u * 64.0f, v * 8.0f, 64, seed + 7u);
+            float blades = TileableNoise(u * 64.0f, v * 8.0f, 64, 8, seed + 7u);
             float shade = std::clamp(0.25f + 0.6f * base + 0.35f * (blades - 0.5f), 0.0f, 1.0f);
             Color c = Mix(dark, light, shade);
             if (Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 3u) > 0.985f)

@@ -1,0 +1,117 @@
+// SDL events on a real window reach Input with the engine's conventions.
+#include "platform/input/SdlInput.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "platform/render/GlTestWindow.h"
+
+namespace gpr {
+namespace {
+
+class SdlInputTest : public GlWindowTest {
+  protected:
+    void SetUp() override {
+        GlWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        AttachWindowInput(engine, *window);
+    }
+    void Push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void Key(SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        Push(e);
+    }
+    void Frame() {
+        window->PollEvents();
+        engine.Frame(0.05f);
+    }
+};
+
+TEST_F(SdlInputTest, KeysDriveTheHorizontalAxisAndKeyQueries) {
+    Key(SDLK_d, true);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::D));
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.15f, 1e-4f);
+    Key(SDLK_d, false);
+    Key(SDLK_LEFT, true);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::D));
+    EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), -0.15f, 1e-4f);
+    // A key held down repeats in SDL; repeats are not new presses.
+    SDL_Event rep{};
+    rep.type = SDL_KEYDOWN;
+    rep.key.keysym.sym = SDLK_LEFT;
+    rep.key.repeat = 1;
+    Push(rep);
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::LeftArrow));
+}
+
+TEST_F(SdlInputTest, MouseAndFingersArriveInBottomLeftPixels) {
+    const int h = window->height();
+    const float sx =
+        static_cast<float>(window->drawableWidth()) / static_cast<float>(window->width());
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 10;
+    down.button.y = 0;  // top row of the window
+    Push(down);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 987654321;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.75f;  // a quarter of the way up from the bottom
+    Push(finger);
+    Frame();
+    ASSERT_TRUE(Input::GetMouseButtonDown(0));
+    // The press's own position (the desktop's real pointer may move the mouse afterwards).
+    ASSERT_FALSE(Input::pointerEvents().empty());
+    const PointerEvent& press = Input::pointerEvents()[0];
+    EXPECT_EQ(press.pointerId, kMousePointerId);
+    EXPECT_NEAR(press.position.x, 10.5f * sx, 1e-3f);
+    EXPECT_NEAR(press.position.y, (static_cast<float>(h) - 0.5f) * sx, 1e-3f);
+    ASSERT_EQ(Input::touchCount(), 1);
+    Touch t = Input::GetTouch(0);
+    EXPECT_EQ(t.fingerId, 0);  // small ids, like a phone's
+    EXPECT_NEAR(t.position.x, 0.25f * static_cast<float>(window->drawableWidth()), 1e-3f);
+    EXPECT_NEAR(t.position.y, 0.25f * static_cast<float>(window->drawableHeight()), 1e-3f);
+    // The mouse echo SDL makes of a touch is not a second pointer.
+    SDL_Event echo{};
+    echo.type = SDL_MOUSEBUTTONDOWN;
+    echo.button.which = SDL_TOUCH_MOUSEID;
+    echo.button.button = SDL_BUTTON_RIGHT;
+    Push(echo);
+    finger.type = SDL_FINGERUP;
+    Push(finger);
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButton(1));
+    int fingerUps = 0;
+    for (const PointerEvent& e : Input::pointerEvents())
+        fingerUps += e.pointerId == 0 && e.phase == PointerPhase::Up ? 1 : 0;
+    EXPECT_EQ(fingerUps, 1);
+}
+
+TEST_F(SdlInputTest, F3TogglesTheFrameTimeOverlay) {
+    ASSERT_FALSE(RenderSystem::Get().showFrameStats);
+    Key(SDLK_F3, true);
+    Frame();
+    EXPECT_TRUE(RenderSystem::Get().showFrameStats);
+    EXPECT_GT(RenderSystem::Get().stats().overlayQuads, 20);
+    Key(SDLK_F3, false);
+    Key(SDLK_F3, true);
+    Frame();
+    EXPECT_FALSE(RenderSystem::Get().showFrameStats);
+    EXPECT_EQ(RenderSystem::Get().stats().overlayQuads, 0);
+}
+
+}  // namespace
+}  // namespace gpr

@@ -1,0 +1,280 @@
+// The OpenGL backend on a real window (Xvfb, a desktop, or SDL's offscreen driver).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "app/demos/RenderDemo.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlTestWindow.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+
+namespace gpr {
+namespace {
+
+bool IsSkyish(const Color& c) {
+    return c.b > c.r + 0.05f;
+}
+bool IsEarthy(const Color& c) {
+    return c.r > c.b + 0.08f;
+}
+Color At(const Texture& t, const Vector3& screen) {
+    return t.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+}
+float DifferentFraction(const Texture& a, const Texture& b) {
+    int differ = 0;
+    for (size_t i = 0; i < a.pixels().size(); i += 4) {
+        int d = std::abs(a.pixels()[i] - b.pixels()[i]) +
+                std::abs(a.pixels()[i + 1] - b.pixels()[i + 1]) +
+                std::abs(a.pixels()[i + 2] - b.pixels()[i + 2]);
+        differ += d > 24 ? 1 : 0;
+    }
+    return static_cast<float>(differ) / static_cast<float>(a.pixels().size() / 4);
+}
+
+class GlRenderTest : public GlWindowTest {
+  protected:
+    // A camera looking at the origin from z = -10 over a black background.
+    Camera* MakeCamera(bool ortho = true) {
+        GameObject* go = GameObject::Create("Camera");
+        go->transform().SetPosition({0, 0, -10});
+        Camera* c = go->AddComponent<Camera>();
+        c->orthographic = ortho;
+        c->orthographicSize = 5.0f;
+        c->backgroundColor = Color::black();
+        return c;
+    }
+    // A unit square at the origin facing the camera, with one unlit material.
+    MeshRenderer* Square(const Color& color, const Vector3& at = {}) {
+        auto m = std::make_shared<Mesh>();
+        m->SetVertices({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}});
+        m->SetTriangles({0, 2, 1, 2, 3, 1});  // clockwise seen from -z
+        m->SetUV({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+        GameObject* go = GameObject::Create("Square");
+        go->transform().SetPosition(at);
+        go->AddComponent<MeshFilter>()->sharedMesh = m;
+        auto* r = go->AddComponent<MeshRenderer>();
+        auto mat = Material::Create("flat", color);
+        mat->lit = false;
+        r->SetSharedMaterial(mat);
+        return r;
+    }
+};
+
+TEST_F(GlRenderTest, DemoShowsSkyAboveGroundBelowAndChangesAsTheCameraMoves) {
+    engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
+    engine.LoadSceneNow("RenderDemo");
+    auto first = RunAndCapture(10);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->width(), Screen::width());
+
+    std::set<uint32_t> colours;
+    for (int y = 0; y < first->height(); y += 3)
+        for (int x = 0; x < first->width(); x += 3)
+            colours.insert(PackRGBA(first->GetPixel(x, y)));
+    EXPECT_GT(colours.size(), 200u) << "the frame is (nearly) one flat colour";
+
+    // Look down a few columns where the camera looks, clear of the truck at 0.3.
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    for (float vx : {0.5f, 0.7f, 0.9f}) {
+        float x = cam->ViewportToWorldPoint({vx, 0.5f, std::abs(cam->transform().position().z)}).x;
+        float ground = RenderDemoGroundHeight(x);
+        float highest = ground;
+        for (float dx = -3.0f; dx <= 3.0f; dx += 0.25f)
+            highest = std::max(highest, RenderDemoGroundHeight(x + dx));
+        Vector3 below = cam->WorldToScreenPoint({x, ground - 1.0f, 0.0f});
+        Vector3 above = cam->WorldToScreenPoint({x, highest + 1.5f, kRenderDemoSlabDepth});
+        ASSERT_GT(above.y, below.y);
+        EXPECT_TRUE(IsEarthy(At(*first, below))) << "no ground below the ground line at vx=" << vx;
+        EXPECT_TRUE(IsSkyish(At(*first, above))) << "no sky above the ground at vx=" << vx;
+        EXPECT_TRUE(IsSkyish(first->GetPixel(static_cast<int>(below.x), first->height() - 2)));
+    }
+
+    auto later = RunAndCapture(90);
+    ASSERT_TRUE(later);
+    EXPECT_GT(DifferentFraction(*first, *later), 0.15f) << "the view did not move";
+    EXPECT_GT(RenderSystem::Get().stats().backend.drawCalls, 0);
+}
+
+TEST_F(GlRenderTest, ResizeKeepsTheAspectRight) {
+    Camera* cam = MakeCamera(false);
+    Square(Color::white());
+    const int sizes[][2] = {{640, 360}, {400, 400}, {300, 500}};
+    for (const auto& s : sizes) {
+        window->SetSize(s[0], s[1]);
+        auto shot = RunAndCapture(3);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(Screen::width(), window->drawableWidth());
+        EXPECT_EQ(Screen::height(), window->drawableHeight());
+        EXPECT_EQ(shot->width(), Screen::width());
+        EXPECT_NEAR(cam->aspect(), static_cast<float>(Screen::width()) / Screen::height(), 1e-5f);
+        int x0, y0, x1, y1;
+        ASSERT_TRUE(Extent(
+            *shot, [](const Color& c) { return c.r > 0.5f; }, x0, y0, x1, y1));
+        EXPECT_NEAR(x1 - x0, y1 - y0, 2) << s[0] << "x" << s[1];
+        // Where the camera math says the square is, it is.
+        Vector3 lo = cam->WorldToScreenPoint({-0.5f, -0.5f, 0});
+        EXPECT_NEAR(x0, lo.x, 1.5f);
+        EXPECT_NEAR(y0, lo.y, 1.5f);
+    }
+}
+
+TEST_F(GlRenderTest, OnlyClockwiseTrianglesFaceTheCamera) {
+    MakeCamera();
+    auto m = std::make_shared<Mesh>();
+    // Left triangle clockwise as seen from the camera, right one counter-clockwise.
+    m->SetVertices({{-3, -1, 0}, {-2, 1, 0}, {-1, -1, 0}, {1, -1, 0}, {3, -1, 0}, {2, 1, 0}});
+    m->SetTriangles({0, 1, 2, 3, 4, 5});
+    m->RecalculateNormals();
+    GameObject* go = GameObject::Create("Tris");
+    go->AddComponent<MeshFilter>()->sharedMesh = m;
+    auto mat = Material::Create("flat", Color::white());
+    mat->lit = false;
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+    Camera* cam = Camera::main();
+    auto shot = RunAndCapture(2);
+    ASSERT_TRUE(shot);
+    EXPECT_GT(At(*shot, cam->WorldToScreenPoint({-2, -0.5f, 0})).r, 0.9f);
+    EXPECT_LT(At(*shot, cam->WorldToScreenPoint({2, -0.5f, 0})).r, 0.1f);
+    // The normal the mesh computes points at the viewer.
+    EXPECT_LT(m->normals()[0].z, 0.0f);
+    mat->doubleSided = true;
+    shot = RunAndCapture(1);
+    EXPECT_GT(At(*shot, cam->WorldToScreenPoint({2, -0.5f, 0})).r, 0.9f);
+}
+
+TEST_F(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
+    Camera* cam = MakeCamera();
+    auto m = std::make_shared<Mesh>();
+    m->SetVertices({{-3, -1, 0}, {-3, 1, 0}, {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {3, -1, 0}});
+    m->SetTriangles({0, 1, 2}, 0);
+    m->SetTriangles({3, 4, 5}, 1);
+    GameObject* go = GameObject::Create("Two");
+    go->AddComponent<MeshFilter>()->sharedMesh = m;
+    auto red = Material::Create("red", Color::red());
+    auto tex = std::make_shared<Texture>(2, 2, Color::green());
+    auto green = Material::Create("green", Color::white(), tex);
+    red->lit = green->lit = false;
+    go->AddComponent<MeshRenderer>()->sharedMaterials = {red, green};
+    auto shot = RunAndCapture(1);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(RenderSystem::Get().stats().backend.meshUploads, 1);
+    Color left = At(*shot, cam->WorldToScreenPoint({-2.5f, -0.5f, 0}));
+    Color right = At(*shot, cam->WorldToScreenPoint({1.5f, -0.5f, 0}));
+    EXPECT_GT(left.r, 0.9f);
+    EXPECT_LT(left.g, 0.1f);
+    EXPECT_GT(right.g, 0.9f);
+    EXPECT_LT(right.r, 0.1f);
+
+    shot = RunAndCapture(1);  // unchanged: nothing uploads again
+    EXPECT_EQ(RenderSystem::Get().stats().backend.meshUploads, 0);
+
+    // Moving the vertices and repainting the texture show on the next frame.
+    std::vector<Vector3> v = m->vertices();
+    for (auto& p : v)
+        p.y += 2.0f;
+    m->SetVertices(v);
+    tex->SetPixels(std::vector<uint8_t>(16, 255));
+    shot = RunAndCapture(1);
+    EXPECT_EQ(RenderSystem::Get().stats().backend.meshUploads, 1);
+    EXPECT_EQ(RenderSystem::Get().stats().backend.textureUploads, 1);
+    EXPECT_LT(At(*shot, cam->WorldToScreenPoint({-2.5f, -0.5f, 0})).r, 0.1f);
+    Color moved = At(*shot, cam->WorldToScreenPoint({1.5f, 1.5f, 0}));
+    EXPECT_GT(moved.r, 0.9f);
+    EXPECT_GT(moved.b, 0.9f);
+}
+
+TEST_F(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
+    Camera* cam = MakeCamera();
+    // A 2x1 checker: left half red, right half blue; two repeats per unit on a 2-unit square.
+    auto tex = std::make_shared<Texture>(2, 1, Color::red());
+    tex->SetPixel(1, 0, Color::blue());
+    tex->filterMode = FilterMode::Point;
+    tex->Apply();
+    MeshRenderer* r = Square(Color::white());
+    r->transform().SetLocalScale({2, 2, 1});
+    auto mesh = r->gameObject().GetComponent<MeshFilter>()->sharedMesh;
+    mesh->SetUV({{0, 0}, {2, 0}, {0, 2}, {2, 2}});  // coordinates in the mesh's own units
+    auto mat = Material::Create("tiled", Color::white(), tex, 2.0f);
+    mat->lit = false;
+    r->SetSharedMaterial(mat);
+    auto shot = RunAndCapture(1);
+    ASSERT_TRUE(shot);
+    // Along x the square spans uv 0..4 at two repeats per unit: red, blue, red, blue ...
+    const float xs[] = {-0.875f, -0.625f, -0.375f, -0.125f, 0.125f, 0.375f};
+    const bool red[] = {true, false, true, false, true, false};
+    for (int i = 0; i < 6; ++i) {
+        Color c = At(*shot, cam->WorldToScreenPoint({xs[i], 0.3f, 0}));
+        EXPECT_EQ(c.r > 0.5f, red[i]) << "at x=" << xs[i];
+        EXPECT_EQ(c.b > 0.5f, !red[i]) << "at x=" << xs[i];
+    }
+}
+
+TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
+    MakeCamera();
+    GameObject* go = GameObject::Create("Sprite");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create(std::make_shared<Texture>(100, 100, Color::white()), 50.0f);
+    sr->color = Color(1, 0, 0, 0.5f);
+    Overlay::Current().DrawRect(Rect(10, 10, 20, 20), Color::green());
+    auto shot = RunAndCapture(1);
+    ASSERT_TRUE(shot);
+    Color centre = shot->GetPixel(shot->width() / 2, shot->height() / 2);
+    EXPECT_NEAR(centre.r, 0.5f, 0.03f);  // half red over black
+    EXPECT_LT(centre.g, 0.05f);
+    // Row 0 of a capture is the bottom of the window.
+    EXPECT_GT(shot->GetPixel(15, 15).g, 0.9f);
+    EXPECT_LT(shot->GetPixel(15, shot->height() - 15).g, 0.1f);
+
+    // The PNG screenshot holds the same picture, written top row first for viewers.
+    std::string path = std::string(GPR_BINARY_DIR) + "/gl-overlay-shot.png";
+    Overlay::Current().DrawRect(Rect(10, 10, 20, 20), Color::green());
+    RenderSystem::Get().RequestScreenshot(path);
+    RunAndCapture(1);
+    ASSERT_TRUE(RenderSystem::Get().screenshotResult().has_value());
+    ASSERT_TRUE(RenderSystem::Get().screenshotResult()->ok())
+        << RenderSystem::Get().screenshotResult()->error();
+    auto png = Texture::LoadPNG(path);
+    ASSERT_TRUE(png.ok()) << png.error();
+    EXPECT_GT(png.value()->GetPixel(15, 15).g, 0.9f);
+    EXPECT_EQ(png.value()->GetPixel(15, 15).a, 1.0f);
+    std::remove(path.c_str());
+}
+
+TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
+    std::string path = std::string(GPR_BINARY_DIR) + "/binary-demo-shot.png";
+    std::remove(path.c_str());
+    std::string cmd = std::string("\"") + GPR_GAME_BINARY +
+                      "\" --scene RenderDemo --frames 20 --size 480x270 --screenshot \"" + path +
+                      "\" 2>&1";
+    FILE* out = popen(cmd.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, out) != nullptr)
+        text += buf;
+    int rc = pclose(out);
+    if (text.find("No window") != std::string::npos)
+        GTEST_SKIP() << "no window here: " << text;
+    ASSERT_EQ(rc, 0) << text;
+    auto png = Texture::LoadPNG(path);
+    ASSERT_TRUE(png.ok()) << png.error();
+    EXPECT_EQ(png.value()->width(), 480);
+    EXPECT_EQ(png.value()->height(), 270);
+    // Sky at the top, earth at the bottom.
+    EXPECT_TRUE(IsSkyish(png.value()->GetPixel(240, 260)));
+    EXPECT_TRUE(IsEarthy(png.value()->GetPixel(240, 5)));
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace gpr

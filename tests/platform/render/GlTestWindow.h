@@ -1,0 +1,74 @@
+// A fixture with a real window and the OpenGL renderer attached. Tests skip when no window
+// can open (no display and no offscreen video driver); a window whose renderer cannot start
+// fails them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/app/Window.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
+#include "platform/render/WindowRenderer.h"
+#include "platform/scene/Engine.h"
+
+namespace gpr {
+
+class GlWindowTest : public ::testing::Test {
+  protected:
+    void OpenWindow(int width = 640, int height = 360) {
+        Window::Settings s;
+        s.width = width;
+        s.height = height;
+        s.vsync = false;
+        auto opened = Window::Open(s);
+        if (!opened)
+            GTEST_SKIP() << "no window here: " << opened.error();
+        window = std::move(opened).value();
+        Status gl = AttachWindowRenderer(engine, *window);
+        ASSERT_TRUE(gl.ok()) << gl.error();
+    }
+    void SetUp() override { OpenWindow(); }
+
+    // Runs frames as the host does (events, frame, present) and returns the last one's pixels.
+    std::shared_ptr<Texture> RunAndCapture(int frames, float dt = 1.0f / 60.0f) {
+        std::shared_ptr<Texture> shot;
+        for (int i = 0; i < frames; ++i) {
+            window->PollEvents();
+            engine.Frame(dt);
+            if (i == frames - 1) {
+                auto px = RenderSystem::Get().CapturePixels();
+                EXPECT_TRUE(px.ok()) << px.error();
+                if (px)
+                    shot = px.value();
+            }
+            window->SwapBuffers();
+        }
+        return shot;
+    }
+
+    // Pixel bounds (inclusive) of the pixels that satisfy a test; false when none does.
+    static bool Extent(const Texture& t, const std::function<bool(const Color&)>& match, int& x0,
+                       int& y0, int& x1, int& y1) {
+        x0 = y0 = 1 << 30;
+        x1 = y1 = -1;
+        for (int y = 0; y < t.height(); ++y) {
+            for (int x = 0; x < t.width(); ++x) {
+                if (!match(t.GetPixel(x, y)))
+                    continue;
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+        return x1 >= 0;
+    }
+
+    Engine engine;  // declared first: outlives the window, whose close detaches the renderer
+    std::unique_ptr<Window> window;
+};
+
+}  // namespace gpr
