@@ -393,9 +393,11 @@ void UiSystem::UpdateHover(Pointer& ptr, GameObject* target, PointerEventData& e
 }
 
 void UiSystem::PointerDown(int id, const Vector2& p) {
+    // A second press without a release (a lost event): the first one is cancelled. That may
+    // drop the pointer's entry, so it is looked up afterwards.
+    if (auto it = pointers_.find(id); it != pointers_.end() && it->second.down)
+        PointerUp(id, it->second.position, true);
     Pointer& ptr = pointers_[id];
-    if (ptr.down)
-        PointerUp(id, ptr.position, true);
     Vector2 delta = p - ptr.position;
     ptr.position = p;
     ptr.pressPosition = p;

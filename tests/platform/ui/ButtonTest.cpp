@@ -137,6 +137,19 @@ TEST_F(ButtonTest, TouchesFromTheInputSystemReachTheButtons) {
               (Log{"gas press", "brake press", "brake release", "brake click", "gas release"}));
 }
 
+TEST_F(ButtonTest, ASecondPressOfTheSameFingerCancelsTheFirst) {
+    Frame();
+    Send(UiInputEvent::Down(0, Centre(gas)));
+    Send(UiInputEvent::Down(0, Centre(brake)));  // the release of the first was lost
+    Frame();
+    EXPECT_FALSE(gas->pressed());
+    EXPECT_TRUE(brake->pressed());
+    Send(UiInputEvent::Up(0, Centre(brake)));
+    Frame();
+    EXPECT_EQ(Take(),
+              (Log{"gas press", "gas release", "brake press", "brake release", "brake click"}));
+}
+
 TEST_F(ButtonTest, OnlyInteractableButtonsReactAndDisablingReleases) {
     Frame();
     gas->interactable = false;

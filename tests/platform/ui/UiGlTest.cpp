@@ -12,6 +12,13 @@
 #include "platform/ui/UiSprites.h"
 #include "platform/ui/UiSystem.h"
 
+// Under the sanitizers: SDL's window start-up (D-Bus) and the GL driver, unloaded before exit,
+// keep allocations that the leak checker would blame on this program. The same UI code runs
+// leak-checked in platform_ui_tests.
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace gpr {
 namespace {
 
