@@ -71,6 +71,25 @@ TEST_F(RectLayoutTest, AnchoredWidgetsAreHitWhereTheyAreAtEverySizeAndAspect) {
     }
 }
 
+TEST_F(RectLayoutTest, TheCanvasScaleFollowsWidthHeightOrABlend) {
+    struct Case {
+        int w, h;
+        float match;
+        float scale;
+    };
+    const Case cases[] = {
+        {2560, 1080, 0.0f, 2.0f}, {2560, 1080, 1.0f, 1.5f},   {640, 720, 0.0f, 0.5f},
+        {640, 720, 1.0f, 1.0f},   {640, 720, 0.5f, 0.70711f}, {1280, 720, 0.3f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        canvas->matchWidthOrHeight = c.match;
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h << " " << c.match;
+        EXPECT_NEAR(canvas->size().x * c.scale, c.w, 0.01f);
+        EXPECT_NEAR(canvas->size().y * c.scale, c.h, 0.01f);
+    }
+}
+
 TEST_F(RectLayoutTest, ChildrenAreLaidOutInTheirParentsRectangleAndScale) {
     RectTransform* panel = Widget("panel", root(), {0.5f, 0.5f}, {0, 0}, {400, 300});
     RectTransform* corner = CreateUiObject("corner", panel->gameObject());
