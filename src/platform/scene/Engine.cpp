@@ -56,30 +56,37 @@ int Engine::frameCount() const {
 
 void Engine::Frame(float unscaledDelta) {
     Time::BeginFrame(unscaledDelta);
-    for (auto& s : systems_)
-        s->PollInput();
+    RunSystems(&EngineSystem::PollInput);
     StartPending();
     while (Time::BeginFixedStep()) {
         CallHook(&Component::FixedUpdate);
-        for (auto& s : systems_)
-            s->FixedStep(Time::fixedDeltaTime);
+        RunSystems([](EngineSystem& s) { s.FixedStep(Time::fixedDeltaTime); });
         Time::EndFixedStep();
-        FreeGraveyard();
     }
-    for (auto& s : systems_)
-        s->AfterFixedSteps();
+    RunSystems(&EngineSystem::AfterFixedSteps);
     CallHook(&Component::Update);
     ResumeSequences(false);
     CallHook(&Component::LateUpdate);
-    for (auto& s : systems_)
-        s->Render();
+    RunSystems(&EngineSystem::Render);
     ResumeSequences(true);
     ApplyDestroys();
     ApplyLoads();
-    for (auto& s : systems_)
-        s->EndOfFrame();
-    FreeGraveyard();
+    RunSystems(&EngineSystem::EndOfFrame);
     Time::EndFrame();
+}
+
+void Engine::RunSystems(void (EngineSystem::*hook)()) {
+    RunSystems([hook](EngineSystem& s) { (s.*hook)(); });
+}
+
+void Engine::RunSystems(const std::function<void(EngineSystem&)>& fn) {
+    // Systems call component hooks and listeners too (contact events, UI clicks): a
+    // DestroyImmediate inside one must not free a component that is still running.
+    ++dispatchDepth_;
+    for (auto& s : systems_)
+        fn(*s);
+    --dispatchDepth_;
+    FreeGraveyard();
 }
 
 void Engine::StartPending() {

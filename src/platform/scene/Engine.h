@@ -166,6 +166,8 @@ class Engine {
     };
 
     void StartPending();
+    void RunSystems(void (EngineSystem::*hook)());
+    void RunSystems(const std::function<void(EngineSystem&)>& fn);
     void CallHook(void (Component::*hook)());
     void ResumeSequences(bool endOfFrame);
     void ApplyDestroys();
