@@ -1,0 +1,24 @@
+// A scene for checking the endless terrain in headless runs (and, once drawn, by eye): a
+// camera moving right at constant speed over endless terrain built from the sample terrain
+// assets. Every frame the run report gets "chunks", "windowMin", "windowMax" and "clones".
+#pragma once
+
+#include <string>
+
+namespace gpr {
+
+class Scene;
+
+struct TerrainDemoSettings {
+    float cameraSpeed = 8.0f;      // world units per second, towards +x
+    float cameraDistance = 12.0f;  // the camera sits at z = -cameraDistance
+    float cameraHeight = 2.0f;     // world y of the camera
+    float offset = 4.0f;           // world units of look-ahead and window margin
+    // Folder holding terrain.json, noise.json and prefabs.json; empty: the data folder's
+    // terrain/endless.
+    std::string assetFolder;
+};
+
+void BuildTerrainDemo(Scene& scene, const TerrainDemoSettings& settings = {});
+
+}  // namespace gpr
