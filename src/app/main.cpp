@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
         Random::InitState(*o.seed);
     PlayerPrefs::UseFile(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
 
+    // Known before any scene is built: the audio and render backends are chosen by it.
+    Application::SetHeadless(o.headless);
     Engine engine;
     // Input and the null renderer serve headless runs; a window switches both to SDL and GL.
     engine.GetOrAddSystem<InputSystem>();
