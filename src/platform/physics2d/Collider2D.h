@@ -1,6 +1,7 @@
 // Base of the 2D colliders. A collider moves with the nearest Rigidbody2D on its object or an
-// ancestor; without one it is static ground at its object's pose. Shapes are given in the
-// object's local space (its scale applies) and shifted by offset.
+// ancestor (looked up when the collider or a body joins or leaves the world); without one it is
+// static ground at its object's pose. Shapes are given in the object's local space (its scale
+// applies) and shifted by offset; their pose relative to the body is taken when they are built.
 #pragma once
 
 #include <memory>

@@ -20,10 +20,13 @@ class Listener : public Component {
     std::function<void(Collision2D&)> onHit;
     Collision2D lastHit;
 
+    int enters = 0;
+
     void OnTriggerEnter2D(Collider2D& other) override {
         Note("enter", other);
         if (onEnter)
             onEnter(other);
+        ++enters;  // still alive here even if the callback destroyed this object at once
     }
     void OnTriggerExit2D(Collider2D& other) override { Note("exit", other); }
     void OnCollisionEnter2D(Collision2D& c) override {

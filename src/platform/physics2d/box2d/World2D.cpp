@@ -399,7 +399,7 @@ Shape2D* World2D::AddCollider(Collider2D& c) {
     rec->serial = nextSerial_++;
     Shape2D* raw = rec.get();
     shapes_.push_back(std::move(rec));
-    topologyDirty_ = true;
+    newShapes_ = true;
     return raw;
 }
 
@@ -463,9 +463,15 @@ void World2D::CreateOwnBody(Shape2D& s) {
 }
 
 void World2D::ResolveAttachments() {
+    // A changed set of bodies may move any collider; otherwise only new ones need a place.
+    bool all = topologyDirty_;
     topologyDirty_ = false;
+    newShapes_ = false;
     for (auto& sp : shapes_) {
         Shape2D& s = *sp;
+        if (!all && (s.body != nullptr || !s.unresolved))
+            continue;
+        s.unresolved = false;
         Rigidbody2D* rb = s.collider->gameObject().GetComponentInParent<Rigidbody2D>();
         if (rb == nullptr) {
             if (s.ownBody && s.body == s.ownBody.get())
@@ -679,7 +685,7 @@ void World2D::Flush() {
         if (own != nullptr && own->watch.Changed(*own->transform))
             TeleportFromTransform(*own);
     }
-    if (topologyDirty_)
+    if (topologyDirty_ || newShapes_)
         ResolveAttachments();
     for (auto& s : shapes_) {
         if (s->dirty && s->body != nullptr)

@@ -70,6 +70,7 @@ struct Shape2D {
     std::unique_ptr<Body2D> ownBody;
     std::vector<b2Fixture*> fixtures;
     bool dirty = true;
+    bool unresolved = true;  // joined the world and has not been given a body yet
     // A line strip's points in body space, left to right, and its chain fixture.
     std::vector<b2Vec2> strip;
     b2Fixture* stripFixture = nullptr;
@@ -177,7 +178,8 @@ class World2D final : public EngineSystem, private b2ContactListener {
     std::map<std::pair<uint64_t, uint64_t>, PairState> pairs_;
     std::vector<Event> events_;
     uint64_t nextSerial_ = 1;
-    bool topologyDirty_ = false;
+    bool topologyDirty_ = false;  // bodies came or went: every collider looks for its body
+    bool newShapes_ = false;      // colliders joined and look for their body
     bool stripsDirty_ = false;
     bool suppressContacts_ = false;
     bool flushing_ = false;
