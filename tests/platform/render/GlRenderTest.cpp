@@ -253,9 +253,11 @@ TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
 TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
     std::string path = std::string(GPR_BINARY_DIR) + "/binary-demo-shot.png";
     std::remove(path.c_str());
-    std::string cmd = std::string("\"") + GPR_GAME_BINARY +
-                      "\" --scene RenderDemo --frames 20 --size 480x270 --screenshot \"" + path +
-                      "\" 2>&1";
+    // The game under a sanitizer would report the GL driver's allocations at exit (see
+    // GlLeakCheck.cpp).
+    std::string cmd =
+        std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" \"") + GPR_GAME_BINARY +
+        "\" --scene RenderDemo --frames 20 --size 480x270 --screenshot \"" + path + "\" 2>&1";
     FILE* out = popen(cmd.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
