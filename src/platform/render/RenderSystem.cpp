@@ -382,13 +382,14 @@ void RenderSystem::DrawFrameStats() {
                Color(0, 0, 0, 0.6f));
 
     // stb_easy_font: quads of (x, y, z, rgba) with y growing downwards, 7 px per line.
-    static char buffer[64 * 1024];
-    int quadCount = stb_easy_font_print(0, 0, text, nullptr, buffer, sizeof buffer);
+    textQuads_.resize(64 * 1024);
+    int quadCount = stb_easy_font_print(0, 0, text, nullptr, textQuads_.data(),
+                                        static_cast<int>(textQuads_.size()));
     struct EasyVertex {
         float x, y, z;
         unsigned char c[4];
     };
-    const auto* v = reinterpret_cast<const EasyVertex*>(buffer);
+    const auto* v = reinterpret_cast<const EasyVertex*>(textQuads_.data());
     for (int i = 0; i < quadCount; ++i) {
         OverlayVertex corners[4];
         // stb gives the corners clockwise from the top-left; reorder to bottom-left first.

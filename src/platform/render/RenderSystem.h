@@ -115,6 +115,7 @@ class RenderSystem : public EngineSystem {
     std::chrono::steady_clock::time_point lastFrameEnd_;
     bool haveLastFrameEnd_ = false;
     std::vector<QuadVertex> scratch_;
+    std::vector<char> textQuads_;  // the frame-time overlay's glyph quads
 };
 
 }  // namespace gpr

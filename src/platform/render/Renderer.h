@@ -18,6 +18,7 @@ class Renderer : public Component {
     // True when some camera drew it in the last rendered frame (after culling).
     bool isVisible() const { return visible_; }
 
+    // Register and unregister with the render system; overrides must call them.
     void OnEnable() override;
     void OnDisable() override;
 
