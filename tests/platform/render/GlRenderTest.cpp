@@ -252,12 +252,14 @@ TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
 
 TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
     std::string path = std::string(GPR_BINARY_DIR) + "/binary-demo-shot.png";
+    std::string prefs = std::string(GPR_BINARY_DIR) + "/binary-demo-prefs.db";
     std::remove(path.c_str());
     // The game under a sanitizer would report the GL driver's allocations at exit (see
-    // GlLeakCheck.cpp).
-    std::string cmd =
-        std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" \"") + GPR_GAME_BINARY +
-        "\" --scene RenderDemo --frames 20 --size 480x270 --screenshot \"" + path + "\" 2>&1";
+    // GlLeakCheck.cpp); its own store keeps the player's untouched.
+    std::string cmd = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" \"") +
+                      GPR_GAME_BINARY +
+                      "\" --scene RenderDemo --frames 20 --size 480x270 --prefs \"" + prefs +
+                      "\" --screenshot \"" + path + "\" 2>&1";
     FILE* out = popen(cmd.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
@@ -276,6 +278,7 @@ TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
     EXPECT_TRUE(IsSkyish(png.value()->GetPixel(240, 260)));
     EXPECT_TRUE(IsEarthy(png.value()->GetPixel(240, 5)));
     std::remove(path.c_str());
+    std::remove(prefs.c_str());
 }
 
 }  // namespace
