@@ -22,6 +22,8 @@ void Rigidbody2D::Configure(const Rigidbody2DDef& def) {
     SetBodyType(def.bodyType);
     SetMass(def.mass);
     SetGravityScale(def.gravityScale);
+    SetDrag(def.drag);
+    SetAngularDrag(def.angularDrag);
     SetInterpolation(def.interpolation);
     if (def.centerOfMass)
         SetCenterOfMass(*def.centerOfMass);
@@ -102,6 +104,20 @@ void Rigidbody2D::SetMass(float mass) {
         body_->world->ApplyMass(*body_);
         body_->body->SetAwake(true);
     }
+}
+
+void Rigidbody2D::SetDrag(float drag) {
+    assert(std::isfinite(drag) && drag >= 0.0f && "drag must be finite and not negative");
+    def_.drag = drag;
+    if (body_ != nullptr)
+        body_->body->SetLinearDamping(drag);
+}
+
+void Rigidbody2D::SetAngularDrag(float drag) {
+    assert(std::isfinite(drag) && drag >= 0.0f && "angular drag must be finite and not negative");
+    def_.angularDrag = drag;
+    if (body_ != nullptr)
+        body_->body->SetAngularDamping(drag);
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {

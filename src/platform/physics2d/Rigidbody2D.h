@@ -32,6 +32,9 @@ struct Rigidbody2DDef {
     float mass = 1.0f;
     // Multiplies the world's gravity for this body (negative: it floats up).
     float gravityScale = 1.0f;
+    // Fraction of linear and angular velocity lost per second (air resistance).
+    float drag = 0.0f;
+    float angularDrag = 0.0f;
     RigidbodyInterpolation2D interpolation = RigidbodyInterpolation2D::None;
     // Centre of mass in the object's local space; none: the colliders' centroid.
     std::optional<Vector2> centerOfMass;
@@ -62,6 +65,10 @@ class Rigidbody2D final : public Component {
     void SetMass(float mass);
     float gravityScale() const { return def_.gravityScale; }
     void SetGravityScale(float scale);
+    float drag() const { return def_.drag; }
+    void SetDrag(float drag);
+    float angularDrag() const { return def_.angularDrag; }
+    void SetAngularDrag(float drag);
     // Centre of mass in local space (the colliders' centroid unless set).
     Vector2 centerOfMass() const;
     void SetCenterOfMass(const Vector2& localPoint);

@@ -51,6 +51,21 @@ TEST_F(Rigidbody2DTest, RotationAccumulatesWithoutWrapping) {
     }
 }
 
+TEST_F(Rigidbody2DTest, DragSlowsMotionAndSpinByItsRatePerSecond) {
+    Rigidbody2D* rb = Ball({0.0f, 0.0f});
+    rb->SetGravityScale(0.0f);
+    rb->SetDrag(0.5f);
+    rb->SetAngularDrag(2.0f);
+    rb->SetVelocity({10.0f, 0.0f});
+    rb->SetAngularVelocity(360.0f);
+    Run(1.0f);
+    // Box2D's damping divides by (1 + c * dt) each step: about exp(-c) over a second.
+    const int steps = 50;
+    EXPECT_NEAR(rb->velocity().x, 10.0f * std::pow(1.0f + 0.5f * 0.02f, -steps), 1e-3f);
+    EXPECT_NEAR(rb->angularVelocity(), 360.0f * std::pow(1.0f + 2.0f * 0.02f, -steps), 1e-2f);
+    EXPECT_EQ(Ball({5.0f, 0.0f})->angularDrag(), 0.0f);  // undamped unless asked
+}
+
 TEST_F(Rigidbody2DTest, TimeScaleZeroStopsPhysicsAndSlowMotionSlowsIt) {
     Rigidbody2D* rb = Ball({0.0f, 50.0f});
     rb->SetVelocity({3.0f, 0.0f});

@@ -248,6 +248,8 @@ Body2D* World2D::AddBody(Rigidbody2D& rb) {
     def.linearVelocity = ToB2(rb.keptVelocity_);
     def.angularVelocity = rb.keptAngularVelocity_ * Mathf::Deg2Rad;
     def.gravityScale = rb.def_.gravityScale;
+    def.linearDamping = rb.def_.drag;
+    def.angularDamping = rb.def_.angularDrag;
     def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
     rec->body = world_.CreateBody(&def);
     rec->prevPos = rec->currPos = def.position;
