@@ -10,14 +10,26 @@
 namespace gpr {
 namespace {
 
+// Test programs running side by side share one X server, and their windows take the focus
+// from each other; a focus loss releases everything held, which is right for a player but not
+// for a scripted test.
+int DropFocusChanges(void*, SDL_Event* e) {
+    return e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                          e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+               ? 0
+               : 1;
+}
+
 class SdlInputTest : public GlWindowTest {
   protected:
     void SetUp() override {
         GlWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        SDL_SetEventFilter(DropFocusChanges, nullptr);
         AttachWindowInput(engine, *window);
     }
+    void TearDown() override { SDL_SetEventFilter(nullptr, nullptr); }
     void Push(SDL_Event e) {
         e.common.timestamp = SDL_GetTicks();
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
