@@ -1,16 +1,24 @@
 #include "app/Scenes.h"
 
+#include "app/content/ControllerUiScene.h"
+#include "app/demos/DriveDemo.h"
 #include "app/demos/RenderDemo.h"
 #include "app/demos/TerrainDemo.h"
 #include "platform/scene/Engine.h"
 
 namespace gpr {
 
-void RegisterScenes(Engine& engine, const CommandLine& /*options*/) {
+void RegisterScenes(Engine& engine, const CommandLine& options) {
     // An empty world: the frame loop, time and nothing else.
     engine.RegisterScene("Empty", -1, [](Scene&) {});
     engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
     engine.RegisterScene("TerrainDemo", -1, [](Scene& s) { BuildTerrainDemo(s); });
+    DriveDemoSettings drive;
+    drive.autopilot = options.autopilot;
+    drive.car = options.car;
+    engine.RegisterScene("DriveDemo", -1, [drive](Scene& s) { BuildDriveDemo(s, drive); });
+    // The on-screen driving controls, loaded on top of a level by its camera.
+    engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
 }
 
 const char* DefaultSceneName() {

@@ -239,3 +239,45 @@ TEST_F(VehicleTest, CarInputKeepsAPressMadeBeforeItsLookUp) {
 
 }  // namespace
 }  // namespace gpr
+
+namespace gpr {
+namespace {
+
+using testing::VehicleTest;
+
+TEST_F(VehicleTest, EveryCarRestsStillAndTurnsABackFlipInABigJump) {
+    for (int car = 0; car < static_cast<int>(specs.size()); ++car) {
+        // At rest on flat ground: no creeping, no jitter.
+        CarController* cc = SpawnCar(car, 60.0f * static_cast<float>(car));
+        cc->isMobile = true;
+        Frames(180);
+        float worst = 0;
+        for (int i = 0; i < 120; ++i) {
+            Frames(1);
+            worst = std::max(worst, cc->Body->velocity().magnitude());
+            worst = std::max(worst, std::fabs(cc->Body->angularVelocity()) * 0.01f);
+        }
+        EXPECT_LT(worst, 0.02f) << "car " << car;
+
+        // Two seconds of fall with the tilt held: enough for a counted back flip.
+        Vector2 p = cc->Body->position();
+        for (Rigidbody2D* rb :
+             cc->transform().parent()->gameObject().GetComponentsInChildren<Rigidbody2D>()) {
+            Vector2 q = rb->position();
+            rb->SetPosition({q.x, q.y + 25.0f});
+            rb->SetVelocity({0, 0});
+        }
+        cc->FlipL();
+        int frames = 0;
+        while (cc->Body->position().y > p.y + 4.0f && frames < 600) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_GE(cc->backFlipTemp, 1)
+            << "car " << car << " turned only to " << cc->Body->rotation() << " degrees";
+        cc->ReleaseFlip();
+    }
+}
+
+}  // namespace
+}  // namespace gpr

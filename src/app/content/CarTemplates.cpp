@@ -139,6 +139,9 @@ Result<CarSpec> LoadCarSpec(const std::string& path) {
             }
         }
         Positive(r, "mass", s.bodyMass);
+        if (r.Float("angularDrag", s.angularDrag) && s.angularDrag < 0.0f) {
+            errors.Fail(r.Path("angularDrag"), "must not be negative");
+        }
         ReadVec2(r, "centerOfMass", s.centerOfMass);
         ReadColor(r, "color", s.bodyColor);
         ReadColor(r, "trim", s.trimColor);
@@ -321,6 +324,7 @@ void BuildCar(const CarSpec& s, GameObject& root) {
     auto* rb = body->AddComponent<Rigidbody2D>();
     Rigidbody2DDef def;
     def.mass = s.bodyMass;
+    def.angularDrag = s.angularDrag;
     def.interpolation = RigidbodyInterpolation2D::Interpolate;
     rb->Configure(def);
     auto* poly = body->AddComponent<PolygonCollider2D>();

@@ -19,8 +19,9 @@ struct CarSpec {
     int carID = 0;
     // Body: a convex outline in the body's local space, world units, counter-clockwise.
     std::vector<Vector2> bodyShape;
-    float bodyMass = 10.0f;  // kilograms
-    Vector2 centerOfMass;    // local point
+    float bodyMass = 10.0f;    // kilograms
+    float angularDrag = 0.0f;  // fraction of spin lost per second (steadies jumps)
+    Vector2 centerOfMass;      // local point
     Color bodyColor = Color::white();
     Color trimColor = Color::white();
     // Wheels.

@@ -1,0 +1,105 @@
+#include "app/content/ControllerUiScene.h"
+
+#include "platform/input/KeyCode.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSprites.h"
+#include "vehicle/CarController.h"
+
+namespace gpr {
+
+namespace {
+
+// A round button at a corner-anchored position with an icon on it.
+Button* PedalButton(GameObject& parent, const char* name, UiIcon icon, Vector2 anchor,
+                    Vector2 position, float size, std::vector<KeyCode> keys, Color tint) {
+    RectTransform* rt = CreateUiObject(name, parent);
+    rt->Place(anchor, position, {size, size});
+    auto* bg = rt->gameObject().AddComponent<Image>();
+    bg->sprite = UiSprites::Circle(128);
+    bg->color = tint;
+    auto* button = rt->gameObject().AddComponent<Button>();
+    button->keys = std::move(keys);
+    RectTransform* iconRt = CreateUiObject(std::string(name) + "Icon", rt->gameObject());
+    iconRt->Stretch(size * 0.22f, size * 0.22f, size * 0.22f, size * 0.22f);
+    auto* img = iconRt->gameObject().AddComponent<Image>();
+    img->sprite = UiSprites::Icon(icon, 96);
+    img->raycastTarget = false;
+    return button;
+}
+
+}  // namespace
+
+void BuildControllerUi(Scene& /*scene*/) {
+    Canvas* canvas = CreateCanvas("ControllerUi");
+    canvas->sortingOrder = 10;
+    GameObject& root = canvas->gameObject();
+
+    GameObject* inputGo = GameObject::Create("CarInput");
+    auto* input = inputGo->AddComponent<CarInput>();
+    Ref<CarInput> in(input);
+
+    const Color pedalTint{1, 1, 1, 0.75f};
+    Button* gas = PedalButton(root, kGasButton, UiIcon::Pedal, {1, 0}, {-110, 110}, 170,
+                              {KeyCode::RightArrow, KeyCode::D}, Color{0.55f, 0.9f, 0.45f, 0.8f});
+    Button* brake = PedalButton(root, kBrakeButton, UiIcon::Pedal, {0, 0}, {110, 110}, 170,
+                                {KeyCode::LeftArrow, KeyCode::A}, Color{0.95f, 0.45f, 0.4f, 0.8f});
+    Button* tiltLeft = PedalButton(root, kTiltLeftButton, UiIcon::RotateLeft, {0, 0}, {290, 90},
+                                   120, {KeyCode::UpArrow, KeyCode::W}, pedalTint);
+    Button* tiltRight = PedalButton(root, kTiltRightButton, UiIcon::RotateRight, {1, 0}, {-290, 90},
+                                    120, {KeyCode::DownArrow, KeyCode::S}, pedalTint);
+    gas->onPress.AddListener([in] {
+        if (in)
+            in->Gas();
+    });
+    gas->onRelease.AddListener([in] {
+        if (in)
+            in->ReleaseGasBrake();
+    });
+    brake->onPress.AddListener([in] {
+        if (in)
+            in->Brake();
+    });
+    brake->onRelease.AddListener([in] {
+        if (in)
+            in->ReleaseGasBrake();
+    });
+    tiltLeft->onPress.AddListener([in] {
+        if (in)
+            in->FlipLeft();
+    });
+    tiltLeft->onRelease.AddListener([in] {
+        if (in)
+            in->FlipRelease();
+    });
+    tiltRight->onPress.AddListener([in] {
+        if (in)
+            in->FlipRight();
+    });
+    tiltRight->onRelease.AddListener([in] {
+        if (in)
+            in->FlipRelease();
+    });
+
+    // Left for the level rules to wire: pause and the distance display.
+    PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80, {KeyCode::P},
+                Color{1, 1, 1, 0.85f});
+    RectTransform* distance = CreateUiObject(kDistanceDisplay, root);
+    distance->Place({0.5f, 1}, {0, -40}, {520, 28});
+    auto* track = distance->gameObject().AddComponent<Image>();
+    track->sprite = UiSprites::Button(14);
+    track->color = Color{0, 0, 0, 0.35f};
+    track->raycastTarget = false;
+    RectTransform* label = CreateUiObject("DistanceLabel", distance->gameObject());
+    label->Stretch();
+    auto* text = label->gameObject().AddComponent<Text>();
+    text->text = "0 m";
+    text->fontSize = 20;
+    text->alignment = TextAnchor::MiddleCenter;
+}
+
+}  // namespace gpr

@@ -1,0 +1,125 @@
+#include "app/demos/DriveDemo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/content/CarTemplates.h"
+#include "app/content/TerrainContent.h"
+#include "level/UiController.h"
+#include "platform/app/Application.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SkyBackdrop.h"
+#include "platform/scene/Engine.h"
+#include "terrain/runtime/EndlessTerrainGenerator.h"
+#include "vehicle/CarController.h"
+#include "vehicle/CarSetup.h"
+#include "vehicle/SmoothFollow2D.h"
+
+namespace gpr {
+
+namespace {
+
+// Chunk objects come without a tag; the level gives its ground the tag the truck's sensors
+// react to. New chunks appear as the terrain grows, so this runs every frame.
+class GroundTagger : public Component {
+  public:
+    void LateUpdate() override {
+        for (Transform* chunk : transform().children()) {
+            if (chunk->gameObject().tag != "Ground")
+                chunk->gameObject().tag = "Ground";
+        }
+    }
+};
+
+// Lifts the start point onto the ground once the terrain exists.
+class StartOnGround : public Component {
+  public:
+    Ref<EndlessTerrainGenerator> terrain;
+    Ref<StartPoint> startPoint;
+    float clearance = 1.8f;
+    void Start() override {
+        if (!terrain || !startPoint || terrain->GetChunkPool() == nullptr ||
+            terrain->GetChunkPool()->GetChunksCount() == 0) {
+            return;
+        }
+        Vector3 p = startPoint->transform().position();
+        float ground =
+            terrain->transform().TransformPoint(terrain->GetChunkPool()->GetFixedPosition(p.x)).y;
+        startPoint->transform().SetPosition({p.x, ground + clearance, p.z});
+    }
+};
+
+// Holds the throttle (autopilot) and keeps the run report up to date.
+class DriveReport : public Component {
+  public:
+    bool autopilot = false;
+    void Update() override {
+        if (!car_)
+            car_ = FindObjectOfType<CarController>();
+        if (autopilot && car_)
+            car_->Acceleration();
+    }
+    void LateUpdate() override {
+        CarController* cc = car_.get();
+        if (cc == nullptr)
+            return;
+        if (cc->Body)
+            topSpeed_ = std::max(topSpeed_, cc->Body->velocity().magnitude());
+        RunReport::SetNumber("truckX", cc->transform().position().x);
+        RunReport::SetNumber("topSpeed", topSpeed_);
+        RunReport::SetInt("backFlips", cc->backFlipTemp);
+        RunReport::SetInt("frontFlips", cc->frontFlipTemp);
+        RunReport::SetBool("broken", cc->engineBroke);
+    }
+
+  private:
+    Ref<CarController> car_;
+    float topSpeed_ = 0.0f;
+};
+
+}  // namespace
+
+void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
+    Engine& engine = Engine::Current();
+    RegisterTerrainContent(engine);
+
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->tag = "MainCamera";
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->fieldOfView = 50.0f;
+    cameraObject->AddComponent<SkyBackdrop>()->UseDefaultLayers();
+    cameraObject->transform().SetPosition({0, 3, -15});
+    cameraObject->AddComponent<SmoothFollow2D>();
+
+    EndlessTerrainAssets assets = LoadEndlessTerrainAssets(DataFolder() + "/terrain/endless");
+    if (assets.noise && settings.terrainSeed)
+        assets.noise->seed = static_cast<int>(*settings.terrainSeed);
+    GameObject* terrainObject = GameObject::Create("Endless Terrain");
+    auto* terrain = terrainObject->AddComponent<EndlessTerrainGenerator>();
+    terrain->terrainData = assets.terrain;
+    terrain->noiseData = assets.noise;
+    terrain->endlessPrefabPoolData = assets.prefabs;
+    terrain->mainCamera = camera;
+    terrain->offset = 6.0f;
+    terrainObject->AddComponent<GroundTagger>();
+
+    GameObject::Create("UiController")->AddComponent<UiController>();
+
+    // Created before the start point, so it starts (and lifts it) first.
+    GameObject* liftObject = GameObject::Create("StartOnGround");
+    GameObject* start = GameObject::Create("StartPoint");
+    start->transform().SetPosition({4, 3, 0});
+    auto* startPoint = start->AddComponent<StartPoint>();
+    for (const CarSpec& spec : LoadCarSpecs(DataFolder() + "/cars")) {
+        startPoint->cars.push_back(MakeCarTemplate(spec));
+    }
+    if (settings.car)
+        startPoint->overrideCarID = *settings.car;
+    auto* lift = liftObject->AddComponent<StartOnGround>();
+    lift->terrain = terrain;
+    lift->startPoint = startPoint;
+
+    GameObject::Create("DriveReport")->AddComponent<DriveReport>()->autopilot = settings.autopilot;
+}
+
+}  // namespace gpr

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/content/ControllerUiScene.h"
+#include "app/demos/DriveDemo.h"
+#include "platform/app/Application.h"
+#include "platform/math/Random.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Engine.h"
+#include "vehicle/CarController.h"
+
+namespace gpr {
+namespace {
+
+// A minute of held throttle over seeded endless terrain, as the headless autopilot drives it.
+struct DriveResult {
+    float x = 0;
+    bool broken = false;
+    std::string trace;
+};
+
+DriveResult Drive(int car, uint32_t seed, int frames) {
+    Application::SetHeadless(true);
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Random::InitState(seed);
+    Engine engine;
+    engine.GetOrAddSystem<RenderSystem>();
+    DriveDemoSettings settings;
+    settings.autopilot = true;
+    settings.car = car;
+    settings.terrainSeed = seed;
+    engine.RegisterScene("DriveDemo", -1, [settings](Scene& s) { BuildDriveDemo(s, settings); });
+    engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
+    engine.LoadSceneNow("DriveDemo");
+    DriveResult r;
+    std::ostringstream trace;
+    for (int i = 0; i < frames; ++i) {
+        engine.Frame(1.0f / 60.0f);
+        CarController* cc = FindObjectOfType<CarController>();
+        if (cc != nullptr && i % 30 == 0) {
+            trace << "t=" << i / 60.0f << " x=" << cc->transform().position().x
+                  << " y=" << cc->transform().position().y << " rot=" << cc->Body->rotation()
+                  << " v=" << cc->Body->velocity().x << (cc->engineBroke ? " BROKEN" : "") << "\n";
+        }
+        if (cc != nullptr) {
+            r.x = cc->transform().position().x;
+            r.broken = cc->engineBroke;
+        }
+    }
+    r.trace = trace.str();
+    PlayerPrefs::SetStore(nullptr);
+    return r;
+}
+
+TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
+    for (int car : {0, 1, 2}) {
+        for (uint32_t seed : {11u, 22u, 33u}) {
+            DriveResult r = Drive(car, seed, 60 * 60);
+            EXPECT_FALSE(r.broken) << "car " << car << " seed " << seed << "\n" << r.trace;
+            EXPECT_GT(r.x, 250.0f) << "car " << car << " seed " << seed << "\n" << r.trace;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gpr
