@@ -21,8 +21,9 @@ void RegisterScenes(Engine& engine, const CommandLine& options) {
     engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
 }
 
+// Until the menu exists the game opens on the drivable sandbox.
 const char* DefaultSceneName() {
-    return "Empty";
+    return "DriveDemo";
 }
 
 }  // namespace gpr

@@ -1,0 +1,18 @@
+#include "vehicle/Wheel.h"
+
+#include "platform/physics3d/WheelCollider.h"
+#include "platform/scene/GameObject.h"
+
+namespace gpr {
+
+void Wheel::FixedUpdate() {
+    if (!wheelCollider)
+        return;
+    Vector3 position;
+    Quaternion rotation;
+    wheelCollider->GetWorldPose(position, rotation);
+    transform().SetPosition(position);
+    transform().SetRotation(rotation);
+}
+
+}  // namespace gpr
