@@ -1,5 +1,6 @@
-// Frame cost of the renderer's demo scene: on a real window at 1280x720 (Xvfb or SDL's
-// offscreen driver: software OpenGL), and headless with the null backend.
+// Frame cost of the demo scenes (0: the renderer's demo, 1: the endless terrain demo): on a
+// real window at 1280x720 (Xvfb or SDL's offscreen driver: software OpenGL), and headless with
+// the null backend.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <benchmark/benchmark.h>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "app/demos/RenderDemo.h"
+#include "app/demos/TerrainDemo.h"
 #include "platform/app/Window.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowRenderer.h"
@@ -15,9 +17,14 @@
 namespace gpr {
 namespace {
 
-void LoadDemo(Engine& engine) {
-    engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
-    engine.LoadSceneNow("RenderDemo");
+void LoadDemo(Engine& engine, int64_t which) {
+    if (which == 1) {
+        engine.RegisterScene("TerrainDemo", -1, [](Scene& s) { BuildTerrainDemo(s); });
+        engine.LoadSceneNow("TerrainDemo");
+    } else {
+        engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
+        engine.LoadSceneNow("RenderDemo");
+    }
 }
 
 void ReportPerFrame(benchmark::State& state, double drawCalls, double triangles) {
@@ -46,7 +53,7 @@ void BM_DemoFrameOpenGL1280x720(benchmark::State& state) {
         state.SkipWithError(gl.error().c_str());
         return;
     }
-    LoadDemo(engine);
+    LoadDemo(engine, state.range(0));
     for (int i = 0; i < 30; ++i) {  // warm-up: uploads, chunk creation
         window->PollEvents();
         engine.Frame(1.0f / 60.0f);
@@ -65,12 +72,17 @@ void BM_DemoFrameOpenGL1280x720(benchmark::State& state) {
     }
     ReportPerFrame(state, draws, tris);
 }
-BENCHMARK(BM_DemoFrameOpenGL1280x720)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_DemoFrameOpenGL1280x720)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 // The same scene headless: the frame loop plus culling and sorting, with nothing drawn.
 void BM_DemoFrameHeadless(benchmark::State& state) {
     Engine engine;
-    LoadDemo(engine);
+    LoadDemo(engine, state.range(0));
     for (int i = 0; i < 30; ++i)
         engine.Frame(1.0f / 60.0f);
     int renderers = 0;
@@ -81,7 +93,7 @@ void BM_DemoFrameHeadless(benchmark::State& state) {
     ReportPerFrame(state, 0, 0);
     state.counters["meshRenderers"] = renderers / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_DemoFrameHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrameHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gpr

@@ -6,6 +6,7 @@
 #include "app/content/TerrainContent.h"
 #include "platform/app/Application.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
@@ -48,6 +49,7 @@ void BuildTerrainDemo(Scene& /*scene*/, const TerrainDemoSettings& settings) {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";
     Camera* camera = cameraObject->AddComponent<Camera>();
+    cameraObject->AddComponent<SkyBackdrop>()->UseDefaultLayers();
     cameraObject->transform().SetPosition({0.0f, settings.cameraHeight, -settings.cameraDistance});
     cameraObject->AddComponent<CameraDolly>()->velocity = {settings.cameraSpeed, 0.0f, 0.0f};
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/demos/RenderDemo.h"
+#include "app/demos/TerrainDemo.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlTestWindow.h"
 #include "platform/render/Mesh.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "terrain/runtime/EndlessTerrainGenerator.h"
 
 namespace gpr {
 namespace {
@@ -103,6 +105,34 @@ TEST_F(GlRenderTest, DemoShowsSkyAboveGroundBelowAndChangesAsTheCameraMoves) {
     ASSERT_TRUE(later);
     EXPECT_GT(DifferentFraction(*first, *later), 0.15f) << "the view did not move";
     EXPECT_GT(RenderSystem::Get().stats().backend.drawCalls, 0);
+}
+
+TEST_F(GlRenderTest, TerrainDemoShowsTheSlabUnderTheSkyAndScrolls) {
+    engine.RegisterScene("TerrainDemo", -1, [](Scene& s) { BuildTerrainDemo(s); });
+    engine.LoadSceneNow("TerrainDemo");
+    auto first = RunAndCapture(10);
+    ASSERT_TRUE(first);
+    auto* terrain = FindObjectOfType<EndlessTerrainGenerator>();
+    ASSERT_NE(terrain, nullptr);
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const ChunkPool* pool = terrain->GetChunkPool();
+    for (float vx : {0.5f, 0.7f, 0.9f}) {  // the terrain starts at x = 0, mid-screen
+        float depth = std::abs(cam->transform().position().z);
+        float x = cam->ViewportToWorldPoint({vx, 0.5f, depth}).x;
+        float ground = pool->GetFixedPosition(x).y;
+        float highest = ground;
+        for (float dx = -3.0f; dx <= 3.0f; dx += 0.25f)
+            highest = std::max(highest, pool->GetFixedPosition(x + dx).y);
+        // The front face below the ground line, open sky well above the grass.
+        Vector3 below = cam->WorldToScreenPoint({x, ground - 1.0f, 0.0f});
+        Vector3 above = cam->WorldToScreenPoint({x, highest + 2.0f, 0.0f});
+        EXPECT_TRUE(IsEarthy(At(*first, below))) << "no slab below the ground line at vx=" << vx;
+        EXPECT_TRUE(IsSkyish(At(*first, above))) << "no sky above the ground at vx=" << vx;
+    }
+    auto later = RunAndCapture(90);
+    ASSERT_TRUE(later);
+    EXPECT_GT(DifferentFraction(*first, *later), 0.1f) << "the terrain did not scroll";
 }
 
 TEST_F(GlRenderTest, ResizeKeepsTheAspectRight) {
