@@ -7,6 +7,7 @@
 #include "app/content/TerrainContent.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
@@ -82,6 +83,10 @@ class DriveReport : public Component {
 void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     Engine& engine = Engine::Current();
     RegisterTerrainContent(engine);
+    // Until the menu writes the first-run defaults, the sandbox gives effects their default
+    // volume so the engine is heard; a stored choice (also "off") is kept.
+    if (!PlayerPrefs::HasKey("SfxVolume"))
+        PlayerPrefs::SetFloat("SfxVolume", 0.8f);
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";
