@@ -246,7 +246,7 @@ namespace {
 using testing::VehicleTest;
 
 TEST_F(VehicleTest, EveryCarRestsStillAndTurnsABackFlipInABigJump) {
-    for (int car = 0; car < static_cast<int>(specs.size()); ++car) {
+    for (int car = 0; car < static_cast<int>(carFiles.size()); ++car) {
         // At rest on flat ground: no creeping, no jitter.
         CarController* cc = SpawnCar(car, 60.0f * static_cast<float>(car));
         cc->isMobile = true;

@@ -28,7 +28,7 @@ TEST_F(VehicleTest, StartPointCreatesTheStoredCarAndFallsBackToCarZero) {
         if (c.stored != -1)
             PlayerPrefs::SetInt("CarID", c.stored);
         auto* sp = GameObject::Create("StartPoint")->AddComponent<StartPoint>();
-        for (const auto& s : specs)
+        for (const auto& s : carFiles)
             sp->cars.push_back(MakeCarTemplate(s));
         sp->transform().SetPosition({3, 2, 0});
         LogCapture log;
@@ -44,17 +44,17 @@ TEST_F(VehicleTest, UpgradeLoaderTunesOnlyCarOneBeforeTheControllerStarts) {
     CarController* tuned = SpawnCar(1, 0.0f);
     CarController* plain = SpawnCar(0, 20.0f);
     // Before any start step the tuning is already in place.
-    EXPECT_EQ(tuned->motorPower, specs[1].engineUpgrade[0]);
-    EXPECT_EQ(tuned->maxSpeed, specs[1].speedUpgrade[0]);
-    EXPECT_EQ(tuned->RotateForce, specs[1].rotateUpgrade[0]);
-    EXPECT_EQ(tuned->Suspension, specs[1].suspensionUpgrade[0]);
-    EXPECT_EQ(plain->motorPower, specs[0].motorPower);
-    EXPECT_EQ(plain->maxSpeed, specs[0].maxSpeed);
+    EXPECT_EQ(tuned->motorPower, carFiles[1].engineUpgrade[0]);
+    EXPECT_EQ(tuned->maxSpeed, carFiles[1].speedUpgrade[0]);
+    EXPECT_EQ(tuned->RotateForce, carFiles[1].rotateUpgrade[0]);
+    EXPECT_EQ(tuned->Suspension, carFiles[1].suspensionUpgrade[0]);
+    EXPECT_EQ(plain->motorPower, carFiles[0].motorPower);
+    EXPECT_EQ(plain->maxSpeed, carFiles[0].maxSpeed);
     Frames(1);
     // The controller's start hands the tuned suspension to both wheel joints.
-    EXPECT_EQ(tuned->frontWheel->suspension().frequency, specs[1].suspensionUpgrade[0]);
-    EXPECT_EQ(tuned->backWheel->suspension().frequency, specs[1].suspensionUpgrade[0]);
-    EXPECT_EQ(plain->backWheel->suspension().frequency, specs[0].Suspension);
+    EXPECT_EQ(tuned->frontWheel->suspension().frequency, carFiles[1].suspensionUpgrade[0]);
+    EXPECT_EQ(tuned->backWheel->suspension().frequency, carFiles[1].suspensionUpgrade[0]);
+    EXPECT_EQ(plain->backWheel->suspension().frequency, carFiles[0].Suspension);
 }
 
 TEST_F(VehicleTest, MenuTruckBreaksWithAShortShakeOnlyWhenItHasHinges) {
@@ -76,7 +76,7 @@ TEST_F(VehicleTest, MenuTruckBreaksWithAShortShakeOnlyWhenItHasHinges) {
 
 TEST(CarSpecTest, BadCarFilesNameTheFileAndTheField) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "gpr-car-spec-test";
+    fs::path dir = fs::temp_directory_path() / "gpr-car-file-test";
     fs::create_directories(dir);
     std::string good;
     {

@@ -25,15 +25,15 @@ class VehicleTest : public ::testing::Test {
         GameObject* ground = GameObject::Create("Ground");
         ground->tag = "Ground";
         ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {2000, 0}});
-        specs = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
-        ASSERT_GE(specs.size(), 3u);
+        carFiles = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
+        ASSERT_GE(carFiles.size(), 3u);
     }
     void TearDown() override { PlayerPrefs::SetStore(nullptr); }
 
     // Instantiates car n standing on the ground at x.
     CarController* SpawnCar(int n, float x = 0.0f) {
-        GameObject* root = Instantiate(*MakeCarTemplate(specs[static_cast<size_t>(n)]),
-                                       {x, specs[static_cast<size_t>(n)].wheelRadius + 0.6f, 0});
+        GameObject* root = Instantiate(*MakeCarTemplate(carFiles[static_cast<size_t>(n)]),
+                                       {x, carFiles[static_cast<size_t>(n)].wheelRadius + 0.6f, 0});
         return root->GetComponentInChildren<CarController>();
     }
     void Frames(int n, float dt = 1.0f / 60.0f) {
@@ -43,7 +43,7 @@ class VehicleTest : public ::testing::Test {
 
     Engine engine;
     Camera* camera = nullptr;
-    std::vector<CarSpec> specs;
+    std::vector<CarSpec> carFiles;
 };
 
 }  // namespace gpr::testing

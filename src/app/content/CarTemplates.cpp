@@ -201,12 +201,12 @@ std::vector<CarSpec> LoadCarSpecs(const std::string& folder) {
         std::string path = folder + "/car" + std::to_string(i) + ".json";
         if (!std::filesystem::exists(path))
             break;
-        auto spec = LoadCarSpec(path);
-        if (!spec) {
-            Log::Error(spec.error());
+        auto loaded = LoadCarSpec(path);
+        if (!loaded) {
+            Log::Error(loaded.error());
             continue;
         }
-        out.push_back(std::move(spec).value());
+        out.push_back(std::move(loaded).value());
     }
     return out;
 }
@@ -500,10 +500,10 @@ void BuildCar(const CarSpec& s, GameObject& root) {
 
 }  // namespace
 
-TemplateRef MakeCarTemplate(const CarSpec& spec) {
+TemplateRef MakeCarTemplate(const CarSpec& car) {
     auto t = std::make_shared<ObjectTemplate>();
-    t->name = spec.name;
-    t->build = [spec](GameObject& root) { BuildCar(spec, root); };
+    t->name = car.name;
+    t->build = [car](GameObject& root) { BuildCar(car, root); };
     return t;
 }
 

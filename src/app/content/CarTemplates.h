@@ -60,6 +60,6 @@ Result<CarSpec> LoadCarSpec(const std::string& path);
 std::vector<CarSpec> LoadCarSpecs(const std::string& folder);
 // The object template of a car: an empty root holding the body (tagged "Player", with the
 // controller), wheels, driver and particles as children.
-TemplateRef MakeCarTemplate(const CarSpec& spec);
+TemplateRef MakeCarTemplate(const CarSpec& car);
 
 }  // namespace gpr

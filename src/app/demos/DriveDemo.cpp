@@ -115,8 +115,8 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     GameObject* start = GameObject::Create("StartPoint");
     start->transform().SetPosition({4, 3, 0});
     auto* startPoint = start->AddComponent<StartPoint>();
-    for (const CarSpec& spec : LoadCarSpecs(DataFolder() + "/cars")) {
-        startPoint->cars.push_back(MakeCarTemplate(spec));
+    for (const CarSpec& car : LoadCarSpecs(DataFolder() + "/cars")) {
+        startPoint->cars.push_back(MakeCarTemplate(car));
     }
     if (settings.car)
         startPoint->overrideCarID = *settings.car;

@@ -65,15 +65,15 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
 }
 
 Result<AudioClipRef> LoadWav(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr)
+    if (SDL_LoadWAV(path.c_str(), &format, &buffer, &length) == nullptr)
         return Result<AudioClipRef>::Fail(path + ": " + SDL_GetError());
-    int outChannels = spec.channels >= 2 ? 2 : 1;
+    int outChannels = format.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                  static_cast<Uint8>(outChannels), spec.freq);
+    int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
+                                  static_cast<Uint8>(outChannels), format.freq);
     if (built < 0) {
         SDL_FreeWAV(buffer);
         return Result<AudioClipRef>::Fail(path + ": " + SDL_GetError());
@@ -88,7 +88,7 @@ Result<AudioClipRef> LoadWav(const std::string& path) {
     size_t bytes = built == 1 ? static_cast<size_t>(cvt.len_cvt) : length;
     std::vector<int16_t> samples(bytes / sizeof(int16_t));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
-    return AudioClip::Create(BaseName(path), std::move(samples), outChannels, spec.freq);
+    return AudioClip::Create(BaseName(path), std::move(samples), outChannels, format.freq);
 }
 
 }  // namespace
