@@ -404,120 +404,13 @@ void EditableTerrainGenerator::DeleteAllChunks() {
 
 // ---- clone editing ------------------------------------------------------------------------
 
-Prefab& EditableTerrainGenerator::PrefabAt(int prefabIndex) const {
-    return *prefabPool->prefabs.at(static_cast<size_t>(prefabIndex));
-}
-
-Clone& EditableTerrainGenerator::CloneAt(int prefabIndex, int cloneIndex) const {
-    return *PrefabAt(prefabIndex).clones.at(static_cast<size_t>(cloneIndex));
-}
-
-int EditableTerrainGenerator::GetPrefabsCount() const {
-    return prefabPool ? static_cast<int>(prefabPool->prefabs.size()) : 0;
-}
-
-void EditableTerrainGenerator::InsertPrefab(TemplateRef prefabToClone) {
-    if (prefabPool)
-        prefabPool->InsertPrefab(std::move(prefabToClone));
-}
-
 void EditableTerrainGenerator::DeletePrefab(int prefabIndex) {
     if (prefabPool)
         prefabPool->DeletePrefab(prefabIndex);
 }
 
-TemplateRef EditableTerrainGenerator::GetPrefabToClone(int prefabIndex) const {
-    return PrefabAt(prefabIndex).prefabToClone;
-}
-
-void EditableTerrainGenerator::SetPrefabToClone(int prefabIndex, TemplateRef prefabToClone) {
-    Prefab& p = PrefabAt(prefabIndex);
-    p.prefabToClone = std::move(prefabToClone);
-    // The kept records belonged to the template that was missing, not to this one.
-    if (p.prefabToClone)
-        p.missingData = PrefabData();
-}
-
-int EditableTerrainGenerator::GetPrefabClonesCount(int prefabIndex) const {
-    return static_cast<int>(PrefabAt(prefabIndex).clones.size());
-}
-
-void EditableTerrainGenerator::InsertPrefabClone(int prefabIndex, const Vector3& position,
-                                                 const Quaternion& rotation, float offset_) {
-    PrefabAt(prefabIndex).InsertClone(position, rotation, offset_);
-}
-
-void EditableTerrainGenerator::DeletePrefabClone(int prefabIndex, int cloneIndex) {
-    PrefabAt(prefabIndex).DeleteClone(cloneIndex);
-}
-
-Vector3 EditableTerrainGenerator::GetPrefabCloneGlobalPosition(int prefabIndex,
-                                                               int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).cloneObject->transform().position();
-}
-
-Quaternion EditableTerrainGenerator::GetPrefabCloneGlobalRotation(int prefabIndex,
-                                                                  int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).cloneObject->transform().rotation();
-}
-
-Vector3 EditableTerrainGenerator::GetPrefabCloneGlobalScale(int prefabIndex, int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).cloneObject->transform().lossyScale();
-}
-
-Vector3 EditableTerrainGenerator::GetPrefabCloneLocalPosition(int prefabIndex,
-                                                              int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).GetLocalPosition();
-}
-
-Quaternion EditableTerrainGenerator::GetPrefabCloneLocalRotation(int prefabIndex,
-                                                                 int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).GetLocalRotation();
-}
-
-Vector3 EditableTerrainGenerator::GetPrefabCloneLocalScale(int prefabIndex, int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).GetLocalScale();
-}
-
-float EditableTerrainGenerator::GetPrefabCloneOffset(int prefabIndex, int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).offset;
-}
-
-void EditableTerrainGenerator::SetPrefabCloneLocalPosition(int prefabIndex, int cloneIndex,
-                                                           const Vector3& position) {
-    Clone& c = CloneAt(prefabIndex, cloneIndex);
-    c.Update(position, c.GetLocalRotation(), c.GetLocalScale(), c.offset);
-}
-
-void EditableTerrainGenerator::SetPrefabCloneLocalRotation(int prefabIndex, int cloneIndex,
-                                                           const Quaternion& rotation) {
-    Clone& c = CloneAt(prefabIndex, cloneIndex);
-    c.Update(c.GetLocalPosition(), rotation, c.GetLocalScale(), c.offset);
-}
-
-void EditableTerrainGenerator::SetPrefabCloneLocalScale(int prefabIndex, int cloneIndex,
-                                                        const Vector3& scale) {
-    Clone& c = CloneAt(prefabIndex, cloneIndex);
-    c.Update(c.GetLocalPosition(), c.GetLocalRotation(), scale, c.offset);
-}
-
-void EditableTerrainGenerator::SetPrefabCloneOffset(int prefabIndex, int cloneIndex,
-                                                    float offset_) {
-    Clone& c = CloneAt(prefabIndex, cloneIndex);
-    c.Update(c.GetLocalPosition(), c.GetLocalRotation(), c.GetLocalScale(), offset_);
-}
-
 void EditableTerrainGenerator::DuplicatePrefabClone(int prefabIndex, int cloneIndex) {
     PrefabAt(prefabIndex).DuplicateClone(cloneIndex);
-}
-
-void EditableTerrainGenerator::DeletePrefabClonesBetween(int prefabIndex, float min, float max) {
-    PrefabAt(prefabIndex).DeleteClonesBetween(min, max);
-}
-
-void EditableTerrainGenerator::DeleteAllPrefabClonesBetween(float min, float max) {
-    if (prefabPool)
-        prefabPool->DeleteAllPrefabClonesBetween(min, max);
 }
 
 void EditableTerrainGenerator::DeletePrefabClones(int prefabIndex) {

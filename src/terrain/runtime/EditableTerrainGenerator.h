@@ -19,12 +19,13 @@
 #include "terrain/geometry/SplineData.h"
 #include "terrain/geometry/TerrainDataCea.h"
 #include "terrain/runtime/ChunkPool.h"
+#include "terrain/runtime/PrefabCloneEditing.h"
 #include "terrain/runtime/PrefabPool.h"
 #include "terrain/runtime/TerrainRenderer.h"
 
 namespace gpr {
 
-class EditableTerrainGenerator : public Component {
+class EditableTerrainGenerator : public Component, public PrefabCloneEditing {
   public:
     std::shared_ptr<TerrainDataCea> terrainData;     // terrain settings
     std::shared_ptr<SplineData> splineData;          // stored control points and modes
@@ -94,32 +95,9 @@ class EditableTerrainGenerator : public Component {
     // Deletes every chunk (and the clones standing on them); the spline is not touched.
     void DeleteAllChunks();
 
-    // Clone editing -------------------------------------------------------------------------
-    int GetPrefabsCount() const;
-    void InsertPrefab(TemplateRef prefabToClone);
+    // Clone editing (beside the shared operations of PrefabCloneEditing) ------------------
     void DeletePrefab(int prefabIndex);
-    TemplateRef GetPrefabToClone(int prefabIndex) const;
-    // Replaces the template for new clones; existing clones stay as they are.
-    void SetPrefabToClone(int prefabIndex, TemplateRef prefabToClone);
-    int GetPrefabClonesCount(int prefabIndex) const;
-    void InsertPrefabClone(int prefabIndex, const Vector3& position, const Quaternion& rotation,
-                           float offset);
-    void DeletePrefabClone(int prefabIndex, int cloneIndex);
-    Vector3 GetPrefabCloneGlobalPosition(int prefabIndex, int cloneIndex) const;
-    Quaternion GetPrefabCloneGlobalRotation(int prefabIndex, int cloneIndex) const;
-    Vector3 GetPrefabCloneGlobalScale(int prefabIndex, int cloneIndex) const;
-    Vector3 GetPrefabCloneLocalPosition(int prefabIndex, int cloneIndex) const;
-    Quaternion GetPrefabCloneLocalRotation(int prefabIndex, int cloneIndex) const;
-    Vector3 GetPrefabCloneLocalScale(int prefabIndex, int cloneIndex) const;
-    float GetPrefabCloneOffset(int prefabIndex, int cloneIndex) const;
-    // Each setter replaces one part of the clone's pose and re-seats it on the ground.
-    void SetPrefabCloneLocalPosition(int prefabIndex, int cloneIndex, const Vector3& position);
-    void SetPrefabCloneLocalRotation(int prefabIndex, int cloneIndex, const Quaternion& rotation);
-    void SetPrefabCloneLocalScale(int prefabIndex, int cloneIndex, const Vector3& scale);
-    void SetPrefabCloneOffset(int prefabIndex, int cloneIndex, float offset);
     void DuplicatePrefabClone(int prefabIndex, int cloneIndex);
-    void DeletePrefabClonesBetween(int prefabIndex, float min, float max);
-    void DeleteAllPrefabClonesBetween(float min, float max);
     void DeletePrefabClones(int prefabIndex);
     void DeleteAllPrefabClones();
 
@@ -130,8 +108,6 @@ class EditableTerrainGenerator : public Component {
     const TerrainRenderer* GetTerrainRenderer() const { return terrainRenderer.get(); }
 
   private:
-    Prefab& PrefabAt(int prefabIndex) const;
-    Clone& CloneAt(int prefabIndex, int cloneIndex) const;
     // Writes the live state into the data assets (no files).
     void SaveToAssets();
     // Before a chunk's object goes: takes the clones that are its children out from under it,
@@ -140,7 +116,6 @@ class EditableTerrainGenerator : public Component {
 
     std::unique_ptr<Spline> spline;
     std::unique_ptr<ChunkPool> chunkPool;
-    std::unique_ptr<PrefabPool> prefabPool;
     std::unique_ptr<TerrainRenderer> terrainRenderer;
 };
 

@@ -182,14 +182,6 @@ void EndlessTerrainGenerator::UpdateAllChunks() {}
 
 // ---- forwarded operations -----------------------------------------------------------------
 
-Prefab& EndlessTerrainGenerator::PrefabAt(int prefabIndex) const {
-    return *prefabPool->prefabs.at(static_cast<size_t>(prefabIndex));
-}
-
-Clone& EndlessTerrainGenerator::CloneAt(int prefabIndex, int cloneIndex) const {
-    return *PrefabAt(prefabIndex).clones.at(static_cast<size_t>(cloneIndex));
-}
-
 int EndlessTerrainGenerator::GetEndlessPrefabsCount() const {
     return endlessPrefabPool ? static_cast<int>(endlessPrefabPool->endlessPrefabs.size()) : 0;
 }
@@ -215,15 +207,6 @@ void EndlessTerrainGenerator::SetPrefabRule(int prefabIndex,
         std::move(prefabRule);
 }
 
-int EndlessTerrainGenerator::GetPrefabsCount() const {
-    return prefabPool ? static_cast<int>(prefabPool->prefabs.size()) : 0;
-}
-
-void EndlessTerrainGenerator::InsertPrefab(TemplateRef prefabToClone) {
-    if (prefabPool)
-        prefabPool->InsertPrefab(std::move(prefabToClone));
-}
-
 void EndlessTerrainGenerator::DeletePrefab(int prefabIndex) {
     if (!prefabPool)
         return;
@@ -235,94 +218,6 @@ void EndlessTerrainGenerator::DeletePrefab(int prefabIndex) {
         }
     }
     prefabPool->DeletePrefab(prefabIndex);
-}
-
-TemplateRef EndlessTerrainGenerator::GetPrefabToClone(int prefabIndex) const {
-    return PrefabAt(prefabIndex).prefabToClone;
-}
-
-void EndlessTerrainGenerator::SetPrefabToClone(int prefabIndex, TemplateRef prefabToClone) {
-    Prefab& p = PrefabAt(prefabIndex);
-    p.prefabToClone = std::move(prefabToClone);
-    if (p.prefabToClone)
-        p.missingData = PrefabData();
-}
-
-int EndlessTerrainGenerator::GetPrefabClonesCount(int prefabIndex) const {
-    return static_cast<int>(PrefabAt(prefabIndex).clones.size());
-}
-
-void EndlessTerrainGenerator::InsertPrefabClone(int prefabIndex, const Vector3& position,
-                                                const Quaternion& rotation, float offset_) {
-    PrefabAt(prefabIndex).InsertClone(position, rotation, offset_);
-}
-
-void EndlessTerrainGenerator::DeletePrefabClone(int prefabIndex, int cloneIndex) {
-    PrefabAt(prefabIndex).DeleteClone(cloneIndex);
-}
-
-Vector3 EndlessTerrainGenerator::GetPrefabCloneGlobalPosition(int prefabIndex,
-                                                              int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).cloneObject->transform().position();
-}
-
-Quaternion EndlessTerrainGenerator::GetPrefabCloneGlobalRotation(int prefabIndex,
-                                                                 int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).cloneObject->transform().rotation();
-}
-
-Vector3 EndlessTerrainGenerator::GetPrefabCloneGlobalScale(int prefabIndex, int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).cloneObject->transform().lossyScale();
-}
-
-Vector3 EndlessTerrainGenerator::GetPrefabCloneLocalPosition(int prefabIndex,
-                                                             int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).GetLocalPosition();
-}
-
-Quaternion EndlessTerrainGenerator::GetPrefabCloneLocalRotation(int prefabIndex,
-                                                                int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).GetLocalRotation();
-}
-
-Vector3 EndlessTerrainGenerator::GetPrefabCloneLocalScale(int prefabIndex, int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).GetLocalScale();
-}
-
-float EndlessTerrainGenerator::GetPrefabCloneOffset(int prefabIndex, int cloneIndex) const {
-    return CloneAt(prefabIndex, cloneIndex).offset;
-}
-
-void EndlessTerrainGenerator::SetPrefabCloneLocalPosition(int prefabIndex, int cloneIndex,
-                                                          const Vector3& position) {
-    Clone& c = CloneAt(prefabIndex, cloneIndex);
-    c.Update(position, c.GetLocalRotation(), c.GetLocalScale(), c.offset);
-}
-
-void EndlessTerrainGenerator::SetPrefabCloneLocalRotation(int prefabIndex, int cloneIndex,
-                                                          const Quaternion& rotation) {
-    Clone& c = CloneAt(prefabIndex, cloneIndex);
-    c.Update(c.GetLocalPosition(), rotation, c.GetLocalScale(), c.offset);
-}
-
-void EndlessTerrainGenerator::SetPrefabCloneLocalScale(int prefabIndex, int cloneIndex,
-                                                       const Vector3& scale) {
-    Clone& c = CloneAt(prefabIndex, cloneIndex);
-    c.Update(c.GetLocalPosition(), c.GetLocalRotation(), scale, c.offset);
-}
-
-void EndlessTerrainGenerator::SetPrefabCloneOffset(int prefabIndex, int cloneIndex, float offset_) {
-    Clone& c = CloneAt(prefabIndex, cloneIndex);
-    c.Update(c.GetLocalPosition(), c.GetLocalRotation(), c.GetLocalScale(), offset_);
-}
-
-void EndlessTerrainGenerator::DeletePrefabClonesBetween(int prefabIndex, float min, float max) {
-    PrefabAt(prefabIndex).DeleteClonesBetween(min, max);
-}
-
-void EndlessTerrainGenerator::DeleteAllPrefabClonesBetween(float min, float max) {
-    if (prefabPool)
-        prefabPool->DeleteAllPrefabClonesBetween(min, max);
 }
 
 void EndlessTerrainGenerator::DeletePrefabClones(int prefabIndex) {

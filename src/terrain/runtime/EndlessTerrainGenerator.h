@@ -19,12 +19,13 @@
 #include "terrain/geometry/TerrainDataCea.h"
 #include "terrain/runtime/ChunkPool.h"
 #include "terrain/runtime/EndlessPrefabPool.h"
+#include "terrain/runtime/PrefabCloneEditing.h"
 #include "terrain/runtime/PrefabPool.h"
 #include "terrain/runtime/TerrainRenderer.h"
 
 namespace gpr {
 
-class EndlessTerrainGenerator : public Component {
+class EndlessTerrainGenerator : public Component, public PrefabCloneEditing {
   public:
     std::shared_ptr<TerrainDataCea> terrainData;  // slab shape, faces, collider, point spacing
     std::shared_ptr<NoiseData> noiseData;         // seed, frequency, amplitude of the ground
@@ -76,30 +77,8 @@ class EndlessTerrainGenerator : public Component {
     void DeleteEndlessPrefab(int endlessPrefabIndex);
     std::shared_ptr<PrefabRule> GetrefabRule(int prefabIndex) const;
     void SetPrefabRule(int prefabIndex, std::shared_ptr<PrefabRule> prefabRule);
-    int GetPrefabsCount() const;
-    void InsertPrefab(TemplateRef prefabToClone);
     // Deletes the template and its clones; placement entries that used it stop placing.
     void DeletePrefab(int prefabIndex);
-    TemplateRef GetPrefabToClone(int prefabIndex) const;
-    void SetPrefabToClone(int prefabIndex, TemplateRef prefabToClone);
-    int GetPrefabClonesCount(int prefabIndex) const;
-    void InsertPrefabClone(int prefabIndex, const Vector3& position, const Quaternion& rotation,
-                           float offset);
-    void DeletePrefabClone(int prefabIndex, int cloneIndex);
-    Vector3 GetPrefabCloneGlobalPosition(int prefabIndex, int cloneIndex) const;
-    Quaternion GetPrefabCloneGlobalRotation(int prefabIndex, int cloneIndex) const;
-    Vector3 GetPrefabCloneGlobalScale(int prefabIndex, int cloneIndex) const;
-    Vector3 GetPrefabCloneLocalPosition(int prefabIndex, int cloneIndex) const;
-    Quaternion GetPrefabCloneLocalRotation(int prefabIndex, int cloneIndex) const;
-    Vector3 GetPrefabCloneLocalScale(int prefabIndex, int cloneIndex) const;
-    float GetPrefabCloneOffset(int prefabIndex, int cloneIndex) const;
-    // Each setter replaces one part of the clone's pose and re-seats it on the ground.
-    void SetPrefabCloneLocalPosition(int prefabIndex, int cloneIndex, const Vector3& position);
-    void SetPrefabCloneLocalRotation(int prefabIndex, int cloneIndex, const Quaternion& rotation);
-    void SetPrefabCloneLocalScale(int prefabIndex, int cloneIndex, const Vector3& scale);
-    void SetPrefabCloneOffset(int prefabIndex, int cloneIndex, float offset);
-    void DeletePrefabClonesBetween(int prefabIndex, float min, float max);
-    void DeleteAllPrefabClonesBetween(float min, float max);
     void DeletePrefabClones(int prefabIndex);
     void DeleteAllPrefabClones();
 
@@ -110,12 +89,8 @@ class EndlessTerrainGenerator : public Component {
     const TerrainRenderer* GetTerrainRenderer() const { return terrainRenderer.get(); }
 
   private:
-    Prefab& PrefabAt(int prefabIndex) const;
-    Clone& CloneAt(int prefabIndex, int cloneIndex) const;
-
     std::unique_ptr<ChunkPool> chunkPool;
     std::unique_ptr<EndlessPrefabPool> endlessPrefabPool;
-    std::unique_ptr<PrefabPool> prefabPool;
     std::unique_ptr<TerrainRenderer> terrainRenderer;
 };
 
