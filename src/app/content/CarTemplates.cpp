@@ -488,6 +488,9 @@ void BuildCar(const CarSpec& s, GameObject& root) {
     cc->useSmoke = s.useSmoke;
     cc->smoke = smoke;
     cc->smokeTargetSpeed = s.smokeTargetSpeed;
+    // Every build drives through the on-screen buttons, which the keyboard holds too; copying
+    // the axis as well would cut a mouse-held pedal after one frame.
+    cc->isMobile = true;
 
     auto* up = body->AddComponent<UpgradeLoader>();
     up->carID = s.carID;
