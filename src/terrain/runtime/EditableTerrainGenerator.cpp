@@ -12,19 +12,9 @@
 #include "terrain/geometry/SplineSegmenter.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 #include "terrain/runtime/ChildrenUtils.h"
+#include "terrain/runtime/SaveAssetFile.h"
 
 namespace gpr {
-
-namespace {
-template <typename T>
-void SaveFile(T& asset) {
-    if (asset.assetPath.empty())
-        return;
-    Status s = TerrainAssetFiles::Save(asset);
-    if (!s)
-        Log::Error(s.error());
-}
-}  // namespace
 
 void EditableTerrainGenerator::Configure(std::shared_ptr<TerrainDataCea> terrainData_,
                                          std::shared_ptr<SplineData> splineData_,
@@ -159,8 +149,8 @@ void EditableTerrainGenerator::Save() {
     if (!IsSetup() || !IsData())
         return;
     SaveToAssets();
-    SaveFile(*splineData);
-    SaveFile(*prefabPoolData);
+    SaveAssetFile(*splineData);
+    SaveAssetFile(*prefabPoolData);
 }
 
 // ---- accessors ----------------------------------------------------------------------------

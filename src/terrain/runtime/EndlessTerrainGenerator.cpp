@@ -11,19 +11,9 @@
 #include "terrain/geometry/TerrainAssetFiles.h"
 #include "terrain/geometry/VectorListUtils.h"
 #include "terrain/runtime/ChildrenUtils.h"
+#include "terrain/runtime/SaveAssetFile.h"
 
 namespace gpr {
-
-namespace {
-template <typename T>
-void SaveFile(T& asset) {
-    if (asset.assetPath.empty())
-        return;
-    Status s = TerrainAssetFiles::Save(asset);
-    if (!s)
-        Log::Error(s.error());
-}
-}  // namespace
 
 void EndlessTerrainGenerator::Configure(std::shared_ptr<TerrainDataCea> terrainData_,
                                         std::shared_ptr<NoiseData> noiseData_,
@@ -133,8 +123,8 @@ void EndlessTerrainGenerator::Save() {
             kinds->emplace_back(std::move(name), e->prefabRule);
         }
     }
-    SaveFile(*endlessPrefabPoolData);
-    SaveFile(*noiseData);
+    SaveAssetFile(*endlessPrefabPoolData);
+    SaveAssetFile(*noiseData);
 }
 
 void EndlessTerrainGenerator::Generate(bool useRandomSeed) {
