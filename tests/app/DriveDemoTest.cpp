@@ -5,6 +5,7 @@
 #include "app/content/ControllerUiScene.h"
 #include "app/demos/DriveDemo.h"
 #include "platform/app/Application.h"
+#include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/RenderSystem.h"
@@ -62,6 +63,44 @@ TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
             EXPECT_GT(r.x, 250.0f) << "car " << car << " seed " << seed << "\n" << r.trace;
         }
     }
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+TEST(DriveDemoTest, APlayersRunStartsOverAfterACrashOrOnR) {
+    Application::SetHeadless(true);
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Engine engine;
+    engine.GetOrAddSystem<RenderSystem>();
+    engine.GetOrAddSystem<InputSystem>();
+    engine.RegisterScene("DriveDemo", -1, [](Scene& s) { BuildDriveDemo(s, {}); });
+    engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
+    engine.LoadSceneNow("DriveDemo");
+    for (int i = 0; i < 30; ++i)
+        engine.Frame(1.0f / 60.0f);
+    Ref<CarController> first = FindObjectOfType<CarController>();
+    ASSERT_TRUE(first);
+    first->Breakeuy();
+    for (int i = 0; i < 2 * 60; ++i)
+        engine.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(first);  // still looking at the wreck
+    for (int i = 0; i < 2 * 60; ++i)
+        engine.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(first);  // the scene was loaded again
+    Ref<CarController> second = FindObjectOfType<CarController>();
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->engineBroke);
+
+    InputSystem::Get().QueueKey(KeyCode::R, true);
+    for (int i = 0; i < 3; ++i)
+        engine.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(FindObjectOfType<CarController>());
+    PlayerPrefs::SetStore(nullptr);
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include "app/content/TerrainContent.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/time/Time.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarSetup.h"
@@ -51,14 +54,26 @@ class StartOnGround : public Component {
 };
 
 // Holds the throttle (autopilot) and keeps the run report up to date.
+// A player's run starts over with R, or three seconds after a crash; an autopilot run keeps
+// its outcome for the report.
 class DriveReport : public Component {
   public:
     bool autopilot = false;
+    float restartDelay = 3.0f;  // scaled seconds after breaking
     void Update() override {
         if (!car_)
             car_ = FindObjectOfType<CarController>();
-        if (autopilot && car_)
-            car_->Acceleration();
+        if (autopilot) {
+            if (car_)
+                car_->Acceleration();
+            return;
+        }
+        if (car_ && car_->engineBroke)
+            brokenFor_ += Time::deltaTime();
+        if (!restarting_ && (Input::GetKeyDown(KeyCode::R) || brokenFor_ > restartDelay)) {
+            restarting_ = true;
+            SceneManager::LoadScene(SceneManager::GetActiveScene().name);
+        }
     }
     void LateUpdate() override {
         CarController* cc = car_.get();
@@ -76,6 +91,8 @@ class DriveReport : public Component {
   private:
     Ref<CarController> car_;
     float topSpeed_ = 0.0f;
+    float brokenFor_ = 0.0f;
+    bool restarting_ = false;
 };
 
 }  // namespace
