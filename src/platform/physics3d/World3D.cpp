@@ -154,18 +154,9 @@ void World3D::Deliver(Collider* a, uint64_t serialA, Collider* b, uint64_t seria
         }
         for (const Ref<GameObject>& target : targets) {
             GameObject* go = target.get();
-            if (go == nullptr)
-                continue;
-            std::vector<Ref<Component>> comps;
-            for (const auto& c : go->components())
-                comps.emplace_back(c.get());
-            for (const Ref<Component>& ref : comps) {
-                if (!live())
-                    return;
-                Component* c = ref.get();
-                if (c != nullptr && c->isActiveAndEnabled())
-                    c->OnTriggerEnter(*other.get());
-            }
+            if (go != nullptr && !go->SendToActiveComponents(
+                                     live, [&](Component& c) { c.OnTriggerEnter(*other.get()); }))
+                return;
         }
     };
     side(refA, refB);

@@ -71,6 +71,21 @@ void GameObject::PropagateActive(bool nowActive) {
     }
 }
 
+bool GameObject::SendToActiveComponents(const std::function<bool()>& keepGoing,
+                                        const std::function<void(Component&)>& call) {
+    std::vector<Ref<Component>> comps;
+    for (const auto& c : components_)
+        comps.emplace_back(c.get());
+    for (const Ref<Component>& ref : comps) {
+        if (!keepGoing())
+            return false;
+        Component* c = ref.get();
+        if (c != nullptr && c->isActiveAndEnabled())
+            call(*c);
+    }
+    return true;
+}
+
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;

@@ -1,6 +1,7 @@
 // A scene object: name, tag, own active flag, a transform and components.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,11 @@ class GameObject final : public Object {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Calls call(c) for each active, enabled component, in order, from a snapshot, so hooks may
+    // add or destroy components (this object too). Stops, returning false, as soon as
+    // keepGoing() says no (checked before each call).
+    bool SendToActiveComponents(const std::function<bool()>& keepGoing,
+                                const std::function<void(Component&)>& call);
 
     // First active object with this name in any loaded scene, or null.
     static GameObject* Find(std::string_view name);

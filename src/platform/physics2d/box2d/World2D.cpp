@@ -907,44 +907,36 @@ void World2D::Deliver(const Event& e) {
             if (&rb->gameObject() != &self->gameObject())
                 targets.emplace_back(&rb->gameObject());
         }
-        for (const Ref<GameObject>& target : targets) {
-            GameObject* go = target.get();
-            if (go == nullptr)
-                continue;
-            std::vector<Ref<Component>> comps;
-            for (const auto& c : go->components())
-                comps.emplace_back(c.get());
-            for (const Ref<Component>& ref : comps) {
-                if (!live())
-                    return;
-                Component* c = ref.get();
-                if (c == nullptr || !c->isActiveAndEnabled())
-                    continue;
-                Collider2D& other = *otherRef.get();
-                switch (e.kind) {
-                    case EventKind::TriggerEnter:
-                        c->OnTriggerEnter2D(other);
-                        break;
-                    case EventKind::TriggerExit:
-                        c->OnTriggerExit2D(other);
-                        break;
-                    case EventKind::CollisionEnter: {
-                        Collision2D col;
-                        col.collider = &other;
-                        col.otherCollider = selfRef.get();
-                        col.rigidbody = other.shape_->body->rigidbody;
-                        col.otherRigidbody = selfRef->shape_->body->rigidbody;
-                        col.gameObject = &other.gameObject();
-                        col.transform = &other.transform();
-                        col.relativeVelocity = FromB2(sign * e.relativeVelocity);
-                        col.contactCount = e.pointCount;
-                        for (int i = 0; i < e.pointCount; ++i)
-                            col.contacts[i] = {FromB2(e.points[i]), FromB2(-sign * e.normal)};
-                        c->OnCollisionEnter2D(col);
-                        break;
-                    }
+        auto call = [&](Component& c) {
+            Collider2D& other = *otherRef.get();
+            switch (e.kind) {
+                case EventKind::TriggerEnter:
+                    c.OnTriggerEnter2D(other);
+                    break;
+                case EventKind::TriggerExit:
+                    c.OnTriggerExit2D(other);
+                    break;
+                case EventKind::CollisionEnter: {
+                    Collision2D col;
+                    col.collider = &other;
+                    col.otherCollider = selfRef.get();
+                    col.rigidbody = other.shape_->body->rigidbody;
+                    col.otherRigidbody = selfRef->shape_->body->rigidbody;
+                    col.gameObject = &other.gameObject();
+                    col.transform = &other.transform();
+                    col.relativeVelocity = FromB2(sign * e.relativeVelocity);
+                    col.contactCount = e.pointCount;
+                    for (int i = 0; i < e.pointCount; ++i)
+                        col.contacts[i] = {FromB2(e.points[i]), FromB2(-sign * e.normal)};
+                    c.OnCollisionEnter2D(col);
+                    break;
                 }
             }
+        };
+        for (const Ref<GameObject>& target : targets) {
+            GameObject* go = target.get();
+            if (go != nullptr && !go->SendToActiveComponents(live, call))
+                return;
         }
     };
     side(e.a, e.serialA, e.b, e.serialB, 1.0f);
