@@ -29,57 +29,63 @@ namespace {
 
 // ---- reading -------------------------------------------------------------------------------
 
-bool ReadVec2(FieldReader& r, std::string_view name, Vector2& out) {
-    bool isNull = false;
-    const AssetJson* a = r.Array(name, false, isNull);
-    if (a == nullptr)
-        return false;
-    float x = 0;
-    float y = 0;
-    if (a->size() != 2 || !ReadFloat(r.errors(), (*a)[0], ElementPath(r.Path(name), 0), x) ||
-        !ReadFloat(r.errors(), (*a)[1], ElementPath(r.Path(name), 1), y)) {
-        if (!r.errors().failed())
-            r.errors().Fail(r.Path(name), "needs [x, y]");
+// A JSON array of numbers; false after recording the problem under `at`.
+bool FloatArray(AssetErrors& errors, const AssetJson& value, const std::string& at,
+                std::vector<float>& out) {
+    if (!value.is_array()) {
+        errors.Fail(at, "needs a list of numbers");
         return false;
     }
-    out = {x, y};
+    out.clear();
+    for (size_t i = 0; i < value.size(); ++i) {
+        float v = 0;
+        if (!ReadFloat(errors, value[i], ElementPath(at, i), v))
+            return false;
+        out.push_back(v);
+    }
     return true;
 }
 
-bool ReadColor(FieldReader& r, std::string_view name, Color& out) {
-    bool isNull = false;
-    const AssetJson* a = r.Array(name, false, isNull);
-    if (a == nullptr)
+// [x, y].
+bool Pair(AssetErrors& errors, const AssetJson& value, const std::string& at, Vector2& out) {
+    std::vector<float> v;
+    if (!FloatArray(errors, value, at, v))
         return false;
-    float c[3] = {1, 1, 1};
-    if (a->size() != 3) {
-        r.errors().Fail(r.Path(name), "needs [r, g, b] with components 0..1");
+    if (v.size() != 2) {
+        errors.Fail(at, "needs [x, y]");
         return false;
     }
-    for (size_t i = 0; i < 3; ++i) {
-        if (!ReadFloat(r.errors(), (*a)[i], ElementPath(r.Path(name), i), c[i]))
-            return false;
-        if (c[i] < 0.0f || c[i] > 1.0f) {
-            r.errors().Fail(ElementPath(r.Path(name), i), "must lie in 0..1");
-            return false;
-        }
-    }
-    out = {c[0], c[1], c[2], 1.0f};
+    out = {v[0], v[1]};
     return true;
 }
 
 bool ReadFloats(FieldReader& r, std::string_view name, std::vector<float>& out) {
     bool isNull = false;
     const AssetJson* a = r.Array(name, false, isNull);
-    if (a == nullptr)
+    return a != nullptr && FloatArray(r.errors(), *a, r.Path(name), out);
+}
+
+bool ReadVec2(FieldReader& r, std::string_view name, Vector2& out) {
+    bool isNull = false;
+    const AssetJson* a = r.Array(name, false, isNull);
+    return a != nullptr && Pair(r.errors(), *a, r.Path(name), out);
+}
+
+bool ReadColor(FieldReader& r, std::string_view name, Color& out) {
+    std::vector<float> c;
+    if (!ReadFloats(r, name, c))
         return false;
-    out.clear();
-    for (size_t i = 0; i < a->size(); ++i) {
-        float v = 0;
-        if (!ReadFloat(r.errors(), (*a)[i], ElementPath(r.Path(name), i), v))
-            return false;
-        out.push_back(v);
+    if (c.size() != 3) {
+        r.errors().Fail(r.Path(name), "needs [r, g, b] with components 0..1");
+        return false;
     }
+    for (size_t i = 0; i < 3; ++i) {
+        if (c[i] < 0.0f || c[i] > 1.0f) {
+            r.errors().Fail(ElementPath(r.Path(name), i), "must lie in 0..1");
+            return false;
+        }
+    }
+    out = {c[0], c[1], c[2], 1.0f};
     return true;
 }
 
@@ -123,15 +129,9 @@ Result<CarSpec> LoadCarSpec(const std::string& path) {
         bool isNull = false;
         if (const AssetJson* shape = r.Array("shape", false, isNull)) {
             for (size_t i = 0; i < shape->size() && !errors.failed(); ++i) {
-                const AssetJson& p = (*shape)[i];
-                std::string at = ElementPath(r.Path("shape"), i);
-                float x = 0;
-                float y = 0;
-                if (!p.is_array() || p.size() != 2) {
-                    errors.Fail(at, "needs [x, y]");
-                } else if (ReadFloat(errors, p[0], at, x) && ReadFloat(errors, p[1], at, y)) {
-                    s.bodyShape.push_back({x, y});
-                }
+                Vector2 p;
+                if (Pair(errors, (*shape)[i], ElementPath(r.Path("shape"), i), p))
+                    s.bodyShape.push_back(p);
             }
             if (!errors.failed() && !IsConvexCounterClockwise(s.bodyShape)) {
                 errors.Fail(r.Path("shape"),
