@@ -43,6 +43,11 @@ gpr_ensure_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing
 }
 
+# Parallel jobs for builds and tests; GPR_JOBS overrides (shared machines).
 gpr_jobs() {
-  nproc 2>/dev/null || echo 2
+  if [ -n "${GPR_JOBS:-}" ]; then
+    echo "$GPR_JOBS"
+  else
+    nproc 2>/dev/null || echo 2
+  fi
 }
