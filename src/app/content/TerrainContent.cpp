@@ -9,6 +9,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/ui/UiSprites.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 #include "terrain/runtime/TerrainMaterials.h"
@@ -44,6 +45,20 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint
 }
 
 }  // namespace
+
+void GroundTagger::LateUpdate() {
+    const auto& chunks = transform().children();
+    // A rebuild may replace every chunk and end with as many as before: its last chunk is new.
+    if (static_cast<int>(chunks.size()) == seen_ &&
+        (chunks.empty() || chunks.back()->gameObject().tag == "Ground")) {
+        return;
+    }
+    for (Transform* chunk : chunks) {
+        if (chunk->gameObject().tag != "Ground")
+            chunk->gameObject().tag = "Ground";
+    }
+    seen_ = static_cast<int>(chunks.size());
+}
 
 std::string DataFolder() {
     return GPR_DATA_DIR;
