@@ -1,33 +1,50 @@
-// levelgen OUT [N ...]: writes the designed levels (all ten, or the ones named) into
-// OUT/levelN and reads each back with the game's level reader.
+// The level authoring tool.
+//   levelgen write OUT [N ...]        lays out the designed levels (all ten, or those named) into
+//                                     OUT/levelN and reads each back with the game's reader
+//   levelgen drive DIR N [CAR [SEED]] plays level N from DIR/levelN with the autopilot and
+//                                     prints its flight: jumps, landings, the end
+//   levelgen check DIR [N ...]        plays each level with every car and a few seeds
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/content/LevelAutopilot.h"
 #include "app/content/LevelFile.h"
+#include "app/content/LevelRun.h"
+#include "platform/scene/Engine.h"
 #include "tools/levelgen/Designs.h"
+#include "vehicle/CarController.h"
 
-int main(int argc, char** argv) {
-    using namespace gpr;
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: levelgen OUTDIR [LEVEL ...]\n");
-        return 2;
-    }
-    std::string out = argv[1];
-    std::vector<int> levels;
-    for (int i = 2; i < argc; ++i) {
+namespace {
+
+using namespace gpr;
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: levelgen write OUT [N ...] | drive DIR N [CAR [SEED]] | check DIR "
+                 "[N ...]\n");
+    return 2;
+}
+
+bool Levels(int argc, char** argv, int from, std::vector<int>& out) {
+    for (int i = from; i < argc; ++i) {
         int n = std::atoi(argv[i]);
         if (n < 1 || n > 10) {
             std::fprintf(stderr, "levelgen: no level %s (1 ... 10)\n", argv[i]);
-            return 2;
+            return false;
         }
-        levels.push_back(n);
+        out.push_back(n);
     }
-    if (levels.empty()) {
+    if (out.empty()) {
         for (int n = 1; n <= 10; ++n)
-            levels.push_back(n);
+            out.push_back(n);
     }
+    return true;
+}
+
+int Write(const std::string& out, const std::vector<int>& levels) {
     int failed = 0;
     for (int n : levels) {
         levelgen::Design d = levelgen::MakeLevel(n);
@@ -49,4 +66,94 @@ int main(int argc, char** argv) {
                     back.value().water.size(), back.value().obstacleCars.size());
     }
     return failed == 0 ? 0 : 1;
+}
+
+LevelRunResult Play(const std::string& dir, int level, int car, uint32_t seed, bool trace) {
+    LevelRunOptions o;
+    o.level = level;
+    o.car = car;
+    o.seed = seed;
+    o.levelDir = dir + "/level" + std::to_string(level);
+    o.maxFrames = 60L * 60 * 6;
+    bool wasAir = false;
+    float airFrom = 0;
+    if (trace) {
+        o.onFrame = [&](Engine& engine, long frame) {
+            auto* cc = engine.FindObjectOfType<CarController>();
+            if (cc == nullptr || !cc->Body)
+                return;
+            Vector2 p = cc->Body->position();
+            float angle = std::remainder(cc->Body->rotation(), 360.0f);
+            auto* pilot = engine.FindObjectOfType<LevelAutopilot>();
+            bool air = pilot != nullptr && pilot->airborne();
+            if (air && !wasAir)
+                airFrom = p.x;
+            if (!air && wasAir && p.x - airFrom > 3.0f) {
+                std::printf("  jump %.1f -> %.1f (%.1f), lands at %.0f deg, v %.1f\n", airFrom, p.x,
+                            p.x - airFrom, angle, cc->Body->velocity().magnitude());
+            }
+            wasAir = air;
+            bool near = std::getenv("TRACE_FROM") != nullptr &&
+                        p.x > std::atof(std::getenv("TRACE_FROM")) &&
+                        p.x < std::atof(std::getenv("TRACE_FROM")) + 30.0f && frame % 5 == 0;
+            if (frame % 120 == 0 || near) {
+                std::printf("  t %.2f x %.1f y %.1f angle %.0f spin %.0f v %.1f%s%s%s\n",
+                            frame / 60.0, p.x, p.y, angle, cc->Body->angularVelocity(),
+                            cc->Body->velocity().magnitude(), air ? " air" : "",
+                            pilot == nullptr        ? ""
+                            : pilot->tiltHeld() > 0 ? " TL"
+                            : pilot->tiltHeld() < 0 ? " TR"
+                                                    : "",
+                            cc->engineBroke ? " BROKEN" : "");
+            }
+        };
+    }
+    return RunLevelHeadless(o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return Usage();
+    std::string cmd = argv[1];
+    std::string dir = argv[2];
+    if (cmd == "write") {
+        std::vector<int> levels;
+        if (!Levels(argc, argv, 3, levels))
+            return 2;
+        return Write(dir, levels);
+    }
+    if (cmd == "drive") {
+        if (argc < 4)
+            return Usage();
+        int level = std::atoi(argv[3]);
+        int car = argc > 4 ? std::atoi(argv[4]) : 0;
+        uint32_t seed = argc > 5 ? static_cast<uint32_t>(std::atol(argv[5])) : 1;
+        LevelRunResult r = Play(dir, level, car, seed, true);
+        std::printf("level %d car %d seed %u: %s score %d time %.2f x %.1f flips %d/%d\n", level,
+                    car, seed, r.outcome.c_str(), r.score, r.time, r.truckX, r.backFlips,
+                    r.frontFlips);
+        return r.outcome == "finished" ? 0 : 1;
+    }
+    if (cmd == "check") {
+        std::vector<int> levels;
+        if (!Levels(argc, argv, 3, levels))
+            return 2;
+        int failed = 0;
+        for (int n : levels) {
+            for (int car = 0; car <= 2; ++car) {
+                for (uint32_t seed : {1u, 2u, 3u}) {
+                    LevelRunResult r = Play(dir, n, car, seed, false);
+                    std::printf("level %d car %d seed %u: %-8s score %5d time %6.2f x %7.1f\n", n,
+                                car, seed, r.outcome.c_str(), r.score, r.time, r.truckX);
+                    std::fflush(stdout);
+                    if (r.outcome != "finished")
+                        ++failed;
+                }
+            }
+        }
+        return failed == 0 ? 0 : 1;
+    }
+    return Usage();
 }

@@ -4,6 +4,7 @@
 
 #include "app/content/ControllerUiScene.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -67,6 +68,18 @@ float LevelAutopilot::GroundSlope(float x) const {
     return std::atan2(GroundY(x + h) - GroundY(x - h), 2.0f * h) * kRadToDeg;
 }
 
+bool LevelAutopilot::WheelOnGround(Rigidbody2D* wheel) const {
+    if (wheel == nullptr)
+        return false;
+    auto* tyre = wheel->gameObject().GetComponent<CircleCollider2D>();
+    const float radius = tyre != nullptr ? tyre->radius() : 0.5f;
+    Vector2 c = wheel->position();
+    // Distance from the tyre to the ground, measured across the slope.
+    float slope = GroundSlope(c.x) / kRadToDeg;
+    float gap = (c.y - GroundY(c.x)) * std::cos(slope) - radius;
+    return gap < 0.15f;
+}
+
 float LevelAutopilot::LandingSlope(const Vector2& position, const Vector2& velocity) const {
     // Follow the flight path in small steps until it meets the ground (wheels ~1 unit below
     // the body), at most a few seconds ahead.
@@ -101,7 +114,8 @@ void LevelAutopilot::Update() {
     const Vector2 vel = body.velocity();
     const float angle = Wrap(body.rotation());
     const float spin = body.angularVelocity();
-    const bool airborne = cc->stopem && cc->stopemFr;
+    const bool airborne =
+        !WheelOnGround(cc->wheelAngularRr.get()) && !WheelOnGround(cc->wheelAngularFr.get());
     airborneFor_ = airborne ? airborneFor_ + Time::deltaTime() : 0.0f;
 
     bool gas = true;

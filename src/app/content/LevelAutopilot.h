@@ -13,6 +13,7 @@
 namespace gpr {
 
 class CarController;
+class Rigidbody2D;
 class EditableTerrainGenerator;
 
 class LevelAutopilot : public Component {
@@ -30,6 +31,7 @@ class LevelAutopilot : public Component {
     // What it holds, for tests.
     bool gasHeld() const { return gas_; }
     int tiltHeld() const { return tilt_; }  // -1 clockwise (forward), 0 none, +1 back
+    bool airborne() const { return airborneFor_ > 0.0f; }
 
   private:
     enum Finger { kGasFinger = 0, kTiltLeftFinger = 2, kTiltRightFinger = 3 };
@@ -38,6 +40,8 @@ class LevelAutopilot : public Component {
     // Ground slope (degrees) where the truck will come down, from its flight path.
     float LandingSlope(const Vector2& position, const Vector2& velocity) const;
     float GroundY(float x) const;
+    // The tyre of this wheel touches the terrain (or nearly).
+    bool WheelOnGround(Rigidbody2D* wheel) const;
     float GroundSlope(float x) const;
 
     Ref<CarController> car_;

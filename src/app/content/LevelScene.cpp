@@ -6,7 +6,13 @@
 #include "app/content/CarTemplates.h"
 #include "app/content/ContentMeshes.h"
 #include "app/content/LevelAutopilot.h"
+#include "app/content/LevelRun.h"
+#include "app/content/LevelUi.h"
 #include "app/content/TerrainContent.h"
+#include "level/GameManager.h"
+#include "level/LevelTriggers.h"
+#include "level/LevelViews.h"
+#include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
 #include "platform/audio/AudioClip.h"
@@ -45,20 +51,20 @@ class LevelReport : public Component {
   public:
     int level = 0;
     bool stopAtEnd = false;
+    Ref<GameManager> manager;
+    Ref<UiController> display;
+
     void LateUpdate() override {
         if (!car_)
             car_ = FindObjectOfType<CarController>();
         CarController* cc = car_.get();
-        RunReport::SetInt("level", level);
-        const char* outcome = "running";
-        if (cc != nullptr && cc->engineBroke)
-            outcome = "crashed";
-        RunReport::SetString("outcome", outcome);
+        RunReport::SetString("outcome", LevelOutcome(manager.get()));
+        RunReport::SetInt("score", display ? display->totalScore() : 0);
+        RunReport::SetNumber("time", display ? display->times() : 0.0f);
         RunReport::SetInt("backFlips", cc != nullptr ? cc->backFlipTemp : 0);
         RunReport::SetInt("frontFlips", cc != nullptr ? cc->frontFlipTemp : 0);
-        if (cc != nullptr)
-            RunReport::SetNumber("truckX", cc->transform().position().x);
-        if (stopAtEnd && UiViewManager::IsViewVisible("General", "CrashedUi"))
+        RunReport::SetInt("level", level);
+        if (stopAtEnd && UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
             Application::Quit();
     }
 
@@ -133,12 +139,38 @@ void BuildWater(const LevelWater& water, const GroundProfile& ground, int index)
                  {FlatMaterial("water", Color{0.18f, 0.45f, 0.85f, 0.72f})});
 }
 
+// A clip from the data folder; a file that fails is reported and gives none.
+AudioClipRef Sound(const char* relativePath) {
+    auto clip = AudioClip::LoadFromData(relativePath);
+    if (!clip) {
+        Log::Warning(clip.error());
+        return nullptr;
+    }
+    return clip.value();
+}
+
 // An obstacle car: a static body the truck can drive over; its helmet must not touch it.
 std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = "ObstacleCar";
-    t->build = [](GameObject& root) {
+    std::vector<AudioClipRef> impacts;
+    for (const char* f :
+         {"sounds/car_impact_1.wav", "sounds/car_impact_2.wav", "sounds/car_impact_3.wav"}) {
+        if (AudioClipRef clip = Sound(f))
+            impacts.push_back(clip);
+    }
+    std::vector<AudioClipRef> crashes;
+    if (AudioClipRef clip = Sound("sounds/crash.wav"))
+        crashes.push_back(clip);
+    // The components need a clip to choose from; a missing file leaves silence.
+    if (impacts.empty())
+        impacts.push_back(AudioClip::Create("silence", std::vector<int16_t>(441, 0), 1, 44100));
+    if (crashes.empty())
+        crashes.push_back(impacts.front());
+    t->build = [impacts, crashes](GameObject& root) {
         root.tag = "CarCol";
+        root.AddComponent<CarColTrigger>()->sndCar = impacts;
+        root.AddComponent<CarCrush>()->carCrush = crashes;
         // Sloped ends, so a truck's wheels can climb it.
         std::vector<Vector2> hull{{-2.1f, 0.05f}, {2.1f, 0.05f}, {1.55f, 0.75f},
                                   {0.55f, 1.2f},  {-0.9f, 1.2f}, {-1.5f, 0.75f}};
@@ -169,10 +201,7 @@ std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
 
 // The level's music player; the level's settings loader creates it and keeps it across loads.
 std::shared_ptr<ObjectTemplate> LevelMusicTemplate() {
-    auto clip = AudioClip::LoadFromData("sounds/level_music.wav");
-    if (!clip)
-        Log::Warning(clip.error());
-    AudioClipRef music = clip ? clip.value() : AudioClipRef();
+    AudioClipRef music = Sound("sounds/level_music.wav");
     auto t = std::make_shared<ObjectTemplate>();
     t->name = "LevelMusic";
     t->build = [music](GameObject& root) {
@@ -217,7 +246,7 @@ int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
     // once.
     std::vector<TemplateRef> cars;
     for (const CarSpec& car : LoadCarSpecs(DataFolder() + "/cars"))
-        cars.push_back(MakeCarTemplate(car));
+        cars.push_back(MakeCarTemplate(car, CrashRules::Level));
     for (int n = 1; n <= kLevelCount; ++n) {
         std::string folder = n == settings.levelDirLevel ? settings.levelDir : LevelFolder(n);
         auto level = LoadLevel(folder, n);
@@ -234,7 +263,7 @@ int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
     return registered;
 }
 
-void BuildLevel(Scene& /*scene*/, const LevelSpec& level, const std::vector<TemplateRef>& cars,
+void BuildLevel(Scene& scene, const LevelSpec& level, const std::vector<TemplateRef>& cars,
                 const LevelSceneSettings& settings) {
     Engine& engine = Engine::Current();
     RegisterLevelContent(engine);
@@ -280,8 +309,19 @@ void BuildLevel(Scene& /*scene*/, const LevelSpec& level, const std::vector<Temp
         Instantiate(*car, at, Quaternion::Euler(0, 0, ground.SlopeAt(x)));
     }
 
+    // The rules and the display, with this level's settings.
+    LevelUi ui = BuildLevelUi(scene);
+    if (ui.gameManager != nullptr) {
+        ui.gameManager->levelLength = level.levelLength;
+        ui.gameManager->LevelCompleted = level.LevelCompleted;
+        ui.gameManager->NextLevelUnlock = level.NextLevelUnlock;
+        ui.gameManager->NextLevelScene = level.NextLevelScene;
+    }
+
     GameObject* report = GameObject::Create("LevelReport");
     auto* r = report->AddComponent<LevelReport>();
+    r->manager = ui.gameManager;
+    r->display = ui.uiController;
     r->level = level.LevelCompleted;
     r->stopAtEnd = settings.autopilot || Application::isHeadless();
     if (settings.autopilot)
