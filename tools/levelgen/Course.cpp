@@ -89,21 +89,30 @@ void Course::Bumps(int n, float width, float height) {
 float Course::AddJump(const Jump& j) {
     const float x0 = x();
     const float y0 = y();
-    // Kicker: level at its foot, at the lip's angle at the top.
+    // Kicker: level at its foot, curving up into a straight run at the lip's angle, so the
+    // whole truck leaves it at that angle instead of pitching over a bend.
     const float lipX = x0 + j.run;
     const float lipY = y0 + j.height;
-    Add({lipX, lipY, Tame(std::tan(j.angle * kDegToRad), j.height / j.run), 0.0f});
-    // Into the gap and out again.
+    const float m = std::tan(j.angle * kDegToRad);
+    const float straight = std::min(j.lipRun, j.run / 3.0f);
+    const float bendX = lipX - straight;
+    const float bendY = lipY - m * straight;
+    Add({bendX, bendY, Tame(m, (bendY - y0) / (bendX - x0)), 0.0f});
+    Corner(knots_.back().mIn);
+    Add({lipX, lipY, knots_.back().mIn, 0.0f});
+    // Into the gap and out again. A dry gap's far side can be climbed out of.
     const float floorY = y0 - j.depth;
     const float fall = std::clamp((lipY - floorY) * 0.45f, 1.2f, j.gap / 3.0f);
     const float landX = lipX + j.gap;
     const float landY = lipY - j.landingDrop;
-    const float climb = std::clamp((landY - floorY) * 0.45f, 1.2f, j.gap / 3.0f);
+    const float steepest = j.water ? 3.0f : 0.8f;
+    const float climb = std::clamp((landY - floorY) * 1.5f / steepest, 1.2f, j.gap - fall - 0.5f);
     float wallDown = -1.5f * (lipY - floorY) / fall;
     float wallUp = 1.5f * (landY - floorY) / climb;
     Corner(wallDown);
     Add({lipX + fall, floorY, 0.0f, 0.0f});
-    Add({landX - climb, floorY, 0.0f, 0.0f});
+    if (landX - climb > lipX + fall + 0.1f)
+        Add({landX - climb, floorY, 0.0f, 0.0f});
     Add({landX, landY, wallUp, 0.0f});
     // Landing slope down to the level after the jump.
     const float endY = y0 + j.rise;

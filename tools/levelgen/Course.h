@@ -52,7 +52,8 @@ class Course {
     void Bumps(int n, float width, float height);
 
     // Jumps --------------------------------------------------------------------------------
-    // A kicker of `run` rising `height` to a lip at `angle` degrees; then a gap of `gap` units
+    // A kicker of `run` rising `height` to a lip at `angle` degrees (its last `lipRun` units
+    // straight); then a gap of `gap` units
     // whose floor lies `depth` below the course's level before the kicker; then a landing
     // slope that starts `landingDrop` below the lip and runs down over `landingRun` to the
     // level before the kicker plus `rise`. With water, the gap's floor is flooded up to
@@ -61,6 +62,7 @@ class Course {
         float run = 12.0f;
         float height = 2.0f;
         float angle = 20.0f;
+        float lipRun = 3.0f;  // straight run at the lip's angle before it
         float gap = 10.0f;
         float depth = 4.0f;
         float landingDrop = 1.0f;

@@ -4,6 +4,7 @@
 //   levelgen drive DIR N [CAR [SEED]] plays level N from DIR/levelN with the autopilot and
 //                                     prints its flight: jumps, landings, the end
 //   levelgen check DIR [N ...]        plays each level with every car and a few seeds
+//                                     (LEVELGEN_SEEDS, default "1 2 3")
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,23 @@ bool Levels(int argc, char** argv, int from, std::vector<int>& out) {
             out.push_back(n);
     }
     return true;
+}
+
+// The seeds check plays: LEVELGEN_SEEDS="1 2 3" by default.
+std::vector<uint32_t> Seeds() {
+    const char* env = std::getenv("LEVELGEN_SEEDS");
+    std::string text = env != nullptr ? env : "1 2 3";
+    std::vector<uint32_t> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t used = 0;
+        unsigned long v = std::stoul(text.substr(i), &used);
+        out.push_back(static_cast<uint32_t>(v));
+        i += used;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+    }
+    return out;
 }
 
 int Write(const std::string& out, const std::vector<int>& levels) {
@@ -86,8 +104,11 @@ LevelRunResult Play(const std::string& dir, int level, int car, uint32_t seed, b
             float angle = std::remainder(cc->Body->rotation(), 360.0f);
             auto* pilot = engine.FindObjectOfType<LevelAutopilot>();
             bool air = pilot != nullptr && pilot->airborne();
-            if (air && !wasAir)
+            if (air && !wasAir) {
                 airFrom = p.x;
+                std::printf("  takeoff %.1f v %.1f angle %.0f spin %.0f\n", p.x,
+                            cc->Body->velocity().magnitude(), angle, cc->Body->angularVelocity());
+            }
             if (!air && wasAir && p.x - airFrom > 3.0f) {
                 std::printf("  jump %.1f -> %.1f (%.1f), lands at %.0f deg, v %.1f\n", airFrom, p.x,
                             p.x - airFrom, angle, cc->Body->velocity().magnitude());
@@ -143,7 +164,7 @@ int main(int argc, char** argv) {
         int failed = 0;
         for (int n : levels) {
             for (int car = 0; car <= 2; ++car) {
-                for (uint32_t seed : {1u, 2u, 3u}) {
+                for (uint32_t seed : Seeds()) {
                     LevelRunResult r = Play(dir, n, car, seed, false);
                     std::printf("level %d car %d seed %u: %-8s score %5d time %6.2f x %7.1f\n", n,
                                 car, seed, r.outcome.c_str(), r.score, r.time, r.truckX);

@@ -106,6 +106,7 @@ void LevelAutopilot::Update() {
         return;
     if (cc->engineBroke) {
         Hold(gas_, false, kGasFinger, kGasButton);
+        Hold(brake_, false, kBrakeFinger, kBrakeButton);
         SetTilt(0);
         return;
     }
@@ -114,9 +115,25 @@ void LevelAutopilot::Update() {
     const Vector2 vel = body.velocity();
     const float angle = Wrap(body.rotation());
     const float spin = body.angularVelocity();
-    const bool airborne =
-        !WheelOnGround(cc->wheelAngularRr.get()) && !WheelOnGround(cc->wheelAngularFr.get());
+    const bool rearDown = WheelOnGround(cc->wheelAngularRr.get());
+    const bool frontDown = WheelOnGround(cc->wheelAngularFr.get());
+    const bool airborne = !rearDown && !frontDown;
     airborneFor_ = airborne ? airborneFor_ + Time::deltaTime() : 0.0f;
+
+    // Stuck (wedged in a pit, hung up on a car): back off for a moment, then go again.
+    if (reverseFor_ > 0.0f) {
+        reverseFor_ -= Time::deltaTime();
+        Hold(gas_, false, kGasFinger, kGasButton);
+        Hold(brake_, reverseFor_ > 0.0f, kBrakeFinger, kBrakeButton);
+        SetTilt(0);
+        return;
+    }
+    stuckFor_ = vel.magnitude() < 0.6f ? stuckFor_ + Time::deltaTime() : 0.0f;
+    if (stuckFor_ > 1.5f) {
+        stuckFor_ = 0.0f;
+        reverseFor_ = 1.0f;
+        return;
+    }
 
     bool gas = true;
     int tilt = 0;
@@ -128,6 +145,11 @@ void LevelAutopilot::Update() {
             tilt = 1;
         else if (u < -airDeadband)
             tilt = -1;
+    } else if (rearDown && !frontDown && vel.y > 2.0f) {
+        // Leaving a kicker: the front is off and the rear still pushes, which pitches the nose
+        // down; lean back against it.
+        if (spin < 0.0f)
+            tilt = 1;
     } else {
         // On the ground: keep the nose down, ease off in a wheelie.
         float pitch = Wrap(angle - GroundSlope(pos.x));

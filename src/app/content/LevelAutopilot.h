@@ -1,7 +1,8 @@
 // A player for headless runs: it presses the on-screen buttons of "ControllerUi" with its own
 // fingers, as a person would. It holds the throttle, keeps the truck's nose down on the ground
-// (easing off the throttle in a wheelie), and in the air tilts the truck to meet the ground where
-// it will land, judged from the truck's flight path and the terrain ahead.
+// (easing off the throttle in a wheelie), in the air tilts the truck to meet the ground where it
+// will land, judged from the truck's flight path and the terrain ahead, and backs off for a
+// moment when the truck is stuck.
 #pragma once
 
 #include <string>
@@ -34,7 +35,7 @@ class LevelAutopilot : public Component {
     bool airborne() const { return airborneFor_ > 0.0f; }
 
   private:
-    enum Finger { kGasFinger = 0, kTiltLeftFinger = 2, kTiltRightFinger = 3 };
+    enum Finger { kGasFinger = 0, kBrakeFinger = 1, kTiltLeftFinger = 2, kTiltRightFinger = 3 };
     void Hold(bool& held, bool want, int finger, const char* button);
     void SetTilt(int want);
     // Ground slope (degrees) where the truck will come down, from its flight path.
@@ -47,6 +48,9 @@ class LevelAutopilot : public Component {
     Ref<CarController> car_;
     Ref<EditableTerrainGenerator> terrain_;
     bool gas_ = false;
+    bool brake_ = false;
+    float stuckFor_ = 0.0f;    // scaled seconds at a crawl
+    float reverseFor_ = 0.0f;  // scaled seconds of backing off left
     int tilt_ = 0;
     bool tiltLeftDown_ = false;
     bool tiltRightDown_ = false;

@@ -46,7 +46,7 @@ constexpr float kStartClearance = 1.8f;
 constexpr float kFinishBelow = 5.0f;
 constexpr float kFinishAbove = 80.0f;
 
-// Keeps the run report and ends a self-driven or headless run once its end panel shows.
+// Keeps the run report and ends a headless run once its end panel shows.
 class LevelReport : public Component {
   public:
     int level = 0;
@@ -323,7 +323,8 @@ void BuildLevel(Scene& scene, const LevelSpec& level, const std::vector<Template
     r->manager = ui.gameManager;
     r->display = ui.uiController;
     r->level = level.LevelCompleted;
-    r->stopAtEnd = settings.autopilot || Application::isHeadless();
+    // A headless run ends with its end panel; in a window the panel stays for the player.
+    r->stopAtEnd = Application::isHeadless();
     if (settings.autopilot)
         GameObject::Create("Autopilot")->AddComponent<LevelAutopilot>();
 }
