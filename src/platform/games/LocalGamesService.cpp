@@ -174,12 +174,16 @@ class SqliteLocalGamesService final : public LocalGamesService {
             Report("cannot be made: its folder cannot be created: " + ec.message());
             return;
         }
-        if (!Connect(path_)) {
-            Report("cannot be opened: " + SqlError());
-            return;
-        }
         std::string why;
-        switch (Inspect(why)) {
+        Health health = PeekHeader(why);
+        if (health == Health::Ours) {
+            if (!Connect(path_)) {
+                Report("cannot be opened: " + SqlError());
+                return;
+            }
+            health = Inspect(why);
+        }
+        switch (health) {
             case Health::Ours:
                 if (!Setup())
                     Report("cannot be set up: " + SqlError());
@@ -327,6 +331,22 @@ class SqliteLocalGamesService final : public LocalGamesService {
             s->Finalize();
         sqlite3_close(db_);
         db_ = nullptr;
+    }
+
+    // A file that does not even begin like a database is judged before SQLite opens it: an
+    // open would take a journal beside it for its own and delete it on close.
+    Health PeekHeader(std::string& why) const {
+        static const char kMagic[16] = "SQLite format 3";  // with its terminating zero
+        std::FILE* f = std::fopen(path_.c_str(), "rb");
+        if (f == nullptr)
+            return Health::Ours;  // a new file, or one SQLite reports on
+        char head[16] = {};
+        size_t n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+        if (n == 0 || (n == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0))
+            return Health::Ours;
+        why = "not an SQLite database";
+        return Health::Damaged;
     }
 
     // Whether the file is this service's (or new), damaged or foreign, or not usable at all.
