@@ -343,7 +343,8 @@ class SqliteLocalGamesService final : public LocalGamesService {
         char head[16] = {};
         size_t n = std::fread(head, 1, sizeof head, f);
         std::fclose(f);
-        if (n == 0 || (n == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0))
+        // A shorter file may be one another process is just creating: SQLite judges it.
+        if (n < sizeof head || std::memcmp(head, kMagic, sizeof head) == 0)
             return Health::Ours;
         why = "not an SQLite database";
         return Health::Damaged;
@@ -562,8 +563,11 @@ std::unique_ptr<LocalGamesService> MakeMemoryLocalGamesService(LocalGamesCatalog
 }
 
 std::string LocalGamesPathBeside(const std::string& prefsPath) {
-    fs::path folder = fs::path(prefsPath).parent_path();
-    return (folder / "games.sqlite").string();
+    fs::path beside = fs::path(prefsPath).parent_path() / "games.sqlite";
+    // Never the preference store itself, whatever it is called.
+    if (beside == fs::path(prefsPath))
+        beside = fs::path(prefsPath + ".games");
+    return beside.string();
 }
 
 }  // namespace gpr

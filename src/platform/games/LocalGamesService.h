@@ -68,7 +68,8 @@ std::unique_ptr<LocalGamesService> OpenLocalGamesService(const std::string& path
 // The same service held in memory (nothing kept after the process).
 std::unique_ptr<LocalGamesService> MakeMemoryLocalGamesService(LocalGamesCatalogue catalogue);
 
-// The service's file beside the preference store at prefsPath: the same folder.
+// The service's file beside the preference store at prefsPath: games.sqlite in the same
+// folder (prefsPath + ".games" should the store itself be named so).
 std::string LocalGamesPathBeside(const std::string& prefsPath);
 
 }  // namespace gpr

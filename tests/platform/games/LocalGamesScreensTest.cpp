@@ -43,7 +43,8 @@ class LocalGamesScreensTest : public GamesFileTest {
         Frame();
     }
     void TearDown() override {
-        gameButton->onClick.RemoveAllListeners();
+        if (gameButton)  // gone with its scene in some tests
+            gameButton->onClick.RemoveAllListeners();
         GamesServices::SetClient(nullptr);
         engine.reset();
         GamesFileTest::TearDown();
@@ -84,7 +85,7 @@ class LocalGamesScreensTest : public GamesFileTest {
 
     std::unique_ptr<Engine> engine;
     LocalGamesService* service = nullptr;
-    Button* gameButton = nullptr;
+    Ref<Button> gameButton;
     int gameClicks = 0;
 };
 

@@ -341,6 +341,7 @@ TEST(LocalGamesPathTest, TheFileLivesBesideThePreferenceStore) {
               "/home/p/.local/share/gravel-peak-rally/games.sqlite");
     EXPECT_EQ(LocalGamesPathBeside("/tmp/run/other.db"), "/tmp/run/games.sqlite");
     EXPECT_EQ(LocalGamesPathBeside("prefs.sqlite"), "games.sqlite");
+    EXPECT_EQ(LocalGamesPathBeside("/tmp/run/games.sqlite"), "/tmp/run/games.sqlite.games");
 }
 
 }  // namespace
