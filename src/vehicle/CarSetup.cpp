@@ -4,8 +4,8 @@
 
 #include "platform/app/Log.h"
 #include "platform/physics2d/HingeJoint2D.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
+#include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SmoothFollow2D.h"
 
@@ -14,7 +14,7 @@ namespace gpr {
 void StartPoint::Start() {
     if (cars.empty())
         return;
-    int i = overrideCarID >= 0 ? overrideCarID : PlayerPrefs::GetInt("CarID");
+    int i = overrideCarID >= 0 ? overrideCarID : save::keys::CarID.Get();
     if (i < 0 || i >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(i)]) {
         // An old or damaged store: drive the first car rather than read past the list.
         Log::Warning("Stored car " + std::to_string(i) + " is not in the car list; using car 0.");

@@ -58,8 +58,13 @@ Result<CarSpec> LoadCarSpec(const std::string& path);
 // Every car file of a folder ("car0.json", "car1.json", …), in car number order. Files that
 // fail are reported and skipped.
 std::vector<CarSpec> LoadCarSpecs(const std::string& folder);
+// What the truck's crash sensor answers to: the level's rules (a crash or the finish) or, in
+// the sandbox, just breaking the truck.
+enum class CrashRules { Sandbox, Level };
+
 // The object template of a car: an empty root holding the body (tagged "Player", with the
-// controller), wheels, driver and particles as children.
-TemplateRef MakeCarTemplate(const CarSpec& car);
+// controller), wheels, driver and particles as children. Both kinds carry the water, slow-
+// motion and driver-sound components and a pickup collider tagged "CoinTrigger".
+TemplateRef MakeCarTemplate(const CarSpec& car, CrashRules rules = CrashRules::Sandbox);
 
 }  // namespace gpr

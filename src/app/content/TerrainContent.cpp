@@ -1,5 +1,7 @@
 #include "app/content/TerrainContent.h"
 
+#include "level/ScoreItem.h"
+
 #include "platform/app/Log.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/PhysicsMaterial2D.h"
@@ -28,10 +30,10 @@ std::shared_ptr<T> LoadAsset(const std::string& path) {
 }
 
 // A pickup drawn as a sprite with a trigger the truck's pickup collider meets.
-std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint) {
+std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint, ScoreType type) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = name;
-    t->build = [icon, tint](GameObject& root) {
+    t->build = [icon, tint, type](GameObject& root) {
         auto* sr = root.AddComponent<SpriteRenderer>();
         sr->sprite = UiSprites::Icon(icon, 64);
         sr->color = tint;
@@ -39,6 +41,9 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint
         auto* c = root.AddComponent<CircleCollider2D>();
         c->SetRadius(0.5f);
         c->SetIsTrigger(true);
+        auto* item = root.AddComponent<ScoreItem>();
+        item->type = type;
+        item->Score = 100;
     };
     return t;
 }
@@ -69,10 +74,12 @@ void RegisterTerrainContent(Engine& engine) {
         table.Register(grip3D);
     }
     if (!engine.FindTemplate("Coin")) {
-        engine.RegisterTemplate(Pickup("Coin", UiIcon::Coin, Color{1.0f, 0.85f, 0.2f}));
+        engine.RegisterTemplate(
+            Pickup("Coin", UiIcon::Coin, Color{1.0f, 0.85f, 0.2f}, ScoreType::Coin));
     }
     if (!engine.FindTemplate("Fuel")) {
-        engine.RegisterTemplate(Pickup("Fuel", UiIcon::Dot, Color{0.9f, 0.2f, 0.15f}));
+        engine.RegisterTemplate(
+            Pickup("Fuel", UiIcon::Dot, Color{0.9f, 0.2f, 0.15f}, ScoreType::Fuel));
     }
 }
 
