@@ -6,10 +6,8 @@
 
 #include "platform/app/Log.h"
 #include "platform/games/GamesServices.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Ref.h"
 #include "services/GamesConfig.h"
-#include "services/ServiceKeys.h"
 
 namespace gpr {
 
@@ -20,7 +18,7 @@ constexpr const char* kNotAuthenticated = "Cannot show leaderboard: not authenti
 // Asks for the player's own entry of a board; when it holds a score, the clamped value goes
 // into the component's field (if the component still exists) and is merged into the store
 // (which outlives the scene, so the merge runs either way).
-void FetchAndMerge(const std::string& board, std::string_view key, Ref<PlayGameService> self,
+void FetchAndMerge(const std::string& board, save::IntKey key, Ref<PlayGameService> self,
                    int PlayGameService::*field) {
     if (board.empty())
         return;
@@ -49,9 +47,9 @@ int ClampOnlineScore(int64_t score) {
     return static_cast<int>(std::clamp<int64_t>(score, 0, std::numeric_limits<int32_t>::max()));
 }
 
-void MergeOnlineScore(std::string_view key, int value) {
-    if (!PlayerPrefs::HasKey(key) || PlayerPrefs::GetInt(key) < value)
-        PlayerPrefs::SetInt(key, value);
+void MergeOnlineScore(const save::IntKey& key, int value) {
+    if (!key.Exists() || key.Get() < value)
+        key.Set(value);
 }
 
 void PlayGameService::Awake() {
@@ -99,13 +97,15 @@ void PlayGameService::ShowLeaderboardsUI() {
 void PlayGameService::onSignInSucceeded() {
     const GamesIdentifiers& ids = GamesIdentifiers::Current();
     Ref<PlayGameService> self(this);
-    FetchAndMerge(ids.leaderboard_race_master, kRaceScoreKey, self, &PlayGameService::RaceScore);
-    FetchAndMerge(ids.leaderboard_stunt_master, kStuntPointKey, self, &PlayGameService::StuntScore);
+    FetchAndMerge(ids.leaderboard_race_master, save::keys::RaceScore, self,
+                  &PlayGameService::RaceScore);
+    FetchAndMerge(ids.leaderboard_stunt_master, save::keys::StuntPoint, self,
+                  &PlayGameService::StuntScore);
     unlockAchievment();
 }
 
 void PlayGameService::unlockAchievment() {
-    int race = PlayerPrefs::GetInt(kRaceScoreKey);
+    int race = save::keys::RaceScore.Get();
     const GamesIdentifiers& ids = GamesIdentifiers::Current();
     for (const AchievementThreshold& t : AchievementThresholds()) {
         if (race > t.raceScore)

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "platform/scene/Component.h"
+#include "save/PrefKeys.h"
 
 namespace gpr {
 
@@ -36,6 +36,6 @@ class PlayGameService : public Component {
 // An online score as the store holds it: clamped to 0 … 2147483647.
 int ClampOnlineScore(int64_t score);
 // Writes value under key when the key is absent or holds less.
-void MergeOnlineScore(std::string_view key, int value);
+void MergeOnlineScore(const save::IntKey& key, int value);
 
 }  // namespace gpr
