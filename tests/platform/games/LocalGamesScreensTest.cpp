@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GamesTestFixture.h"
+#include "platform/app/Application.h"
 #include "platform/games/GamesServices.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -125,6 +126,7 @@ TEST_F(LocalGamesScreensTest, TheCloseButtonClosesTheScreenAndTheGameBelowGetsNo
     EXPECT_EQ(gameClicks, 0);
     Click(CloseButtonCentre());
     EXPECT_EQ(ScreenObject(), nullptr);
+    EXPECT_FALSE(Application::escapeClaimed());
     EXPECT_EQ(gameClicks, 0);
     Click(Vector2{100, 100});  // the game takes touches again
     EXPECT_EQ(gameClicks, 1);
@@ -134,6 +136,7 @@ TEST_F(LocalGamesScreensTest, EscClosesTheScreen) {
     service->ShowLeaderboardsScreen();
     Frame();
     ASSERT_NE(ScreenObject(), nullptr);
+    EXPECT_TRUE(Application::escapeClaimed());  // the window leaves Esc to the screen
     UiSystem::Get().Submit(UiInputEvent::KeyDown(KeyCode::Escape));
     Frame();
     EXPECT_NE(ScreenObject(), nullptr);  // a key clicks on its release, like a finger
@@ -141,6 +144,7 @@ TEST_F(LocalGamesScreensTest, EscClosesTheScreen) {
     Frame();
     Frame();
     EXPECT_EQ(ScreenObject(), nullptr);
+    EXPECT_FALSE(Application::escapeClaimed());
 }
 
 TEST_F(LocalGamesScreensTest, OpeningAScreenReplacesTheOneOpenAndShowsTheLatestState) {
@@ -152,10 +156,13 @@ TEST_F(LocalGamesScreensTest, OpeningAScreenReplacesTheOneOpenAndShowsTheLatestS
     Frame();
     EXPECT_EQ(Screens(), 1);
     EXPECT_TRUE(Shows("Leaderboards"));
+    EXPECT_TRUE(Application::escapeClaimed());
     service->ShowAchievementsScreen();
     Frame();
     EXPECT_EQ(Screens(), 1);
     EXPECT_EQ(Texts()[3], "Unlocked");
+    Click(CloseButtonCentre());  // the replaced screens held Esc no longer either
+    EXPECT_FALSE(Application::escapeClaimed());
 }
 
 TEST_F(LocalGamesScreensTest, AScreenClosesWithItsScene) {
@@ -166,6 +173,7 @@ TEST_F(LocalGamesScreensTest, AScreenClosesWithItsScene) {
     engine->LoadScene("Next");
     Frame();
     EXPECT_EQ(ScreenObject(), nullptr);
+    EXPECT_FALSE(Application::escapeClaimed());
     service->ShowLeaderboardsScreen();  // and opens again in the new one
     Frame();
     EXPECT_NE(ScreenObject(), nullptr);
