@@ -72,9 +72,8 @@ void BM_LocalLoadPlayerScore(benchmark::State& state) {
     s->DeliverCallbacks();
     int64_t got = 0;
     for (auto _ : state) {
-        s->LoadPlayerScore("race", [&](const PlayerScoreResult& r) {
-            got = r.playerScore.value_or(-1);
-        });
+        s->LoadPlayerScore("race",
+                           [&](const PlayerScoreResult& r) { got = r.playerScore.value_or(-1); });
         s->DeliverCallbacks();
     }
     benchmark::DoNotOptimize(got);

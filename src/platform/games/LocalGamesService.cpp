@@ -226,12 +226,13 @@ class SqliteLocalGamesService final : public LocalGamesService {
 
     void ShowAchievementsScreen() override {
         if (signedIn_)
-            Post([this] { OpenScreen(BuildAchievementsScreen(achievements())); });
+            Post(
+                [this] { OpenScreen([this] { return BuildAchievementsScreen(achievements()); }); });
     }
 
     void ShowLeaderboardsScreen() override {
         if (signedIn_)
-            Post([this] { OpenScreen(BuildLeaderboardsScreen(boards())); });
+            Post([this] { OpenScreen([this] { return BuildLeaderboardsScreen(boards()); }); });
     }
 
     void LoadPlayerScore(std::string_view board, ScoreCallback callback) override {
@@ -513,11 +514,15 @@ class SqliteLocalGamesService final : public LocalGamesService {
         });
     }
 
-    // Shows a screen in place of the one open (if any).
-    void OpenScreen(GameObject* screen) {
+    // Shows a screen in place of the one open (if any); without an engine there is nothing to
+    // draw it in.
+    template <typename Build>
+    void OpenScreen(Build build) {
+        if (!Engine::HasCurrent())
+            return;
         if (screen_)
             DestroyImmediate(screen_.get());
-        screen_ = screen;
+        screen_ = build();
     }
 
     const LocalBoard* FindBoard(std::string_view id) const {

@@ -12,6 +12,7 @@
 
 #include "GamesTestFixture.h"
 #include "platform/app/Log.h"
+#include "platform/scene/Engine.h"
 
 namespace gpr::testing {
 namespace {
@@ -334,6 +335,11 @@ TEST_F(LocalGamesServiceTest, AMemoryServiceWorksWithoutAFile) {
     EXPECT_TRUE(s->IsSignedIn());
     EXPECT_TRUE(Report(*s, 3, "race"));
     EXPECT_EQ(Load(*s, "race").playerScore, 3);
+    // Without an engine a screen has nothing to be drawn in: the request does nothing.
+    ASSERT_FALSE(Engine::HasCurrent());
+    s->ShowLeaderboardsScreen();
+    s->DeliverCallbacks();
+    EXPECT_EQ(s->pendingCallbacks(), 0);
 }
 
 TEST(LocalGamesPathTest, TheFileLivesBesideThePreferenceStore) {
