@@ -45,6 +45,8 @@ std::string CommandLineHelp() {
            "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
            "  --level-dir DIR     the level of --scene reads its level and terrain files\n"
            "                      from DIR instead of data/levels/levelN\n"
+           "  --replay FILE       play a recorded run again headless and print its report\n"
+           "                      (best runs are kept in best-runs/ beside the store)\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --help              show this help\n";
 }
@@ -100,6 +102,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                     p.error = "--level-dir needs a folder name (at most 4096 characters)";
                 o.levelDir = *s;
             }
+        } else if (a == "--replay") {
+            if (const auto* s = need(i, a)) {
+                if (s->empty() || s->size() > 4096)
+                    p.error = "--replay needs a file name (at most 4096 characters)";
+                o.replay = *s;
+            }
         } else if (a == "--screenshot") {
             if (const auto* s = need(i, a))
                 o.screenshot = *s;
@@ -121,6 +129,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (p.error.empty() && !o.levelDir.empty() && !IsLevelScene(o.scene))
         p.error = "--level-dir needs --scene Level1 ... Level10 (the level it replaces)";
+    if (p.error.empty() && !o.replay.empty() &&
+        (!o.scene.empty() || o.autopilot || !o.levelDir.empty() || o.car || !o.screenshot.empty()))
+        p.error =
+            "--replay plays the recorded level, car and input; it takes no --scene, "
+            "--autopilot, --level-dir, --car or --screenshot";
     return p;
 }
 
