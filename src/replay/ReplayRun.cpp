@@ -56,7 +56,8 @@ void HoldAxis(InputSystem& input, int8_t from, int8_t to) {
 
 }  // namespace
 
-Result<RecordedRun> LoadRunForReplay(const std::string& path) {
+Result<RecordedRun> LoadRunForReplay(const std::string& path, const std::string& dataFolder) {
+    const std::string data = dataFolder.empty() ? DataFolder() : dataFolder;
     auto run = LoadRun(path);
     if (!run)
         return run;
@@ -65,7 +66,8 @@ Result<RecordedRun> LoadRunForReplay(const std::string& path) {
         return Result<RecordedRun>::Fail(path + ": level " + std::to_string(r.level) +
                                          " is not one of this game's levels");
     }
-    const RunAssets assets = HashRunAssets(LevelFolder(r.level), DataFolder() + "/cars", r.car);
+    const RunAssets assets =
+        HashRunAssets(data + "/levels/level" + std::to_string(r.level), data + "/cars", r.car);
     if (std::string why = RunAssetsMismatch(r, assets); !why.empty())
         return Result<RecordedRun>::Fail(path + ": " + why);
     return run;

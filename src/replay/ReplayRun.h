@@ -29,9 +29,9 @@ struct ReplayOutcome {
     bool exact = false;
 };
 
-// Reads a run file and checks it against this game's level and car files; the message says
-// why a file cannot be replayed.
-Result<RecordedRun> LoadRunForReplay(const std::string& path);
+// Reads a run file and checks it against the level and car files under dataFolder (the game's
+// data folder when empty); the message says why a file cannot be replayed.
+Result<RecordedRun> LoadRunForReplay(const std::string& path, const std::string& dataFolder = {});
 
 // A memory store holding the values of every registry key of store (the player's progress,
 // scores and settings), so a replay reads what the player has and writes nowhere.
