@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/app/Application.h"
@@ -76,6 +79,26 @@ TEST(RunReportTest, WritesValidJsonInInsertionOrder) {
     RunReport::SetBool("broken", false);
     RunReport::SetInt("frames", 4);  // replaces in place
     EXPECT_EQ(RunReport::ToJson(), R"({"scene": "Drive\"Demo", "frames": 4, "broken": false})");
+    RunReport::Clear();
+}
+
+TEST(RunReportTest, NumbersThatJsonCannotHoldAreNull) {
+    struct Case {
+        double value;
+        const char* written;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c :
+         {Case{std::nan(""), "null"}, Case{-std::nan(""), "null"}, Case{inf, "null"},
+          Case{-inf, "null"}, Case{868.25, "868.25"}, Case{-1e300, "-1e+300"}, Case{0.0, "0"}}) {
+        RunReport::Clear();
+        RunReport::SetNumber("truckX", c.value);
+        RunReport::SetString("scene", "Drive\nDemo\x01");
+        std::string line = RunReport::ToJson();
+        EXPECT_EQ(line, std::string("{\"truckX\": ") + c.written +
+                            R"(, "scene": "Drive\u000aDemo\u0001"})");
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    }
     RunReport::Clear();
 }
 
