@@ -40,6 +40,17 @@ int main(int argc, char** argv) {
                      "SDL_VIDEODRIVER=offscreen)\n");
         return 2;
     }
+    // Without a display SDL would open an invisible window and the game would run unseen
+    // until killed: say so and stop before anything starts.
+    if (!o.headless) {
+        if (Status display = Window::CheckDisplay(); !display) {
+            std::fprintf(stderr,
+                         "gravel-peak-rally: %s. Run with --headless, under xvfb-run -a, or with "
+                         "SDL_VIDEODRIVER=offscreen for an invisible window.\n",
+                         display.error().c_str());
+            return 2;
+        }
+    }
     if (o.seed)
         Random::InitState(*o.seed);
     PlayerPrefs::UseFile(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
