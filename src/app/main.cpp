@@ -19,18 +19,29 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
 
+namespace {
+
+// The usage text, with the scene names read from the scene table itself.
+std::string Help(const gpr::CommandLine& options) {
+    gpr::Engine registry;
+    gpr::RegisterScenes(registry, options);
+    return gpr::CommandLineHelp(registry.sceneNames(), gpr::DefaultSceneName());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace gpr;
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "gravel-peak-rally: %s\n\n%s", parsed.error.c_str(),
-                     CommandLineHelp().c_str());
+                     Help(parsed.options).c_str());
         return 2;
     }
     const CommandLine& o = parsed.options;
     if (o.help) {
-        std::fputs(CommandLineHelp().c_str(), stdout);
+        std::fputs(Help(o).c_str(), stdout);
         return 0;
     }
     if (!o.screenshot.empty() && (o.headless || o.frames < 1)) {
