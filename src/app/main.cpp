@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     }
     // Without a display SDL would open an invisible window and the game would run unseen
     // until killed: say so and stop before anything starts.
-    if (!o.headless) {
+    if (!o.headless && o.replay.empty()) {
         if (Status display = Window::CheckDisplay(); !display) {
             std::fprintf(stderr,
                          "gravel-peak-rally: %s. Run with --headless, under xvfb-run -a, or with "

@@ -9,11 +9,10 @@
 #include <string>
 
 #include "platform/app/Result.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "replay/RunFile.h"
 
 namespace gpr {
-
-class PrefsStore;
 
 struct ReplayOutcome {
     bool played = false;  // the run's level was there to play

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/app/Application.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
@@ -214,6 +215,49 @@ TEST(ReplayRunTest, ReplayLeavesThePlayersStoreFileUnchanged) {
         EXPECT_TRUE(ReplayRecordedRun(*rec.run, std::move(store).value()).exact);
     }
     EXPECT_NE(tmp.Read("prefs.sqlite"), before);
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+// A run played after others in the same engine (retried from its end panel) replays exactly
+// in an engine of its own.
+TEST(ReplayRunTest, RetriedRunReplaysExactly) {
+    std::vector<RecordedRun> runs;
+    LevelRunOptions o;
+    o.level = 1;
+    o.seed = 5;
+    o.maxFrames = 60L * 60 * 4;
+    o.stopAtEndPanel = false;
+    bool retried = false;
+    o.setUp = [](Engine& engine) {
+        engine.AddSystem(std::make_unique<RunRecorder>("", DataFolder() + "/cars"));
+    };
+    o.onFrame = [&](Engine& engine, long) {
+        auto* recorder = engine.GetSystem<RunRecorder>();
+        if (recorder->lastRun() && (runs.empty() || recorder->lastRun()->seed != runs.back().seed))
+            runs.push_back(*recorder->lastRun());
+        // A headless level asks to stop at its end panel; this player goes on.
+        Application::ResetQuit();
+        if (runs.size() == 1 && !retried) {
+            retried = true;
+            TakeRunAction(RunAction::Retry);
+        }
+        if (runs.size() == 2)
+            engine.Quit();
+    };
+    RunLevelHeadless(o);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_GT(runs[1].clocks.time, runs[0].clocks.time + 30.0);
+    for (const RecordedRun& run : runs) {
+        ReplayOutcome r = ReplayRecordedRun(run, nullptr);
+        EXPECT_EQ(r.truckHash, run.truckHash);
+        EXPECT_TRUE(r.exact);
+        EXPECT_EQ(r.score, run.score);
+    }
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
                 if (options.onFrame)
                     options.onFrame(engine, result.frames);
                 // A player would stop once the end panel is up.
-                if (UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
+                if (options.stopAtEndPanel &&
+                    UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
                     break;
             }
             auto* manager = engine.FindObjectOfType<GameManager>();
