@@ -1,5 +1,7 @@
 #include "replay/RunActions.h"
 
+#include <vector>
+
 #include "level/Pause.h"
 #include "vehicle/CarController.h"
 
@@ -11,11 +13,38 @@ RunObserver* CurrentRunObserver() {
     return Engine::Current().GetSystem<RunObserver>();
 }
 
-void TakeRunAction(RunAction action) {
+namespace {
+
+// Place of input among the engine's input adapters.
+uint8_t InputPlace(CarInput* input) {
+    if (input == nullptr)
+        return 0;
+    std::vector<CarInput*> all = FindObjectsOfType<CarInput>();
+    for (size_t i = 0; i < all.size() && i < 255; ++i) {
+        if (all[i] == input)
+            return static_cast<uint8_t>(i);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void TakeRunAction(const TakenAction& action) {
+    CarInput* input = nullptr;
+    if (action.action <= RunAction::FlipRelease) {
+        std::vector<CarInput*> all = FindObjectsOfType<CarInput>();
+        if (action.input < all.size())
+            input = all[action.input];
+    }
+    TakeRunAction(action.action, input);
+}
+
+void TakeRunAction(RunAction action, CarInput* input) {
     if (RunObserver* observer = CurrentRunObserver())
-        observer->OnRunAction(action);
+        observer->OnRunAction(
+            {action, action <= RunAction::FlipRelease ? InputPlace(input) : uint8_t{0}});
     if (action <= RunAction::FlipRelease) {
-        CarInput* in = FindObjectOfType<CarInput>();
+        CarInput* in = input != nullptr ? input : FindObjectOfType<CarInput>();
         if (in == nullptr)
             return;
         switch (action) {

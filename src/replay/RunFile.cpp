@@ -131,8 +131,10 @@ std::string SerialiseRun(const RecordedRun& run) {
         w.Put<int8_t>(f.axis);
         w.Put<uint8_t>(f.actionCount);
     }
-    for (RunAction a : run.actions)
-        w.Put<uint8_t>(static_cast<uint8_t>(a));
+    for (const TakenAction& a : run.actions) {
+        w.Put<uint8_t>(static_cast<uint8_t>(a.action));
+        w.Put<uint8_t>(a.input);
+    }
     w.Put<float>(run.ghostInterval);
     w.Put<uint32_t>(run.ghostBodies);
     const uint32_t samples =
@@ -218,7 +220,7 @@ Result<RecordedRun> ParseRun(const std::string& bytes, const std::string& name) 
         return fail("frame count " + std::to_string(frames) + " over the limit");
     if (actions > kMaxRunActions)
         return fail("action count " + std::to_string(actions) + " over the limit");
-    if (r.left() < static_cast<size_t>(frames) * 6 + actions)
+    if (r.left() < static_cast<size_t>(frames) * 6 + static_cast<size_t>(actions) * 2)
         return fail("truncated in the frames");
     run.frames.resize(frames);
     uint64_t actionSum = 0;
@@ -241,9 +243,10 @@ Result<RecordedRun> ParseRun(const std::string& bytes, const std::string& name) 
     run.actions.reserve(r.error.empty() ? actions : 0);
     for (uint32_t i = 0; i < actions && r.error.empty(); ++i) {
         auto code = r.Get<uint8_t>("action");
+        auto input = r.Get<uint8_t>("action input");
         if (code < 1 || code > kRunActionMax)
             r.Fail("action " + std::to_string(i) + ": unknown code " + std::to_string(code));
-        run.actions.push_back(static_cast<RunAction>(code));
+        run.actions.push_back({static_cast<RunAction>(code), input});
     }
     run.ghostInterval = r.Get<float>("ghost interval");
     run.ghostBodies = r.Get<uint32_t>("ghost bodies");

@@ -62,7 +62,7 @@ struct RecordedRun {
     Time::Clocks clocks;        // as the level's first build found them
     bool builtInFrame = false;  // that build ended a frame (the run began with the next one)
     std::vector<RunFrame> frames;
-    std::vector<RunAction> actions;
+    std::vector<TakenAction> actions;
     // Ghost: every ghostInterval scaled seconds from the start, ghostBodies poses.
     float ghostInterval = 0.05f;
     uint32_t ghostBodies = 0;

@@ -61,7 +61,8 @@ void RunRecorder::OpenFrame() {
     run_.frames.push_back({Time::unscaledDeltaTime(), 0, 0});
 }
 
-void RunRecorder::OnRunAction(RunAction action) {
+void RunRecorder::OnRunAction(const TakenAction& taken) {
+    const RunAction action = taken.action;
     if (!recording_)
         return;
     OpenFrame();
@@ -74,7 +75,7 @@ void RunRecorder::OnRunAction(RunAction action) {
         return;
     }
     ++f.actionCount;
-    run_.actions.push_back(action);
+    run_.actions.push_back(taken);
     // Leaving the run (or playing it again) ends it without a result.
     if (action == RunAction::Retry || action == RunAction::Exit || action == RunAction::NextLevel)
         ended_ = true;

@@ -25,7 +25,7 @@ class RunRecorder : public RunObserver {
     // read from carsFolder.
     RunRecorder(std::string prefsPath, std::string carsFolder);
 
-    void OnRunAction(RunAction action) override;
+    void OnRunAction(const TakenAction& action) override;
     void OnLevelBuilding(int level, int car, const std::string& folder) override;
     void PollInput() override;
     void EndOfFrame() override;

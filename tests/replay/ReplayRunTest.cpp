@@ -51,7 +51,8 @@ TEST(ReplayRunTest, AutopilotRunOfLevel1ReplaysToTheSameHashAndReport) {
 
     // The actions matter: dropping the first throttle press changes the run.
     RecordedRun changed = run;
-    auto gas = std::find(changed.actions.begin(), changed.actions.end(), RunAction::Gas);
+    auto gas = std::find_if(changed.actions.begin(), changed.actions.end(),
+                            [](const TakenAction& a) { return a.action == RunAction::Gas; });
     ASSERT_NE(gas, changed.actions.end());
     size_t index = static_cast<size_t>(gas - changed.actions.begin());
     size_t seen = 0;
@@ -257,6 +258,31 @@ TEST(ReplayRunTest, RetriedRunReplaysExactly) {
         EXPECT_EQ(r.truckHash, run.truckHash);
         EXPECT_TRUE(r.exact);
         EXPECT_EQ(r.score, run.score);
+    }
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+// Recording is invisible to the run: the same level plays to the same end with the recorder
+// as without it (the on-screen controls reach the same input adapters either way).
+TEST(ReplayRunTest, RecordingChangesNothing) {
+    for (int level : {1, 3, 6}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        LevelRunOptions o;
+        o.level = level;
+        o.seed = 5;
+        LevelRunResult plain = RunLevelHeadless(o);
+        auto rec = test::RecordLevel(level, 5, "");
+        ASSERT_TRUE(rec.run);
+        EXPECT_EQ(rec.result.frames, plain.frames);
+        EXPECT_EQ(rec.result.score, plain.score);
+        EXPECT_EQ(rec.result.time, plain.time);
+        EXPECT_EQ(rec.result.truckX, plain.truckX);
+        EXPECT_EQ(ReplayRecordedRun(*rec.run, nullptr).truckHash, rec.run->truckHash);
     }
 }
 

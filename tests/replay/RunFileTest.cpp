@@ -21,7 +21,7 @@ RecordedRun SampleRun() {
     r.clocks = {12.5, 13.25, 0.0125, 1.0f, 90};
     r.builtInFrame = true;
     r.frames = {{1 / 60.0f, 0, 1}, {1 / 30.0f, 1, 0}, {0.1f, -1, 2}};
-    r.actions = {RunAction::Gas, RunAction::Pausing, RunAction::Resume};
+    r.actions = {{RunAction::Gas, 1}, {RunAction::Pausing, 0}, {RunAction::Resume, 0}};
     r.ghostInterval = 0.05f;
     r.ghostBodies = 2;
     r.ghost = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
@@ -56,7 +56,8 @@ TEST(RunFileTest, SavedRunReadsBackField_for_field) {
     EXPECT_EQ(b.frames[2].axis, -1);
     EXPECT_EQ(b.frames[2].actionCount, 2);
     ASSERT_EQ(b.actions.size(), 3u);
-    EXPECT_EQ(b.actions[2], RunAction::Resume);
+    EXPECT_EQ(b.actions[2].action, RunAction::Resume);
+    EXPECT_EQ(b.actions[0].input, 1);
     EXPECT_EQ(b.ghost[3].angle, 12.0f);
     EXPECT_EQ(b.outcome, "crashed");
     EXPECT_EQ(b.time, 17.25f);
@@ -101,7 +102,7 @@ TEST(RunFileTest, OutOfRangeFieldsAreNamed) {
         {"nan dt", [](RecordedRun& r) { r.frames[0].dt = std::nanf(""); }, "frame 0: length"},
         {"axis", [](RecordedRun& r) { r.frames[0].axis = 3; }, "frame 0: axis"},
         {"count", [](RecordedRun& r) { r.frames[0].actionCount = 2; }, "frames name 4 actions"},
-        {"action", [](RecordedRun& r) { r.actions[0] = static_cast<RunAction>(99); },
+        {"action", [](RecordedRun& r) { r.actions[0].action = static_cast<RunAction>(99); },
          "unknown code 99"},
         {"ghost", [](RecordedRun& r) { r.ghost[1].x = std::nanf(""); }, "ghost pose 1"},
         {"interval", [](RecordedRun& r) { r.ghostInterval = 0; }, "ghost interval"},

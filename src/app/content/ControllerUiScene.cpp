@@ -41,7 +41,7 @@ void BuildControllerUi(Scene& /*scene*/) {
     GameObject& root = canvas->gameObject();
 
     GameObject* inputGo = GameObject::Create("CarInput");
-    inputGo->AddComponent<CarInput>();
+    Ref<CarInput> in(inputGo->AddComponent<CarInput>());
 
     // The four driving buttons share one parent, which the level's display hides at the end
     // of a run and holds 20 units above the bottom edge. Positions are relative to it.
@@ -62,10 +62,17 @@ void BuildControllerUi(Scene& /*scene*/) {
                                    {290, 70}, 120, {KeyCode::UpArrow, KeyCode::W}, pedalTint);
     Button* tiltRight = PedalButton(controller, kTiltRightButton, UiIcon::RotateRight, {1, 0},
                                     {-290, 70}, 120, {KeyCode::DownArrow, KeyCode::S}, pedalTint);
-    // Through TakeRunAction, so a recorder sees what the run takes.
-    auto act = [](Button* button, RunAction press, RunAction release) {
-        button->onPress.AddListener([press] { TakeRunAction(press); });
-        button->onRelease.AddListener([release] { TakeRunAction(release); });
+    // Through TakeRunAction, so a recorder sees what the run takes; each overlay's buttons
+    // drive its own input adapter.
+    auto act = [in](Button* button, RunAction press, RunAction release) {
+        button->onPress.AddListener([in, press] {
+            if (CarInput* c = in.get())
+                TakeRunAction(press, c);
+        });
+        button->onRelease.AddListener([in, release] {
+            if (CarInput* c = in.get())
+                TakeRunAction(release, c);
+        });
     };
     act(gas, RunAction::Gas, RunAction::ReleaseGasBrake);
     act(brake, RunAction::Brake, RunAction::ReleaseGasBrake);
