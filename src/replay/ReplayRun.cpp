@@ -104,7 +104,8 @@ std::unique_ptr<PrefsStore> CopyOfStore(const PrefsStore& from) {
     return to;
 }
 
-ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsStore> store) {
+ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsStore> store,
+                                const std::string& levelDir) {
     ReplayOutcome out;
     const bool wasHeadless = Application::isHeadless();
     Application::SetHeadless(true);
@@ -121,6 +122,10 @@ ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsSto
         auto& player = engine.AddSystem(std::make_unique<RunPlayer>(run));
         LevelSceneSettings settings;
         settings.car = run.car;
+        if (!levelDir.empty()) {
+            settings.levelDir = levelDir;
+            settings.levelDirLevel = run.level;
+        }
         RegisterLevels(engine, settings);
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
         const std::string name = LevelSceneName(run.level);

@@ -36,7 +36,9 @@ Result<RecordedRun> LoadRunForReplay(const std::string& path, const std::string&
 // scores and settings), so a replay reads what the player has and writes nowhere.
 std::unique_ptr<PrefsStore> CopyOfStore(const PrefsStore& store);
 
-// Replays run headless in an engine of its own on store (a memory store; null: an empty one).
-ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsStore> store);
+// Replays run headless in an engine of its own on store (a memory store; null: an empty one),
+// with the run's level read from levelDir when given (a test drive's folder).
+ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsStore> store,
+                                const std::string& levelDir = {});
 
 }  // namespace gpr
