@@ -23,9 +23,10 @@
 
 namespace gpr {
 
-std::vector<Rigidbody2D*> TruckBodies() {
+std::vector<Rigidbody2D*> TruckBodies(CarController* car) {
     std::vector<Rigidbody2D*> out;
-    CarController* car = FindObjectOfType<CarController>();
+    if (car == nullptr)
+        car = FindObjectOfType<CarController>();
     if (car == nullptr)
         return out;
     Transform* root = car->transform().parent();
@@ -132,7 +133,9 @@ void RunRecorder::SampleGhost() {
         return;
     while (elapsed() + 1e-9 >= static_cast<double>(nextSample_) * run_.ghostInterval &&
            nextSample_ < kMaxGhostSamples) {
-        std::vector<Rigidbody2D*> bodies = TruckBodies();
+        if (!truck_)
+            truck_ = FindObjectOfType<CarController>();
+        std::vector<Rigidbody2D*> bodies = TruckBodies(truck_.get());
         if (bodies.empty()) {
             // No truck yet: the first poses found fill these samples in.
             ++missedSamples_;

@@ -9,15 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/Ref.h"
 #include "replay/RunFile.h"
 
 namespace gpr {
 
 class Rigidbody2D;
 
+class CarController;
+
 // The truck's bodies in a fixed order (its body first, then the wheels and the driver), or
-// none without a truck.
-std::vector<Rigidbody2D*> TruckBodies();
+// none without a truck (null: the one found in the engine).
+std::vector<Rigidbody2D*> TruckBodies(CarController* car = nullptr);
 
 class RunRecorder : public RunObserver {
   public:
@@ -62,6 +65,7 @@ class RunRecorder : public RunObserver {
     std::optional<RecordedRun> last_;
     bool lastStored_ = false;
     std::map<int, std::optional<RecordedRun>> best_;
+    Ref<CarController> truck_;  // found once per truck, not on every sample
 };
 
 }  // namespace gpr
