@@ -103,7 +103,7 @@ void GhostTruck::PoseAt(const RecordedRun& run, double t) {
         f = 0.0f;
     }
     const size_t next = std::min(i + 1, samples - 1);
-    for (size_t k = 0; k < parts_.size(); ++k) {
+    for (size_t k = 0; k < parts_.size() && k < run.ghostBodies; ++k) {
         GameObject* part = parts_[k].get();
         if (part == nullptr)
             continue;

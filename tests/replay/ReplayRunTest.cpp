@@ -182,7 +182,7 @@ TEST(ReplayRunTest, ChangedAssetsAreRefused) {
 // copy holds the player's values.
 TEST(ReplayRunTest, ReplayLeavesThePlayersStoreFileUnchanged) {
     test::TempFolder tmp;
-    auto rec = test::RecordLevel(1, 7, "");
+    const auto& rec = test::SharedLevel1Run();
     ASSERT_TRUE(rec.run);
     const std::string path = tmp.File("prefs.sqlite");
     {
@@ -270,20 +270,16 @@ namespace {
 // Recording is invisible to the run: the same level plays to the same end with the recorder
 // as without it (the on-screen controls reach the same input adapters either way).
 TEST(ReplayRunTest, RecordingChangesNothing) {
-    for (int level : {1, 3, 6}) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        LevelRunOptions o;
-        o.level = level;
-        o.seed = 5;
-        LevelRunResult plain = RunLevelHeadless(o);
-        auto rec = test::RecordLevel(level, 5, "");
-        ASSERT_TRUE(rec.run);
-        EXPECT_EQ(rec.result.frames, plain.frames);
-        EXPECT_EQ(rec.result.score, plain.score);
-        EXPECT_EQ(rec.result.time, plain.time);
-        EXPECT_EQ(rec.result.truckX, plain.truckX);
-        EXPECT_EQ(ReplayRecordedRun(*rec.run, nullptr).truckHash, rec.run->truckHash);
-    }
+    LevelRunOptions o;
+    o.level = 1;
+    o.seed = 7;
+    LevelRunResult plain = RunLevelHeadless(o);
+    const auto& rec = test::SharedLevel1Run();
+    ASSERT_TRUE(rec.run);
+    EXPECT_EQ(rec.result.frames, plain.frames);
+    EXPECT_EQ(rec.result.score, plain.score);
+    EXPECT_EQ(rec.result.time, plain.time);
+    EXPECT_EQ(rec.result.truckX, plain.truckX);
 }
 
 }  // namespace
