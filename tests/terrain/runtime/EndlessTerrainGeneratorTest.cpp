@@ -79,6 +79,26 @@ TEST_F(EndlessTerrainGeneratorTest, PlacementRunsOverThePreviewChunks) {
     }
 }
 
+TEST_F(EndlessTerrainGeneratorTest, EmptyGroupsNeverStopPlacementAsChunksAreAppended) {
+    rule->minRepeatDistance = rule->maxRepeatDistance = 0.0f;
+    rule->minGroupSize = 0;
+    rule->maxGroupSize = 2;
+    for (uint32_t seed = 0; seed < 50; ++seed) {
+        Random::InitState(seed);
+        gen->Load();
+        gen->InsertChunk(5);
+        gen->InsertChunk(6);
+        // Seven chunks of 2.75 end at 19.25: one clone at every whole x from 1.
+        std::vector<float> xs;
+        for (int i = 0; i < gen->GetPrefabClonesCount(0); ++i)
+            xs.push_back(gen->GetPrefabCloneLocalPosition(0, i).x);
+        std::vector<float> expected;
+        for (int x = 1; x <= 19; ++x)
+            expected.push_back(static_cast<float>(x));
+        EXPECT_EQ(xs, expected) << seed;
+    }
+}
+
 TEST_F(EndlessTerrainGeneratorTest, EqualNoiseDataGivesIdenticalGround) {
     GameObject* other = GameObject::Create("Other");
     EndlessTerrainGenerator* twin = Make(other);
