@@ -1,6 +1,7 @@
 #include "platform/assets/AssetJson.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -111,6 +112,17 @@ AssetJson FloatsJson(AssetErrors& errors, std::string_view field, const float* v
 }
 
 }  // namespace
+
+std::string NumberText(float value) {
+    if (std::isnan(value))
+        return "nan";
+    char buffer[64];
+    bool whole = std::abs(value) < 1e9f && value == std::trunc(value);
+    auto result =
+        whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+              : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
 
 std::string Found(const AssetJson& value) {
     if (value.is_number_float())

@@ -59,6 +59,9 @@ class AssetErrors {
 
 // How a value is described in messages: "a string", "an integer", "null", ...
 std::string Found(const AssetJson& value);
+// A number as messages write it: whole numbers of ordinary size in full ("100000"), others in
+// the shortest form that reads back ("0.25", "1e-30", "3e+38"), and "nan".
+std::string NumberText(float value);
 
 // Path of a member of the object at path ("" for the top level).
 std::string FieldPath(std::string_view path, std::string_view name);

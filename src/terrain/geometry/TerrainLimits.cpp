@@ -1,7 +1,8 @@
 #include "terrain/geometry/TerrainLimits.h"
 
+#include "platform/assets/AssetJson.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace gpr {
@@ -12,7 +13,7 @@ using L = TerrainLimits;
 using Problem = std::optional<FieldProblem>;
 
 std::string Text(float v) {
-    return LimitText(v);
+    return NumberText(v);
 }
 
 // lo <= value <= hi; NaN fails.
@@ -57,18 +58,6 @@ std::string Element(const std::string& path, size_t index) {
 }
 
 }  // namespace
-
-std::string LimitText(float value) {
-    if (std::isnan(value))
-        return "nan";
-    char buffer[64];
-    // Whole numbers of ordinary size in full ("100000"), the rest in the shortest form.
-    bool whole = std::abs(value) < 1e9f && value == std::trunc(value);
-    auto result =
-        whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-              : std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 Problem CheckTerrainAsset(const TerrainDataCea& t) {
     if (Problem p = InRange("segmentsLength", t.segmentsLength, L::kMinSegmentsLength,

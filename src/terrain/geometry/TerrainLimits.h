@@ -75,7 +75,4 @@ std::optional<FieldProblem> CheckTerrainAsset(const EndlessPrefabPoolData& asset
 // problem names chunkLength.
 std::optional<FieldProblem> CheckEndlessChunk(float chunkLength, float segmentsLength);
 
-// A number as the messages write it: shortest form that reads back ("0.25", "1e-30", "nan").
-std::string LimitText(float value);
-
 }  // namespace gpr

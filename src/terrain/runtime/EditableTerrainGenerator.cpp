@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/app/Log.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "terrain/geometry/SplineSegmenter.h"
@@ -45,18 +46,18 @@ std::optional<std::string> BuildProblem(const TerrainDataCea& terrain, const Spl
         double points = std::max(1.0, std::floor(double(length) / terrain.segmentsLength)) + 1.0;
         total += points;
         const std::string at = " ground points at segmentsLength " +
-                               LimitText(terrain.segmentsLength) + "; the limit is ";
+                               NumberText(terrain.segmentsLength) + "; the limit is ";
         if (points > TerrainLimits::kMaxChunkPoints) {
-            FieldProblem p{"controlPoints", "curve " + std::to_string(c) + " is about " +
-                                                LimitText(length) + " world units long and needs " +
-                                                LimitText(static_cast<float>(points)) + at +
-                                                std::to_string(TerrainLimits::kMaxChunkPoints) +
-                                                " per curve"};
+            FieldProblem p{"controlPoints",
+                           "curve " + std::to_string(c) + " is about " + NumberText(length) +
+                               " world units long and needs " +
+                               NumberText(static_cast<float>(points)) + at +
+                               std::to_string(TerrainLimits::kMaxChunkPoints) + " per curve"};
             return message(spline, "SplineData", p);
         }
         if (total > TerrainLimits::kMaxTerrainPoints) {
             FieldProblem p{"controlPoints", "curves 0 to " + std::to_string(c) + " need " +
-                                                LimitText(static_cast<float>(total)) + at +
+                                                NumberText(static_cast<float>(total)) + at +
                                                 std::to_string(TerrainLimits::kMaxTerrainPoints) +
                                                 " for the whole terrain"};
             return message(spline, "SplineData", p);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/app/Log.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/math/Random.h"
 #include "terrain/geometry/TerrainLimits.h"
 
@@ -35,7 +36,7 @@ bool EndlessPrefab::Refused() {
 void EndlessPrefab::Stall(float x, float step) {
     stalled_ = true;
     Log::Warning("Endless placement of '" + prefab->prefabToClone->name +
-                 "' stopped at x = " + LimitText(x) + ": a step of " + LimitText(step) +
+                 "' stopped at x = " + NumberText(x) + ": a step of " + NumberText(step) +
                  " no longer changes a position this far out");
 }
 
