@@ -398,7 +398,7 @@ void Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
         Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
         return;
     }
-    pendingLoads_.push_back({std::string(name), mode, 0, nullptr});
+    pendingLoads_.push_back({std::string(name), mode, 0, nullptr, nextLoadSequence_++});
 }
 
 void Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
@@ -408,7 +408,7 @@ void Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
                    "; nothing was loaded.");
         return;
     }
-    pendingLoads_.push_back({e->name, mode, 0, nullptr});
+    pendingLoads_.push_back({e->name, mode, 0, nullptr, nextLoadSequence_++});
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
@@ -417,7 +417,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name, Lo
         Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
         return op;
     }
-    pendingLoads_.push_back({std::string(name), mode, 1, op});
+    pendingLoads_.push_back({std::string(name), mode, 1, op, nextLoadSequence_++});
     return op;
 }
 
@@ -454,6 +454,13 @@ void Engine::ApplyLoads() {
     }
     pendingLoads_ = std::move(later);
     for (auto& p : now) {
+        if (p.mode == LoadSceneMode::Single) {
+            // Additive loads asked for before this one were meant for the scenes it replaces
+            // (a level that loads itself again must not get its overlay twice).
+            std::erase_if(pendingLoads_, [&p](const PendingLoad& q) {
+                return q.mode == LoadSceneMode::Additive && q.sequence < p.sequence;
+            });
+        }
         BuildScene(p.name, p.mode);
         if (p.op) {
             p.op->progress = 1.0f;

@@ -99,7 +99,8 @@ class Engine {
     // Queues a load applied at the end of this frame. Unknown scenes are logged and ignored.
     void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    // Like LoadScene, but takes effect at the end of the next frame.
+    // Like LoadScene, but takes effect at the end of the next frame. A single load, when it
+    // takes effect, drops the additive loads still waiting that were asked for before it.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
                                                    LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
