@@ -1,7 +1,8 @@
 // The engine system that draws each frame: every camera in depth order (clear, sky backdrop,
 // opaque meshes, then sprites, particles and transparent meshes back to front by sorting
-// order), then the screen-space overlay. It owns the backend: the null one (headless runs and
-// tests: culls and counts, draws nothing, uploads nothing) unless a window attaches OpenGL.
+// order), then the screen-space overlay. It owns the backend: the null one (tests: culls and
+// counts, draws nothing, uploads nothing) unless a window attaches OpenGL. A headless run,
+// which nobody watches, skips the world pass altogether (no culling, no sorting, no counts).
 #pragma once
 
 #include <chrono>
@@ -89,7 +90,17 @@ class RenderSystem : public EngineSystem {
         Bounds bounds;
     };
     struct TransparentItem;
+    // A renderer as this frame draws it: world matrix and box computed once for all cameras.
+    struct FrameItem {
+        Renderer* renderer = nullptr;
+        std::shared_ptr<Mesh> mesh;  // mesh renderers
+        Matrix4x4 world;
+        Bounds bounds;
+        Vector3 corners[4];  // sprites
+        bool drawable = false;
+    };
 
+    void CollectFrameItems();
     void DrawCamera(Camera& cam, const LightState& light);
     void DrawSky(Camera& cam);
     void DrawTransparent(Camera& cam, std::vector<TransparentItem>& items,
@@ -114,6 +125,7 @@ class RenderSystem : public EngineSystem {
     size_t frameTimeNext_ = 0;
     std::chrono::steady_clock::time_point lastFrameEnd_;
     bool haveLastFrameEnd_ = false;
+    std::vector<FrameItem> frameItems_;
     std::vector<QuadVertex> scratch_;
     std::vector<char> textQuads_;  // the frame-time overlay's glyph quads
 };
