@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -17,6 +18,10 @@ class ChunkPool {
     std::shared_ptr<TerrainDataCea> terrainData;  // handed to every new chunk
     Transform* transform = nullptr;               // the generator's object: parent of the chunks
     std::vector<std::unique_ptr<Chunk>> chunks;   // terrain order, start first; owned
+    std::string chunkTag;                         // tag of every chunk object made from now on
+    // The owner keeps every chunk starting at or after the end of the one before it (endless
+    // terrain), so ground queries find the chunk by binary search; otherwise they scan.
+    bool ordered = false;
 
     ChunkPool(std::shared_ptr<TerrainDataCea> terrainData, Transform& transform);
     ChunkPool(const ChunkPool&) = delete;
