@@ -102,16 +102,41 @@ void RenderSystem::RequestScreenshot(std::string path) {
     screenshotResult_.reset();
 }
 
+bool RenderSystem::Registered(const Renderer* r) const {
+    return r->registryIndex_ < renderers_.size() && renderers_[r->registryIndex_] == r;
+}
+
 void RenderSystem::AddRenderer(Renderer* r) {
-    if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end())
-        renderers_.push_back(r);
+    if (Registered(r))
+        return;
+    r->registryIndex_ = renderers_.size();
+    renderers_.push_back(r);
 }
 
 void RenderSystem::RemoveRenderer(Renderer* r) {
-    auto it = std::find(renderers_.begin(), renderers_.end(), r);
-    if (it != renderers_.end())
-        renderers_.erase(it);
     r->visible_ = false;
+    if (!Registered(r))
+        return;
+    // A hole keeps the order of the others; holes are swept once they are half the list.
+    renderers_[r->registryIndex_] = nullptr;
+    r->registryIndex_ = Renderer::kUnregistered;
+    ++holes_;
+    if (holes_ > 32 && holes_ * 2 > renderers_.size())
+        Compact();
+}
+
+void RenderSystem::Compact() const {
+    if (holes_ == 0)
+        return;
+    size_t n = 0;
+    for (Renderer* r : renderers_) {
+        if (r == nullptr)
+            continue;
+        r->registryIndex_ = n;
+        renderers_[n++] = r;
+    }
+    renderers_.resize(n);
+    holes_ = 0;
 }
 
 void RenderSystem::AddCamera(Camera* c) {
@@ -143,8 +168,10 @@ void RenderSystem::Render() {
         SetScreenSize(w, h);
     building_ = {};
     backend_->BeginFrame(screenWidth_, screenHeight_);
-    for (Renderer* r : renderers_)
-        r->visible_ = false;
+    for (Renderer* r : renderers_) {
+        if (r != nullptr)
+            r->visible_ = false;
+    }
     // Nobody watches a headless run: no culling, sorting or drawing.
     if (Application::isHeadless() && !backend_->drawsPixels())
         return;
@@ -164,7 +191,9 @@ void RenderSystem::CollectFrameItems() {
         FrameItem& f = frameItems_[i];
         f.renderer = r;
         f.mesh.reset();
-        f.drawable = true;
+        f.drawable = r != nullptr;
+        if (r == nullptr)
+            continue;
         switch (r->kind()) {
             case Renderer::Kind::Mesh: {
                 auto* mr = static_cast<MeshRenderer*>(r);

@@ -75,7 +75,10 @@ class RenderSystem : public EngineSystem {
     void AddCamera(Camera* c);
     void RemoveCamera(Camera* c);
     const std::vector<Camera*>& cameras() const { return cameras_; }
-    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    const std::vector<Renderer*>& renderers() const {
+        Compact();
+        return renderers_;
+    }
 
     // Box around a mesh in its own space, cached per mesh version.
     Bounds LocalBounds(const std::shared_ptr<Mesh>& mesh);
@@ -109,7 +112,11 @@ class RenderSystem : public EngineSystem {
     void FlushOverlay();
 
     std::unique_ptr<RenderBackend> backend_;
-    std::vector<Renderer*> renderers_;
+    bool Registered(const Renderer* r) const;
+    void Compact() const;
+    // Enabled renderers in the order they were enabled; null where one left (holes_ of them).
+    mutable std::vector<Renderer*> renderers_;
+    mutable size_t holes_ = 0;
     std::vector<Camera*> cameras_;
     std::unordered_map<const Mesh*, BoundsEntry> boundsCache_;
     OverlayBatch overlay_;

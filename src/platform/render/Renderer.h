@@ -29,7 +29,9 @@ class Renderer : public Component {
 
   private:
     friend class RenderSystem;
+    static constexpr size_t kUnregistered = static_cast<size_t>(-1);
     Kind kind_;
+    size_t registryIndex_ = kUnregistered;  // place in the render system's list
     bool visible_ = false;
 };
 

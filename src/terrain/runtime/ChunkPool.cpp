@@ -10,8 +10,9 @@ ChunkPool::ChunkPool(std::shared_ptr<TerrainDataCea> terrainData_, Transform& tr
 
 void ChunkPool::InsertChunk(std::vector<Vector3> points, int chunkIndex, int chunksSize) {
     // A chunk that starts before the end of the last one ends the x order for good.
-    if (ordered && !chunks.empty() && !points.empty() &&
-        !(points.front().x >= chunks.back()->points.back().x))
+    if (ordered && !points.empty() &&
+        (!(points.front().x <= points.back().x) ||
+         (!chunks.empty() && !(points.front().x >= chunks.back()->points.back().x))))
         ordered = false;
     chunks.push_back(std::make_unique<Chunk>(terrainData, *transform, std::move(points), chunkIndex,
                                              chunksSize, chunkTag));
@@ -64,6 +65,17 @@ Vector2 ChunkPool::GetChunkStartPoint(int chunkIndex) const {
 Vector2 ChunkPool::GetChunkEndPoint(int chunkIndex) const {
     assert(chunkIndex >= 0 && chunkIndex < GetChunksCount());
     return Vector2(chunks[static_cast<size_t>(chunkIndex)]->points.back());
+}
+
+bool ChunkPool::InXOrder() const {
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const std::vector<Vector3>& p = chunks[i]->points;
+        if (!(p.front().x <= p.back().x))
+            return false;
+        if (i > 0 && !(chunks[i - 1]->points.back().x <= p.front().x))
+            return false;
+    }
+    return true;
 }
 
 int ChunkPool::GetChunkIndex(float x) const {
