@@ -16,10 +16,9 @@
 namespace gpr {
 namespace {
 
-// The on-screen controls over a truck, driven by fingers and keys as a player would.
-class ControllerUiTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
+// A flat level with a truck under the on-screen controls, past the input adapter's look-up.
+struct ControlsRig {
+    ControlsRig() {
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
         engine.GetOrAddSystem<InputSystem>();
         engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
@@ -34,24 +33,40 @@ class ControllerUiTest : public ::testing::Test {
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
         engine.LoadSceneNow("Level");
         auto cars = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
-        ASSERT_FALSE(cars.empty());
+        if (cars.empty())
+            return;
         car = Instantiate(*MakeCarTemplate(cars[0]), {0, 1.5f, 0})
                   ->GetComponentInChildren<CarController>();
         engine.LoadSceneNow("ControllerUi", LoadSceneMode::Additive);
         Frames(30);  // past the input adapter's 0.3 s look-up
     }
-    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
+    ~ControlsRig() { PlayerPrefs::SetStore(nullptr); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             engine.Frame(1.0f / 60.0f);
     }
-    Vector2 CentreOf(const char* name) {
+    static Vector2 CentreOf(const char* name) {
         GameObject* go = GameObject::Find(name);
         EXPECT_NE(go, nullptr) << name;
         return go != nullptr ? go->GetComponent<RectTransform>()->screenRect().center() : Vector2{};
     }
+    // The back motor's speed, 0 while the motors are off.
+    float Motor() const {
+        return car->backWheel->useMotor() ? car->backWheel->motor().motorSpeed : 0;
+    }
+
     Engine engine;
     CarController* car = nullptr;
+};
+
+// The on-screen controls over a truck, driven by fingers and keys as a player would.
+class ControllerUiTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_NE(car, nullptr); }
+    void Frames(int n) { rig.Frames(n); }
+    static Vector2 CentreOf(const char* name) { return ControlsRig::CentreOf(name); }
+    ControlsRig rig;
+    CarController* car = rig.car;
 };
 
 TEST_F(ControllerUiTest, FingersHoldPedalAndTiltAtOnceAndReleaseThemApart) {
@@ -87,6 +102,83 @@ TEST_F(ControllerUiTest, KeysHoldTheSameButtons) {
     Frames(1);
     EXPECT_EQ(car->HoriTempValue(), 0.0f);
     EXPECT_EQ(car->FlipTemp, 0.0f);
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+// How a pedal is held: a key bound to its button, or a finger on it.
+struct Hold {
+    const char* what;
+    const char* button;
+    KeyCode key;  // KeyCode::None: a finger
+};
+
+// Back motor speed and signed speed per frame: 40 frames held, then 5 released.
+std::vector<std::pair<float, float>> DriveTrace(const Hold& h, bool broken) {
+    ControlsRig rig;
+    EXPECT_NE(rig.car, nullptr);
+    if (rig.car == nullptr)
+        return {};
+    if (broken)
+        rig.car->Breakeuy();
+    InputSystem& input = InputSystem::Get();
+    Vector2 at = ControlsRig::CentreOf(h.button);
+    auto press = [&](bool down) {
+        if (h.key != KeyCode::None)
+            input.QueueKey(h.key, down);
+        else
+            input.QueueTouch(0, down ? PointerPhase::Down : PointerPhase::Up, at);
+    };
+    std::vector<std::pair<float, float>> trace;
+    press(true);
+    for (int i = 0; i < 45; ++i) {
+        if (i == 40)
+            press(false);
+        rig.Frames(1);
+        trace.emplace_back(rig.Motor(), rig.car->speedValue());
+    }
+    return trace;
+}
+
+TEST(ControllerUiKeys, AKeyDrivesExactlyLikeTheButtonItHolds) {
+    const Hold gasFinger{"finger on gas", kGasButton, KeyCode::None};
+    const Hold brakeFinger{"finger on brake", kBrakeButton, KeyCode::None};
+    struct Case {
+        Hold key;
+        const Hold& finger;
+    };
+    const Case cases[] = {
+        {{"D", kGasButton, KeyCode::D}, gasFinger},
+        {{"Right", kGasButton, KeyCode::RightArrow}, gasFinger},
+        {{"A", kBrakeButton, KeyCode::A}, brakeFinger},
+        {{"Left", kBrakeButton, KeyCode::LeftArrow}, brakeFinger},
+    };
+    for (bool broken : {false, true}) {
+        auto byFinger = DriveTrace(gasFinger, broken);
+        auto byFingerBrake = DriveTrace(brakeFinger, broken);
+        for (const Case& c : cases) {
+            const auto& expected = c.finger.button == kGasButton ? byFinger : byFingerBrake;
+            auto byKey = DriveTrace(c.key, broken);
+            ASSERT_EQ(byKey.size(), 45u);
+            for (size_t i = 0; i < byKey.size(); ++i) {
+                SCOPED_TRACE(std::string(c.key.what) + (broken ? " broken" : "") + " frame " +
+                             std::to_string(i));
+                EXPECT_EQ(byKey[i].first, expected[i].first);
+                EXPECT_EQ(byKey[i].second, expected[i].second);
+                EXPECT_GE(byKey[i].second, 0.0f);  // touch never makes the speed negative
+                if (broken || i >= 40) {
+                    EXPECT_EQ(byKey[i].first, 0.0f);  // released or broken: the motors are off
+                }
+            }
+            if (!broken) {  // held, the pedal drove the motors
+                EXPECT_NE(byKey[20].first, 0.0f) << c.key.what;
+            }
+        }
+    }
 }
 
 }  // namespace
