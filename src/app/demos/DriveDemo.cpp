@@ -114,8 +114,12 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     cameraObject->AddComponent<SmoothFollow2D>();
 
     EndlessTerrainAssets assets = LoadEndlessTerrainAssets(DataFolder() + "/terrain/endless");
-    if (assets.noise && settings.terrainSeed)
-        assets.noise->seed = static_cast<int>(*settings.terrainSeed);
+    if (assets.noise) {
+        if (settings.terrainSeed)
+            assets.noise->seed = static_cast<int32_t>(*settings.terrainSeed);
+        RunReport::SetInt("seed",
+                          settings.terrainSeed ? *settings.terrainSeed : assets.noise->seed);
+    }
     GameObject* terrainObject = GameObject::Create("Endless Terrain");
     auto* terrain = terrainObject->AddComponent<EndlessTerrainGenerator>();
     terrain->terrainData = assets.terrain;
