@@ -5,6 +5,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include "platform/app/X11Window.h"
+
 namespace gpr {
 
 Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
@@ -107,33 +109,62 @@ void Window::Clear(float r, float g, float b) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Window::Size(int& width, int& height) const {
+    // SDL keeps its own idea of the size, which on an X server without a window manager stays
+    // at the fullscreen size that was asked for; the server knows the real one.
+    if (X11WindowSize(window_, width, height))
+        return;
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
+void Window::DrawableSize(int& width, int& height) const {
+    if (X11WindowSize(window_, width, height))
+        return;  // X11 has no scaled window units
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
 int Window::width() const {
     int w = 0;
-    SDL_GetWindowSize(window_, &w, nullptr);
+    int h = 0;
+    Size(w, h);
     return w;
 }
 
 int Window::height() const {
+    int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window_, nullptr, &h);
+    Size(w, h);
     return h;
 }
 
 int Window::drawableWidth() const {
     int w = 0;
-    SDL_GL_GetDrawableSize(window_, &w, nullptr);
+    int h = 0;
+    DrawableSize(w, h);
     return w;
 }
 
 int Window::drawableHeight() const {
+    int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(window_, nullptr, &h);
+    DrawableSize(w, h);
     return h;
 }
 
 void Window::ToggleFullscreen() {
     fullscreen_ = !fullscreen_;
+    if (fullscreen_) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        Size(windowed_.w, windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (X11HasWindowManager(window_))
+        return;
+    // Nobody else will resize the window on a bare X server.
+    SDL_Rect r{windowed_.x, windowed_.y, windowed_.w, windowed_.h};
+    if (fullscreen_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &r) != 0)
+        return;
+    X11MoveResize(window_, r.x, r.y, r.w, r.h);
 }
 
 }  // namespace gpr

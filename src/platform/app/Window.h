@@ -39,6 +39,7 @@ class Window {
     void SwapBuffers();
     // Clears the back buffer to a colour (components 0..1).
     void Clear(float r, float g, float b);
+    // The real size, also after fullscreen changes the platform did not carry out as asked.
     int width() const;
     int height() const;
     // Drawable size in pixels (differs from the window size on high-density screens).
@@ -49,6 +50,7 @@ class Window {
     bool SetVsync(bool on);
     // Refresh rate of the window's display in Hz, 60 when the display does not say.
     int refreshRate() const;
+    // Fills the display, or goes back to the window as it was (also without a window manager).
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
     // Resizes the window (in window units; the drawable may be larger on high-density screens).
@@ -57,10 +59,19 @@ class Window {
 
   private:
     Window() = default;
+    void Size(int& width, int& height) const;
+    void DrawableSize(int& width, int& height) const;
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool vsync_ = false;
     bool fullscreen_ = false;
+    struct Placement {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    };
+    Placement windowed_;  // position and size to go back to from fullscreen
     std::vector<EventListener> listeners_;
     std::vector<std::function<void()>> closeListeners_;
 };

@@ -143,7 +143,8 @@ struct GlRenderBackend::Impl {
         std::weak_ptr<Texture> owner;
         uint64_t version = 0;
         GLuint id = 0;
-        TextureWrapMode wrap = TextureWrapMode::Repeat;
+        TextureWrapMode wrapU = TextureWrapMode::Repeat;
+        TextureWrapMode wrapV = TextureWrapMode::Repeat;
         FilterMode filter = FilterMode::Bilinear;
         bool hasMips = false;
     };
@@ -242,9 +243,11 @@ struct GlRenderBackend::Impl {
     }
 
     void ApplySampling(GpuTexture& g, const Texture& t) {
-        GLint wrap = t.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        auto wrap = [](TextureWrapMode m) {
+            return m == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        };
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(t.wrapModeU));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(t.wrapModeV));
         GLint mag = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         GLint min = mag;
         if (t.filterMode == FilterMode::Trilinear) {
@@ -256,7 +259,8 @@ struct GlRenderBackend::Impl {
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-        g.wrap = t.wrapMode;
+        g.wrapU = t.wrapModeU;
+        g.wrapV = t.wrapModeV;
         g.filter = t.filterMode;
     }
 
@@ -277,7 +281,8 @@ struct GlRenderBackend::Impl {
                          GL_UNSIGNED_BYTE, t->pixels().data());
             ++frame.textureUploads;
             ApplySampling(g, *t);
-        } else if (g.wrap != t->wrapMode || g.filter != t->filterMode) {
+        } else if (g.wrapU != t->wrapModeU || g.wrapV != t->wrapModeV ||
+                   g.filter != t->filterMode) {
             ApplySampling(g, *t);
         }
     }

@@ -166,7 +166,7 @@ std::shared_ptr<Texture> ProceduralTextures::CapBand(int size, uint32_t seed) {
 
 std::shared_ptr<Texture> ProceduralTextures::SoftCircle(int size) {
     auto t = Make(size, size, "SoftCircle");
-    t->wrapMode = TextureWrapMode::Clamp;
+    t->SetWrapMode(TextureWrapMode::Clamp);
     t->filterMode = FilterMode::Bilinear;
     float r = static_cast<float>(size) * 0.5f;
     for (int y = 0; y < size; ++y) {
@@ -204,6 +204,7 @@ std::shared_ptr<Texture> ProceduralTextures::HillSilhouette(int width, int heigh
                                                             float roughness) {
     auto t = Make(width, height, "Hills");
     t->filterMode = FilterMode::Bilinear;
+    t->wrapModeV = TextureWrapMode::Clamp;  // the clear sky above the ridge stays off its foot
     for (int x = 0; x < width; ++x) {
         float u = static_cast<float>(x) / static_cast<float>(width);
         float broad = Fractal(u, 0.0f, 3, 2, seed);

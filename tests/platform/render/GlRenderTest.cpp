@@ -1,4 +1,5 @@
 // The OpenGL backend on a real window (Xvfb, a desktop, or SDL's offscreen driver).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SkyBackdrop.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
@@ -278,6 +280,90 @@ TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     EXPECT_GT(png.value()->GetPixel(15, 15).g, 0.9f);
     EXPECT_EQ(png.value()->GetPixel(15, 15).a, 1.0f);
     std::remove(path.c_str());
+}
+
+TEST_F(GlRenderTest, SkyHillsMeetTheirFillBelowWithoutASeam) {
+    Camera* cam = MakeCamera(false);
+    auto* sky = cam->gameObject().AddComponent<SkyBackdrop>();
+    sky->UseDefaultLayers();
+    sky->layers.resize(1);  // the far hills alone over the gradient
+    SkyLayer& hills = sky->layers[0];
+    hills.height = 0.7f;  // magnified, as on a tall screen: more pixel rows than texel rows
+    ASSERT_TRUE(hills.fillBelow);
+    auto shot = RunAndCapture(1);
+    ASSERT_TRUE(shot);
+    // The layer's opaque bottom rows and the stretched fill under them are one colour: the
+    // rows either side of the edge differ no more than the shading inside the layer does.
+    const int edge =
+        static_cast<int>(std::lround(hills.bottom * static_cast<float>(shot->height())));
+    for (int x = 5; x < shot->width(); x += 37) {
+        auto rgb = [&](int y) {
+            Color c = shot->GetPixel(x, y);
+            return Vector3(c.r, c.g, c.b);
+        };
+        for (int y = edge - 3; y <= edge + 3; ++y) {
+            float step = (rgb(y + 1) - rgb(y)).magnitude();
+            EXPECT_LT(step, 3.0f / 255.0f) << "a seam at x=" << x << " y=" << y;
+        }
+    }
+}
+
+TEST_F(GlRenderTest, FrameTimeOverlayKeepsItsTextInsideItsPanel) {
+    Camera* cam = MakeCamera();
+    cam->backgroundColor = Color::white();  // the panel shows as grey on it
+    RenderSystem::Get().showFrameStats = true;
+    RunAndCapture(30);
+    // A slow frame makes the longest numbers the text shows.
+    auto shot = RunAndCapture(1, 0.25f);
+    ASSERT_TRUE(shot);
+    int tx0, ty0, tx1, ty1, px0, py0, px1, py1;
+    ASSERT_TRUE(Extent(
+        *shot, [](const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b < 0.75f; }, tx0, ty0,
+        tx1, ty1))
+        << "no overlay text";
+    ASSERT_TRUE(Extent(
+        *shot,
+        [](const Color& c) { return c.r < 0.5f && std::abs(c.r - c.b) < 0.02f && c.g < 0.5f; }, px0,
+        py0, px1, py1))
+        << "no overlay panel";
+    EXPECT_GT(tx0, px0);
+    EXPECT_GT(ty0, py0);
+    EXPECT_LT(tx1, px1) << "the text runs past the panel's right edge";
+    EXPECT_LT(ty1, py1);
+    RenderSystem::Get().showFrameStats = false;
+}
+
+TEST_F(GlRenderTest, FullscreenChangesKeepThePictureOnTheRealDrawable) {
+    Camera* cam = MakeCamera();
+    cam->backgroundColor = Color::red();
+    Square(Color::white());
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window->sdlWindow()), &display), 0);
+    ASSERT_NE(display.w, 640) << "the display must differ from the window to tell them apart";
+    for (bool toFullscreen : {true, false}) {
+        SCOPED_TRACE(toFullscreen ? "fullscreen" : "windowed");
+        // F11 as the player presses it.
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+        auto shot = RunAndCapture(10);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(window->fullscreen(), toFullscreen);
+        EXPECT_EQ(Screen::width(), toFullscreen ? display.w : 640);
+        EXPECT_EQ(Screen::height(), toFullscreen ? display.h : 360);
+        // The whole picture is on the drawable: background in every corner, the square in the
+        // middle (a view larger than the drawable would push it up and to the right).
+        const int w = shot->width();
+        const int h = shot->height();
+        for (auto [x, y] : {std::pair{2, 2}, {w - 3, 2}, {2, h - 3}, {w - 3, h - 3}}) {
+            Color c = shot->GetPixel(x, y);
+            EXPECT_TRUE(c.r > 0.9f && c.g < 0.1f) << "corner " << x << "," << y;
+        }
+        EXPECT_GT(shot->GetPixel(w / 2, h / 2).g, 0.9f);
+    }
 }
 
 TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
