@@ -95,6 +95,10 @@ class DriveReport : public Component {
     bool restarting_ = false;
 };
 
+// Where the truck starts: far enough along the course that no view the camera takes (zoomed
+// out, on the widest screens) reaches back to the course's left end.
+constexpr float kStartX = 40.0f;
+
 }  // namespace
 
 void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
@@ -109,8 +113,10 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     cameraObject->tag = "MainCamera";
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 50.0f;
+    // Upright phones see as much road ahead as a 4:3 screen does.
+    camera->minAspect = 4.0f / 3.0f;
     cameraObject->AddComponent<SkyBackdrop>()->UseDefaultLayers();
-    cameraObject->transform().SetPosition({0, 3, -15});
+    cameraObject->transform().SetPosition({kStartX, 3, -15});
     cameraObject->AddComponent<SmoothFollow2D>();
 
     EndlessTerrainAssets assets = LoadEndlessTerrainAssets(DataFolder() + "/terrain/endless");
@@ -127,6 +133,9 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     terrain->endlessPrefabPoolData = assets.prefabs;
     terrain->mainCamera = camera;
     terrain->offset = 6.0f;
+    // The ground under the start and the widest first view ahead of it exists from the first
+    // frame; later chunks arrive one per frame, ahead of the view.
+    terrain->previewChunks = static_cast<int>(std::ceil((kStartX + 40.0f) / terrain->chunkLength));
     terrainObject->AddComponent<GroundTagger>();
 
     GameObject::Create("UiController")->AddComponent<UiController>();
@@ -134,7 +143,7 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     // Created before the start point, so it starts (and lifts it) first.
     GameObject* liftObject = GameObject::Create("StartOnGround");
     GameObject* start = GameObject::Create("StartPoint");
-    start->transform().SetPosition({4, 3, 0});
+    start->transform().SetPosition({kStartX, 3, 0});
     auto* startPoint = start->AddComponent<StartPoint>();
     for (const CarSpec& car : LoadCarSpecs(DataFolder() + "/cars")) {
         startPoint->cars.push_back(MakeCarTemplate(car));
