@@ -4,11 +4,13 @@
 
 #include "app/content/CarTemplates.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/SdlGamepad.h"
 #include "platform/physics2d/EdgeCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "vehicle/CarController.h"
@@ -178,6 +180,77 @@ TEST(ControllerUiKeys, AKeyDrivesExactlyLikeTheButtonItHolds) {
                 EXPECT_NE(byKey[20].first, 0.0f) << c.key.what;
             }
         }
+    }
+}
+
+// A game controller, as SDL reports it, holds the same on-screen buttons as keys and fingers.
+TEST(ControllerUiGamepad, TriggersSticksShouldersAndStartHoldTheButtons) {
+    auto button = [](SDL_GameControllerButton b, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = 3;
+        e.cbutton.button = static_cast<Uint8>(b);
+        return e;
+    };
+    auto axis = [](SDL_GameControllerAxis a, int value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = 3;
+        e.caxis.axis = static_cast<Uint8>(a);
+        e.caxis.value = static_cast<Sint16>(value);
+        return e;
+    };
+    struct Case {
+        const char* what;
+        SDL_Event press;
+        SDL_Event release;
+        const char* button;  // the one on-screen button it holds
+        float hori;          // CarController's pedal state while held
+        float flip;          // and its tilt state
+    };
+    const Case cases[] = {
+        {"right trigger", axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767),
+         axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0), kGasButton, 2, 0},
+        {"left trigger", axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000),
+         axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0), kBrakeButton, 1, 0},
+        {"left stick right", axis(SDL_CONTROLLER_AXIS_LEFTX, 32767),
+         axis(SDL_CONTROLLER_AXIS_LEFTX, 0), kGasButton, 2, 0},
+        {"left stick left", axis(SDL_CONTROLLER_AXIS_LEFTX, -32768),
+         axis(SDL_CONTROLLER_AXIS_LEFTX, 0), kBrakeButton, 1, 0},
+        {"d-pad right", button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true),
+         button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false), kGasButton, 2, 0},
+        {"left shoulder", button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true),
+         button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false), kTiltLeftButton, 0, 2},
+        {"right shoulder", button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true),
+         button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false), kTiltRightButton, 0, 1},
+        {"right stick left", axis(SDL_CONTROLLER_AXIS_RIGHTX, -32768),
+         axis(SDL_CONTROLLER_AXIS_RIGHTX, 0), kTiltLeftButton, 0, 2},
+        {"right stick right", axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767),
+         axis(SDL_CONTROLLER_AXIS_RIGHTX, 0), kTiltRightButton, 0, 1},
+        {"start", button(SDL_CONTROLLER_BUTTON_START, true),
+         button(SDL_CONTROLLER_BUTTON_START, false), kPauseButton, 0, 0},
+    };
+    const char* const all[] = {kGasButton, kBrakeButton, kTiltLeftButton, kTiltRightButton,
+                               kPauseButton};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsRig rig;
+        ASSERT_NE(rig.car, nullptr);
+        SdlGamepads pads(InputSystem::Get());
+        pads.OnEvent(c.press);
+        rig.Frames(5);
+        for (const char* name : all) {
+            auto* b = GameObject::Find(name)->GetComponent<Button>();
+            EXPECT_EQ(b->pressed(), std::string(name) == c.button) << name;
+        }
+        EXPECT_EQ(rig.car->HoriTempValue(), c.hori);
+        EXPECT_EQ(rig.car->FlipTemp, c.flip);
+        pads.OnEvent(c.release);
+        rig.Frames(1);
+        EXPECT_FALSE(GameObject::Find(c.button)->GetComponent<Button>()->pressed());
+        EXPECT_EQ(rig.car->HoriTempValue(), 0.0f);
+        EXPECT_EQ(rig.car->FlipTemp, 0.0f);
+        EXPECT_EQ(rig.Motor(), 0.0f);  // the frame after release, the motors are off
     }
 }
 

@@ -125,5 +125,30 @@ TEST_F(SdlInputTest, F3TogglesTheFrameTimeOverlay) {
     EXPECT_EQ(RenderSystem::Get().stats().overlayQuads, 0);
 }
 
+TEST_F(SdlInputTest, ControllerEventsFromTheQueueHoldTheirKeys) {
+    SDL_Event start{};
+    start.type = SDL_CONTROLLERBUTTONDOWN;
+    start.cbutton.which = 4;
+    start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    Push(start);
+    SDL_Event trigger{};
+    trigger.type = SDL_CONTROLLERAXISMOTION;
+    trigger.caxis.which = 4;
+    trigger.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    trigger.caxis.value = 32767;
+    Push(trigger);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::GamepadStart));
+    EXPECT_TRUE(Input::GetKey(KeyCode::GamepadRightTrigger));
+    // Unplugged with the trigger still pulled: nothing stays held.
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 4;
+    Push(removed);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::GamepadRightTrigger));
+    EXPECT_FALSE(Input::GetKey(KeyCode::GamepadStart));
+}
+
 }  // namespace
 }  // namespace gpr
