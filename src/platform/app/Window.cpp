@@ -15,8 +15,9 @@ Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
                                                      SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -35,11 +36,14 @@ Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
         std::string err = SDL_GetError();
         SDL_DestroyWindow(w);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return Result<std::unique_ptr<Window>>::Fail("cannot create an OpenGL 3.3 context: " + err);
+        return Result<std::unique_ptr<Window>>::Fail(
+            std::string("cannot create an ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+            " context: " + err);
     }
     std::unique_ptr<Window> window(new Window());
     window->window_ = w;
     window->glContext_ = ctx;
+    window->gles_ = settings.gles;
     window->SetVsync(settings.vsync);
     return window;
 }
@@ -114,6 +118,13 @@ int Window::refreshRate() const {
 
 void Window::SetSize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
+}
+
+std::string Window::glVersion() const {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version != nullptr ? version : "unknown version") + " (" +
+           (renderer != nullptr ? renderer : "unknown renderer") + ")";
 }
 
 void Window::SwapBuffers() {

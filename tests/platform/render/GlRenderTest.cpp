@@ -45,7 +45,7 @@ float DifferentFraction(const Texture& a, const Texture& b) {
     return static_cast<float>(differ) / static_cast<float>(a.pixels().size() / 4);
 }
 
-class GlRenderTest : public GlWindowTest {
+class GlRenderTest : public GlApiTest {
   protected:
     // A camera looking at the origin from z = -10 over a black background.
     Camera* MakeCamera(bool ortho = true) {
@@ -74,7 +74,7 @@ class GlRenderTest : public GlWindowTest {
     }
 };
 
-TEST_F(GlRenderTest, DemoShowsSkyAboveGroundBelowAndChangesAsTheCameraMoves) {
+TEST_P(GlRenderTest, DemoShowsSkyAboveGroundBelowAndChangesAsTheCameraMoves) {
     engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
     engine.LoadSceneNow("RenderDemo");
     auto first = RunAndCapture(10);
@@ -110,7 +110,7 @@ TEST_F(GlRenderTest, DemoShowsSkyAboveGroundBelowAndChangesAsTheCameraMoves) {
     EXPECT_GT(RenderSystem::Get().stats().backend.drawCalls, 0);
 }
 
-TEST_F(GlRenderTest, TerrainDemoShowsTheSlabUnderTheSkyAndScrolls) {
+TEST_P(GlRenderTest, TerrainDemoShowsTheSlabUnderTheSkyAndScrolls) {
     engine.RegisterScene("TerrainDemo", -1, [](Scene& s) { BuildTerrainDemo(s); });
     engine.LoadSceneNow("TerrainDemo");
     auto first = RunAndCapture(10);
@@ -138,7 +138,7 @@ TEST_F(GlRenderTest, TerrainDemoShowsTheSlabUnderTheSkyAndScrolls) {
     EXPECT_GT(DifferentFraction(*first, *later), 0.1f) << "the terrain did not scroll";
 }
 
-TEST_F(GlRenderTest, ResizeKeepsTheAspectRight) {
+TEST_P(GlRenderTest, ResizeKeepsTheAspectRight) {
     Camera* cam = MakeCamera(false);
     Square(Color::white());
     const int sizes[][2] = {{640, 360}, {400, 400}, {300, 500}};
@@ -161,7 +161,7 @@ TEST_F(GlRenderTest, ResizeKeepsTheAspectRight) {
     }
 }
 
-TEST_F(GlRenderTest, OnlyClockwiseTrianglesFaceTheCamera) {
+TEST_P(GlRenderTest, OnlyClockwiseTrianglesFaceTheCamera) {
     MakeCamera();
     auto m = std::make_shared<Mesh>();
     // Left triangle clockwise as seen from the camera, right one counter-clockwise.
@@ -185,7 +185,7 @@ TEST_F(GlRenderTest, OnlyClockwiseTrianglesFaceTheCamera) {
     EXPECT_GT(At(*shot, cam->WorldToScreenPoint({2, -0.5f, 0})).r, 0.9f);
 }
 
-TEST_F(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
+TEST_P(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
     Camera* cam = MakeCamera();
     auto m = std::make_shared<Mesh>();
     m->SetVertices({{-3, -1, 0}, {-3, 1, 0}, {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {3, -1, 0}});
@@ -226,7 +226,7 @@ TEST_F(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
     EXPECT_GT(moved.b, 0.9f);
 }
 
-TEST_F(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
+TEST_P(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
     Camera* cam = MakeCamera();
     // A 2x1 checker: left half red, right half blue; two repeats per unit on a 2-unit square.
     auto tex = std::make_shared<Texture>(2, 1, Color::red());
@@ -252,7 +252,7 @@ TEST_F(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
     }
 }
 
-TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
+TEST_P(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     MakeCamera();
     GameObject* go = GameObject::Create("Sprite");
     auto* sr = go->AddComponent<SpriteRenderer>();
@@ -283,7 +283,7 @@ TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     EXPECT_EQ(png.value()->GetPixel(15, 15).a, 1.0f);
 }
 
-TEST_F(GlRenderTest, SkyHillsMeetTheirFillBelowWithoutASeam) {
+TEST_P(GlRenderTest, SkyHillsMeetTheirFillBelowWithoutASeam) {
     Camera* cam = MakeCamera(false);
     auto* sky = cam->gameObject().AddComponent<SkyBackdrop>();
     sky->UseDefaultLayers();
@@ -309,7 +309,7 @@ TEST_F(GlRenderTest, SkyHillsMeetTheirFillBelowWithoutASeam) {
     }
 }
 
-TEST_F(GlRenderTest, FrameTimeOverlayKeepsItsTextInsideItsPanel) {
+TEST_P(GlRenderTest, FrameTimeOverlayKeepsItsTextInsideItsPanel) {
     Camera* cam = MakeCamera();
     cam->backgroundColor = Color::white();  // the panel shows as grey on it
     RenderSystem::Get().showFrameStats = true;
@@ -334,7 +334,7 @@ TEST_F(GlRenderTest, FrameTimeOverlayKeepsItsTextInsideItsPanel) {
     RenderSystem::Get().showFrameStats = false;
 }
 
-TEST_F(GlRenderTest, FullscreenChangesKeepThePictureOnTheRealDrawable) {
+TEST_P(GlRenderTest, FullscreenChangesKeepThePictureOnTheRealDrawable) {
     Camera* cam = MakeCamera();
     cam->backgroundColor = Color::red();
     Square(Color::white());
@@ -367,7 +367,13 @@ TEST_F(GlRenderTest, FullscreenChangesKeepThePictureOnTheRealDrawable) {
     }
 }
 
-TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRenderTest, GlApis(), GlApiName);
+
+// The game itself writes the same picture on a desktop and on an OpenGL ES context.
+class GameBinaryScreenshot : public ::testing::TestWithParam<GlApi> {};
+
+TEST_P(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
+    const bool es = GetParam() == GlApi::Es;
     test::TempFolder tmp;
     std::string path = tmp.File("shot.png");
     // Without a display (and outside ./test) the game is asked for SDL's invisible driver,
@@ -378,7 +384,8 @@ TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
     std::string cmd = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ") +
                       (offscreen ? "SDL_VIDEODRIVER=offscreen \"" : "\"") + GPR_GAME_BINARY +
                       "\" --scene RenderDemo --frames 20 --size 480x270 --prefs \"" +
-                      tmp.File("prefs.sqlite") + "\" --screenshot \"" + path + "\" 2>&1";
+                      tmp.File("prefs.sqlite") + "\" --screenshot \"" + path + "\"" +
+                      (es ? " --gles" : "") + " 2>&1";
     FILE* out = popen(cmd.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
@@ -389,6 +396,8 @@ TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
     if (text.find("No window") != std::string::npos && !DisplayRequired())
         GTEST_SKIP() << "no window here: " << text;
     ASSERT_EQ(rc, 0) << text;
+    // The run names the context it drew with.
+    EXPECT_EQ(text.find("OpenGL context: OpenGL ES 3") != std::string::npos, es) << text;
     auto png = Texture::LoadPNG(path);
     ASSERT_TRUE(png.ok()) << png.error();
     EXPECT_EQ(png.value()->width(), 480);
@@ -397,6 +406,8 @@ TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
     EXPECT_TRUE(IsSkyish(png.value()->GetPixel(240, 260)));
     EXPECT_TRUE(IsEarthy(png.value()->GetPixel(240, 5)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GameBinaryScreenshot, GlApis(), GlApiName);
 
 }  // namespace
 }  // namespace gpr
