@@ -225,14 +225,11 @@ class SqliteLocalGamesService final : public LocalGamesService {
     }
 
     void ShowAchievementsScreen() override {
-        if (signedIn_)
-            Post(
-                [this] { OpenScreen([this] { return BuildAchievementsScreen(achievements()); }); });
+        AskForScreen([this] { return BuildAchievementsScreen(achievements()); });
     }
 
     void ShowLeaderboardsScreen() override {
-        if (signedIn_)
-            Post([this] { OpenScreen([this] { return BuildLeaderboardsScreen(boards()); }); });
+        AskForScreen([this] { return BuildLeaderboardsScreen(boards()); });
     }
 
     void LoadPlayerScore(std::string_view board, ScoreCallback callback) override {
@@ -514,15 +511,24 @@ class SqliteLocalGamesService final : public LocalGamesService {
         });
     }
 
-    // Shows a screen in place of the one open (if any); without an engine there is nothing to
-    // draw it in.
+    // The screen opens at the next delivery in place of the one open (if any), in the scene it
+    // was asked in: a placeholder object made now stands for that scene, and a scene change in
+    // between takes it along, so the screen never opens over the next scene. Without an engine
+    // there is nothing to draw it in.
     template <typename Build>
-    void OpenScreen(Build build) {
-        if (!Engine::HasCurrent())
+    void AskForScreen(Build build) {
+        if (!signedIn_ || !Engine::HasCurrent())
             return;
-        if (screen_)
-            DestroyImmediate(screen_.get());
-        screen_ = build();
+        Ref<GameObject> asked(GameObject::Create("GamesScreenPending"));
+        Post([this, asked, build] {
+            GameObject* placeholder = asked.get();
+            if (placeholder == nullptr)
+                return;
+            DestroyImmediate(placeholder);
+            if (screen_)
+                DestroyImmediate(screen_.get());
+            screen_ = build();
+        });
     }
 
     const LocalBoard* FindBoard(std::string_view id) const {
