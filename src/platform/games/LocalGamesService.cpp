@@ -183,10 +183,19 @@ class SqliteLocalGamesService final : public LocalGamesService {
             }
             health = Inspect(why);
         }
+        if (health == Health::Ours && !Setup()) {
+            // Tables of its own that no longer fit (or a damaged page met only now) make the
+            // file as unusable as a damaged one; a busy, full or read-only file is left alone.
+            int code = sqlite3_errcode(db_);
+            if (code != SQLITE_ERROR && code != SQLITE_CORRUPT && code != SQLITE_NOTADB) {
+                Report("cannot be set up: " + SqlError());
+                return;
+            }
+            why = "its tables do not fit: " + SqlError();
+            health = Health::Damaged;
+        }
         switch (health) {
             case Health::Ours:
-                if (!Setup())
-                    Report("cannot be set up: " + SqlError());
                 return;
             case Health::Unusable:
                 Report(why);
