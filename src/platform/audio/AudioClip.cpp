@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/DataPath.h"
+
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
@@ -14,11 +17,6 @@ namespace gpr {
 namespace {
 
 std::atomic<uint64_t> gNextClipId{1};
-
-std::string& DataDir() {
-    static std::string dir = GPR_DEFAULT_DATA_DIR;
-    return dir;
-}
 
 bool EndsWith(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
@@ -108,21 +106,19 @@ AudioClipRef AudioClip::Create(std::string name, std::vector<int16_t> samples, i
 }
 
 Result<AudioClipRef> AudioClip::Load(const std::string& path) {
+    // The decoders read whatever they are given: a device or a huge file must not reach them.
+    if (Status file = CheckDataFile(path, kMaxSoundFileBytes); !file)
+        return Result<AudioClipRef>::Fail(file.error());
     if (EndsWith(path, ".ogg"))
         return LoadOgg(path);
     return LoadWav(path);
 }
 
 Result<AudioClipRef> AudioClip::LoadFromData(const std::string& relativePath) {
-    return Load(DataDir() + "/" + relativePath);
-}
-
-void AudioClip::SetDataDirectory(std::string dir) {
-    DataDir() = std::move(dir);
-}
-
-const std::string& AudioClip::dataDirectory() {
-    return DataDir();
+    Result<std::string> path = DataDirectory::Resolve(relativePath);
+    if (!path)
+        return Result<AudioClipRef>::Fail(DataDirectory::Path() + ": " + path.error());
+    return Load(path.value());
 }
 
 }  // namespace gpr
