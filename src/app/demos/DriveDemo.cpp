@@ -23,18 +23,6 @@ namespace gpr {
 
 namespace {
 
-// Chunk objects come without a tag; the level gives its ground the tag the truck's sensors
-// react to. New chunks appear as the terrain grows, so this runs every frame.
-class GroundTagger : public Component {
-  public:
-    void LateUpdate() override {
-        for (Transform* chunk : transform().children()) {
-            if (chunk->gameObject().tag != "Ground")
-                chunk->gameObject().tag = "Ground";
-        }
-    }
-};
-
 // Lifts the start point onto the ground once the terrain exists.
 class StartOnGround : public Component {
   public:
@@ -123,7 +111,8 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     terrain->endlessPrefabPoolData = assets.prefabs;
     terrain->mainCamera = camera;
     terrain->offset = 6.0f;
-    terrainObject->AddComponent<GroundTagger>();
+    // The ground the truck's sensors react to.
+    terrain->chunkTag = "Ground";
 
     GameObject::Create("UiController")->AddComponent<UiController>();
 

@@ -15,8 +15,9 @@ class AudioClip;
 // Clips are shared assets: sources and carriers hold them, nobody deletes them.
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
-// Largest sound file read: 16 MiB, a minute and a half of CD-quality stereo.
-inline constexpr size_t kMaxSoundFileBytes = size_t{16} << 20;
+// Largest sound file read: 64 MiB, six minutes of CD-quality stereo WAV; clips are short
+// effects and loops.
+inline constexpr size_t kMaxSoundFileBytes = size_t{64} << 20;
 
 class AudioClip {
   public:
