@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/content/CarTemplates.h"
+
 namespace gpr {
 
 namespace {
@@ -95,8 +97,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--car") {
             if (const auto* s = need(i, a)) {
-                if (!ParseLong(*s, 0, 1000, v))
-                    p.error = "--car needs a car number >= 0";
+                if (!ParseLong(*s, 0, kMaxCarCount - 1, v))
+                    p.error = "--car needs a car number 0 to " + std::to_string(kMaxCarCount - 1);
                 o.car = static_cast<int>(v);
             }
         } else if (a == "--prefs") {

@@ -34,6 +34,8 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
     for (const Case& c :
          {Case{{"--frames"}, "--frames"}, Case{{"--frames", "-3"}, "--frames"},
           Case{{"--frames", "12x"}, "--frames"}, Case{{"--seed", "99999999999"}, "--seed"},
+          Case{{"--car", "100"}, "--car needs a car number 0 to 99"},
+          Case{{"--car", "-1"}, "--car needs a car number 0 to 99"},
           Case{{"--size", "800"}, "--size"}, Case{{"--fly"}, "--fly"},
           Case{{"--level-dir"}, "--level-dir"}, Case{{"--level-dir", ""}, "--level-dir"},
           Case{{"--level-dir", std::string(5000, 'a'), "--scene", "Level1"}, "--level-dir"},

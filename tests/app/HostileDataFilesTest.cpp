@@ -72,6 +72,20 @@ std::function<void(const std::string&)> Spoil(const char* file,
     };
 }
 
+// Gives a member of a shipped JSON file a value written as text (numbers beyond a float's range
+// cannot pass through AssetJson, which holds floats).
+std::function<void(const std::string&)> SetText(const char* file, std::string member,
+                                                std::string value) {
+    return [file, member, value](const std::string& data) {
+        std::string path = data + "/" + file;
+        AssetJson json = AssetJson::parse(Read(path));
+        json[member] = "@";
+        std::string text = json.dump(2);
+        text.replace(text.find("\"@\""), 3, value);
+        Write(path, text);
+    };
+}
+
 // Puts `member` holding a value nested depth levels deep into a shipped JSON file, as text
 // (building it as a value would need the recursion the readers must avoid).
 std::function<void(const std::string&)> NestDeep(const char* file, int depth) {
@@ -116,6 +130,13 @@ int Occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
+// Makes folder the data folder for one test.
+struct DataFolderFor {
+    explicit DataFolderFor(const std::string& folder) { DataDirectory::Set(folder); }
+    ~DataFolderFor() { DataDirectory::Set(before); }
+    std::string before = DataDirectory::Path();
+};
+
 class HostileDataFiles : public ::testing::TestWithParam<Hostile> {
   protected:
     void SetUp() override {
@@ -133,15 +154,22 @@ TEST_P(HostileDataFiles, GiveOneMessageNamingFileAndFieldToEveryReader) {
     const Hostile& c = GetParam();
     const std::string path = data + "/" + c.file;
 
-    // The loader.
+    DataFolderFor use(data);
+
+    // The loader: for a car, the car folder it is read from, which logs what it leaves out.
     std::string loaded;
     if (c.kind == Kind::Terrain) {
         std::vector<std::string> leftOut;
         auto asset = TerrainAssetFiles::LoadAny(path, data, &leftOut);
         loaded = !asset ? asset.error() : (leftOut.empty() ? "" : leftOut.front());
     } else {
-        auto car = LoadCarSpec(path);
-        loaded = car ? "" : car.error();
+        LogCapture log;
+        std::vector<std::optional<CarSpec>> cars = LoadCarSpecs(data + "/cars");
+        ASSERT_EQ(cars.size(), 3u);
+        EXPECT_FALSE(cars[1].has_value());
+        EXPECT_TRUE(cars[0].has_value() && cars[2].has_value());
+        for (const auto& e : log.entries())
+            loaded += e.message + "\n";
     }
     EXPECT_EQ(Occurrences(loaded, message), 1) << loaded;
 
@@ -156,8 +184,6 @@ TEST_P(HostileDataFiles, GiveOneMessageNamingFileAndFieldToEveryReader) {
     // A short headless run over the spoilt data folder: it runs on and says it once.
     Application::SetHeadless(true);
     PlayerPrefs::SetStore(MakeMemoryPrefsStore());
-    std::string before = DataDirectory::Path();
-    DataDirectory::Set(data);
     {
         LogCapture log;
         Engine engine;
@@ -180,7 +206,6 @@ TEST_P(HostileDataFiles, GiveOneMessageNamingFileAndFieldToEveryReader) {
             said += Occurrences(e.message, message);
         EXPECT_EQ(said, c.runLoadsIt ? 1 : 0);
     }
-    DataDirectory::Set(before);
     PlayerPrefs::SetStore(nullptr);
 }
 
@@ -188,10 +213,11 @@ const char* kEndlessTerrain = "terrain/endless/terrain.json";
 const char* kNoise = "terrain/endless/noise.json";
 const char* kPool = "terrain/endless/prefabs.json";
 const char* kCoins = "terrain/rules/coins.json";
+const char* kCar = "cars/car1.json";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HostileDataFiles,
-    ::testing::Values(
+// Each case is the shipped data folder with one thing spoilt.
+std::vector<Hostile> Cases() {
+    return {
         Hostile{"TinyEndlessSpacing", Kind::Terrain, kEndlessTerrain,
                 Spoil(kEndlessTerrain, [](AssetJson& j) { j["segmentsLength"] = 1e-6f; }),
                 "terrain/endless/terrain.json: segmentsLength: must lie in 0.01 to 100, found "
@@ -200,6 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"NoSpacing", Kind::Terrain, kEndlessTerrain,
                 Spoil(kEndlessTerrain, [](AssetJson& j) { j["segmentsLength"] = 1e-30f; }),
                 "terrain/endless/terrain.json: segmentsLength: must lie in", true},
+        Hostile{"InfiniteFrequency", Kind::Terrain, kNoise, SetText(kNoise, "frequency", "1e39"),
+                "terrain/endless/noise.json: number out of range (near field 'frequency')", true},
         Hostile{"HugeFrequency", Kind::Terrain, kNoise,
                 Spoil(kNoise, [](AssetJson& j) { j["frequency"] = 1e38f; }),
                 "terrain/endless/noise.json: frequency: must lie in -100 to 100, found 1e+38",
@@ -294,8 +322,60 @@ INSTANTIATE_TEST_SUITE_P(
                       }),
                 "terrain/editable/prefabs.json: prefabsData[0].clonesData[0].position: each "
                 "coordinate must lie in",
-                false}),
-    [](const auto& info) { return info.param.name; });
+                false},
+        Hostile{"FarCenterOfMass", Kind::Car, kCar,
+                Spoil(kCar,
+                      [](AssetJson& j) {
+                          j["body"]["centerOfMass"] = AssetJson::array({1e30, 1e30});
+                      }),
+                "cars/car1.json: body.centerOfMass: each coordinate must lie in -10 to 10, found "
+                "[1e+30, 1e+30]",
+                true},
+        Hostile{"HugeOutline", Kind::Car, kCar,
+                Spoil(kCar,
+                      [](AssetJson& j) {
+                          j["body"]["shape"][0] = AssetJson::array({-3e38, -3e38});
+                          j["body"]["shape"][1] = AssetJson::array({3e38, -3e38});
+                      }),
+                "cars/car1.json: body.shape[0]: each coordinate must lie in -10 to 10, found "
+                "[-3e+38, -3e+38]",
+                true},
+        Hostile{"PinPointOutline", Kind::Car, kCar,
+                Spoil(kCar,
+                      [](AssetJson& j) {
+                          j["body"]["shape"] = AssetJson::array({AssetJson::array({0, 0}),
+                                                                 AssetJson::array({0.001, 0}),
+                                                                 AssetJson::array({0, 0.001})});
+                      }),
+                "cars/car1.json: body.shape: points 0 and 1 lie 0.001 apart; outline points "
+                "must be 0.05 or more apart",
+                true},
+        Hostile{"StiffSuspension", Kind::Car, kCar,
+                Spoil(kCar, [](AssetJson& j) { j["controller"]["Suspension"] = 1e30; }),
+                "cars/car1.json: controller.Suspension: must lie in 0.1 to 30, found 1e+30", true},
+        Hostile{"NegativeDamping", Kind::Car, kCar,
+                Spoil(kCar, [](AssetJson& j) { j["wheels"]["dampingRatio"] = -1e30; }),
+                "cars/car1.json: wheels.dampingRatio: must lie in 0 to 10, found -1e+30", true},
+        Hostile{"HugeUpgrade", Kind::Car, kCar,
+                Spoil(kCar, [](AssetJson& j) { j["upgrade"]["suspensionUpgrade"][2] = 1e30; }),
+                "cars/car1.json: upgrade.suspensionUpgrade[2]: must lie in 0.1 to 30, found "
+                "1e+30",
+                true},
+        Hostile{"DeepCar", Kind::Car, kCar, NestDeep(kCar, 100000),
+                "cars/car1.json: editorState: value is nested deeper than 32 levels", true},
+        Hostile{"SoundOutsideTheData", Kind::Car, kCar,
+                Spoil(kCar, [](AssetJson& j) { j["engineSound"] = "../../etc/hostname"; }),
+                "cars/car1.json: engineSound: \"../../etc/hostname\" leads out of", true},
+        Hostile{"SoundIsADevice", Kind::Car, kCar,
+                Spoil(kCar, [](AssetJson& j) { j["engineSound"] = "/dev/zero"; }),
+                "cars/car1.json: engineSound: \"/dev/zero\" is an absolute path", true},
+        Hostile{"CarOfAnotherNumber", Kind::Car, kCar,
+                Spoil(kCar, [](AssetJson& j) { j["carID"] = 2; }),
+                "cars/car1.json: carID: is 2, but the file name makes it car 1", true}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileDataFiles, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gpr

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/content/CarTemplates.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/physics2d/EdgeCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
@@ -17,7 +16,6 @@ class VehicleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
-        AudioClip::SetDataDirectory(GPR_DATA_DIR);
         GameObject* cam = GameObject::Create("Main Camera");
         cam->tag = "MainCamera";
         camera = cam->AddComponent<Camera>();

@@ -10,16 +10,14 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/DataPath.h"
+
 namespace gpr {
 
 namespace {
 
 std::atomic<uint64_t> gNextClipId{1};
-
-std::string& DataDir() {
-    static std::string dir = GPR_DEFAULT_DATA_DIR;
-    return dir;
-}
 
 bool EndsWith(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
@@ -42,34 +40,14 @@ std::string BaseName(const std::string& path) {
     return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
-// Clips are short effects and loops: a file beyond this is refused before it is read, so a
-// damaged or hostile header cannot make the decoder allocate gigabytes.
-constexpr long kMaxClipFileBytes = 64L << 20;
 // Ten minutes of 48 kHz stereo, far beyond any music loop of the game.
 constexpr size_t kMaxClipSamples = size_t{48000} * 2 * 600;
 
+// Clips are read whole by the bounded reader: a device, a pipe or a file beyond
+// kMaxSoundFileBytes is refused before anything is read, so a damaged or hostile header cannot
+// make a decoder allocate gigabytes.
 Result<std::string> ReadClipFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return Result<std::string>::Fail(path + ": cannot open the sound file");
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        bytes.append(buffer, n);
-        if (bytes.size() > static_cast<size_t>(kMaxClipFileBytes)) {
-            std::fclose(f);
-            return Result<std::string>::Fail(path + ": the sound file is larger than " +
-                                             std::to_string(kMaxClipFileBytes >> 20) + " MiB");
-        }
-        if (n < sizeof buffer)
-            break;
-    }
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
-        return Result<std::string>::Fail(path + ": cannot read the sound file");
-    return bytes;
+    return ReadTextFile(path, kMaxSoundFileBytes);
 }
 
 uint32_t ReadLe32(const std::string& bytes, size_t at) {
@@ -244,15 +222,10 @@ Result<AudioClipRef> AudioClip::Load(const std::string& path) {
 }
 
 Result<AudioClipRef> AudioClip::LoadFromData(const std::string& relativePath) {
-    return Load(DataDir() + "/" + relativePath);
-}
-
-void AudioClip::SetDataDirectory(std::string dir) {
-    DataDir() = std::move(dir);
-}
-
-const std::string& AudioClip::dataDirectory() {
-    return DataDir();
+    Result<std::string> path = DataDirectory::Resolve(relativePath);
+    if (!path)
+        return Result<AudioClipRef>::Fail(DataDirectory::Path() + ": " + path.error());
+    return Load(path.value());
 }
 
 }  // namespace gpr

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/assets/DataPath.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/audio/AudioClip.h"
 #include "tools/soundgen/SoundSet.h"
 
@@ -117,6 +120,33 @@ TEST(AudioClipTest, UnreadableFilesFailWithTheirPath) {
         EXPECT_NE(loaded.error().find(path), std::string::npos) << loaded.error();
     }
     std::remove(garbage.c_str());
+}
+
+TEST(AudioClipTest, OnlyBoundedFilesInsideTheDataFolderAreRead) {
+    test::TempFolder dir;
+    dir.Write("data/sounds/huge.wav", "RIFF");
+    std::filesystem::resize_file(dir.File("data/sounds/huge.wav"), kMaxSoundFileBytes + 1);
+    dir.Write("outside.wav", "RIFF");
+    const std::string before = DataDirectory::Path();
+    DataDirectory::Set(dir.File("data"));
+    struct Case {
+        Result<AudioClipRef> loaded;
+        std::string says;
+    };
+    const Case cases[] = {
+        {AudioClip::LoadFromData("sounds/huge.wav"),
+         dir.File("data/sounds/huge.wav") + ": file is " + std::to_string(kMaxSoundFileBytes + 1) +
+             " bytes, more than the limit of " + std::to_string(kMaxSoundFileBytes)},
+        {AudioClip::LoadFromData("../outside.wav"),
+         dir.File("data") + ": \"../outside.wav\" leads out of " + dir.File("data")},
+        {AudioClip::LoadFromData("/dev/zero"), "\"/dev/zero\" is an absolute path"},
+        {AudioClip::Load("/dev/zero"), "/dev/zero: is not a regular file"},
+    };
+    DataDirectory::Set(before);
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.loaded.ok()) << c.says;
+        EXPECT_NE(c.loaded.error().find(c.says), std::string::npos) << c.loaded.error();
+    }
 }
 
 // A stated chunk length is checked against the file before anything is allocated: a header
