@@ -35,9 +35,9 @@ struct ControlsRig {
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
         engine.LoadSceneNow("Level");
         auto cars = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
-        if (cars.empty())
-            return;
-        car = Instantiate(*MakeCarTemplate(cars[0]), {0, 1.5f, 0})
+        ASSERT_FALSE(cars.empty());
+        ASSERT_TRUE(cars[0].has_value());
+        car = Instantiate(*MakeCarTemplate(*cars[0]), {0, 1.5f, 0})
                   ->GetComponentInChildren<CarController>();
         engine.LoadSceneNow("ControllerUi", LoadSceneMode::Additive);
         Frames(30);  // past the input adapter's 0.3 s look-up

@@ -67,6 +67,26 @@ TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
     }
 }
 
+// The truck's x after a minute of the headless autopilot, recorded on the build before the
+// engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
+// run in, the physics and the ground must give the same drive to the last bit.
+TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
+    struct Case {
+        int car;
+        uint32_t seed;
+        float truckX;
+    };
+    const Case cases[] = {
+        {0, 1, 769.102234f}, {0, 2, 780.94104f},  {0, 3, 776.886475f},
+        {1, 1, 868.92157f},  {1, 2, 889.814453f}, {1, 3, 880.354431f},
+        {2, 1, 796.338806f}, {2, 2, 807.046509f}, {2, 3, 802.310181f},
+    };
+    for (const Case& c : cases) {
+        DriveResult r = Drive(c.car, c.seed, 60 * 60);
+        EXPECT_EQ(r.x, c.truckX) << "car " << c.car << " seed " << c.seed << "\n" << r.trace;
+    }
+}
+
 }  // namespace
 }  // namespace gpr
 

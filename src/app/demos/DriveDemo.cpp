@@ -23,18 +23,6 @@ namespace gpr {
 
 namespace {
 
-// Chunk objects come without a tag; the level gives its ground the tag the truck's sensors
-// react to. New chunks appear as the terrain grows, so this runs every frame.
-class GroundTagger : public Component {
-  public:
-    void LateUpdate() override {
-        for (Transform* chunk : transform().children()) {
-            if (chunk->gameObject().tag != "Ground")
-                chunk->gameObject().tag = "Ground";
-        }
-    }
-};
-
 // Lifts the start point onto the ground once the terrain exists.
 class StartOnGround : public Component {
   public:
@@ -136,7 +124,8 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     // The ground under the start and the widest first view ahead of it exists from the first
     // frame; later chunks arrive one per frame, ahead of the view.
     terrain->previewChunks = static_cast<int>(std::ceil((kStartX + 40.0f) / terrain->chunkLength));
-    terrainObject->AddComponent<GroundTagger>();
+    // The ground the truck's sensors react to.
+    terrain->chunkTag = "Ground";
 
     GameObject::Create("UiController")->AddComponent<UiController>();
 
@@ -145,9 +134,7 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     GameObject* start = GameObject::Create("StartPoint");
     start->transform().SetPosition({kStartX, 3, 0});
     auto* startPoint = start->AddComponent<StartPoint>();
-    for (const CarSpec& car : LoadCarSpecs(DataFolder() + "/cars")) {
-        startPoint->cars.push_back(MakeCarTemplate(car));
-    }
+    startPoint->cars = MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"));
     if (settings.car)
         startPoint->overrideCarID = *settings.car;
     auto* lift = liftObject->AddComponent<StartOnGround>();
