@@ -35,8 +35,10 @@ struct ControlsRig {
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
         engine.LoadSceneNow("Level");
         auto cars = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
-        ASSERT_FALSE(cars.empty());
-        ASSERT_TRUE(cars[0].has_value());
+        if (cars.empty() || !cars[0].has_value()) {
+            ADD_FAILURE() << "car 0 did not load";
+            return;
+        }
         car = Instantiate(*MakeCarTemplate(*cars[0]), {0, 1.5f, 0})
                   ->GetComponentInChildren<CarController>();
         engine.LoadSceneNow("ControllerUi", LoadSceneMode::Additive);
