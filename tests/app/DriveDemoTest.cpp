@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 #include <sstream>
 
 #include "app/content/ControllerUiScene.h"
@@ -68,7 +70,8 @@ TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
 }
 
 // The truck's x after a minute of the headless autopilot, recorded on the build before the
-// engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
+// engine kept per-hook lists and the endless terrain released what lies behind (and again, the
+// same on both builds, once the course started further from the left edge): the order hooks
 // run in, the physics and the ground must give the same drive to the last bit.
 TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
     struct Case {
@@ -77,13 +80,15 @@ TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
         float truckX;
     };
     const Case cases[] = {
-        {0, 1, 769.102234f}, {0, 2, 780.94104f},  {0, 3, 776.886475f},
-        {1, 1, 868.92157f},  {1, 2, 889.814453f}, {1, 3, 880.354431f},
-        {2, 1, 796.338806f}, {2, 2, 807.046509f}, {2, 3, 802.310181f},
+        {0, 1, 804.896851f}, {0, 2, 813.57019f},  {0, 3, 812.289429f},
+        {1, 1, 843.41748f},  {1, 2, 919.811646f}, {1, 3, 917.031738f},
+        {2, 1, 834.811951f}, {2, 2, 839.653442f}, {2, 3, 837.24408f},
     };
     for (const Case& c : cases) {
         DriveResult r = Drive(c.car, c.seed, 60 * 60);
-        EXPECT_EQ(r.x, c.truckX) << "car " << c.car << " seed " << c.seed << "\n" << r.trace;
+        EXPECT_EQ(r.x, c.truckX) << "car " << c.car << " seed " << c.seed << " x "
+                                 << std::setprecision(9) << r.x << "\n"
+                                 << r.trace;
     }
 }
 

@@ -121,11 +121,11 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     terrain->endlessPrefabPoolData = assets.prefabs;
     terrain->mainCamera = camera;
     terrain->offset = 6.0f;
+    // The ground the truck's sensors react to.
+    terrain->chunkTag = "Ground";
     // The ground under the start and the widest first view ahead of it exists from the first
     // frame; later chunks arrive one per frame, ahead of the view.
     terrain->previewChunks = static_cast<int>(std::ceil((kStartX + 40.0f) / terrain->chunkLength));
-    // The ground the truck's sensors react to.
-    terrain->chunkTag = "Ground";
 
     GameObject::Create("UiController")->AddComponent<UiController>();
 
