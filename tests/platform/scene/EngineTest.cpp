@@ -253,10 +253,10 @@ TEST_F(EngineTest, ActivationCasesDecideExactlyWhichHooksRun) {
         std::function<void(World&)> change;  // after the first frame, before the recorded one
         std::vector<std::string> expected;
     };
-    auto make = [](const char* name, const char* label) {
+    auto make = [](const char* name, std::string label) {
         GameObject* go = GameObject::Create(name);
         auto* r = go->AddComponent<Recorder>();
-        r->label = label;
+        r->label = std::move(label);
         return go;
     };
     const std::vector<std::string> both = {"a:FixedUpdate", "b:FixedUpdate", "a:Update",
@@ -361,7 +361,7 @@ TEST_F(EngineTest, ActivationCasesDecideExactlyWhichHooksRun) {
         World w;
         w.a = GameObject::Create("a");
         w.actor = w.a->AddComponent<Scripted>();
-        w.actor->label = "a";
+        w.actor->label = std::string("a");
         w.b = make("b", "b");
         w.rb = w.b->GetComponent<Recorder>();
         e.Frame(0.02f);
