@@ -68,7 +68,10 @@ Result<AssetJson> ReadAssetJson(const std::string& path) {
     Result<std::string> text = ReadTextFile(path);
     if (!text)
         return Result<AssetJson>::Fail(text.error());
+    return ParseAssetJson(path, text.value());
+}
 
+Result<AssetJson> ParseAssetJson(const std::string& path, std::string_view text) {
     // Member names of every object being parsed, to catch a member given twice, and the last
     // name seen, to place a number that overflows.
     std::vector<std::set<std::string>> open;
@@ -90,7 +93,7 @@ Result<AssetJson> ReadAssetJson(const std::string& path) {
     };
     AssetJson json;
     try {
-        json = AssetJson::parse(text.value(), watch);
+        json = AssetJson::parse(text.begin(), text.end(), watch);
     } catch (const nlohmann::detail::out_of_range& e) {
         std::string where = lastKey.empty() ? "" : " (near field '" + lastKey + "')";
         return Result<AssetJson>::Fail(path + ": number out of range" + where + ": " +
@@ -107,14 +110,21 @@ Result<AssetJson> ReadAssetJson(const std::string& path) {
 }
 
 Status WriteAssetJson(const std::string& path, const AssetJson& json) {
+    Result<std::string> text = AssetJsonText(path, json);
+    if (!text)
+        return Status::Fail(text.error());
+    return WriteFileAtomic(path, text.value());
+}
+
+Result<std::string> AssetJsonText(const std::string& path, const AssetJson& json) {
     std::string text;
     try {
         text = json.dump(2, ' ', false, AssetJson::error_handler_t::strict);
     } catch (const std::exception& e) {
-        return Status::Fail(path + ": cannot write file: " + CleanMessage(e.what()));
+        return Result<std::string>::Fail(path + ": cannot write file: " + CleanMessage(e.what()));
     }
     text += '\n';
-    return WriteFileAtomic(path, text);
+    return text;
 }
 
 void AssetErrors::Fail(std::string_view field, std::string_view problem) {

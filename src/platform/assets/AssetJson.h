@@ -26,9 +26,13 @@ using AssetJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::
 // Reads and parses an asset file whose top level must be a JSON object. Duplicate members
 // are refused, since one of the two values would be lost without a word.
 Result<AssetJson> ReadAssetJson(const std::string& path);
+// The same for text already in memory; messages name path as the file.
+Result<AssetJson> ParseAssetJson(const std::string& path, std::string_view text);
 
 // Writes json (indented, members in order, newline at the end) atomically to path.
 Status WriteAssetJson(const std::string& path, const AssetJson& json);
+// The text WriteAssetJson would write; messages name path as the file.
+Result<std::string> AssetJsonText(const std::string& path, const AssetJson& json);
 
 // Keeps the first problem met while reading or writing one file.
 class AssetErrors {

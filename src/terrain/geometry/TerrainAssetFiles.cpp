@@ -407,15 +407,33 @@ Result<AnyTerrainAsset> TerrainAssetFiles::LoadAny(const std::string& path) {
 }
 
 template <TerrainAsset T>
-Status TerrainAssetFiles::Save(T& asset, const std::string& path) {
+Result<std::string> TerrainAssetFiles::Serialise(const T& asset, const std::string& path) {
     AssetErrors errors(path);
     FieldWriter w(errors, "");
     w.String("type", TypeName<T>());
     WriteFields(w, asset, path);
     w.Extra(asset.extraFields);
     if (errors.failed())
-        return Status::Fail(errors.message());
-    Status written = WriteAssetJson(path, w.Take());
+        return Result<std::string>::Fail(errors.message());
+    return AssetJsonText(path, w.Take());
+}
+
+template <TerrainAsset T>
+Result<std::shared_ptr<T>> TerrainAssetFiles::Parse(const std::string& path,
+                                                    std::string_view text) {
+    Result<AssetJson> json = ParseAssetJson(path, text);
+    if (!json)
+        return Result<std::shared_ptr<T>>::Fail(json.error());
+    RuleCache rules;
+    return FromJson<T>(path, json.value(), rules);
+}
+
+template <TerrainAsset T>
+Status TerrainAssetFiles::Save(T& asset, const std::string& path) {
+    Result<std::string> text = Serialise(asset, path);
+    if (!text)
+        return Status::Fail(text.error());
+    Status written = WriteFileAtomic(path, text.value());
     if (!written)
         return written;
     asset.assetPath = path;
@@ -430,10 +448,13 @@ Status TerrainAssetFiles::Save(T& asset) {
     return Save(asset, asset.assetPath);
 }
 
-#define GPR_TERRAIN_ASSET_FILES(T)                                                      \
-    template Result<std::shared_ptr<T>> TerrainAssetFiles::Load<T>(const std::string&); \
-    template Status TerrainAssetFiles::Save<T>(T&, const std::string&);                 \
-    template Status TerrainAssetFiles::Save<T>(T&);
+#define GPR_TERRAIN_ASSET_FILES(T)                                                              \
+    template Result<std::shared_ptr<T>> TerrainAssetFiles::Load<T>(const std::string&);         \
+    template Status TerrainAssetFiles::Save<T>(T&, const std::string&);                         \
+    template Status TerrainAssetFiles::Save<T>(T&);                                             \
+    template Result<std::string> TerrainAssetFiles::Serialise<T>(const T&, const std::string&); \
+    template Result<std::shared_ptr<T>> TerrainAssetFiles::Parse<T>(const std::string&,         \
+                                                                    std::string_view);
 
 GPR_TERRAIN_ASSET_FILES(TerrainDataCea)
 GPR_TERRAIN_ASSET_FILES(SplineData)
