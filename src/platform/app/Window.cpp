@@ -38,6 +38,7 @@ Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
     std::unique_ptr<Window> window(new Window());
     window->window_ = w;
     window->glContext_ = ctx;
+    window->quitOnEscape_ = settings.quitOnEscape;
     window->SetVsync(settings.vsync);
     return window;
 }
@@ -62,7 +63,7 @@ bool Window::PollEvents() {
             open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
             open = false;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)
+        if (quitOnEscape_ && e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)
             open = false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
             ToggleFullscreen();

@@ -21,6 +21,8 @@ class Window {
         int height = 720;
         bool vsync = true;
         bool resizable = true;
+        // The game quits on Esc; a tool that gives Esc a meaning of its own turns this off.
+        bool quitOnEscape = true;
     };
     // Opens a window; fails with a message when no display or GL context is available.
     static Result<std::unique_ptr<Window>> Open(const Settings& settings);
@@ -29,7 +31,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Pumps the event queue; every event goes to the listeners. False once the user closed
-    // the window or pressed Esc.
+    // the window or pressed Esc (when Esc quits).
     bool PollEvents();
     using EventListener = std::function<void(const SDL_Event&)>;
     void AddEventListener(EventListener listener);
@@ -61,6 +63,7 @@ class Window {
     void* glContext_ = nullptr;
     bool vsync_ = false;
     bool fullscreen_ = false;
+    bool quitOnEscape_ = true;
     std::vector<EventListener> listeners_;
     std::vector<std::function<void()>> closeListeners_;
 };
