@@ -162,6 +162,11 @@ void EditorApp::FrameAll() {
 void EditorApp::BeginFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (pointerOverride_) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = {pointerOverride_->pixel.x / Scale(), pointerOverride_->pixel.y / Scale()};
+        io.MouseDown[0] = pointerOverride_->leftDown;
+    }
     ImGui::NewFrame();
     // A reload replaces the document, so it happens here, before any panel holds on to it.
     if (reloadRequested_) {
@@ -696,7 +701,10 @@ void EditorApp::DrawPanel() {
     ImGui::Begin("Terrain", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoTitleBar);
+    // Room for the longest labels ("minRepeatDistance") beside the fields.
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.45f);
     if (!document_) {
+        ImGui::PopItemWidth();
         ImGui::TextWrapped("No terrain folder is open.");
         ImGui::End();
         return;
@@ -737,6 +745,7 @@ void EditorApp::DrawPanel() {
         else
             DrawEndlessPanel();
     }
+    ImGui::PopItemWidth();
     ImGui::End();
 }
 

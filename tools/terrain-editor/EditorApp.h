@@ -83,6 +83,14 @@ class EditorApp {
     void StartTestDrive();
     TestDrive& testDrive() { return testDrive_; }
 
+    // Replaces the pointer the window reports (drawable pixels, left button) from the next
+    // frame on, for tests and recorded sessions; nullopt returns to the real pointer.
+    struct PointerInput {
+        Vector2 pixel;
+        bool leftDown = false;
+    };
+    void OverridePointer(std::optional<PointerInput> pointer) { pointerOverride_ = pointer; }
+
   private:
     enum class DragKind { None, Point, Clone };
 
@@ -142,6 +150,7 @@ class EditorApp {
     float placeZ_ = 0.5f;
     float placeOffset_ = 0.8f;
     std::string newTemplate_;
+    std::optional<PointerInput> pointerOverride_;
 };
 
 }  // namespace gpr

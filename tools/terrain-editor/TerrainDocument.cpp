@@ -596,7 +596,11 @@ Status TerrainDocument::Select(const EditorSelection& selection) {
 Status TerrainDocument::SetControlPoint(int index, Vector2 point) {
     if (Status s = CheckPointMove(index, point); !s)
         return s;
-    return Change([&] { editable()->SetControlPoint(index, point); });
+    return Change([&] {
+        editable()->SetControlPoint(index, point);
+        if (index == 0)
+            ReseatClonesAfterStartMove();
+    });
 }
 
 Status TerrainDocument::CheckPointMove(int index, Vector2 point) const {
@@ -622,7 +626,23 @@ Status TerrainDocument::DragControlPoint(int index, Vector2 point) {
         return s;
     BeginGesture();
     editable()->SetControlPoint(index, point);
+    if (index == 0)
+        ReseatClonesAfterStartMove();
     return Status::Ok();
+}
+
+void TerrainDocument::ReseatClonesAfterStartMove() {
+    // A start move keeps the clones beyond the first chunk at their world places, which under
+    // the moved object are their seated heights only up to float rounding; a load seats them
+    // exactly. Seated now, the live terrain is what its saved files give, so undo, redo and a
+    // reload reproduce it bit for bit.
+    EditableTerrainGenerator& g = *editable();
+    for (int t = 0; t < g.GetPrefabsCount(); ++t) {
+        for (int c = 0; c < g.GetPrefabClonesCount(t); ++c) {
+            if (ValidSelection(EditorSelection::Clone(t, c)))
+                g.SetPrefabCloneLocalPosition(t, c, g.GetPrefabCloneLocalPosition(t, c));
+        }
+    }
 }
 
 Status TerrainDocument::SetControlPointMode(int index, ControlPointMode mode) {
@@ -656,7 +676,10 @@ Status TerrainDocument::MoveStart(Vector2 point) {
         return s;
     if (Status s = CheckPointMove(0, point); !s)
         return s;
-    return Change([&] { editable()->MoveSceneObject({point.x, point.y, 0.0f}); });
+    return Change([&] {
+        editable()->MoveSceneObject({point.x, point.y, 0.0f});
+        ReseatClonesAfterStartMove();
+    });
 }
 
 Status TerrainDocument::AddTemplate(const std::string& name) {

@@ -179,6 +179,7 @@ class TerrainDocument {
     Status CheckLiveTemplate(int prefab) const;
     Status CheckClone(int prefab, int clone) const;
 
+    void ReseatClonesAfterStartMove();
     // Runs an edit as one undo step.
     template <typename Edit>
     Status Change(Edit edit);
