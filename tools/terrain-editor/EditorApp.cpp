@@ -787,6 +787,16 @@ void EditorApp::DrawEditablePanel() {
     const float k = lim::kMaxCoordinate;
     if (ImGui::CollapsingHeader("Spline", ImGuiTreeNodeFlags_DefaultOpen)) {
         ImGui::Text("%d curves, %d control points", doc.CurveCount(), doc.ControlPointCount());
+        const Vector3 origin = g.transform().position();
+        if (origin.x != 0.0f || origin.y != 0.0f) {
+            ImGui::PushTextWrapPos(0.0f);
+            ImGui::TextColored(kModifiedText,
+                               "The start is moved by (%.2f, %.2f). The level places the terrain "
+                               "at its origin, so there the rest of it lies that much the other "
+                               "way.",
+                               origin.x, origin.y);
+            ImGui::PopTextWrapPos();
+        }
         if (sel.kind == EditorSelection::Kind::ControlPoint) {
             const int i = sel.point;
             const int curve = g.GetSpline()->GetCurveIndex(i);
