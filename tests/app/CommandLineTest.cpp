@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/Scenes.h"
+#include "platform/scene/Engine.h"
 
 namespace gpr {
 namespace {
@@ -34,6 +36,22 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
         auto p = ParseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
     }
+}
+
+TEST(CommandLineTest, HelpListsEveryRegisteredSceneAndMarksTheDefault) {
+    Engine engine;
+    RegisterScenes(engine, CommandLine{});
+    std::vector<std::string> names = engine.sceneNames();
+    ASSERT_FALSE(names.empty());
+    std::string help = CommandLineHelp(names, DefaultSceneName());
+    for (const std::string& name : names) {
+        bool isDefault = name == DefaultSceneName();
+        EXPECT_NE(help.find(" " + name + (isDefault ? " (default)\n" : "\n")), std::string::npos)
+            << name << " in\n"
+            << help;
+    }
+    EXPECT_EQ(CommandLineHelp({"Only"}, "Only").find("TerrainDemo"), std::string::npos)
+        << "no copied list of scenes";
 }
 
 }  // namespace
