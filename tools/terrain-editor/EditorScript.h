@@ -17,6 +17,10 @@ class TerrainDocument;
 inline constexpr size_t kMaxScriptBytes = 1u << 20;
 inline constexpr size_t kMaxScriptLineBytes = 4096;
 
+// The text of a script file: a regular file of at most kMaxScriptBytes (a device or a pipe is
+// refused before anything is read).
+Result<std::string> ReadEditorScript(const std::string& path);
+
 // Applies every line of text (named scriptName in messages) to doc.
 Status RunEditorScript(TerrainDocument& doc, const std::string& scriptName, std::string_view text);
 

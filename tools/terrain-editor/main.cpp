@@ -13,7 +13,6 @@
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
 #include "platform/app/Window.h"
-#include "platform/assets/AssetFile.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowRenderer.h"
 #include "platform/scene/Engine.h"
@@ -37,7 +36,7 @@ int ApplyScript(TerrainDocument& doc, const std::string& scriptPath) {
         PrintError("the script was not run: every asset must load first");
         return 1;
     }
-    Result<std::string> text = ReadTextFile(scriptPath);
+    Result<std::string> text = ReadEditorScript(scriptPath);
     if (!text) {
         PrintError(text.error());
         return 2;

@@ -207,11 +207,28 @@ TEST_F(EditorScriptTest, AFolderThatDoesNotLoadRunsNoScript) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(Snapshot(files.File("terrain")), before);
+}
 
-    test::EditorRun noScript = RunEditor(
-        {"--headless", "--script", scratch.File("missing.txt"), files.Endless()}, scratch);
-    EXPECT_EQ(noScript.exitCode, 2);
-    EXPECT_NE(noScript.err.find(scratch.File("missing.txt")), std::string::npos) << noScript.err;
+// A script that is missing, not a file, or too large is refused before anything is read from
+// it (a device would never end), exit status 2, nothing written.
+TEST_F(EditorScriptTest, UnreadableScriptsAreRefusedBeforeReading) {
+    files.Write("big.txt", std::string(kMaxScriptBytes + 1, '#'));
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const auto before = Snapshot(files.File("terrain"));
+    for (const Case& c : {Case{scratch.File("missing.txt"), ": cannot open file"},
+                          Case{"/dev/zero", ": not a regular file"},
+                          Case{files.File("terrain"), ": not a regular file"},
+                          Case{files.File("big.txt"), ": larger than 1024 KiB"}}) {
+        test::EditorRun run =
+            RunEditor({"--headless", "--script", c.path, files.Editable()}, scratch);
+        EXPECT_EQ(run.exitCode, 2) << c.path;
+        EXPECT_NE(run.err.find("gpr-terrain-editor: " + c.path + c.message), std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(Snapshot(files.File("terrain")), before);
 }
 
 TEST_F(EditorScriptTest, HelpDescribesTheScriptFormatAndTheShortcuts) {
