@@ -35,7 +35,8 @@ class ControllerUiTest : public ::testing::Test {
         engine.LoadSceneNow("Level");
         auto cars = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
         ASSERT_FALSE(cars.empty());
-        car = Instantiate(*MakeCarTemplate(cars[0]), {0, 1.5f, 0})
+        ASSERT_TRUE(cars[0].has_value());
+        car = Instantiate(*MakeCarTemplate(*cars[0]), {0, 1.5f, 0})
                   ->GetComponentInChildren<CarController>();
         engine.LoadSceneNow("ControllerUi", LoadSceneMode::Additive);
         Frames(30);  // past the input adapter's 0.3 s look-up

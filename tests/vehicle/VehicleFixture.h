@@ -25,7 +25,10 @@ class VehicleTest : public ::testing::Test {
         GameObject* ground = GameObject::Create("Ground");
         ground->tag = "Ground";
         ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {2000, 0}});
-        carFiles = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
+        for (const auto& car : LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars")) {
+            ASSERT_TRUE(car.has_value());
+            carFiles.push_back(*car);
+        }
         ASSERT_GE(carFiles.size(), 3u);
     }
     void TearDown() override { PlayerPrefs::SetStore(nullptr); }

@@ -80,6 +80,8 @@ void EditorApp::SetDocument(std::unique_ptr<TerrainDocument> document) {
         std::vector<std::string> errors = document_->LoadErrors();
         if (!errors.empty())
             SetStatus(errors.front(), true);
+        else if (!document_->LeftOut().empty())
+            SetStatus(document_->LeftOut().front(), true);
         else
             SetStatus("opened " + document_->folder());
     }
@@ -261,7 +263,7 @@ void EditorApp::Reload() {
         return;
     }
     SetDocument(std::move(reopened).value());
-    if (document_->LoadErrors().empty())
+    if (document_->LoadErrors().empty() && document_->LeftOut().empty())
         SetStatus("reloaded " + folder);
 }
 
@@ -690,6 +692,10 @@ void EditorApp::DrawAssets() {
         else
             ImGui::Text("%s%s", a.label.c_str(), a.edited ? "" : " (not edited here)");
     }
+    ImGui::PushTextWrapPos(0.0f);
+    for (const std::string& message : document_->LeftOut())
+        ImGui::TextColored(kErrorText, "left out: %s", message.c_str());
+    ImGui::PopTextWrapPos();
 }
 
 void EditorApp::DrawPanel() {

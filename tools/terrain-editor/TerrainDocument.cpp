@@ -11,6 +11,7 @@
 #include "EditorLimits.h"
 #include "app/content/TerrainContent.h"
 #include "platform/assets/AssetFile.h"
+#include "platform/assets/DataPath.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
@@ -44,19 +45,6 @@ Status InRange(const std::string& what, double v, double lo, double hi) {
 
 Status Coordinate(const std::string& what, float v) {
     return InRange(what, v, -lim::kMaxCoordinate, lim::kMaxCoordinate);
-}
-
-// Whether target lies inside root, symbolic links resolved.
-bool Inside(const std::string& root, const std::string& target) {
-    std::error_code ec;
-    fs::path r = fs::weakly_canonical(fs::path(root), ec);
-    if (ec)
-        return false;
-    fs::path t = fs::weakly_canonical(fs::path(target), ec);
-    if (ec)
-        return false;
-    fs::path rel = t.lexically_relative(r);
-    return !rel.empty() && *rel.begin() != "..";
 }
 
 template <typename T>
@@ -185,9 +173,11 @@ void TerrainDocument::AddAsset(DocumentAsset::Role role, std::string path, AnyTe
     assets_.push_back(std::move(a));
 }
 
+// References from the folder's files (rule files) may reach anywhere under writeRoot_: what
+// the editor may write is what it may read.
 template <typename T>
-static Result<std::shared_ptr<T>> ReadAsset(const std::string& path) {
-    return TerrainAssetFiles::Load<T>(path);
+Result<std::shared_ptr<T>> TerrainDocument::ReadAsset(const std::string& path) {
+    return TerrainAssetFiles::Load<T>(path, writeRoot_, &leftOut_);
 }
 
 void TerrainDocument::LoadEditable() {
@@ -253,7 +243,7 @@ void TerrainDocument::LoadEndless() {
                 continue;
             AddAsset(Role::Rule, e.prefabRule->assetPath, e.prefabRule, true, "", true);
             DocumentAsset& a = assets_.back();
-            if (!Inside(writeRoot_, a.path)) {
+            if (!IsInsideFolder(writeRoot_, a.path)) {
                 a.writable = false;
                 a.note = "it lies outside " + writeRoot_ + ", so the editor does not write it";
             }

@@ -85,6 +85,10 @@ class TerrainDocument {
     bool built() const { return built_; }
     // One message per asset that did not load, each naming the file and the field.
     std::vector<std::string> LoadErrors() const;
+    // What the loaded assets left out, each naming the file and the field: a rule reference
+    // that leaves the folder's parent or names a file that does not load (its entry places
+    // nothing, and no rule file is written for it).
+    const std::vector<std::string>& LeftOut() const { return leftOut_; }
     // Labels of the writable assets whose current text differs from their file's (as of the
     // last finished edit: a drag counts once it ends).
     std::vector<std::string> ModifiedAssets() const;
@@ -165,6 +169,8 @@ class TerrainDocument {
 
   private:
     TerrainDocument() = default;
+    template <typename T>
+    Result<std::shared_ptr<T>> ReadAsset(const std::string& path);
     void LoadEditable();
     void LoadEndless();
     void AddAsset(DocumentAsset::Role role, std::string path, AnyTerrainAsset asset, bool loaded,
@@ -190,7 +196,8 @@ class TerrainDocument {
 
     TerrainKind kind_ = TerrainKind::Editable;
     std::string folder_;
-    std::string writeRoot_;  // rule files are written only inside it (the folder's parent)
+    std::string writeRoot_;  // rule files are read and written only inside it (the folder's parent)
+    std::vector<std::string> leftOut_;
     std::vector<DocumentAsset> assets_;
     bool built_ = false;
     Ref<GameObject> object_;

@@ -36,6 +36,9 @@ int ApplyScript(TerrainDocument& doc, const std::string& scriptPath) {
         PrintError("the script was not run: every asset must load first");
         return 1;
     }
+    // The rest loaded: the script runs, and an entry without its rule places nothing.
+    for (const std::string& message : doc.LeftOut())
+        PrintError("warning: " + message);
     Result<std::string> text = ReadEditorScript(scriptPath);
     if (!text) {
         PrintError(text.error());

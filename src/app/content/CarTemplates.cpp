@@ -195,20 +195,72 @@ Result<CarSpec> LoadCarSpec(const std::string& path) {
     return s;
 }
 
-std::vector<CarSpec> LoadCarSpecs(const std::string& folder) {
-    std::vector<CarSpec> out;
-    for (int i = 0;; ++i) {
-        std::string path = folder + "/car" + std::to_string(i) + ".json";
-        if (!std::filesystem::exists(path))
-            break;
-        auto loaded = LoadCarSpec(path);
-        if (!loaded) {
-            Log::Error(loaded.error());
+namespace {
+
+// The car number a file name stands for ("car12.json" is 12), or nothing for other names.
+// Numbers too long to matter read as kMaxCarCount.
+std::optional<long> CarNumber(const std::string& fileName) {
+    const std::string prefix = "car";
+    const std::string suffix = ".json";
+    if (fileName.size() <= prefix.size() + suffix.size() || fileName.rfind(prefix, 0) != 0 ||
+        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    std::string digits =
+        fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+    bool allDigits =
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!allDigits || (digits.size() > 1 && digits[0] == '0'))
+        return std::nullopt;
+    return digits.size() > 6 ? kMaxCarCount : std::stol(digits);
+}
+
+}  // namespace
+
+std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::optional<CarSpec>> cars;
+    std::vector<bool> seen;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        Log::Error(folder + ": cannot read the car folder: " + ec.message());
+        return cars;
+    }
+    std::vector<std::pair<long, std::string>> files;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::optional<long> number = CarNumber(name);
+        if (!number)
+            continue;
+        if (*number >= kMaxCarCount) {
+            Log::Warning(folder + "/" + name + ": car numbers end at " +
+                         std::to_string(kMaxCarCount - 1) + "; the file is left out");
             continue;
         }
-        out.push_back(std::move(loaded).value());
+        files.emplace_back(*number, folder + "/" + name);
     }
-    return out;
+    if (ec)
+        Log::Error(folder + ": cannot read the car folder: " + ec.message());
+    std::sort(files.begin(), files.end());
+    if (files.empty())
+        return cars;
+    cars.resize(static_cast<size_t>(files.back().first) + 1);
+    seen.resize(cars.size(), false);
+    for (const auto& [number, path] : files) {
+        seen[static_cast<size_t>(number)] = true;
+        auto loaded = LoadCarSpec(path);
+        if (!loaded) {
+            Log::Error(loaded.error() + " (car " + std::to_string(number) + " is left out)");
+            continue;
+        }
+        cars[static_cast<size_t>(number)] = std::move(loaded).value();
+    }
+    for (size_t n = 0; n < seen.size(); ++n) {
+        if (!seen[n])
+            Log::Warning(folder + "/car" + std::to_string(n) + ".json: car file is missing (car " +
+                         std::to_string(n) + " is left out)");
+    }
+    return cars;
 }
 
 // ---- building ------------------------------------------------------------------------------
@@ -508,6 +560,14 @@ TemplateRef MakeCarTemplate(const CarSpec& car) {
     t->name = car.name;
     t->build = [car](GameObject& root) { BuildCar(car, root); };
     return t;
+}
+
+std::vector<TemplateRef> MakeCarTemplates(const std::vector<std::optional<CarSpec>>& cars) {
+    std::vector<TemplateRef> templates;
+    templates.reserve(cars.size());
+    for (const auto& car : cars)
+        templates.push_back(car ? MakeCarTemplate(*car) : TemplateRef());
+    return templates;
 }
 
 }  // namespace gpr

@@ -1,6 +1,7 @@
 #include "app/content/TerrainContent.h"
 
 #include "platform/app/Log.h"
+#include "platform/assets/DataPath.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/PhysicsMaterial2D.h"
 #include "platform/physics3d/PhysicMaterial.h"
@@ -17,9 +18,10 @@ namespace gpr {
 
 namespace {
 
+// References (rule files) may reach anywhere in the data folder, nowhere else.
 template <typename T>
 std::shared_ptr<T> LoadAsset(const std::string& path) {
-    auto loaded = TerrainAssetFiles::Load<T>(path);
+    auto loaded = TerrainAssetFiles::Load<T>(path, DataFolder());
     if (!loaded) {
         Log::Error(loaded.error());
         return nullptr;
@@ -46,7 +48,7 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint
 }  // namespace
 
 std::string DataFolder() {
-    return GPR_DATA_DIR;
+    return DataDirectory::Path();
 }
 
 void RegisterTerrainContent(Engine& engine) {

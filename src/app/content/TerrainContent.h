@@ -25,7 +25,7 @@ struct EndlessTerrainAssets {
 };
 EndlessTerrainAssets LoadEndlessTerrainAssets(const std::string& folder);
 
-// The data folder the binary ships with.
+// The data folder (DataDirectory: the one the binary ships with unless set otherwise).
 std::string DataFolder();
 
 }  // namespace gpr

@@ -132,9 +132,7 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     GameObject* start = GameObject::Create("StartPoint");
     start->transform().SetPosition({4, 3, 0});
     auto* startPoint = start->AddComponent<StartPoint>();
-    for (const CarSpec& car : LoadCarSpecs(DataFolder() + "/cars")) {
-        startPoint->cars.push_back(MakeCarTemplate(car));
-    }
+    startPoint->cars = MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"));
     if (settings.car)
         startPoint->overrideCarID = *settings.car;
     auto* lift = liftObject->AddComponent<StartOnGround>();

@@ -425,8 +425,9 @@ TEST_F(TerrainDocumentTest, AnAssetThatDoesNotLoadIsNeverWritten) {
     EXPECT_EQ(ReadFile(files.Editable() + "/spline.json"), doc->state().texts[1]);
 }
 
-// A rule file outside the folder's parent is read but never edited or written.
-TEST_F(TerrainDocumentTest, RulesOutsideTheTreeAreReadOnly) {
+// A rule file outside the folder's parent is left out, named with the file and the field, and
+// never edited or written; the rest of the terrain stays editable.
+TEST_F(TerrainDocumentTest, RulesOutsideTheTreeAreLeftOut) {
     const std::string endless = files.File("deep/levels/endless");
     std::filesystem::create_directories(endless);
     for (const char* f : {"terrain.json", "noise.json"})
@@ -435,12 +436,17 @@ TEST_F(TerrainDocumentTest, RulesOutsideTheTreeAreReadOnly) {
         "endlessPrefabsData": [{"prefabToClone": "Coin", "prefabRule": "../../../terrain/rules/coins.json"}]})");
     auto doc = Open(endless);
     ASSERT_NE(doc, nullptr);
-    ASSERT_NE(doc->RuleAsset(0), nullptr);
-    EXPECT_FALSE(doc->RuleAsset(0)->writable);
+    EXPECT_TRUE(doc->LoadErrors().empty());
+    ASSERT_EQ(doc->LeftOut().size(), 1u);
+    EXPECT_EQ(
+        doc->LeftOut()[0].rfind(endless + "/prefabs.json: endlessPrefabsData[0].prefabRule: ", 0),
+        0u)
+        << doc->LeftOut()[0];
+    EXPECT_EQ(doc->RuleAsset(0), nullptr);
     const std::string before = ReadFile(files.File("terrain/rules/coins.json"));
     Status s = doc->SetRuleField(0, "minRepeatDistance", 30);
     ASSERT_FALSE(s.ok());
-    EXPECT_NE(s.error().find("lies outside"), std::string::npos) << s.error();
+    EXPECT_EQ(s.error(), "placement entry 0 has no rule");
     ASSERT_TRUE(doc->SetSeed(5).ok());
     ASSERT_TRUE(doc->Save().ok());
     EXPECT_EQ(ReadFile(files.File("terrain/rules/coins.json")), before);
