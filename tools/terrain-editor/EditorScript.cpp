@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -314,19 +313,7 @@ std::string ArgCountProblem(const Operation& op, size_t given) {
 }  // namespace
 
 Result<std::string> ReadEditorScript(const std::string& path) {
-    using R = Result<std::string>;
-    std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(path, ec);
-    if (ec)
-        return R::Fail(path + ": cannot open file: " + ec.message());
-    if (!std::filesystem::is_regular_file(st))
-        return R::Fail(path + ": not a regular file");
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return R::Fail(path + ": cannot read file: " + ec.message());
-    if (size > kMaxScriptBytes)
-        return R::Fail(path + ": larger than " + std::to_string(kMaxScriptBytes >> 10) + " KiB");
-    return ReadTextFile(path);
+    return ReadTextFile(path, kMaxScriptBytes);
 }
 
 Status RunEditorScript(TerrainDocument& doc, const std::string& scriptName, std::string_view text) {

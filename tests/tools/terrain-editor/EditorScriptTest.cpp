@@ -218,10 +218,11 @@ TEST_F(EditorScriptTest, UnreadableScriptsAreRefusedBeforeReading) {
         std::string message;
     };
     const auto before = Snapshot(files.File("terrain"));
-    for (const Case& c : {Case{scratch.File("missing.txt"), ": cannot open file"},
-                          Case{"/dev/zero", ": not a regular file"},
-                          Case{files.File("terrain"), ": not a regular file"},
-                          Case{files.File("big.txt"), ": larger than 1024 KiB"}}) {
+    for (const Case& c :
+         {Case{scratch.File("missing.txt"), ": cannot open file"},
+          Case{"/dev/zero", ": is not a regular file"},
+          Case{files.File("terrain"), ": is not a regular file"},
+          Case{files.File("big.txt"), ": file is 1048577 bytes, more than the limit of 1048576"}}) {
         test::EditorRun run =
             RunEditor({"--headless", "--script", c.path, files.Editable()}, scratch);
         EXPECT_EQ(run.exitCode, 2) << c.path;
