@@ -11,6 +11,8 @@ find_package(OpenAL REQUIRED)
 find_package(glm CONFIG REQUIRED)
 pkg_check_modules(STB IMPORTED_TARGET stb)
 pkg_check_modules(SDL2_TTF IMPORTED_TARGET SDL2_ttf)
+# Ogg Vorbis clips: the reference decoder, which copes with damaged and hostile files.
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 if(GPR_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
