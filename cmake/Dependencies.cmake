@@ -8,6 +8,8 @@ find_package(SDL2 CONFIG REQUIRED)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(OpenAL REQUIRED)
+# Window size and fullscreen on an X server without a window manager (see X11Window.h).
+find_package(X11 REQUIRED)
 find_package(glm CONFIG REQUIRED)
 pkg_check_modules(STB IMPORTED_TARGET stb)
 pkg_check_modules(SDL2_TTF IMPORTED_TARGET SDL2_ttf)

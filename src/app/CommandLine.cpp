@@ -34,11 +34,14 @@ std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
            scenes +
            "  --autopilot         drive by itself (with --scene DriveDemo)\n"
            "  --car N             drive car N for this run without storing the choice\n"
-           "  --seed N            seed the random generator (default: from the clock)\n"
+           "  --seed N            seed the random generator (default: from the clock) and the\n"
+           "                      endless terrain (default: its asset's seed)\n"
            "  --prefs FILE        use FILE as the preference store instead of the player's\n"
            "  --report            print one JSON line with the outcome on exit\n"
            "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
            "  --size WxH          window size (default 1280x720)\n"
+           "  --gles              draw through an OpenGL ES 3.0 context, as phones do (default:\n"
+           "                      desktop OpenGL 3.3 core)\n"
            "  --help              show this help\n";
 }
 
@@ -59,6 +62,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--report") {
             o.report = true;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--help" || a == "-h") {

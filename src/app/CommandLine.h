@@ -20,6 +20,7 @@ struct CommandLine {
     std::string screenshot;
     int width = 1280;
     int height = 720;
+    bool gles = false;  // draw through OpenGL ES 3.0
     bool help = false;
 };
 

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     host.frames = o.frames;
     host.width = o.width;
     host.height = o.height;
+    host.gles = o.gles;
     engine.LoadSceneNow(sceneName);
     // The screenshot is asked for before the last frame, which writes it before presenting.
     auto requestScreenshot = [&](long framesDone) {

@@ -10,7 +10,7 @@ namespace {
 TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
     auto p = ParseCommandLine({"--headless", "--frames", "600", "--seed", "7", "--report",
                                "--prefs", "/tmp/x.sqlite", "--scene", "DriveDemo", "--autopilot",
-                               "--car", "2", "--size", "800x600"});
+                               "--car", "2", "--size", "800x600", "--gles"});
     ASSERT_EQ(p.error, "");
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.frames, 600);
@@ -22,6 +22,8 @@ TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
     EXPECT_EQ(p.options.car, 2);
     EXPECT_EQ(p.options.width, 800);
     EXPECT_EQ(p.options.height, 600);
+    EXPECT_TRUE(p.options.gles);
+    EXPECT_FALSE(ParseCommandLine({}).options.gles);
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAMessage) {

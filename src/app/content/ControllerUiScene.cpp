@@ -44,14 +44,26 @@ void BuildControllerUi(Scene& /*scene*/) {
     Ref<CarInput> in(input);
 
     const Color pedalTint{1, 1, 1, 0.75f};
+    // A game controller holds the same buttons: triggers, the left stick or the d-pad for the
+    // pedals, the shoulders, the right stick or the d-pad for tilt.
     Button* gas = PedalButton(root, kGasButton, UiIcon::Pedal, {1, 0}, {-110, 110}, 170,
-                              {KeyCode::RightArrow, KeyCode::D}, Color{0.55f, 0.9f, 0.45f, 0.8f});
+                              {KeyCode::RightArrow, KeyCode::D, KeyCode::GamepadRightTrigger,
+                               KeyCode::GamepadLeftStickRight, KeyCode::GamepadDpadRight},
+                              Color{0.55f, 0.9f, 0.45f, 0.8f});
     Button* brake = PedalButton(root, kBrakeButton, UiIcon::Pedal, {0, 0}, {110, 110}, 170,
-                                {KeyCode::LeftArrow, KeyCode::A}, Color{0.95f, 0.45f, 0.4f, 0.8f});
-    Button* tiltLeft = PedalButton(root, kTiltLeftButton, UiIcon::RotateLeft, {0, 0}, {290, 90},
-                                   120, {KeyCode::UpArrow, KeyCode::W}, pedalTint);
-    Button* tiltRight = PedalButton(root, kTiltRightButton, UiIcon::RotateRight, {1, 0}, {-290, 90},
-                                    120, {KeyCode::DownArrow, KeyCode::S}, pedalTint);
+                                {KeyCode::LeftArrow, KeyCode::A, KeyCode::GamepadLeftTrigger,
+                                 KeyCode::GamepadLeftStickLeft, KeyCode::GamepadDpadLeft},
+                                Color{0.95f, 0.45f, 0.4f, 0.8f});
+    Button* tiltLeft =
+        PedalButton(root, kTiltLeftButton, UiIcon::RotateLeft, {0, 0}, {290, 90}, 120,
+                    {KeyCode::UpArrow, KeyCode::W, KeyCode::GamepadLeftShoulder,
+                     KeyCode::GamepadRightStickLeft, KeyCode::GamepadDpadUp},
+                    pedalTint);
+    Button* tiltRight =
+        PedalButton(root, kTiltRightButton, UiIcon::RotateRight, {1, 0}, {-290, 90}, 120,
+                    {KeyCode::DownArrow, KeyCode::S, KeyCode::GamepadRightShoulder,
+                     KeyCode::GamepadRightStickRight, KeyCode::GamepadDpadDown},
+                    pedalTint);
     gas->onPress.AddListener([in] {
         if (in)
             in->Gas();
@@ -86,8 +98,8 @@ void BuildControllerUi(Scene& /*scene*/) {
     });
 
     // Left for the level rules to wire: pause and the distance display.
-    PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80, {KeyCode::P},
-                Color{1, 1, 1, 0.85f});
+    PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80,
+                {KeyCode::P, KeyCode::GamepadStart}, Color{1, 1, 1, 0.85f});
     RectTransform* distance = CreateUiObject(kDistanceDisplay, root);
     distance->Place({0.5f, 1}, {0, -40}, {520, 28});
     auto* track = distance->gameObject().AddComponent<Image>();

@@ -111,7 +111,7 @@ class TtfFontBackend final : public FontBackend {
             SDL_FreeSurface(s);
         }
         auto tex = std::make_shared<Texture>(width, height, std::move(rgba));
-        tex->wrapMode = TextureWrapMode::Clamp;
+        tex->SetWrapMode(TextureWrapMode::Clamp);
         tex->filterMode = FilterMode::Bilinear;
         return tex;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 #include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
@@ -149,6 +150,9 @@ void EditableTerrainGenerator::Load() {
         chunkPool->InsertChunk(GetCurvePoints(i), i, curves);
 
     prefabPool = std::make_unique<PrefabPool>(terrainData, *chunkPool);
+    // Seating the stored clones asks for the chunk under each: by binary search while the
+    // curves run left to right, as authored terrain normally does; edits later scan.
+    chunkPool->ordered = chunkPool->InXOrder();
     for (const PrefabData& record : prefabPoolData->prefabsData) {
         TemplateRef tmpl;
         if (!record.prefabToClone.empty())
@@ -172,6 +176,7 @@ void EditableTerrainGenerator::Load() {
         }
     }
 
+    chunkPool->ordered = false;
     terrainRenderer = std::make_unique<TerrainRenderer>(*chunkPool, mainCamera, offset);
     SaveToAssets();
 }
@@ -417,8 +422,9 @@ void EditableTerrainGenerator::DeleteChunk(int chunkIndex) {
         c->Update(c->GetLocalPosition() - Vector3(shift, 0.0f, 0.0f), c->GetLocalRotation(),
                   c->GetLocalScale(), c->offset);
     }
+    const std::unordered_set<const Clone*> movedSet(moved.begin(), moved.end());
     for (Clone* c : stray) {
-        if (std::find(moved.begin(), moved.end(), c) == moved.end())
+        if (movedSet.count(c) == 0)
             c->Adjust();
     }
 }

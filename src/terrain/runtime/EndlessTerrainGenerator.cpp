@@ -1,5 +1,6 @@
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -57,7 +58,9 @@ void EndlessTerrainGenerator::Start() {
 void EndlessTerrainGenerator::Update() {
     if (!terrainRenderer)
         return;
+    FollowWindow(false);
     terrainRenderer->Update();
+    FollowWindow(true);
     // Without a camera or a chunk there is no edge or end to compare.
     if (!mainCamera || chunkPool->chunks.empty())
         return;
@@ -71,6 +74,81 @@ void EndlessTerrainGenerator::Update() {
             if (GameObject* go = chunkPool->GetEndChunk().chunkObject.get())
                 go->SetActive(false);
         }
+    }
+}
+
+void EndlessTerrainGenerator::FollowWindow(bool afterWindowUpdate) {
+    if (!chunkPool || terrainRenderer->transform == nullptr || !terrainRenderer->camera ||
+        keepBehind < 2)
+        return;
+    const int min = terrainRenderer->min;
+    if (afterWindowUpdate) {
+        while (releasedChunks() < std::min(min - keepBehind, chunkPool->GetChunksCount()))
+            ReleaseChunk(releasedChunks());
+    } else {
+        // Half the margin of hysteresis; the window's next chunk to the left is always built.
+        while (releasedChunks() > 0 && releasedChunks() >= min - keepBehind / 2)
+            RebuildChunk(releasedChunks() - 1);
+    }
+}
+
+void EndlessTerrainGenerator::ReleaseChunk(int chunkIndex) {
+    Chunk& chunk = *chunkPool->chunks[static_cast<size_t>(chunkIndex)];
+    std::vector<ReleasedClone> kept;
+    if (const GameObject* go = chunk.chunkObject.get()) {
+        const Transform* parent = &go->transform();
+        for (auto& prefab : prefabPool->prefabs) {
+            // Clones whose objects are gone (a collected coin) leave their records here too.
+            auto& clones = prefab->clones;
+            auto gone = std::stable_partition(clones.begin(), clones.end(), [&](const auto& c) {
+                const GameObject* o = c->cloneObject.get();
+                return o != nullptr && o->transform().parent() != parent;
+            });
+            for (auto it = gone; it != clones.end(); ++it) {
+                const Clone& c = **it;
+                if (c.IsAlive()) {
+                    kept.push_back({prefab.get(), c.GetLocalPosition(), c.GetLocalRotation(),
+                                    c.GetLocalScale(), c.offset});
+                }
+            }
+            clones.erase(gone, clones.end());
+        }
+    }
+    chunk.Release();
+    releasedClones_.push_back(std::move(kept));
+}
+
+void EndlessTerrainGenerator::RebuildChunk(int chunkIndex) {
+    assert(chunkIndex == releasedChunks() - 1);
+    Chunk& chunk = *chunkPool->chunks[static_cast<size_t>(chunkIndex)];
+    chunk.Rebuild(transform(), chunkPool->chunkTag);
+    std::vector<ReleasedClone> kept = std::move(releasedClones_.back());
+    releasedClones_.pop_back();
+    // Older than every live clone: they go back to the front of their lists, in their order.
+    std::vector<std::pair<Prefab*, size_t>> placed;
+    for (const ReleasedClone& r : kept) {
+        Prefab& prefab = *r.prefab;
+        if (!prefab.prefabToClone)
+            continue;
+        prefab.InsertClone(r.position, r.rotation, r.offset);
+        prefab.clones.back()->Update(r.position, r.rotation, r.scale, r.offset);
+        auto at = std::find_if(placed.begin(), placed.end(),
+                               [&](const auto& p) { return p.first == &prefab; });
+        if (at == placed.end())
+            at = placed.insert(placed.end(), {&prefab, 0});
+        std::rotate(prefab.clones.begin() + static_cast<std::ptrdiff_t>(at->second),
+                    prefab.clones.end() - 1, prefab.clones.end());
+        ++at->second;
+    }
+}
+
+void EndlessTerrainGenerator::ForgetReleased(const Prefab* prefab) {
+    for (auto& kept : releasedClones_) {
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const ReleasedClone& r) {
+                                      return prefab == nullptr || r.prefab == prefab;
+                                  }),
+                   kept.end());
     }
 }
 
@@ -88,7 +166,10 @@ void EndlessTerrainGenerator::Setup() {
     terrainRenderer.reset();
     prefabPool.reset();
     endlessPrefabPool.reset();
+    releasedClones_.clear();
     chunkPool = std::make_unique<ChunkPool>(terrainData, transform());
+    chunkPool->chunkTag = chunkTag;
+    chunkPool->ordered = true;
     prefabPool = std::make_unique<PrefabPool>(terrainData, *chunkPool);
     terrainRenderer = std::make_unique<TerrainRenderer>(*chunkPool, mainCamera, offset);
 }
@@ -134,6 +215,7 @@ void EndlessTerrainGenerator::Reset() {
     endlessPrefabPool->ResetAllEndlessPrefabs();
     prefabPool->DeleteAllPrefabClones();
     chunkPool->DeleteAllChunks();
+    releasedClones_.clear();
     Generate(true);
 }
 
@@ -195,6 +277,7 @@ void EndlessTerrainGenerator::DeleteAllChunks() {
             prefabPool->DeleteAllPrefabClonesUnder(*go);
     }
     chunkPool->DeleteAllChunks();
+    releasedClones_.clear();
 }
 
 void EndlessTerrainGenerator::DeleteChunk(int /*chunkIndex*/) {}
@@ -238,14 +321,17 @@ void EndlessTerrainGenerator::DeletePrefab(int prefabIndex) {
                 e->prefab = nullptr;
         }
     }
+    ForgetReleased(gone);
     prefabPool->DeletePrefab(prefabIndex);
 }
 
 void EndlessTerrainGenerator::DeletePrefabClones(int prefabIndex) {
+    ForgetReleased(&PrefabAt(prefabIndex));
     PrefabAt(prefabIndex).DeleteAllClones();
 }
 
 void EndlessTerrainGenerator::DeleteAllPrefabClones() {
+    ForgetReleased(nullptr);
     if (prefabPool)
         prefabPool->DeleteAllPrefabClones();
 }
