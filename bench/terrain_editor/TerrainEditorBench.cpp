@@ -144,7 +144,6 @@ void BM_EditorFrame1280x720(benchmark::State& state) {
     settings.height = 720;
     settings.vsync = false;
     settings.resizable = false;
-    settings.quitOnEscape = false;
     auto opened = Window::Open(settings);
     if (!opened) {
         state.SkipWithError(("no window: " + opened.error()).c_str());

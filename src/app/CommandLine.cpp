@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace gpr {
 
@@ -19,6 +20,15 @@ bool ParseLong(const std::string& text, long lo, long hi, long& out) {
     return true;
 }
 
+// "Level1" ... "Level10".
+bool IsLevelScene(const std::string& name) {
+    for (int n = 1; n <= 10; ++n) {
+        if (name == "Level" + std::to_string(n))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
@@ -32,13 +42,16 @@ std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
            "  --frames N          stop after N frames\n"
            "  --scene NAME        start in scene NAME, one of:\n" +
            scenes +
-           "  --autopilot         drive by itself (with --scene DriveDemo)\n"
+           "  --autopilot         drive by itself: the sandbox (DriveDemo) or a level\n"
+           "                      (Level1 ... Level10), pressing the on-screen buttons\n"
            "  --car N             drive car N for this run without storing the choice\n"
            "  --seed N            seed the random generator (default: from the clock) and the\n"
            "                      endless terrain (default: its asset's seed)\n"
            "  --prefs FILE        use FILE as the preference store instead of the player's\n"
            "  --report            print one JSON line with the outcome on exit\n"
            "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
+           "  --level-dir DIR     the level of --scene reads its level and terrain files\n"
+           "                      from DIR instead of data/levels/levelN\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --gles              draw through an OpenGL ES 3.0 context, as phones do (default:\n"
            "                      desktop OpenGL 3.3 core)\n"
@@ -92,6 +105,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             if (const auto* s = need(i, a))
                 o.scene = *s;
+        } else if (a == "--level-dir") {
+            if (const auto* s = need(i, a)) {
+                if (s->empty() || s->size() > 4096)
+                    p.error = "--level-dir needs a folder name (at most 4096 characters)";
+                o.levelDir = *s;
+            }
         } else if (a == "--screenshot") {
             if (const auto* s = need(i, a))
                 o.screenshot = *s;
@@ -111,6 +130,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             p.error = "unknown option " + a;
         }
     }
+    if (p.error.empty() && !o.levelDir.empty() && !IsLevelScene(o.scene))
+        p.error = "--level-dir needs --scene Level1 ... Level10 (the level it replaces)";
     return p;
 }
 

@@ -18,6 +18,7 @@ struct CommandLine {
     bool autopilot = false;
     std::optional<int> car;
     std::string screenshot;
+    std::string levelDir;  // the started level reads its files from here (a test drive)
     int width = 1280;
     int height = 720;
     bool gles = false;  // draw through OpenGL ES 3.0

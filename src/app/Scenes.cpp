@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/content/ControllerUiScene.h"
+#include "app/content/LevelScene.h"
 #include "app/demos/DriveDemo.h"
 #include "app/demos/RenderDemo.h"
 #include "app/demos/TerrainDemo.h"
@@ -20,6 +21,15 @@ void RegisterScenes(Engine& engine, const CommandLine& options) {
     drive.car = options.car;
     drive.terrainSeed = options.seed;
     engine.RegisterScene("DriveDemo", -1, [drive](Scene& s) { BuildDriveDemo(s, drive); });
+    // The ten levels, build indices 1 ... 10.
+    LevelSceneSettings levels;
+    levels.autopilot = options.autopilot;
+    levels.car = options.car;
+    if (!options.levelDir.empty()) {
+        levels.levelDir = options.levelDir;
+        levels.levelDirLevel = LevelNumberOfScene(options.scene);
+    }
+    RegisterLevels(engine, levels);
     // The on-screen driving controls, loaded on top of a level by its camera.
     engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
 }

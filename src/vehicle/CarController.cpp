@@ -7,11 +7,11 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
+#include "save/PrefKeys.h"
 
 namespace gpr {
 
@@ -189,7 +189,7 @@ void CarController::LateUpdate() {
 void CarController::EngineSoundMobile() {
     if (!EngineSoundS)
         return;
-    EngineSoundS->volume = PlayerPrefs::GetFloat("SfxVolume");
+    EngineSoundS->volume = save::keys::SfxVolume.Get();
     float divisor = Time::timeScale() == 0.2f ? 230.0f : 155.0f;
     // Signed on purpose: the source plays a negative pitch at its magnitude.
     EngineSoundS->pitch = speedWheel / divisor * 0.1f + 0.1f;

@@ -4,8 +4,8 @@
 
 #include "platform/app/Log.h"
 #include "platform/physics2d/HingeJoint2D.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
+#include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SmoothFollow2D.h"
 
@@ -15,7 +15,7 @@ void StartPoint::Start() {
     if (cars.empty())
         return;
     const bool fromCommandLine = overrideCarID >= 0;
-    int i = fromCommandLine ? overrideCarID : PlayerPrefs::GetInt("CarID");
+    int i = fromCommandLine ? overrideCarID : save::keys::CarID.Get();
     const bool listed = i >= 0 && i < static_cast<int>(cars.size());
     if (!listed || !cars[static_cast<size_t>(i)]) {
         // An old or damaged store, a mistyped option or a car file that did not load: drive

@@ -70,9 +70,10 @@ TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
 }
 
 // The truck's x after a minute of the headless autopilot, recorded on the build before the
-// engine kept per-hook lists and the endless terrain released what lies behind (and again, the
-// same on both builds, once the course started further from the left edge): the order hooks
-// run in, the physics and the ground must give the same drive to the last bit.
+// engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
+// run in, the physics and the ground must give the same drive to the last bit. Recorded again
+// when the course moved right (the same with and without the engine rework) and when the
+// truck gained its pickup sensor (without the sensor the drive is still the one before).
 TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
     struct Case {
         int car;
@@ -80,9 +81,9 @@ TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
         float truckX;
     };
     const Case cases[] = {
-        {0, 1, 804.896851f}, {0, 2, 813.57019f},  {0, 3, 812.289429f},
-        {1, 1, 843.41748f},  {1, 2, 919.811646f}, {1, 3, 917.031738f},
-        {2, 1, 834.811951f}, {2, 2, 839.653442f}, {2, 3, 837.24408f},
+        {0, 1, 804.896851f}, {0, 2, 813.588867f}, {0, 3, 812.289429f},
+        {1, 1, 843.890076f}, {1, 2, 919.510864f}, {1, 3, 917.031738f},
+        {2, 1, 834.811951f}, {2, 2, 839.610413f}, {2, 3, 837.232056f},
     };
     for (const Case& c : cases) {
         DriveResult r = Drive(c.car, c.seed, 60 * 60);

@@ -13,6 +13,7 @@
 
 #include "EditorLimits.h"
 #include "EditorShortcuts.h"
+#include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -61,10 +62,13 @@ EditorApp::EditorApp(Window& window, EditorAppSettings settings)
     ImGui_ImplSDL2_InitForOpenGL(window_.sdlWindow(), SDL_GL_GetCurrentContext());
     ImGui_ImplOpenGL3_Init("#version 330");
     window_.AddEventListener([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
+    // Esc deselects and stops placing; the window closes through the menu, Ctrl+Q or its frame.
+    Application::ClaimEscape();
     view_.Create();
 }
 
 EditorApp::~EditorApp() {
+    Application::ReleaseEscape();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

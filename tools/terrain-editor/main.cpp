@@ -66,7 +66,6 @@ int RunWindow(Engine& engine, const EditorOptions& o, std::unique_ptr<TerrainDoc
     settings.title = "Terrain editor";
     settings.width = o.width;
     settings.height = o.height;
-    settings.quitOnEscape = false;
     auto opened = Window::Open(settings);
     if (!opened) {
         PrintError("no window: " + opened.error() +

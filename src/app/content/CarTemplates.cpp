@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "level/LevelTriggers.h"
+#include "level/ScoreItem.h"
 #include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
 #include "platform/audio/AudioClip.h"
@@ -363,7 +364,64 @@ ParticleSystem* Dust(GameObject& at, const std::string& name, const Color& color
 // Truck layout at depth: the slab's front face is at z = 0; the truck drives just in front.
 constexpr float kTruckZ = -0.3f;
 
-void BuildCar(const CarSpec& s, GameObject& root) {
+// Sounds of the level components on the truck, loaded once per template.
+struct CarSounds {
+    AudioClipRef slowIn;
+    AudioClipRef slowOut;
+    std::vector<AudioClipRef> driverHits;
+};
+
+AudioClipRef LoadSound(const std::string& relativePath) {
+    auto clip = AudioClip::LoadFromData(relativePath);
+    if (!clip) {
+        Log::Warning(clip.error());
+        return nullptr;
+    }
+    return clip.value();
+}
+
+CarSounds LoadCarSounds() {
+    CarSounds out;
+    out.slowIn = LoadSound("sounds/slowmo_in.wav");
+    out.slowOut = LoadSound("sounds/slowmo_out.wav");
+    for (const char* hit :
+         {"sounds/driver_hit_1.wav", "sounds/driver_hit_2.wav", "sounds/driver_hit_3.wav"}) {
+        if (AudioClipRef clip = LoadSound(hit))
+            out.driverHits.push_back(std::move(clip));
+    }
+    return out;
+}
+
+// The level components on the truck. The zone sensor is a child with a single collider so
+// that each zone is entered once (the body's object also hears its children's colliders).
+void AddLevelComponents(const CarSpec& s, GameObject& body, Rigidbody2D& bodyRb,
+                        Rigidbody2D& torsoRb, Rigidbody2D& headRb, GameObject& head,
+                        const CarSounds& sounds) {
+    // The pickup collider covers the body's outline.
+    Vector2 lo{1e9f, 1e9f};
+    Vector2 hi{-1e9f, -1e9f};
+    for (Vector2 p : s.bodyShape) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    GameObject* sensor = Child(body, "PickupSensor", {0, 0, 0});
+    sensor->tag = "CoinTrigger";
+    auto* box = sensor->AddComponent<BoxCollider2D>();
+    box->SetSize(hi - lo);
+    box->SetOffset((lo + hi) * 0.5f);
+    box->SetIsTrigger(true);
+    auto* slow = sensor->AddComponent<SlowMotion>();
+    slow->slowIn = sounds.slowIn;
+    slow->slowOut = sounds.slowOut;
+    auto* water = sensor->AddComponent<WaterImpact>();
+    water->car = {&bodyRb};
+    water->Driver = {&torsoRb, &headRb};
+
+    auto* driverSound = head.AddComponent<DriverSound>();
+    driverSound->Drvsound = sounds.driverHits;
+}
+
+void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameObject& root) {
     auto physicsMat = std::make_shared<PhysicsMaterial2D>();
     physicsMat->name = s.name + " tyre";
     physicsMat->friction = s.wheelFriction;
@@ -476,7 +534,11 @@ void BuildCar(const CarSpec& s, GameObject& root) {
     auto* sc = sensor->AddComponent<CircleCollider2D>();
     sc->SetRadius(0.24f);
     sc->SetIsTrigger(true);
-    sensor->AddComponent<DeadMenu>();
+    if (rules == CrashRules::Level) {
+        sensor->AddComponent<DeadTrigger>();
+    } else {
+        sensor->AddComponent<DeadMenu>();
+    }
     auto hinge = [&](Rigidbody2D* to, Vector2 at, float lo, float hi) {
         auto* h = body->AddComponent<HingeJoint2D>();
         HingeJoint2DDef hdf;
@@ -551,22 +613,27 @@ void BuildCar(const CarSpec& s, GameObject& root) {
     up->speedUpgrade = s.speedUpgrade;
     up->rotateUpgrade = s.rotateUpgrade;
     up->suspensionUpgrade = s.suspensionUpgrade;
+
+    AddLevelComponents(s, *body, *rb, *trb, *hrb, *head, sounds);
 }
 
 }  // namespace
 
-TemplateRef MakeCarTemplate(const CarSpec& car) {
+TemplateRef MakeCarTemplate(const CarSpec& car, CrashRules rules) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = car.name;
-    t->build = [car](GameObject& root) { BuildCar(car, root); };
+    t->build = [car, rules, sounds = LoadCarSounds()](GameObject& root) {
+        BuildCar(car, rules, sounds, root);
+    };
     return t;
 }
 
-std::vector<TemplateRef> MakeCarTemplates(const std::vector<std::optional<CarSpec>>& cars) {
+std::vector<TemplateRef> MakeCarTemplates(const std::vector<std::optional<CarSpec>>& cars,
+                                          CrashRules rules) {
     std::vector<TemplateRef> templates;
     templates.reserve(cars.size());
     for (const auto& car : cars)
-        templates.push_back(car ? MakeCarTemplate(*car) : TemplateRef());
+        templates.push_back(car ? MakeCarTemplate(*car, rules) : TemplateRef());
     return templates;
 }
 

@@ -64,10 +64,16 @@ inline constexpr int kMaxCarCount = 100;
 // does not load stays an empty entry, so every car keeps its number; each such file is
 // reported once. Other names in the folder are not car files.
 std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder);
+// What the truck's crash sensor answers to: the level's rules (a crash or the finish) or, in
+// the sandbox, just breaking the truck.
+enum class CrashRules { Sandbox, Level };
+
 // The object template of a car: an empty root holding the body (tagged "Player", with the
-// controller), wheels, driver and particles as children.
-TemplateRef MakeCarTemplate(const CarSpec& car);
+// controller), wheels, driver and particles as children. Both kinds carry the water, slow-
+// motion and driver-sound components and a pickup collider tagged "CoinTrigger".
+TemplateRef MakeCarTemplate(const CarSpec& car, CrashRules rules = CrashRules::Sandbox);
 // One template per car number, null where the car list has a hole (StartPoint's `cars`).
-std::vector<TemplateRef> MakeCarTemplates(const std::vector<std::optional<CarSpec>>& cars);
+std::vector<TemplateRef> MakeCarTemplates(const std::vector<std::optional<CarSpec>>& cars,
+                                          CrashRules rules = CrashRules::Sandbox);
 
 }  // namespace gpr

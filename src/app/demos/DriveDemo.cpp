@@ -8,12 +8,12 @@
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
+#include "save/PrefKeys.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarSetup.h"
@@ -94,8 +94,8 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     RegisterTerrainContent(engine);
     // Until the menu writes the first-run defaults, the sandbox gives effects their default
     // volume so the engine is heard; a stored choice (also "off") is kept.
-    if (!PlayerPrefs::HasKey("SfxVolume"))
-        PlayerPrefs::SetFloat("SfxVolume", 0.8f);
+    if (!save::keys::SfxVolume.Exists())
+        save::keys::SfxVolume.Set(save::kSfxOn);
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";

@@ -5,6 +5,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include "platform/app/Application.h"
 #include "platform/app/X11Window.h"
 
 namespace gpr {
@@ -43,7 +44,6 @@ Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
     std::unique_ptr<Window> window(new Window());
     window->window_ = w;
     window->glContext_ = ctx;
-    window->quitOnEscape_ = settings.quitOnEscape;
     window->gles_ = settings.gles;
     window->SetVsync(settings.vsync);
     return window;
@@ -86,7 +86,8 @@ bool Window::PollEvents() {
             open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
             open = false;
-        if (quitOnEscape_ && e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE &&
+            !Application::escapeClaimed())
             open = false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
             ToggleFullscreen();

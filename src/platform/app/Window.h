@@ -22,8 +22,6 @@ class Window {
         int height = 720;
         bool vsync = true;
         bool resizable = true;
-        // The game quits on Esc; a tool that gives Esc a meaning of its own turns this off.
-        bool quitOnEscape = true;
         bool gles = false;  // an OpenGL ES 3.0 context instead of OpenGL 3.3 core
     };
     // Opens a window; fails with a message when no display or GL context is available.
@@ -37,7 +35,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Pumps the event queue; every event goes to the listeners. False once the user closed
-    // the window or pressed Esc (when Esc quits).
+    // the window or pressed Esc.
     bool PollEvents();
     using EventListener = std::function<void(const SDL_Event&)>;
     void AddEventListener(EventListener listener);
@@ -78,7 +76,6 @@ class Window {
     bool vsync_ = false;
     bool gles_ = false;
     bool fullscreen_ = false;
-    bool quitOnEscape_ = true;
     struct Placement {
         int x = 0;
         int y = 0;

@@ -31,7 +31,6 @@ class EditorAppTest : public ::testing::Test {
         s.height = 720;
         s.vsync = false;
         s.resizable = false;
-        s.quitOnEscape = false;
         auto opened = Window::Open(s);
         ASSERT_TRUE(opened.ok()) << "no window (run under xvfb-run): " << opened.error();
         window = std::move(opened).value();
