@@ -1,15 +1,14 @@
-// The terrain editor's costs on a long editable terrain (400 curves, 1,200 units, 800 clones):
-// one drag step (the generator's SetControlPoint, regenerating the chunks it touches and
-// re-seating their clones), the same step straight on the generator, one finished edit with
-// its undo snapshot, and the editor's whole frame at 1280x720 in a real window (run under
-// xvfb-run -a: software OpenGL).
+// The terrain editor's costs on the longest level terrain (the shipped level whose ground
+// reaches furthest): one drag step (the generator's SetControlPoint, regenerating the chunks it
+// touches and re-seating their clones), the same step straight on the generator, one finished
+// edit with its undo snapshot, and the editor's whole frame at 1280x720 in a real window (run
+// under xvfb-run -a: software OpenGL).
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -24,43 +23,39 @@
 namespace gpr {
 namespace {
 
-constexpr int kCurves = 400;
-constexpr int kClonesPerCurve = 2;
-
-// A folder holding a long wavy terrain with coins along it; removed with the object.
+// A private copy of the longest shipped level's folder (so nothing can touch data/); removed
+// with the object. Empty path when no level opens.
 class LongTerrainFolder {
   public:
     LongTerrainFolder() {
+        float longest = -1.0f;
+        std::string source;
+        for (int n = 1; n <= 10; ++n) {
+            const std::string folder =
+                std::string(GPR_DATA_DIR) + "/levels/level" + std::to_string(n);
+            auto doc = TerrainDocument::Open(folder);
+            if (!doc || !doc.value()->built())
+                continue;
+            const EditableTerrainGenerator& g = *doc.value()->editable();
+            const float end = g.GetControlPoint(g.GetControlPointCount() - 1).x;
+            if (end > longest) {
+                longest = end;
+                source = folder;
+            }
+        }
+        if (source.empty())
+            return;
         std::string pattern =
             (std::filesystem::temp_directory_path() / "gpr-editor-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-        std::filesystem::copy(std::string(GPR_DATA_DIR) + "/terrain/editable/terrain.json",
-                              path_ + "/terrain.json");
-        std::ofstream spline(path_ + "/spline.json");
-        spline << "{\"type\": \"SplineData\", \"controlPoints\": [";
-        for (int i = 0; i <= 3 * kCurves; ++i) {
-            const float x = static_cast<float>(i);
-            const float y = (i / 3) % 2 == 0 ? 0.0f : 1.5f;
-            spline << (i ? ", " : "") << "[" << x << ", " << y << ", 0]";
-        }
-        spline << "], \"controlPointModes\": [";
-        for (int k = 0; k <= kCurves; ++k)
-            spline << (k ? ", " : "") << (k % 3);
-        spline << "]}\n";
-        std::ofstream prefabs(path_ + "/prefabs.json");
-        prefabs << "{\"type\": \"PrefabPoolData\", \"prefabsData\": [{\"prefabToClone\": "
-                   "\"Coin\", \"clonesData\": [";
-        for (int c = 0; c < kCurves * kClonesPerCurve; ++c) {
-            prefabs << (c ? ", " : "") << "{\"position\": [" << 0.75f + 1.5f * c
-                    << ", 0, 0.5], \"rotation\": [0, 0, 0, 1], \"scale\": [1, 1, 1], "
-                       "\"offset\": 0.8}";
-        }
-        prefabs << "]}]}\n";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        path_ = pattern + "/" + std::filesystem::path(source).filename().string();
+        std::filesystem::copy(source, path_, std::filesystem::copy_options::recursive);
     }
     ~LongTerrainFolder() {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        if (!path_.empty())
+            std::filesystem::remove_all(std::filesystem::path(path_).parent_path(), ec);
     }
     const std::string& path() const { return path_; }
 
@@ -69,6 +64,10 @@ class LongTerrainFolder {
 };
 
 std::unique_ptr<TerrainDocument> OpenLong(benchmark::State& state, const LongTerrainFolder& f) {
+    if (f.path().empty()) {
+        state.SkipWithError("no level under data/levels opens");
+        return nullptr;
+    }
     auto opened = TerrainDocument::Open(f.path());
     if (!opened || !opened.value()->built()) {
         state.SkipWithError(opened ? opened.value()->LoadErrors().front().c_str()
@@ -79,7 +78,18 @@ std::unique_ptr<TerrainDocument> OpenLong(benchmark::State& state, const LongTer
 }
 
 // A junction in the middle of the terrain, moved up and down as a drag does each frame.
-constexpr int kDragged = 3 * (kCurves / 2);
+int MiddleJunction(const TerrainDocument& doc) {
+    return 3 * (doc.CurveCount() / 2);
+}
+
+// What the terrain holds, beside the timings.
+void Describe(benchmark::State& state, const TerrainDocument& doc) {
+    state.counters["curves"] = doc.CurveCount();
+    int clones = 0;
+    for (int t = 0; t < doc.TemplateCount(); ++t)
+        clones += doc.CloneCount(t);
+    state.counters["clones"] = clones;
+}
 
 void BM_DragStep(benchmark::State& state) {
     Engine engine;
@@ -87,16 +97,16 @@ void BM_DragStep(benchmark::State& state) {
     auto doc = OpenLong(state, folder);
     if (!doc)
         return;
-    const Vector3 p = doc->editable()->GetControlPoint(kDragged);
+    const int dragged = MiddleJunction(*doc);
+    const Vector3 p = doc->editable()->GetControlPoint(dragged);
     int k = 0;
     for (auto _ : state) {
         const float dy = (k++ % 2 == 0) ? 0.25f : -0.25f;
-        Status s = doc->DragControlPoint(kDragged, {p.x, p.y + dy});
+        Status s = doc->DragControlPoint(dragged, {p.x, p.y + dy});
         benchmark::DoNotOptimize(s);
     }
     doc->EndGesture();
-    state.counters["curves"] = kCurves;
-    state.counters["clones"] = kCurves * kClonesPerCurve;
+    Describe(state, *doc);
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
@@ -107,12 +117,13 @@ void BM_GeneratorSetControlPoint(benchmark::State& state) {
     auto doc = OpenLong(state, folder);
     if (!doc)
         return;
+    const int dragged = MiddleJunction(*doc);
     EditableTerrainGenerator& g = *doc->editable();
-    const Vector3 p = g.GetControlPoint(kDragged);
+    const Vector3 p = g.GetControlPoint(dragged);
     int k = 0;
     for (auto _ : state) {
         const float dy = (k++ % 2 == 0) ? 0.25f : -0.25f;
-        g.SetControlPoint(kDragged, {p.x, p.y + dy});
+        g.SetControlPoint(dragged, {p.x, p.y + dy});
     }
 }
 BENCHMARK(BM_GeneratorSetControlPoint)->Unit(benchmark::kMicrosecond);
@@ -124,11 +135,12 @@ void BM_EditWithUndoSnapshot(benchmark::State& state) {
     auto doc = OpenLong(state, folder);
     if (!doc)
         return;
-    const Vector3 p = doc->editable()->GetControlPoint(kDragged);
+    const int dragged = MiddleJunction(*doc);
+    const Vector3 p = doc->editable()->GetControlPoint(dragged);
     int k = 0;
     for (auto _ : state) {
         const float dy = (k++ % 2 == 0) ? 0.25f : -0.25f;
-        Status s = doc->SetControlPoint(kDragged, {p.x, p.y + dy});
+        Status s = doc->SetControlPoint(dragged, {p.x, p.y + dy});
         benchmark::DoNotOptimize(s);
     }
     state.counters["snapshotBytes"] = static_cast<double>(doc->state().Bytes());
@@ -160,12 +172,13 @@ void BM_EditorFrame1280x720(benchmark::State& state) {
         auto doc = OpenLong(state, folder);
         if (!doc)
             return;
-        (void)doc->Select(EditorSelection::ControlPoint(kDragged));
+        const int dragged = MiddleJunction(*doc);
+        (void)doc->Select(EditorSelection::ControlPoint(dragged));
         app.SetDocument(std::move(doc));
         for (int i = 0; i < 10; ++i)
             app.RunFrame(engine, 1.0f / 60.0f);
         if (state.range(0) == 1) {
-            app.view().Zoom(20.0f, app.ControlPointPixel(kDragged));
+            app.view().Zoom(20.0f, app.ControlPointPixel(dragged));
             for (int i = 0; i < 10; ++i)
                 app.RunFrame(engine, 1.0f / 60.0f);
         }

@@ -1,13 +1,17 @@
 #include "TestDrive.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "EditorTestFolder.h"
 #include "TerrainDocument.h"
 #include "platform/scene/Engine.h"
+#include "terrain/runtime/EditableTerrainGenerator.h"
 
 namespace gpr {
 namespace {
@@ -89,6 +93,77 @@ TEST_F(TestDriveTest, SaysWhyItCannotStartAndHowTheGameEnded) {
     ASSERT_TRUE(ended.has_value());
     EXPECT_EQ(*ended, "test drive: the game exited with status 2");
     EXPECT_FALSE(drive.Poll().has_value());
+}
+
+// Sends this process's standard output to a file while it lives: a game started meanwhile
+// inherits it, so its report lands there.
+class StdoutToFile {
+  public:
+    explicit StdoutToFile(const std::string& path) {
+        std::fflush(stdout);
+        saved_ = ::dup(1);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(fd, 0) << path;
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::close(fd);
+        }
+    }
+    ~StdoutToFile() {
+        std::fflush(stdout);
+        ::dup2(saved_, 1);
+        ::close(saved_);
+    }
+    StdoutToFile(const StdoutToFile&) = delete;
+    StdoutToFile& operator=(const StdoutToFile&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+// The real game drives a shipped level from the editor's assets: as shipped the autopilot
+// finishes it; with a wall raised near the start it never does, so the game built its ground
+// from the edited spline and not from its own copy of the level.
+TEST(TestDriveLevelTest, TheGameDrivesTheEditedLevel) {
+    Engine engine;
+    TempFolder files;
+    const std::string level = files.File("levels/level1");
+    std::filesystem::create_directories(files.File("levels"));
+    std::filesystem::copy(std::string(GPR_DATA_DIR) + "/levels/level1", level,
+                          std::filesystem::copy_options::recursive);
+    auto opened = TerrainDocument::Open(level);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    std::unique_ptr<TerrainDocument> doc = std::move(opened).value();
+    ASSERT_TRUE(doc->built()) << doc->LoadErrors().front();
+    const std::string game = FindGameBinary("");
+    ASSERT_FALSE(game.empty());
+    const std::vector<std::string> autopilot{"--headless", "--autopilot", "--seed",
+                                             "1",          "--report",    "--frames",
+                                             "4000",       "--prefs",     files.File("prefs")};
+    auto drive = [&] {
+        TestDrive drive;
+        const std::string out = files.File("game-out.txt");
+        {
+            StdoutToFile redirect(out);
+            Status started = drive.Start(*doc, game, LevelNumberOfFolder(level), autopilot);
+            EXPECT_TRUE(started.ok()) << started.error();
+        }
+        std::optional<std::string> ended = drive.Wait();
+        EXPECT_EQ(ended.value_or("not started"), "test drive ended");
+        return ReadFile(out);
+    };
+
+    const std::string shipped = drive();
+    EXPECT_NE(shipped.find("\"outcome\": \"finished\""), std::string::npos) << shipped;
+
+    const Vector3 junction = doc->editable()->GetControlPoint(3);
+    ASSERT_TRUE(doc->SetControlPoint(3, {junction.x, junction.y + 40.0f}).ok());
+    const std::string walled = drive();
+    EXPECT_NE(walled.find("\"level\": 1"), std::string::npos) << walled;
+    EXPECT_EQ(walled.find("\"outcome\": \"finished\""), std::string::npos) << walled;
+    EXPECT_EQ(ReadFile(level + "/spline.json"),
+              ReadFile(std::string(GPR_DATA_DIR) + "/levels/level1/spline.json"))
+        << "a test drive saves nothing";
 }
 
 TEST(TestDriveNames, LevelNumbersAndTheGameBinary) {
