@@ -11,7 +11,6 @@
 #include "platform/app/Log.h"
 #include "platform/app/Window.h"
 #include "platform/games/GamesServices.h"
-#include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/math/Random.h"
@@ -49,9 +48,7 @@ int main(int argc, char** argv) {
     const std::string prefsPath = o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath;
     PlayerPrefs::UseFile(prefsPath);
     // The games service runs offline, on its own file beside the preference store.
-    UseGamesConfig(GamesConfigPath(DataFolder()));
-    GamesServices::SetClient(OpenLocalGamesService(
-        LocalGamesPathBeside(prefsPath), MakeLocalGamesCatalogue(GamesIdentifiers::Current())));
+    UseOfflineGamesServices(prefsPath, DataFolder());
 
     // Known before any scene is built: the audio and render backends are chosen by it.
     Application::SetHeadless(o.headless);

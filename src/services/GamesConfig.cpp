@@ -6,6 +6,7 @@
 
 #include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
+#include "platform/games/GamesServices.h"
 
 namespace gpr {
 
@@ -141,6 +142,12 @@ LocalGamesCatalogue MakeLocalGamesCatalogue(const GamesIdentifiers& ids) {
             {ids.*t.id, t.title, "Race total above " + std::to_string(t.raceScore)});
     }
     return c;
+}
+
+void UseOfflineGamesServices(const std::string& prefsPath, const std::string& dataFolder) {
+    UseGamesConfig(GamesConfigPath(dataFolder));
+    GamesServices::SetClient(OpenLocalGamesService(
+        LocalGamesPathBeside(prefsPath), MakeLocalGamesCatalogue(GamesIdentifiers::Current())));
 }
 
 }  // namespace gpr

@@ -47,4 +47,9 @@ std::string GamesConfigPath(const std::string& dataFolder);
 // What the local service offers for these identifiers, with the names its screens show.
 LocalGamesCatalogue MakeLocalGamesCatalogue(const GamesIdentifiers& ids);
 
+// The game's set-up: reads the identifiers from the data folder's configuration and makes the
+// offline service, on its file beside the preference store at prefsPath, the process's client.
+// A file it cannot use is reported once and the player plays on signed out.
+void UseOfflineGamesServices(const std::string& prefsPath, const std::string& dataFolder);
+
 }  // namespace gpr
