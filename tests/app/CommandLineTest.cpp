@@ -30,10 +30,29 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
     for (const Case& c :
          {Case{{"--frames"}, "--frames"}, Case{{"--frames", "-3"}, "--frames"},
           Case{{"--frames", "12x"}, "--frames"}, Case{{"--seed", "99999999999"}, "--seed"},
-          Case{{"--size", "800"}, "--size"}, Case{{"--fly"}, "--fly"}}) {
+          Case{{"--size", "800"}, "--size"}, Case{{"--fly"}, "--fly"},
+          Case{{"--level-dir"}, "--level-dir"}, Case{{"--level-dir", ""}, "--level-dir"},
+          Case{{"--level-dir", std::string(5000, 'a'), "--scene", "Level1"}, "--level-dir"},
+          Case{{"--level-dir", "/tmp/l"}, "--level-dir"},
+          Case{{"--level-dir", "/tmp/l", "--scene", "DriveDemo"}, "--level-dir"},
+          Case{{"--level-dir", "/tmp/l", "--scene", "Level11"}, "--level-dir"}}) {
         auto p = ParseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
     }
+}
+
+TEST(CommandLineTest, ALevelFolderGoesWithTheLevelItReplaces) {
+    auto p = ParseCommandLine({"--scene", "Level7", "--level-dir", "/tmp/my level"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.levelDir, "/tmp/my level");
+    EXPECT_EQ(p.options.scene, "Level7");
+}
+
+TEST(CommandLineTest, HelpSaysTheAutopilotDrivesLevels) {
+    std::string help = CommandLineHelp();
+    EXPECT_NE(help.find("--autopilot"), std::string::npos);
+    EXPECT_NE(help.find("Level1"), std::string::npos);
+    EXPECT_NE(help.find("--level-dir"), std::string::npos);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 // Ground points of a whole level, so a short segmentsLength cannot make the chunks (and their
 // meshes) exhaust memory.
-constexpr long kMaxGroundSegments = 400000;
+constexpr long kMaxGroundSegments = 200000;
 
 std::string Join(const std::string& folder, const char* name) {
     return folder + "/" + name;

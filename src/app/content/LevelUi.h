@@ -2,7 +2,8 @@
 // point: the end panel (view "General"/"CrashedUi"), the pause view ("General"/"SettingMenu")
 // with its settings panel, the stunt award pop-up and the timer, and the objects carrying
 // GameManager, UiController, Pause and SettingsLoader. The level builder sets the per-level
-// values on the returned components.
+// values on the returned components (and moves the finish explosion, BoomFinish, a child of
+// the manager's object, to the finish line).
 #pragma once
 
 namespace gpr {
