@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
 #include "app/content/TerrainContent.h"
+#include "menu/MenuConfig.h"
 #include "platform/app/Application.h"
 #include "platform/app/Host.h"
 #include "platform/app/Log.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     PlayerPrefs::UseFile(prefsPath);
     // The games service runs offline, on its own file beside the preference store.
     UseOfflineGamesServices(prefsPath, DataFolder());
+    // The menu's hosts and package name share the games service's configuration file.
+    UseMenuConfig(GamesConfigPath(DataFolder()));
 
     // Known before any scene is built: the audio and render backends are chosen by it.
     Application::SetHeadless(o.headless);

@@ -1,5 +1,6 @@
 #include "vehicle/CarSetup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/app/Log.h"
@@ -15,9 +16,16 @@ void StartPoint::Start() {
     if (cars.empty())
         return;
     int i = overrideCarID >= 0 ? overrideCarID : save::keys::CarID.Get();
-    if (i < 0 || i >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(i)]) {
-        // An old or damaged store: drive the first car rather than read past the list.
-        Log::Warning("Stored car " + std::to_string(i) + " is not in the car list; using car 0.");
+    if (i < 0 || i >= static_cast<int>(cars.size())) {
+        // An old or damaged store: held inside the list as the menu's chooser holds it, so the
+        // car shown there is the car driven.
+        const int held = std::clamp(i, 0, static_cast<int>(cars.size()) - 1);
+        Log::Warning("Stored car " + std::to_string(i) + " is not in the car list; using car " +
+                     std::to_string(held) + ".");
+        i = held;
+    }
+    if (!cars[static_cast<size_t>(i)]) {
+        Log::Warning("Car " + std::to_string(i) + " has no template in the car list; using car 0.");
         i = 0;
     }
     if (!cars[static_cast<size_t>(i)])

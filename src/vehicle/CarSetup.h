@@ -14,7 +14,8 @@ class CarController;
 class CameraShake;
 class HingeJoint2D;
 
-// Creates the car stored under "CarID" at its own pose when it starts.
+// Creates the car stored under "CarID" at its own pose when it starts; a stored number outside
+// the list is held inside it, as the menu's car chooser holds it.
 class StartPoint : public Component {
   public:
     std::vector<TemplateRef> cars;  // one per car, indexed by car number

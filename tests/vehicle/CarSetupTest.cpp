@@ -14,14 +14,14 @@ namespace {
 
 using testing::VehicleTest;
 
-TEST_F(VehicleTest, StartPointCreatesTheStoredCarAndFallsBackToCarZero) {
+TEST_F(VehicleTest, StartPointCreatesTheStoredCarHeldInsideTheCarList) {
     struct Case {
         int stored;  // -1: nothing stored
         const char* expected;
         int warnings;
     };
     for (Case c : {Case{-1, "Rookie(Clone)", 0}, Case{1, "Mudslinger(Clone)", 0},
-                   Case{2, "Longhorn(Clone)", 0}, Case{7, "Rookie(Clone)", 1},
+                   Case{2, "Longhorn(Clone)", 0}, Case{7, "Longhorn(Clone)", 1},
                    Case{-5, "Rookie(Clone)", 1}}) {
         Engine e;
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());

@@ -58,9 +58,10 @@ Result<CarSpec> LoadCarSpec(const std::string& path);
 // Every car file of a folder ("car0.json", "car1.json", …), in car number order. Files that
 // fail are reported and skipped.
 std::vector<CarSpec> LoadCarSpecs(const std::string& folder);
-// What the truck's crash sensor answers to: the level's rules (a crash or the finish) or, in
-// the sandbox, just breaking the truck.
-enum class CrashRules { Sandbox, Level };
+// What the truck's crash sensor answers to: the level's rules (a crash or the finish), in the
+// sandbox just breaking the truck, or the menu's display truck (CarInMenu, no controller: it
+// breaks apart with a camera shake and its driver sounds without one).
+enum class CrashRules { Sandbox, Level, Menu };
 
 // The object template of a car: an empty root holding the body (tagged "Player", with the
 // controller), wheels, driver and particles as children. Both kinds carry the water, slow-
