@@ -144,6 +144,40 @@ TEST_F(PauseTest, EndGameAfterTheEnd) {
     }
 }
 
+// Leaving in the 2 s between the finish and its panel (retry, menu) keeps the run's score,
+// flips and race total as well as the progress.
+TEST_F(PauseTest, LeavingBeforeTheFinishPanelKeepsTheScore) {
+    const struct Case {
+        const char* name;
+        void (Pause::*action)();
+    } cases[] = {{"Retry", &Pause::Retry}, {"Exit", &Pause::Exit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        save::keys::StuntPoint.Set(10);
+        Enter({.truck = false, .playerAt = {0, 0, 0}});
+        Frames(2);
+        ASSERT_TRUE(ui()->started());
+        GameObject::FindWithTag("Player")->transform().SetPosition({1501, 0, 0});
+        car()->backFlipTemp = 2;
+        car()->frontFlipTemp = 1;
+        Frames(3);
+        gm()->Finish();
+        Frames(30);  // half a second: the panel is still to come
+        ASSERT_FALSE(UiViewManager::IsViewVisible(kLevelViewCategory, kEndView));
+        pause()->Pausing();
+        (pause()->*c.action)();
+        Frames(3);
+        ASSERT_TRUE(gm() == nullptr || !gm()->isFinish);  // the level was left
+        // D = 1501, T = clamp(750 - 2 x 0, 0, 1501): 2251.
+        EXPECT_EQ(save::keys::HighScore(1).Get(), 2251);
+        EXPECT_EQ(save::keys::RaceScore.Get(), 2251);
+        EXPECT_EQ(save::keys::StuntPoint.Get(), 13);
+        EXPECT_EQ(save::keys::LevelProgress(1).Get(), save::kCompleted);
+        EXPECT_EQ(save::keys::LevelProgress(2).Get(), save::kUnlocked);
+    }
+}
+
 // The next level loads asynchronously by build index; time scale and listener pause stay.
 TEST_F(PauseTest, NextLevelLeavesTimeAndSoundAsTheyAre) {
     Enter({});

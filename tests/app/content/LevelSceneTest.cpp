@@ -20,6 +20,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "save/PrefKeys.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarSetup.h"
@@ -156,6 +157,28 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
             Vector3 p = car->transform().position();
             EXPECT_NEAR(p.y, ground.HeightAt(p.x), 0.2f);
         }
+    }
+}
+
+// The first pass of the double load asks for the on-screen controls too; the reload must not
+// leave them twice (two pause buttons, two sets of driving buttons).
+TEST_F(LevelSceneTest, EnteringALevelOnAFreshStoreLeavesOneSetOfControls) {
+    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    for (int n : {1, 10}) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        engine.LoadScene(LevelSceneName(n));
+        Frames(10);
+        EXPECT_EQ(save::keys::Loaded.Get(), save::kLoadedPlaying);
+        int overlays = 0;
+        for (Scene* s : engine.loadedScenes())
+            overlays += s->name() == "ControllerUi" ? 1 : 0;
+        EXPECT_EQ(overlays, 1);
+        EXPECT_EQ(Count<CarInput>(), 1);
+        int pauseButtons = 0;
+        for (GameObject* go : engine.AllObjects())
+            pauseButtons += go->name == kPauseButton ? 1 : 0;
+        EXPECT_EQ(pauseButtons, 1);
     }
 }
 
