@@ -31,11 +31,17 @@ bool IsLevelScene(const std::string& name) {
 
 }  // namespace
 
-std::string CommandLineHelp() {
+std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
+                            const std::string& defaultScene) {
+    std::string scenes;
+    for (const std::string& name : sceneNames)
+        scenes += "                      " + name + (name == defaultScene ? " (default)\n" : "\n");
     return "Usage: gravel-peak-rally [options]\n"
-           "  --headless          run without a window or sound (fixed 1/60 s frames)\n"
+           "  --headless          run without a window or sound (fixed 1/60 s frames); without\n"
+           "                      it the game needs a display and stops when there is none\n"
            "  --frames N          stop after N frames\n"
-           "  --scene NAME        start in scene NAME (e.g. TerrainDemo, DriveDemo)\n"
+           "  --scene NAME        start in scene NAME, one of:\n" +
+           scenes +
            "  --autopilot         drive by itself: the sandbox (DriveDemo) or a level\n"
            "                      (Level1 ... Level10), pressing the on-screen buttons\n"
            "  --car N             drive car N for this run without storing the choice\n"

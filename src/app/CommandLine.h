@@ -31,6 +31,8 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
-std::string CommandLineHelp();
+// The usage text; the scene names are the registered ones, the default marked.
+std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
+                            const std::string& defaultScene);
 
 }  // namespace gpr

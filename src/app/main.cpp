@@ -26,18 +26,29 @@
 #include "platform/time/Time.h"
 #include "services/GamesConfig.h"
 
+namespace {
+
+// The usage text, with the scene names read from the scene table itself.
+std::string Help(const gpr::CommandLine& options) {
+    gpr::Engine registry;
+    gpr::RegisterScenes(registry, options);
+    return gpr::CommandLineHelp(registry.sceneNames(), gpr::DefaultSceneName());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace gpr;
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "gravel-peak-rally: %s\n\n%s", parsed.error.c_str(),
-                     CommandLineHelp().c_str());
+                     Help(parsed.options).c_str());
         return 2;
     }
     const CommandLine& o = parsed.options;
     if (o.help) {
-        std::fputs(CommandLineHelp().c_str(), stdout);
+        std::fputs(Help(o).c_str(), stdout);
         return 0;
     }
     if (!o.screenshot.empty() && (o.headless || o.frames < 1)) {
@@ -46,6 +57,17 @@ int main(int argc, char** argv) {
                      "--headless (without a display, run under xvfb-run or with "
                      "SDL_VIDEODRIVER=offscreen)\n");
         return 2;
+    }
+    // Without a display SDL would open an invisible window and the game would run unseen
+    // until killed: say so and stop before anything starts.
+    if (!o.headless) {
+        if (Status display = Window::CheckDisplay(); !display) {
+            std::fprintf(stderr,
+                         "gravel-peak-rally: %s. Run with --headless, under xvfb-run -a, or with "
+                         "SDL_VIDEODRIVER=offscreen for an invisible window.\n",
+                         display.error().c_str());
+            return 2;
+        }
     }
     std::vector<ScriptCommand> script;
     if (!o.script.empty()) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/Scenes.h"
+#include "platform/scene/Engine.h"
 
 namespace gpr {
 namespace {
@@ -49,10 +51,26 @@ TEST(CommandLineTest, ALevelFolderGoesWithTheLevelItReplaces) {
 }
 
 TEST(CommandLineTest, HelpSaysTheAutopilotDrivesLevels) {
-    std::string help = CommandLineHelp();
+    std::string help = CommandLineHelp({"DriveDemo"}, "DriveDemo");
     EXPECT_NE(help.find("--autopilot"), std::string::npos);
     EXPECT_NE(help.find("Level1"), std::string::npos);
     EXPECT_NE(help.find("--level-dir"), std::string::npos);
+}
+
+TEST(CommandLineTest, HelpListsEveryRegisteredSceneAndMarksTheDefault) {
+    Engine engine;
+    RegisterScenes(engine, CommandLine{});
+    std::vector<std::string> names = engine.sceneNames();
+    ASSERT_FALSE(names.empty());
+    std::string help = CommandLineHelp(names, DefaultSceneName());
+    for (const std::string& name : names) {
+        bool isDefault = name == DefaultSceneName();
+        EXPECT_NE(help.find(" " + name + (isDefault ? " (default)\n" : "\n")), std::string::npos)
+            << name << " in\n"
+            << help;
+    }
+    EXPECT_EQ(CommandLineHelp({"Only"}, "Only").find("TerrainDemo"), std::string::npos)
+        << "no copied list of scenes";
 }
 
 }  // namespace

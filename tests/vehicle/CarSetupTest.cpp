@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "platform/app/Log.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "vehicle/CarSetup.h"
 #include "vehicle/SmoothFollow2D.h"
@@ -75,9 +75,7 @@ TEST_F(VehicleTest, MenuTruckBreaksWithAShortShakeOnlyWhenItHasHinges) {
 }
 
 TEST(CarSpecTest, BadCarFilesNameTheFileAndTheField) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "gpr-car-file-test";
-    fs::create_directories(dir);
+    test::TempFolder dir;
     std::string good;
     {
         std::ifstream in(std::string(GPR_DATA_DIR) + "/cars/car1.json");
@@ -99,15 +97,13 @@ TEST(CarSpecTest, BadCarFilesNameTheFileAndTheField) {
                "upgrade"},
           Case{replaced("[-1.6, -0.25], [1.6, -0.25]", "[1.6, -0.25], [-1.6, -0.25]"),
                "body.shape"},
-          Case{"{ \"name\": ", ""}}) {
-        fs::path p = dir / "car.json";
-        std::ofstream(p) << c.text;
-        auto r = LoadCarSpec(p.string());
+          Case{"{ \"name\": ", "malformed JSON"}}) {
+        dir.Write("car.json", c.text);
+        auto r = LoadCarSpec(dir.File("car.json"));
         ASSERT_FALSE(r.ok()) << c.field;
-        EXPECT_NE(r.error().find(p.string()), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find(dir.File("car.json")), std::string::npos) << r.error();
         EXPECT_NE(r.error().find(c.field), std::string::npos) << r.error();
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 //                                     prints its flight: jumps, landings, the end
 //   levelgen check DIR [N ...]        plays each level with every car and a few seeds
 //                                     (LEVELGEN_SEEDS, default "1 2 3")
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,14 +32,25 @@ int Usage() {
     return 2;
 }
 
+// A whole decimal number within [lo, hi], or nothing (with a message naming what it is).
+std::optional<long> Number(const std::string& text, long lo, long hi, const char* what) {
+    long v = 0;
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || at != end || v < lo || v > hi) {
+        std::fprintf(stderr, "levelgen: %s '%s' is not a whole number in %ld ... %ld\n", what,
+                     text.c_str(), lo, hi);
+        return std::nullopt;
+    }
+    return v;
+}
+
 bool Levels(int argc, char** argv, int from, std::vector<int>& out) {
     for (int i = from; i < argc; ++i) {
-        int n = std::atoi(argv[i]);
-        if (n < 1 || n > 10) {
-            std::fprintf(stderr, "levelgen: no level %s (1 ... 10)\n", argv[i]);
+        auto n = Number(argv[i], 1, 10, "level");
+        if (!n)
             return false;
-        }
-        out.push_back(n);
+        out.push_back(static_cast<int>(*n));
     }
     if (out.empty()) {
         for (int n = 1; n <= 10; ++n)
@@ -45,19 +59,25 @@ bool Levels(int argc, char** argv, int from, std::vector<int>& out) {
     return true;
 }
 
-// The seeds check plays: LEVELGEN_SEEDS="1 2 3" by default.
-std::vector<uint32_t> Seeds() {
+// The seeds check plays: LEVELGEN_SEEDS="1 2 3" by default (at most 32 of them).
+std::optional<std::vector<uint32_t>> Seeds() {
     const char* env = std::getenv("LEVELGEN_SEEDS");
-    std::string text = env != nullptr ? env : "1 2 3";
+    std::istringstream words(env != nullptr ? env : "1 2 3");
     std::vector<uint32_t> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t used = 0;
-        unsigned long v = std::stoul(text.substr(i), &used);
-        out.push_back(static_cast<uint32_t>(v));
-        i += used;
-        while (i < text.size() && text[i] == ' ')
-            ++i;
+    std::string word;
+    while (words >> word) {
+        auto v = Number(word, 0, 4294967295L, "LEVELGEN_SEEDS entry");
+        if (!v)
+            return std::nullopt;
+        if (out.size() == 32) {
+            std::fprintf(stderr, "levelgen: LEVELGEN_SEEDS holds more than 32 seeds\n");
+            return std::nullopt;
+        }
+        out.push_back(static_cast<uint32_t>(*v));
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "levelgen: LEVELGEN_SEEDS holds no seed\n");
+        return std::nullopt;
     }
     return out;
 }
@@ -86,7 +106,8 @@ int Write(const std::string& out, const std::vector<int>& levels) {
     return failed == 0 ? 0 : 1;
 }
 
-LevelRunResult Play(const std::string& dir, int level, int car, uint32_t seed, bool trace) {
+LevelRunResult Play(const std::string& dir, int level, int car, uint32_t seed, bool trace,
+                    std::optional<long> traceFrom = std::nullopt) {
     LevelRunOptions o;
     o.level = level;
     o.car = car;
@@ -114,9 +135,8 @@ LevelRunResult Play(const std::string& dir, int level, int car, uint32_t seed, b
                             p.x - airFrom, angle, cc->Body->velocity().magnitude());
             }
             wasAir = air;
-            bool near = std::getenv("TRACE_FROM") != nullptr &&
-                        p.x > std::atof(std::getenv("TRACE_FROM")) &&
-                        p.x < std::atof(std::getenv("TRACE_FROM")) + 30.0f && frame % 5 == 0;
+            const float from = traceFrom ? static_cast<float>(*traceFrom) : 0.0f;
+            bool near = traceFrom && p.x > from && p.x < from + 30.0f && frame % 5 == 0;
             if (frame % 120 == 0 || near) {
                 std::printf("  t %.2f x %.1f y %.1f angle %.0f spin %.0f v %.1f%s%s%s\n",
                             frame / 60.0, p.x, p.y, angle, cc->Body->angularVelocity(),
@@ -148,12 +168,22 @@ int main(int argc, char** argv) {
     if (cmd == "drive") {
         if (argc < 4)
             return Usage();
-        int level = std::atoi(argv[3]);
-        int car = argc > 4 ? std::atoi(argv[4]) : 0;
-        uint32_t seed = argc > 5 ? static_cast<uint32_t>(std::atol(argv[5])) : 1;
-        LevelRunResult r = Play(dir, level, car, seed, true);
-        std::printf("level %d car %d seed %u: %s score %d time %.2f x %.1f flips %d/%d\n", level,
-                    car, seed, r.outcome.c_str(), r.score, r.time, r.truckX, r.backFlips,
+        auto level = Number(argv[3], 1, 10, "level");
+        auto car = argc > 4 ? Number(argv[4], 0, 2, "car") : std::optional<long>(0);
+        auto seed = argc > 5 ? Number(argv[5], 0, 4294967295L, "seed") : std::optional<long>(1);
+        // TRACE_FROM=X prints the flight every 5 frames over the 30 units from x = X.
+        std::optional<long> traceFrom;
+        if (const char* from = std::getenv("TRACE_FROM")) {
+            traceFrom = Number(from, 0, 100000, "TRACE_FROM");
+            if (!traceFrom)
+                return 2;
+        }
+        if (!level || !car || !seed)
+            return 2;
+        LevelRunResult r = Play(dir, static_cast<int>(*level), static_cast<int>(*car),
+                                static_cast<uint32_t>(*seed), true, traceFrom);
+        std::printf("level %ld car %ld seed %ld: %s score %d time %.2f x %.1f flips %d/%d\n",
+                    *level, *car, *seed, r.outcome.c_str(), r.score, r.time, r.truckX, r.backFlips,
                     r.frontFlips);
         return r.outcome == "finished" ? 0 : 1;
     }
@@ -161,10 +191,13 @@ int main(int argc, char** argv) {
         std::vector<int> levels;
         if (!Levels(argc, argv, 3, levels))
             return 2;
+        auto seeds = Seeds();
+        if (!seeds)
+            return 2;
         int failed = 0;
         for (int n : levels) {
             for (int car = 0; car <= 2; ++car) {
-                for (uint32_t seed : Seeds()) {
+                for (uint32_t seed : *seeds) {
                     LevelRunResult r = Play(dir, n, car, seed, false);
                     std::printf("level %d car %d seed %u: %-8s score %5d time %6.2f x %7.1f\n", n,
                                 car, seed, r.outcome.c_str(), r.score, r.time, r.truckX);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -120,6 +121,11 @@ Status Application::OpenURL(std::string_view url) {
 }
 
 void RunReport::SetNumber(const std::string& key, double value) {
+    // JSON has no NaN or infinity: a number that is not one reads as null.
+    if (!std::isfinite(value)) {
+        SetEncoded(key, "null");
+        return;
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6g", value);
     SetEncoded(key, buf);

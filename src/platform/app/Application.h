@@ -35,6 +35,7 @@ class Application {
 // Fields of the one-line JSON report printed at exit by --report. Scenes add their own.
 class RunReport {
   public:
+    // NaN and infinities are written as null, so the line stays valid JSON.
     static void SetNumber(const std::string& key, double value);
     static void SetInt(const std::string& key, long long value);
     static void SetBool(const std::string& key, bool value);

@@ -44,6 +44,23 @@ Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
     return window;
 }
 
+Status Window::CheckDisplay() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Status::Fail(std::string("cannot start video: ") + SDL_GetError());
+    const char* current = SDL_GetCurrentVideoDriver();
+    std::string driver = current != nullptr ? current : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (driver != "offscreen" && driver != "dummy")
+        return Status::Ok();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && std::string(asked).find(driver) != std::string::npos)
+        return Status::Ok();
+    return Status::Fail(
+        "no display found (DISPLAY and WAYLAND_DISPLAY name none that opens); "
+        "SDL would fall back to its invisible '" +
+        driver + "' driver");
+}
+
 Window::~Window() {
     for (auto it = closeListeners_.rbegin(); it != closeListeners_.rend(); ++it)
         (*it)();

@@ -24,6 +24,10 @@ class Window {
     };
     // Opens a window; fails with a message when no display or GL context is available.
     static Result<std::unique_ptr<Window>> Open(const Settings& settings);
+    // Fails, saying why, when no display can show a window: video cannot start, or SDL found
+    // none and would fall back by itself to an invisible driver (offscreen, dummy). Asking for
+    // one with SDL_VIDEODRIVER is a choice, not a fallback, and passes.
+    static Status CheckDisplay();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

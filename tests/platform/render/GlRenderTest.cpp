@@ -9,6 +9,7 @@
 
 #include "app/demos/RenderDemo.h"
 #include "app/demos/TerrainDemo.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlTestWindow.h"
 #include "platform/render/Mesh.h"
@@ -266,7 +267,8 @@ TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     EXPECT_LT(shot->GetPixel(15, shot->height() - 15).g, 0.1f);
 
     // The PNG screenshot holds the same picture, written top row first for viewers.
-    std::string path = std::string(GPR_BINARY_DIR) + "/gl-overlay-shot.png";
+    test::TempFolder tmp;
+    std::string path = tmp.File("overlay-shot.png");
     Overlay::Current().DrawRect(Rect(10, 10, 20, 20), Color::green());
     RenderSystem::Get().RequestScreenshot(path);
     RunAndCapture(1);
@@ -277,19 +279,20 @@ TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     ASSERT_TRUE(png.ok()) << png.error();
     EXPECT_GT(png.value()->GetPixel(15, 15).g, 0.9f);
     EXPECT_EQ(png.value()->GetPixel(15, 15).a, 1.0f);
-    std::remove(path.c_str());
 }
 
 TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
-    std::string path = std::string(GPR_BINARY_DIR) + "/binary-demo-shot.png";
-    std::string prefs = std::string(GPR_BINARY_DIR) + "/binary-demo-prefs.db";
-    std::remove(path.c_str());
+    test::TempFolder tmp;
+    std::string path = tmp.File("shot.png");
+    // Without a display (and outside ./test) the game is asked for SDL's invisible driver,
+    // which it would refuse to fall back to by itself.
+    bool offscreen = !DisplayRequired() && !Window::CheckDisplay().ok();
     // The game under a sanitizer would report the GL driver's allocations at exit (see
     // GlLeakCheck.cpp); its own store keeps the player's untouched.
-    std::string cmd = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" \"") +
-                      GPR_GAME_BINARY +
-                      "\" --scene RenderDemo --frames 20 --size 480x270 --prefs \"" + prefs +
-                      "\" --screenshot \"" + path + "\" 2>&1";
+    std::string cmd = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ") +
+                      (offscreen ? "SDL_VIDEODRIVER=offscreen \"" : "\"") + GPR_GAME_BINARY +
+                      "\" --scene RenderDemo --frames 20 --size 480x270 --prefs \"" +
+                      tmp.File("prefs.sqlite") + "\" --screenshot \"" + path + "\" 2>&1";
     FILE* out = popen(cmd.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
@@ -297,7 +300,7 @@ TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
     while (std::fgets(buf, sizeof buf, out) != nullptr)
         text += buf;
     int rc = pclose(out);
-    if (text.find("No window") != std::string::npos)
+    if (text.find("No window") != std::string::npos && !DisplayRequired())
         GTEST_SKIP() << "no window here: " << text;
     ASSERT_EQ(rc, 0) << text;
     auto png = Texture::LoadPNG(path);
@@ -307,8 +310,6 @@ TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
     // Sky at the top, earth at the bottom.
     EXPECT_TRUE(IsSkyish(png.value()->GetPixel(240, 260)));
     EXPECT_TRUE(IsEarthy(png.value()->GetPixel(240, 5)));
-    std::remove(path.c_str());
-    std::remove(prefs.c_str());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-// A fixture with a real window and the OpenGL renderer attached. Tests skip when no window
-// can open (no display and no offscreen video driver); a window whose renderer cannot start
-// fails them.
+// A fixture with a real window and the OpenGL renderer attached. Under ./test, which starts
+// Xvfb and sets GPR_REQUIRE_DISPLAY=1, a test that gets no window on a display fails; elsewhere
+// it skips when no window opens at all (SDL's offscreen driver serves when there is no
+// display). A window whose renderer cannot start fails them everywhere.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/app/Window.h"
 #include "platform/render/RenderSystem.h"
@@ -16,16 +20,29 @@
 
 namespace gpr {
 
+// True when a missing display is a failure rather than a reason to skip.
+inline bool DisplayRequired() {
+    const char* v = std::getenv("GPR_REQUIRE_DISPLAY");
+    return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
 class GlWindowTest : public ::testing::Test {
   protected:
     void OpenWindow(int width = 640, int height = 360) {
+        if (DisplayRequired()) {
+            Status display = Window::CheckDisplay();
+            ASSERT_TRUE(display.ok()) << "GPR_REQUIRE_DISPLAY=1: " << display.error();
+        }
         Window::Settings s;
         s.width = width;
         s.height = height;
         s.vsync = false;
         auto opened = Window::Open(s);
-        if (!opened)
+        if (!opened) {
+            if (DisplayRequired())
+                FAIL() << "GPR_REQUIRE_DISPLAY=1 and no window opens: " << opened.error();
             GTEST_SKIP() << "no window here: " << opened.error();
+        }
         window = std::move(opened).value();
         Status gl = AttachWindowRenderer(engine, *window);
         ASSERT_TRUE(gl.ok()) << gl.error();
