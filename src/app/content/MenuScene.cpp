@@ -248,7 +248,7 @@ class MenuCarDisplay : public Component {
 
 // A view that starts with the menu (so that its components start with it, as the level
 // buttons write the level defaults) and is hidden, without animation, before the first frame
-// is drawn.
+// is drawn; until then its canvas group keeps it unseen and untouchable.
 class HiddenAfterStart : public Component {
   public:
     void Update() override {
@@ -400,6 +400,11 @@ void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
 void BuildLevelMenu(MenuParts& parts, GameObject& canvas, GameObject* levelShop,
                     GameObject* levelCarousel) {
     GameObject* view = View(canvas, kMenuViewCategory, kLevelMenuView, true, std::nullopt);
+    // Unseen and untouchable until it is hidden properly after the first start step.
+    auto* group = view->AddComponent<CanvasGroup>();
+    group->alpha = 0.0f;
+    group->interactable = false;
+    group->blocksRaycasts = false;
     view->AddComponent<HiddenAfterStart>();
     parts.levelMenu = view;
     Ref<UIScript> ui = parts.ui;
