@@ -1,13 +1,24 @@
 #include "menu/MenuTools.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include <optional>
 #include <string>
 
 #include "MenuFixture.h"
 #include "level/SettingsLoader.h"
+#include "menu/MenuConfig.h"
 #include "menu/SettingsMenu.h"
+#include "menu/UIScript.h"
+#include "platform/app/Application.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/SceneManager.h"
@@ -172,6 +183,50 @@ TEST_F(MenuToolsTest, SettingsShowTheStateOnTheButtonsAndLabels) {
     EXPECT_EQ(sfxImage->sprite, s->btnSfxOff);
     s->SetSfxOn();
     EXPECT_EQ(save::keys::SfxVolume.Get(), 0.8f);
+}
+
+// The privacy and store pages reach the platform's opener as one argument each, built from the
+// configuration; without a usable configuration nothing is opened.
+TEST_F(MenuToolsTest, ThePrivacyAndStorePagesOpenTheConfiguredAddresses) {
+    gpr::test::TempFolder dir;
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    int writeEnd = fcntl(fds[1], F_DUPFD, 10);  // inherited by the openers
+    close(fds[1]);
+    ASSERT_GE(writeEnd, 10);
+    dir.Write("opener",
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" >/dev/fd/" + std::to_string(writeEnd) + "\n");
+    std::filesystem::permissions(dir.File("opener"), std::filesystem::perms::owner_all);
+    Application::SetUrlOpener(dir.File("opener"));
+    engine.LoadSceneNow("Menu");
+    auto* ui = GameObject::Create("UI")->AddComponent<UIScript>();
+
+    MenuConfig::SetCurrent(MenuConfig{});
+    ui->PrivacyPolicy();
+    tools->OpenGooglePlay("com.example.game");
+    MenuConfig::SetCurrent(MenuConfig{"pub.example.com", "store.example.com", "com.example.game"});
+    ui->PrivacyPolicy();
+    tools->OpenGooglePlay("com.example.game");
+    tools->RateAPP("com.example.game&x=1");
+    close(writeEnd);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "https://pub.example.com/GravelPeakRally/privacy_policy.html",
+                         "https://store.example.com/store/apps/details?id=com.example.game",
+                         "https://store.example.com/store/apps/details?id=com.example.game%26x%3D1",
+                     }));
+    MenuConfig::SetCurrent(MenuConfig{});
+    Application::SetUrlOpener("xdg-open");
 }
 
 }  // namespace
