@@ -10,7 +10,7 @@ namespace {
 TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
     auto p = ParseCommandLine({"--headless", "--frames", "600", "--seed", "7", "--report",
                                "--prefs", "/tmp/x.sqlite", "--scene", "DriveDemo", "--autopilot",
-                               "--car", "2", "--size", "800x600"});
+                               "--car", "2", "--size", "800x600", "--script", "/tmp/run.script"});
     ASSERT_EQ(p.error, "");
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.frames, 600);
@@ -22,6 +22,7 @@ TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
     EXPECT_EQ(p.options.car, 2);
     EXPECT_EQ(p.options.width, 800);
     EXPECT_EQ(p.options.height, 600);
+    EXPECT_EQ(p.options.script, "/tmp/run.script");
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAMessage) {
@@ -37,7 +38,9 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
           Case{{"--level-dir", std::string(5000, 'a'), "--scene", "Level1"}, "--level-dir"},
           Case{{"--level-dir", "/tmp/l"}, "--level-dir"},
           Case{{"--level-dir", "/tmp/l", "--scene", "DriveDemo"}, "--level-dir"},
-          Case{{"--level-dir", "/tmp/l", "--scene", "Level11"}, "--level-dir"}}) {
+          Case{{"--level-dir", "/tmp/l", "--scene", "Level11"}, "--level-dir"},
+          Case{{"--script"}, "--script"}, Case{{"--script", ""}, "--script"},
+          Case{{"--script", std::string(5000, 's')}, "--script"}}) {
         auto p = ParseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
     }
