@@ -10,7 +10,7 @@
 #include "app/content/MenuScene.h"
 #include "menu/ScrollSnapRect.h"
 #include "platform/app/Application.h"
-#include "platform/audio/AudioClip.h"
+#include "platform/assets/DataPath.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/RenderSystem.h"
@@ -30,7 +30,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 std::unique_ptr<Engine> MakeGame() {
     Application::SetHeadless(true);
     PlayerPrefs::SetStore(MakeMemoryPrefsStore());
-    AudioClip::SetDataDirectory(GPR_DATA_DIR);
+    DataDirectory::Set(GPR_DATA_DIR);
     auto engine = std::make_unique<Engine>();
     engine->GetOrAddSystem<InputSystem>();
     engine->GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);

@@ -80,16 +80,19 @@ BENCHMARK(BM_EndlessAppendChunk)
     ->Arg(5)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(17000)
     ->Iterations(200)
     ->Unit(benchmark::kMicrosecond);
 
-// The ground under x on a pool of range(0) chunks of 12 points, x spread over the terrain.
+// The ground under x on a pool of range(0) chunks of 12 points, x spread over the terrain;
+// range(1): 1 when the pool may search its chunks in x order (endless), 0 when it scans.
 void BM_GetFixedPosition(benchmark::State& state) {
     Engine engine;
     GameObject* go = GameObject::Create("Terrain");
     auto data = std::make_shared<TerrainDataCea>();  // no faces: only the points matter here
     data->collider = TerrainDataCea::Collider::TwoD;
     ChunkPool pool(data, go->transform());
+    pool.ordered = state.range(1) != 0;
     const int chunks = static_cast<int>(state.range(0));
     for (int c = 0; c < chunks; ++c) {
         std::vector<Vector3> points;
@@ -110,7 +113,7 @@ void BM_GetFixedPosition(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetFixedPosition)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_GetFixedPosition)->ArgsProduct({{100, 1000, 10000}, {0, 1}});
 
 // Load of an authored terrain of range(0) curves (every face, 2D collider) with 2.5 clones
 // per curve over two templates; each load first tears down the previous build.

@@ -22,6 +22,7 @@ struct CommandLine {
     std::string script;    // UI script driving the widgets (empty: none)
     int width = 1280;
     int height = 720;
+    bool gles = false;  // draw through OpenGL ES 3.0
     bool help = false;
 };
 

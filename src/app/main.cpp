@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     host.frames = o.frames;
     host.width = o.width;
     host.height = o.height;
+    host.gles = o.gles;
     engine.LoadSceneNow(sceneName);
     ScriptDriver* driver = nullptr;
     if (!o.script.empty())

@@ -9,7 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
 #include "platform/app/Application.h"
-#include "platform/audio/AudioClip.h"
+#include "platform/assets/DataPath.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/RenderSystem.h"
@@ -26,7 +26,7 @@ class GameScenesTest : public ::testing::Test {
     static void SetUpTestSuite() { Application::SetHeadless(true); }
     GameScenesTest() {
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
-        AudioClip::SetDataDirectory(GPR_DATA_DIR);
+        DataDirectory::Set(GPR_DATA_DIR);
         engine = std::make_unique<Engine>();
         engine->GetOrAddSystem<InputSystem>();
         engine->GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);

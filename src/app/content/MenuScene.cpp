@@ -279,7 +279,7 @@ std::shared_ptr<ObjectTemplate> MenuMusicTemplate() {
 struct MenuParts {
     Ref<UIScript> ui;
     Ref<MenuTools> tools;
-    std::vector<CarSpec> cars;
+    std::vector<std::optional<CarSpec>> cars;  // by car number; empty where a file did not load
     ShopData shop;
     Text* coins = nullptr;
     GameObject* carMenu = nullptr;
@@ -335,8 +335,10 @@ void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
         const std::string n = std::to_string(i);
         RectTransform* page = CreateUiObject("CarPage" + n, content->gameObject());
         page->Place({0.5f, 0.5f}, {0, 0}, {480, 110});
-        Label(page->gameObject(), "CarName" + n, parts.cars[i].name, {0.5f, 0.5f}, {0, 18},
-              {440, 50}, 34, TextAnchor::MiddleCenter, kAccent);
+        // A car whose file did not load keeps its page, so every page stays its car's number.
+        const std::string name = parts.cars[i] ? parts.cars[i]->name : "NOT AVAILABLE";
+        Label(page->gameObject(), "CarName" + n, name, {0.5f, 0.5f}, {0, 18}, {440, 50}, 34,
+              TextAnchor::MiddleCenter, kAccent);
         Label(page->gameObject(), "CarNumber" + n,
               "CAR " + std::to_string(i + 1) + " / " + std::to_string(parts.cars.size()),
               {0.5f, 0.5f}, {0, -28}, {440, 30}, 20);
@@ -363,8 +365,7 @@ void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
     // The display truck of the page shown.
     GameObject* display = GameObject::Create("MenuCarDisplay");
     auto* shown = display->AddComponent<MenuCarDisplay>();
-    for (const CarSpec& car : parts.cars)
-        shown->cars.push_back(MakeCarTemplate(car, CrashRules::Menu));
+    shown->cars = MakeCarTemplates(parts.cars, CrashRules::Menu);
     shown->chooser = snap;
     shown->at = {0, kTruckSpawnY, 0};
 
@@ -738,8 +739,8 @@ void BuildMainMenu(Scene& /*scene*/) {
     BuildLevelMenu(parts, root, levelShop, levelCarousel);
 
     std::vector<std::string> carNames;
-    for (const CarSpec& c : parts.cars)
-        carNames.push_back(c.name);
+    for (size_t i = 0; i < parts.cars.size(); ++i)
+        carNames.push_back(parts.cars[i] ? parts.cars[i]->name : "CAR " + std::to_string(i + 1));
     const auto carSprites = parts.shop.carsUsable ? IconSprites(parts.shop.cars, "cars.icons")
                                                   : std::vector<std::shared_ptr<Sprite>>{};
     auto* carSelect = BuildShopRow<CarSelect>(parts, *carShop, "CarShop", carNames, parts.shop.cars,

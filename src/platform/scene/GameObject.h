@@ -32,8 +32,8 @@ class GameObject final : public Object {
     Scene* scene() const { return scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    // Own flag and all parents' flags.
-    bool activeInHierarchy() const;
+    // Own flag and all parents' flags (kept up to date on every activation and reparenting).
+    bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed(); }
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -44,6 +44,7 @@ class GameObject final : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
+        static_cast<Component*>(raw)->hooks_ = Component::OverriddenHooks<T>();
         AttachComponent(std::move(owned));
         return raw;
     }
@@ -127,10 +128,17 @@ class GameObject final : public Object {
     }
     // Delivers OnEnable/OnDisable down the subtree after an activation change.
     void PropagateActive(bool nowActive);
+    // Recomputes the cached active-in-hierarchy flag from the own flag and the parent's, down
+    // the subtree where it changes, and brings the engine's hook lists up to date.
+    void RefreshActiveInHierarchy();
+    void SetActiveInHierarchy(bool value);
 
     Transform transform_;
     Scene* scene_ = nullptr;
+    size_t sceneSlot_ = 0;  // index in the scene's object list
+    uint64_t order_ = 0;    // adoption order: the object's place among its scene's objects
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

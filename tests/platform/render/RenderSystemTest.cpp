@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "app/demos/RenderDemo.h"
+#include "platform/app/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SkyBackdrop.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 
@@ -127,6 +129,36 @@ TEST(RenderSystemHeadless, DemoKeepsMeshesOnTheCpuAndDrawsNothing) {
     engine.Frame(1.0f / 60.0f);
     ASSERT_TRUE(rs.screenshotResult().has_value());
     EXPECT_FALSE(rs.screenshotResult()->ok());
+}
+
+TEST(RenderSystemHeadless, AHeadlessRunNeitherCullsNorPaintsItsTextures) {
+    Application::SetHeadless(true);
+    Engine engine;
+    engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
+    engine.LoadSceneNow("RenderDemo");
+    for (int i = 0; i < 30; ++i)
+        engine.Frame(1.0f / 60.0f);
+    Application::SetHeadless(false);
+    const RenderStats& st = RenderSystem::Get().stats();
+    EXPECT_EQ(st.meshRenderers, 0);
+    EXPECT_EQ(st.culled, 0);
+    EXPECT_EQ(st.sprites, 0);
+    std::vector<const Texture*> textures;
+    for (auto* r : FindObjectsOfType<MeshRenderer>()) {
+        for (const auto& m : r->sharedMaterials) {
+            if (m && m->mainTexture)
+                textures.push_back(m->mainTexture.get());
+        }
+    }
+    for (auto* sky : FindObjectsOfType<SkyBackdrop>()) {
+        for (const SkyLayer& layer : sky->layers) {
+            if (layer.texture)
+                textures.push_back(layer.texture.get());
+        }
+    }
+    ASSERT_GE(textures.size(), 4u);
+    for (const Texture* t : textures)
+        EXPECT_FALSE(t->realised()) << t->name;
 }
 
 TEST_F(RenderSystemTest, SubMeshesDrawWithTheirOwnMaterialsAndMissingOnesAreSkipped) {
