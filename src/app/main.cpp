@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
+#include "app/ScriptDriver.h"
 #include "app/content/LevelScene.h"
 #include "app/content/TerrainContent.h"
+#include "menu/MenuConfig.h"
 #include "platform/app/Application.h"
 #include "platform/app/Host.h"
 #include "platform/app/Log.h"
@@ -116,6 +119,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::vector<ScriptCommand> script;
+    if (!o.script.empty()) {
+        auto loaded = LoadUiScript(o.script);
+        if (!loaded) {
+            std::fprintf(stderr, "gravel-peak-rally: %s\n", loaded.error().c_str());
+            return 2;
+        }
+        script = std::move(loaded).value();
+    }
     if (o.seed)
         Random::InitState(*o.seed);
     const std::string prefsPath = o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath;
@@ -124,6 +136,8 @@ int main(int argc, char** argv) {
     PlayerPrefs::UseFile(prefsPath);
     // The games service runs offline, on its own file beside the preference store.
     UseOfflineGamesServices(prefsPath, DataFolder());
+    // The menu's hosts and package name share the games service's configuration file.
+    UseMenuConfig(GamesConfigPath(DataFolder()));
 
     // Known before any scene is built: the audio and render backends are chosen by it.
     Application::SetHeadless(o.headless);
@@ -146,19 +160,30 @@ int main(int argc, char** argv) {
     host.frames = o.frames;
     host.width = o.width;
     host.height = o.height;
+    host.gles = o.gles;
     engine.LoadSceneNow(sceneName);
+    ScriptDriver* driver = nullptr;
+    if (!o.script.empty())
+        driver = &engine.AddSystem(std::make_unique<ScriptDriver>(std::move(script), o.script));
     // The screenshot is asked for before the last frame, which writes it before presenting.
-    auto requestScreenshot = [&](long framesDone) {
+    auto afterFrame = [&](long framesDone) {
         if (!o.screenshot.empty() && framesDone == o.frames - 1)
             render.RequestScreenshot(o.screenshot);
+        // A headless scripted run without a frame count ends with its script.
+        if (driver != nullptr && driver->finished() && o.headless && o.frames < 0)
+            Application::Quit();
     };
     auto onWindow = [&](Window& window) {
         if (Status gl = AttachWindowRenderer(engine, window); !gl)
             Log::Error("No OpenGL renderer, nothing will be drawn: " + gl.error());
         AttachWindowInput(engine, window);
-        requestScreenshot(0);
+        afterFrame(0);
     };
-    HostResult result = Host::Run(engine, host, onWindow, requestScreenshot);
+    HostResult result = Host::Run(engine, host, onWindow, afterFrame);
+    if (driver != nullptr && !driver->error().empty()) {
+        std::fprintf(stderr, "gravel-peak-rally: %s\n", driver->error().c_str());
+        result.exitCode = 2;
+    }
     if (!o.screenshot.empty() && result.exitCode == 0) {
         const auto& shot = render.screenshotResult();
         if (!shot || !shot->ok()) {

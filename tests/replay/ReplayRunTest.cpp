@@ -125,11 +125,17 @@ TEST(ReplayRunTest, HeldArrowKeysReplay) {
     ReplayOutcome r = ReplayRecordedRun(run, nullptr);
     EXPECT_TRUE(r.exact);
     EXPECT_EQ(r.truckHash, run.truckHash);
-    // Without the held direction the truck ends elsewhere.
+    // The level's truck reads the buttons the keys hold, not the axis: without the recorded
+    // button actions it ends elsewhere, without the axis it ends in the same place.
     RecordedRun idle = run;
     for (RunFrame& f : idle.frames)
-        f.axis = 0;
+        f.actionCount = 0;
+    idle.actions.clear();
     EXPECT_NE(ReplayRecordedRun(idle, nullptr).truckHash, run.truckHash);
+    RecordedRun noAxis = run;
+    for (RunFrame& f : noAxis.frames)
+        f.axis = 0;
+    EXPECT_EQ(ReplayRecordedRun(noAxis, nullptr).truckHash, run.truckHash);
 }
 
 // A run whose level, terrain or car files have changed since it was recorded is refused with

@@ -183,10 +183,19 @@ class SqliteLocalGamesService final : public LocalGamesService {
             }
             health = Inspect(why);
         }
+        if (health == Health::Ours && !Setup()) {
+            // Tables of its own that no longer fit (or a damaged page met only now) make the
+            // file as unusable as a damaged one; a busy, full or read-only file is left alone.
+            int code = sqlite3_errcode(db_);
+            if (code != SQLITE_ERROR && code != SQLITE_CORRUPT && code != SQLITE_NOTADB) {
+                Report("cannot be set up: " + SqlError());
+                return;
+            }
+            why = "its tables do not fit: " + SqlError();
+            health = Health::Damaged;
+        }
         switch (health) {
             case Health::Ours:
-                if (!Setup())
-                    Report("cannot be set up: " + SqlError());
                 return;
             case Health::Unusable:
                 Report(why);
@@ -225,14 +234,11 @@ class SqliteLocalGamesService final : public LocalGamesService {
     }
 
     void ShowAchievementsScreen() override {
-        if (signedIn_)
-            Post(
-                [this] { OpenScreen([this] { return BuildAchievementsScreen(achievements()); }); });
+        AskForScreen([this] { return BuildAchievementsScreen(achievements()); });
     }
 
     void ShowLeaderboardsScreen() override {
-        if (signedIn_)
-            Post([this] { OpenScreen([this] { return BuildLeaderboardsScreen(boards()); }); });
+        AskForScreen([this] { return BuildLeaderboardsScreen(boards()); });
     }
 
     void LoadPlayerScore(std::string_view board, ScoreCallback callback) override {
@@ -514,15 +520,24 @@ class SqliteLocalGamesService final : public LocalGamesService {
         });
     }
 
-    // Shows a screen in place of the one open (if any); without an engine there is nothing to
-    // draw it in.
+    // The screen opens at the next delivery in place of the one open (if any), in the scene it
+    // was asked in: a placeholder object made now stands for that scene, and a scene change in
+    // between takes it along, so the screen never opens over the next scene. Without an engine
+    // there is nothing to draw it in.
     template <typename Build>
-    void OpenScreen(Build build) {
-        if (!Engine::HasCurrent())
+    void AskForScreen(Build build) {
+        if (!signedIn_ || !Engine::HasCurrent())
             return;
-        if (screen_)
-            DestroyImmediate(screen_.get());
-        screen_ = build();
+        Ref<GameObject> asked(GameObject::Create("GamesScreenPending"));
+        Post([this, asked, build] {
+            GameObject* placeholder = asked.get();
+            if (placeholder == nullptr)
+                return;
+            DestroyImmediate(placeholder);
+            if (screen_)
+                DestroyImmediate(screen_.get());
+            screen_ = build();
+        });
     }
 
     const LocalBoard* FindBoard(std::string_view id) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ class ScriptedGamesClient final : public GamesClient {
         std::string board;
         int64_t score;
         bool operator==(const ScoreReport&) const = default;
+        friend std::ostream& operator<<(std::ostream& os, const ScoreReport& r) {
+            return os << r.board << " " << r.score;
+        }
     };
     struct ProgressReport {
         std::string achievement;

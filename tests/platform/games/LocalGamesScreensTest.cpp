@@ -179,6 +179,24 @@ TEST_F(LocalGamesScreensTest, AScreenClosesWithItsScene) {
     EXPECT_NE(ScreenObject(), nullptr);
 }
 
+// A screen asked for just before the scene changes belongs to the scene it was asked in: it
+// does not open over the next one (where it would also hold Esc).
+TEST_F(LocalGamesScreensTest, AScreenAskedForBeforeTheSceneChangesDoesNotOpenInTheNextOne) {
+    engine->RegisterScene("Next", -1, [](Scene&) {});
+    for (bool leaderboards : {false, true}) {
+        SCOPED_TRACE(leaderboards ? "leaderboards" : "achievements");
+        if (leaderboards)
+            service->ShowLeaderboardsScreen();
+        else
+            service->ShowAchievementsScreen();
+        engine->LoadSceneNow("Next");  // as a load landing between the request and its answer
+        Frame();
+        EXPECT_EQ(ScreenObject(), nullptr);
+        EXPECT_FALSE(Application::escapeClaimed());
+        EXPECT_EQ(service->pendingCallbacks(), 0);
+    }
+}
+
 TEST_F(LocalGamesScreensTest, AManyRowCatalogueStaysInsideTheScreen) {
     LocalGamesCatalogue big = TestCatalogue();
     for (int i = 0; i < 40; ++i)

@@ -261,6 +261,35 @@ TEST_F(LocalGamesServiceTest, AnotherProgramsDatabaseIsMovedAsideUntouched) {
     EXPECT_EQ(ReadFile(aside[0]), before);
 }
 
+// A file of this service whose tables no longer fit (a table dropped and made again without
+// its columns, or made a view) cannot be used as it is: it is moved aside like a damaged one,
+// so the next start begins a fresh file instead of failing at every start.
+TEST_F(LocalGamesServiceTest, AFileWhoseTablesNoLongerFitIsMovedAsideAndTheNextStartIsFresh) {
+    const char* changes[] = {
+        "DROP TABLE best_scores; CREATE TABLE best_scores(board TEXT);",
+        "DROP TABLE achievements; CREATE VIEW achievements AS SELECT 1 AS id;",
+    };
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        fs::remove_all(dir);
+        { OpenSignedIn(); }
+        Sql(path, change);
+        {
+            LogCapture log;
+            auto s = Open();
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);
+            EXPECT_EQ(log.Count(LogLevel::Error, path), 1);
+            EXPECT_FALSE(s->available());
+            EXPECT_EQ(MovedAside().size(), 1u);
+        }
+        LogCapture log;
+        auto s = OpenSignedIn();
+        EXPECT_TRUE(log.entries().empty());
+        EXPECT_TRUE(Report(*s, 25, "race"));
+        EXPECT_EQ(Load(*s, "race").playerScore, 25);
+    }
+}
+
 TEST_F(LocalGamesServiceTest, AFileOfANewerVersionIsLeftInPlaceAndThePlayerPlaysSignedOut) {
     { OpenSignedIn(); }
     Sql(path, "PRAGMA user_version = 99;");
