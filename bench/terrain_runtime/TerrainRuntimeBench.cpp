@@ -80,16 +80,19 @@ BENCHMARK(BM_EndlessAppendChunk)
     ->Arg(5)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(17000)
     ->Iterations(200)
     ->Unit(benchmark::kMicrosecond);
 
-// The ground under x on a pool of range(0) chunks of 12 points, x spread over the terrain.
+// The ground under x on a pool of range(0) chunks of 12 points, x spread over the terrain;
+// range(1): 1 when the pool may search its chunks in x order (endless), 0 when it scans.
 void BM_GetFixedPosition(benchmark::State& state) {
     Engine engine;
     GameObject* go = GameObject::Create("Terrain");
     auto data = std::make_shared<TerrainDataCea>();  // no faces: only the points matter here
     data->collider = TerrainDataCea::Collider::TwoD;
     ChunkPool pool(data, go->transform());
+    pool.ordered = state.range(1) != 0;
     const int chunks = static_cast<int>(state.range(0));
     for (int c = 0; c < chunks; ++c) {
         std::vector<Vector3> points;
@@ -110,7 +113,7 @@ void BM_GetFixedPosition(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetFixedPosition)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_GetFixedPosition)->ArgsProduct({{100, 1000, 10000}, {0, 1}});
 
 // Load of an authored terrain of range(0) curves (every face, 2D collider) with 2.5 clones
 // per curve over two templates; each load first tears down the previous build.
@@ -154,6 +157,54 @@ void BM_EditableLoad(benchmark::State& state) {
         static_cast<double>(gen->GetPrefabPool()->GetAllPrefabClones().size());
 }
 BENCHMARK(BM_EditableLoad)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+
+// Deleting the first chunk of an authored terrain of 20 curves that holds range(0) clone
+// records over two templates (the records behind it move left with the ground).
+void BM_EditableDeleteFirstChunk(benchmark::State& state) {
+    Engine engine;
+    RegisterTemplates(engine);
+    const int curves = 20;
+    const int clones = static_cast<int>(state.range(0));
+    GameObject* go = GameObject::Create("Editable");
+    auto* gen = go->AddComponent<EditableTerrainGenerator>();
+    gen->terrainData = FullTerrain();
+    gen->splineData = std::make_shared<SplineData>();
+    auto points = std::make_shared<std::vector<Vector3>>();
+    for (int i = 0; i <= 3 * curves; ++i)
+        points->push_back({static_cast<float>(i), std::sin(static_cast<float>(i) * 0.3f)});
+    gen->splineData->controlPoints = points;
+    gen->splineData->controlPointModes = std::make_shared<std::vector<ControlPointMode>>(
+        static_cast<size_t>(curves + 1), ControlPointMode::Free);
+    gen->prefabPoolData = std::make_shared<PrefabPoolData>();
+    for (const char* name : {"Coin", "Fuel"}) {
+        PrefabData record;
+        record.prefabToClone = AssetRef(name);
+        for (int i = 0; i < clones / 2; ++i) {
+            CloneData c;
+            c.position = {static_cast<float>(3 * curves) * static_cast<float>(i) /
+                              static_cast<float>(clones / 2),
+                          0.0f, 0.5f};
+            c.rotation = Quaternion::identity();
+            c.scale = Vector3::one();
+            c.offset = 0.8f;
+            record.clonesData.push_back(c);
+        }
+        gen->prefabPoolData->prefabsData.push_back(record);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        gen->Load();
+        state.ResumeTiming();
+        gen->DeleteChunk(0);
+    }
+    state.counters["clones"] =
+        static_cast<double>(gen->GetPrefabPool()->GetAllPrefabClones().size());
+}
+BENCHMARK(BM_EditableDeleteFirstChunk)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gpr

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/content/CarTemplates.h"
+
 namespace gpr {
 
 namespace {
@@ -45,13 +47,16 @@ std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
            "  --autopilot         drive by itself: the sandbox (DriveDemo) or a level\n"
            "                      (Level1 ... Level10), pressing the on-screen buttons\n"
            "  --car N             drive car N for this run without storing the choice\n"
-           "  --seed N            seed the random generator (default: from the clock)\n"
+           "  --seed N            seed the random generator (default: from the clock) and the\n"
+           "                      endless terrain (default: its asset's seed)\n"
            "  --prefs FILE        use FILE as the preference store instead of the player's\n"
            "  --report            print one JSON line with the outcome on exit\n"
            "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
            "  --level-dir DIR     the level of --scene reads its level and terrain files\n"
            "                      from DIR instead of data/levels/levelN\n"
            "  --size WxH          window size (default 1280x720)\n"
+           "  --gles              draw through an OpenGL ES 3.0 context, as phones do (default:\n"
+           "                      desktop OpenGL 3.3 core)\n"
            "  --help              show this help\n";
 }
 
@@ -72,6 +77,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--report") {
             o.report = true;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--help" || a == "-h") {
@@ -90,8 +97,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--car") {
             if (const auto* s = need(i, a)) {
-                if (!ParseLong(*s, 0, 1000, v))
-                    p.error = "--car needs a car number >= 0";
+                if (!ParseLong(*s, 0, kMaxCarCount - 1, v))
+                    p.error = "--car needs a car number 0 to " + std::to_string(kMaxCarCount - 1);
                 o.car = static_cast<int>(v);
             }
         } else if (a == "--prefs") {

@@ -21,6 +21,7 @@ struct CommandLine {
     std::string levelDir;  // the started level reads its files from here (a test drive)
     int width = 1280;
     int height = 720;
+    bool gles = false;  // draw through OpenGL ES 3.0
     bool help = false;
 };
 

@@ -13,10 +13,13 @@ void RegisterScenes(Engine& engine, const CommandLine& options) {
     // An empty world: the frame loop, time and nothing else.
     engine.RegisterScene("Empty", -1, [](Scene&) {});
     engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
-    engine.RegisterScene("TerrainDemo", -1, [](Scene& s) { BuildTerrainDemo(s); });
+    TerrainDemoSettings terrain;
+    terrain.terrainSeed = options.seed;
+    engine.RegisterScene("TerrainDemo", -1, [terrain](Scene& s) { BuildTerrainDemo(s, terrain); });
     DriveDemoSettings drive;
     drive.autopilot = options.autopilot;
     drive.car = options.car;
+    drive.terrainSeed = options.seed;
     engine.RegisterScene("DriveDemo", -1, [drive](Scene& s) { BuildDriveDemo(s, drive); });
     // The ten levels, build indices 1 ... 10.
     LevelSceneSettings levels;

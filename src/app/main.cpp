@@ -5,10 +5,12 @@
 
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
+#include "app/content/TerrainContent.h"
 #include "platform/app/Application.h"
 #include "platform/app/Host.h"
 #include "platform/app/Log.h"
 #include "platform/app/Window.h"
+#include "platform/games/GamesServices.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/math/Random.h"
@@ -18,6 +20,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
+#include "services/GamesConfig.h"
 
 namespace {
 
@@ -64,7 +67,10 @@ int main(int argc, char** argv) {
     }
     if (o.seed)
         Random::InitState(*o.seed);
-    PlayerPrefs::UseFile(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath);
+    const std::string prefsPath = o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath;
+    PlayerPrefs::UseFile(prefsPath);
+    // The games service runs offline, on its own file beside the preference store.
+    UseOfflineGamesServices(prefsPath, DataFolder());
 
     // Known before any scene is built: the audio and render backends are chosen by it.
     Application::SetHeadless(o.headless);
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
     // Input and the null renderer serve headless runs; a window switches both to SDL and GL.
     engine.GetOrAddSystem<InputSystem>();
     RenderSystem& render = engine.GetOrAddSystem<RenderSystem>();
+    GamesServices::AttachTo(engine);
     render.SetScreenSize(o.width, o.height);
     RegisterScenes(engine, o);
     std::string sceneName = o.scene.empty() ? DefaultSceneName() : o.scene;
@@ -84,6 +91,7 @@ int main(int argc, char** argv) {
     host.frames = o.frames;
     host.width = o.width;
     host.height = o.height;
+    host.gles = o.gles;
     engine.LoadSceneNow(sceneName);
     // The screenshot is asked for before the last frame, which writes it before presenting.
     auto requestScreenshot = [&](long framesDone) {

@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "save/PrefKeys.h"
+#include "services/InGameService.h"
 #include "vehicle/CarController.h"
 
 namespace gpr {
@@ -77,6 +78,7 @@ void UiController::Start() {
     StartCoroutine(StartSequence());
     CC = FindObjectOfType<CarController>();
     GM = FindObjectOfType<GameManager>();
+    IGS = FindObjectOfType<InGameService>();
 }
 
 Sequence UiController::StartSequence() {
@@ -209,6 +211,8 @@ void UiController::CalculateScore() {
         CC = FindObjectOfType<CarController>();
     if (!GM)
         GM = FindObjectOfType<GameManager>();
+    if (!IGS)
+        IGS = FindObjectOfType<InGameService>();
     int f = CC ? CC->frontFlipTemp : 0;
     int b = CC ? CC->backFlipTemp : 0;
     int p = save::keys::StuntPoint.Get();
@@ -241,7 +245,8 @@ void UiController::CalculateScore() {
     if (scoreStored_)
         return;
     scoreStored_ = true;
-    save::keys::StuntPoint.Set(save::SaturatingAdd(p, s));
+    const int stunts = save::SaturatingAdd(p, s);
+    save::keys::StuntPoint.Set(stunts);
     int level = GM ? GM->LevelCompleted : 0;
     if (level >= 0) {
         save::IntKey K = save::keys::HighScore(level);
@@ -251,13 +256,18 @@ void UiController::CalculateScore() {
         }
     }
     RaceScore();
+    if (InGameService* igs = IGS.get())
+        igs->saveStuntScore(stunts);
 }
 
 void UiController::RaceScore() {
     long long R = 0;
     for (int n = 1; n <= save::kLevelCount; ++n)
         R += save::keys::HighScore(n).Get();
-    save::keys::RaceScore.Set(save::SaturatingAdd(0, R));
+    const int race = save::SaturatingAdd(0, R);
+    save::keys::RaceScore.Set(race);
+    if (InGameService* igs = IGS.get())
+        igs->saveRaceScore(race);
 }
 
 }  // namespace gpr

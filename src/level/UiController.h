@@ -1,9 +1,10 @@
 // The level's display and score keeper: the distance slider and the timer while the run lasts
 // (both freeze when the truck breaks), the stunt award at each counted flip, and at the end of
 // the run the score, the end panel and the stored totals ("StuntPoint", "HighScore" + level,
-// "RaceScore"). The on-screen widgets (Controller, PauseBtn, Distance and its slider) live in
-// the "ControllerUi" scene and are found by name once it is loaded; the display starts when it
-// has both the truck and those widgets. Numbers are written with "," thousands separators and
+// "RaceScore"), the race and stunt totals also posted to the games services. The on-screen widgets
+// (Controller, PauseBtn, Distance and its slider) live in the "ControllerUi" scene and are found by
+// name once it is loaded; the display starts when it has both the truck and those widgets. Numbers
+// are written with "," thousands separators and
 // "." decimals whatever the user's locale.
 #pragma once
 
@@ -18,6 +19,7 @@ namespace gpr {
 class AudioSource;
 class CarController;
 class GameManager;
+class InGameService;
 class Slider;
 class Text;
 
@@ -69,7 +71,7 @@ class UiController : public Component {
     // Computes the run's score and fills the end panel. The first call of a level load also
     // stores the totals; later calls refresh the panel only.
     void CalculateScore();
-    // "RaceScore" := the sum of the ten level high scores.
+    // "RaceScore" := the sum of the ten level high scores, posted to the race board.
     void RaceScore();
     // Places the driving controls 20 canvas units above the bottom edge.
     void ControlBack();
@@ -99,6 +101,7 @@ class UiController : public Component {
 
     Ref<CarController> CC;
     Ref<GameManager> GM;
+    Ref<InGameService> IGS;  // none in a level without games services: nothing is posted
     Ref<GameObject> player;
     bool Started = false;
     float DistanceTemp = 0.0f;

@@ -15,11 +15,11 @@
 
 namespace gpr {
 
-namespace {
-float Axis() {
-    return Input::GetAxis("Horizontal");
+float CarController::Axis() const {
+    // Touch builds take no axis at all: the pedal keys hold the on-screen buttons there, and
+    // the axis's release ramp and sign would drive on behind them.
+    return isMobile ? 0.0f : Input::GetAxis("Horizontal");
 }
-}  // namespace
 
 void CarController::Acceleration() {
     if (!engineBroke)

@@ -14,10 +14,19 @@ namespace gpr {
 void StartPoint::Start() {
     if (cars.empty())
         return;
-    int i = overrideCarID >= 0 ? overrideCarID : save::keys::CarID.Get();
-    if (i < 0 || i >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(i)]) {
-        // An old or damaged store: drive the first car rather than read past the list.
-        Log::Warning("Stored car " + std::to_string(i) + " is not in the car list; using car 0.");
+    const bool fromCommandLine = overrideCarID >= 0;
+    int i = fromCommandLine ? overrideCarID : save::keys::CarID.Get();
+    const bool listed = i >= 0 && i < static_cast<int>(cars.size());
+    if (!listed || !cars[static_cast<size_t>(i)]) {
+        // An old or damaged store, a mistyped option or a car file that did not load: drive
+        // the first car rather than another car or nothing.
+        std::string which = fromCommandLine ? "Car " + std::to_string(i) + " from the command line"
+                                            : "Stored car " + std::to_string(i);
+        std::string why = listed ? " (its file did not load)"
+                                 : " (cars 0 to " + std::to_string(cars.size() - 1) + ")";
+        std::string instead =
+            cars[0] ? "; using car 0." : "; car 0 is missing too, no car is created.";
+        Log::Warning(which + " is not in the car list" + why + instead);
         i = 0;
     }
     if (!cars[static_cast<size_t>(i)])

@@ -14,10 +14,12 @@ class CarController;
 class CameraShake;
 class HingeJoint2D;
 
-// Creates the car stored under "CarID" at its own pose when it starts.
+// Creates the car stored under "CarID" at its own pose when it starts. A number outside the
+// list or naming a hole (a car whose file did not load) creates car 0, with one warning that
+// says where the number came from.
 class StartPoint : public Component {
   public:
-    std::vector<TemplateRef> cars;  // one per car, indexed by car number
+    std::vector<TemplateRef> cars;  // one per car, indexed by car number; null for a hole
     // Car to create instead of the stored choice (a run with a car picked on the command line).
     int overrideCarID = -1;
 

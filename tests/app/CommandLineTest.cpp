@@ -10,7 +10,7 @@ namespace {
 TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
     auto p = ParseCommandLine({"--headless", "--frames", "600", "--seed", "7", "--report",
                                "--prefs", "/tmp/x.sqlite", "--scene", "DriveDemo", "--autopilot",
-                               "--car", "2", "--size", "800x600"});
+                               "--car", "2", "--size", "800x600", "--gles"});
     ASSERT_EQ(p.error, "");
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.frames, 600);
@@ -22,6 +22,8 @@ TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
     EXPECT_EQ(p.options.car, 2);
     EXPECT_EQ(p.options.width, 800);
     EXPECT_EQ(p.options.height, 600);
+    EXPECT_TRUE(p.options.gles);
+    EXPECT_FALSE(ParseCommandLine({}).options.gles);
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAMessage) {
@@ -32,6 +34,8 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
     for (const Case& c :
          {Case{{"--frames"}, "--frames"}, Case{{"--frames", "-3"}, "--frames"},
           Case{{"--frames", "12x"}, "--frames"}, Case{{"--seed", "99999999999"}, "--seed"},
+          Case{{"--car", "100"}, "--car needs a car number 0 to 99"},
+          Case{{"--car", "-1"}, "--car needs a car number 0 to 99"},
           Case{{"--size", "800"}, "--size"}, Case{{"--fly"}, "--fly"},
           Case{{"--level-dir"}, "--level-dir"}, Case{{"--level-dir", ""}, "--level-dir"},
           Case{{"--level-dir", std::string(5000, 'a'), "--scene", "Level1"}, "--level-dir"},

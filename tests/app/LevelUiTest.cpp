@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
+#include "services/InGameService.h"
 
 namespace gpr::testing {
 namespace {
@@ -51,6 +52,7 @@ TEST_F(LevelUiTest, BuildsTheLevelsInterface) {
     EXPECT_EQ(FindObjectsOfType<UiController>().size(), 1u);
     EXPECT_EQ(FindObjectsOfType<Pause>().size(), 1u);
     EXPECT_EQ(FindObjectsOfType<SettingsLoader>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<InGameService>().size(), 1u);
     ASSERT_NE(UiViewManager::FindView(kLevelViewCategory, kEndView), nullptr);
     ASSERT_NE(UiViewManager::FindView(kLevelViewCategory, kPauseView), nullptr);
     EXPECT_FALSE(Shown(kEndView));

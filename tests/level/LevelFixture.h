@@ -18,6 +18,7 @@
 #include "level/SettingsLoader.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
+#include "platform/assets/DataPath.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -60,7 +61,7 @@ class LevelFixture : public ::testing::Test {
     void SetUp() override {
         Application::SetHeadless(true);
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
-        AudioClip::SetDataDirectory(GPR_DATA_DIR);
+        DataDirectory::Set(GPR_DATA_DIR);
         auto backend = std::make_unique<NullAudioBackend>();
         audio = backend.get();
         engine.AddSystem(std::make_unique<AudioSystem>(std::move(backend)));
@@ -68,7 +69,11 @@ class LevelFixture : public ::testing::Test {
         engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
         engine.GetOrAddSystem<UiSystem>();
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
-        carFiles = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
+        // The shipped cars all load, so the list has no holes.
+        for (const auto& car : LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars")) {
+            ASSERT_TRUE(car.has_value());
+            carFiles.push_back(*car);
+        }
         ASSERT_FALSE(carFiles.empty());
     }
     void TearDown() override {

@@ -3,10 +3,13 @@
 #include "LevelFixture.h"
 #include "level/LevelViews.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/games/GamesServices.h"
+#include "platform/games/ScriptedGamesClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
+#include "services/GamesConfig.h"
 
 namespace gpr::testing {
 namespace {
@@ -92,6 +95,53 @@ TEST_F(UiControllerTest, ScoresTheRun) {
         EXPECT_EQ(HighScore(1).Get(), c.best);
         EXPECT_EQ(save::keys::StuntPoint.Get(), c.storedStunts + c.back + c.front);
     }
+}
+
+// The end of a run posts the new race total, then the new stunt total, through the level's
+// games-services component: once per run, only while signed in, and not at all in a level
+// without the component.
+TEST_F(UiControllerTest, TheEndOfARunPostsTheRaceTotalThenTheStuntTotal) {
+    using Report = ScriptedGamesClient::ScoreReport;
+    GamesIdentifiers ids;
+    ids.leaderboard_race_master = "race";
+    ids.leaderboard_stunt_master = "stunt";
+    GamesIdentifiers::SetCurrent(ids);
+    struct Case {
+        const char* name;
+        bool signedIn;
+        bool withService;
+        std::vector<Report> posted;
+    };
+    const Case cases[] = {
+        {"signed in", true, true, {{"race", 400 + 3000}, {"stunt", 10 + 3}}},
+        {"signed out", false, true, {}},
+        {"no games services in the level", true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        save::keys::StuntPoint.Set(10);
+        HighScore(2).Set(400);
+        auto scripted = std::make_unique<ScriptedGamesClient>();
+        ScriptedGamesClient* client = scripted.get();
+        client->SetSignedIn(c.signedIn);
+        GamesServices::SetClient(std::move(scripted));
+        Enter({.truck = false, .playerAt = {3000, 0, 0}, .build = [&](LevelUi&) {
+                   if (!c.withService)
+                       DestroyImmediate(GameObject::Find("InGameService"));
+               }});
+        Frames(3);
+        car()->backFlipTemp = 2;
+        car()->frontFlipTemp = 1;
+        gm()->StartDead();
+        gm()->StartDead();  // a second crash report stores and posts nothing more
+        Frames(70);
+        EXPECT_EQ(client->scores, c.posted);
+        EXPECT_EQ(save::keys::RaceScore.Get(), 3400);
+        EXPECT_EQ(save::keys::StuntPoint.Get(), 13);
+    }
+    GamesServices::SetClient(nullptr);
+    GamesIdentifiers::SetCurrent({});
 }
 
 // Numbers on the panel carry "," thousands separators whatever the user's locale.

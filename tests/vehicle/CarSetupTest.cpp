@@ -40,6 +40,39 @@ TEST_F(VehicleTest, StartPointCreatesTheStoredCarAndFallsBackToCarZero) {
     }
 }
 
+TEST_F(VehicleTest, AHoleOrAnUnknownCarDrivesCarZeroAndSaysWhereTheNumberCameFrom) {
+    struct Case {
+        int stored;       // -1: nothing stored
+        int commandLine;  // -1: none given
+        const char* expected;
+        const char* says;  // in the one warning; nullptr: no warning
+    };
+    for (Case c : {Case{-1, 2, "Longhorn(Clone)", nullptr}, Case{2, -1, "Longhorn(Clone)", nullptr},
+                   Case{1, 2, "Longhorn(Clone)", nullptr},
+                   Case{-1, 1, "Rookie(Clone)", "Car 1 from the command line"},
+                   Case{1, -1, "Rookie(Clone)", "Stored car 1"},
+                   Case{-1, 99, "Rookie(Clone)", "Car 99 from the command line"},
+                   Case{99, -1, "Rookie(Clone)", "Stored car 99"}}) {
+        Engine e;
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        if (c.stored != -1)
+            PlayerPrefs::SetInt("CarID", c.stored);
+        auto* sp = GameObject::Create("StartPoint")->AddComponent<StartPoint>();
+        // Car 1's file did not load.
+        sp->cars = {MakeCarTemplate(carFiles[0]), nullptr, MakeCarTemplate(carFiles[2])};
+        sp->overrideCarID = c.commandLine;
+        LogCapture log;
+        e.Frame(0.01f);
+        ASSERT_NE(sp->spawned(), nullptr);
+        EXPECT_EQ(sp->spawned()->name, c.expected) << c.stored << " " << c.commandLine;
+        EXPECT_EQ(log.Count(LogLevel::Warning, "car"), c.says != nullptr ? 1 : 0) << c.commandLine;
+        if (c.says != nullptr) {
+            EXPECT_EQ(log.Count(LogLevel::Warning, c.says), 1) << c.says;
+            EXPECT_EQ(log.Count(LogLevel::Warning, "not in the car list"), 1) << c.says;
+        }
+    }
+}
+
 TEST_F(VehicleTest, UpgradeLoaderTunesOnlyCarOneBeforeTheControllerStarts) {
     CarController* tuned = SpawnCar(1, 0.0f);
     CarController* plain = SpawnCar(0, 20.0f);

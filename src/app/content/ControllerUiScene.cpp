@@ -55,14 +55,26 @@ void BuildControllerUi(Scene& /*scene*/) {
     GameObject& controller = controllerRt->gameObject();
 
     const Color pedalTint{1, 1, 1, 0.75f};
+    // A game controller holds the same buttons: triggers, the left stick or the d-pad for the
+    // pedals, the shoulders, the right stick or the d-pad for tilt.
     Button* gas = PedalButton(controller, kGasButton, UiIcon::Pedal, {1, 0}, {-110, 90}, 170,
-                              {KeyCode::RightArrow, KeyCode::D}, Color{0.55f, 0.9f, 0.45f, 0.8f});
+                              {KeyCode::RightArrow, KeyCode::D, KeyCode::GamepadRightTrigger,
+                               KeyCode::GamepadLeftStickRight, KeyCode::GamepadDpadRight},
+                              Color{0.55f, 0.9f, 0.45f, 0.8f});
     Button* brake = PedalButton(controller, kBrakeButton, UiIcon::Pedal, {0, 0}, {110, 90}, 170,
-                                {KeyCode::LeftArrow, KeyCode::A}, Color{0.95f, 0.45f, 0.4f, 0.8f});
-    Button* tiltLeft = PedalButton(controller, kTiltLeftButton, UiIcon::RotateLeft, {0, 0},
-                                   {290, 70}, 120, {KeyCode::UpArrow, KeyCode::W}, pedalTint);
-    Button* tiltRight = PedalButton(controller, kTiltRightButton, UiIcon::RotateRight, {1, 0},
-                                    {-290, 70}, 120, {KeyCode::DownArrow, KeyCode::S}, pedalTint);
+                                {KeyCode::LeftArrow, KeyCode::A, KeyCode::GamepadLeftTrigger,
+                                 KeyCode::GamepadLeftStickLeft, KeyCode::GamepadDpadLeft},
+                                Color{0.95f, 0.45f, 0.4f, 0.8f});
+    Button* tiltLeft =
+        PedalButton(controller, kTiltLeftButton, UiIcon::RotateLeft, {0, 0}, {290, 70}, 120,
+                    {KeyCode::UpArrow, KeyCode::W, KeyCode::GamepadLeftShoulder,
+                     KeyCode::GamepadRightStickLeft, KeyCode::GamepadDpadUp},
+                    pedalTint);
+    Button* tiltRight =
+        PedalButton(controller, kTiltRightButton, UiIcon::RotateRight, {1, 0}, {-290, 70}, 120,
+                    {KeyCode::DownArrow, KeyCode::S, KeyCode::GamepadRightShoulder,
+                     KeyCode::GamepadRightStickRight, KeyCode::GamepadDpadDown},
+                    pedalTint);
     gas->onPress.AddListener([in] {
         if (in)
             in->Gas();
@@ -98,7 +110,7 @@ void BuildControllerUi(Scene& /*scene*/) {
 
     // The pause button pauses the level it is loaded over (a sandbox has nothing to pause).
     Button* pause = PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80,
-                                {KeyCode::P}, Color{1, 1, 1, 0.85f});
+                                {KeyCode::P, KeyCode::GamepadStart}, Color{1, 1, 1, 0.85f});
     pause->onClick.AddListener([] {
         if (Pause* p = FindObjectOfType<Pause>())
             p->Pausing();

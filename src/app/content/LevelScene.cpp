@@ -244,9 +244,9 @@ int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
     int registered = 0;
     // Read once: every entry into a level builds it twice, and a broken car file is reported
     // once.
-    std::vector<TemplateRef> cars;
-    for (const CarSpec& car : LoadCarSpecs(DataFolder() + "/cars"))
-        cars.push_back(MakeCarTemplate(car, CrashRules::Level));
+    // A car whose file did not load stays a hole, so every car keeps its number.
+    std::vector<TemplateRef> cars =
+        MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"), CrashRules::Level);
     for (int n = 1; n <= kLevelCount; ++n) {
         std::string folder = n == settings.levelDirLevel ? settings.levelDir : LevelFolder(n);
         auto level = LoadLevel(folder, n);

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
 #include "platform/ui/UiViewManager.h"
+#include "services/InGameService.h"
 
 namespace gpr {
 
@@ -194,6 +195,9 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     auto* pause = pauseObject->AddComponent<Pause>();
     Ref<Pause> pauseRef(pause);
     out.pause = pause;
+
+    // The games services the display posts the run's totals through.
+    GameObject::Create("InGameService")->AddComponent<InGameService>();
 
     GameObject* uiObject = GameObject::Create("UiController");
     auto* ui = uiObject->AddComponent<UiController>();

@@ -3,6 +3,7 @@
 #include "level/ScoreItem.h"
 
 #include "platform/app/Log.h"
+#include "platform/assets/DataPath.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/PhysicsMaterial2D.h"
 #include "platform/physics3d/PhysicMaterial.h"
@@ -20,9 +21,10 @@ namespace gpr {
 
 namespace {
 
+// References (rule files) may reach anywhere in the data folder, nowhere else.
 template <typename T>
 std::shared_ptr<T> LoadAsset(const std::string& path) {
-    auto loaded = TerrainAssetFiles::Load<T>(path);
+    auto loaded = TerrainAssetFiles::Load<T>(path, DataFolder());
     if (!loaded) {
         Log::Error(loaded.error());
         return nullptr;
@@ -52,21 +54,20 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint
 }  // namespace
 
 void GroundTagger::LateUpdate() {
-    const auto& chunks = transform().children();
+    const int count = transform().childCount();
+    Transform* last = count > 0 ? transform().GetChild(count - 1) : nullptr;
     // A rebuild may replace every chunk and end with as many as before: its last chunk is new.
-    if (static_cast<int>(chunks.size()) == seen_ &&
-        (chunks.empty() || chunks.back()->gameObject().tag == "Ground")) {
+    if (count == seen_ && (last == nullptr || last->gameObject().tag == "Ground"))
         return;
-    }
-    for (Transform* chunk : chunks) {
+    for (Transform* chunk : transform().children()) {
         if (chunk->gameObject().tag != "Ground")
             chunk->gameObject().tag = "Ground";
     }
-    seen_ = static_cast<int>(chunks.size());
+    seen_ = count;
 }
 
 std::string DataFolder() {
-    return GPR_DATA_DIR;
+    return DataDirectory::Path();
 }
 
 void RegisterTerrainContent(Engine& engine) {

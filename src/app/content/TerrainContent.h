@@ -37,7 +37,7 @@ class GroundTagger : public Component {
     int seen_ = -1;
 };
 
-// The data folder the binary ships with.
+// The data folder (DataDirectory: the one the binary ships with unless set otherwise).
 std::string DataFolder();
 
 }  // namespace gpr

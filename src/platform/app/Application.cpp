@@ -21,6 +21,7 @@ namespace {
 struct AppState {
     bool quit = false;
     bool headless = false;
+    int escapeClaims = 0;
     std::string urlOpener = "xdg-open";
     std::vector<std::pair<std::string, std::string>> report;  // key, encoded JSON value
 };
@@ -68,6 +69,16 @@ bool Application::quitRequested() {
 }
 void Application::ResetQuit() {
     S().quit = false;
+}
+void Application::ClaimEscape() {
+    ++S().escapeClaims;
+}
+void Application::ReleaseEscape() {
+    if (S().escapeClaims > 0)
+        --S().escapeClaims;
+}
+bool Application::escapeClaimed() {
+    return S().escapeClaims > 0;
 }
 std::string Application::platform() {
     return "Linux";

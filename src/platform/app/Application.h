@@ -15,6 +15,11 @@ class Application {
     static void Quit();
     static bool quitRequested();
     static void ResetQuit();
+    // While some screen that closes on Esc is open, Esc closes that screen, not the window.
+    // Claims are counted; each claim is released once.
+    static void ClaimEscape();
+    static void ReleaseEscape();
+    static bool escapeClaimed();
     // Opens an http(s) URL in the user's browser, started with an argument vector (no shell),
     // so the URL can never become a command. Other schemes are refused.
     static Status OpenURL(std::string_view url);

@@ -7,13 +7,17 @@
 
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Ref.h"
 
 namespace gpr {
 
 class Mesh;
+class MeshFilter;
 
 class MeshRenderer : public Renderer {
   public:
+    MeshRenderer() : Renderer(Kind::Mesh) {}
+
     // Shared with other renderers: editing one edits them all.
     std::vector<std::shared_ptr<Material>> sharedMaterials;
 
@@ -27,6 +31,9 @@ class MeshRenderer : public Renderer {
     std::shared_ptr<Mesh> mesh() const;
 
     Bounds bounds() const override;
+
+  private:
+    mutable Ref<MeshFilter> filter_;  // the MeshFilter last found on the object
 };
 
 // Box around a mesh's vertices in its own space (zero box for an empty mesh).

@@ -18,6 +18,7 @@ namespace gpr {
 
 class ParticleSystem : public Renderer {
   public:
+    ParticleSystem() : Renderer(Kind::Particles) {}
     // A value drawn uniformly from [min, max] for each particle.
     struct Range {
         float min = 1.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace gpr {
 
@@ -46,8 +47,9 @@ Color Mix(const Color& a, const Color& b, float t) {
     return Color::Lerp(a, b, t);
 }
 
-std::shared_ptr<Texture> Make(int w, int h, const char* name) {
-    auto t = std::make_shared<Texture>(w, h);
+// A texture painted when first needed (headless runs never draw, so never paint).
+std::shared_ptr<Texture> Make(int w, int h, const char* name, std::function<void(Texture&)> paint) {
+    auto t = Texture::Deferred(w, h, std::move(paint));
     t->name = name;
     return t;
 }
@@ -79,145 +81,148 @@ float ProceduralTextures::TileableNoise(float x, float y, int periodX, int perio
 }
 
 std::shared_ptr<Texture> ProceduralTextures::Grass(int size, uint32_t seed) {
-    auto t = Make(size, size, "Grass");
-    const Color dark{0.20f, 0.42f, 0.12f};
-    const Color light{0.42f, 0.68f, 0.22f};
-    const Color tip{0.62f, 0.78f, 0.30f};
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            float u = static_cast<float>(x) / static_cast<float>(size);
-            float v = static_cast<float>(y) / static_cast<float>(size);
-            float base = Fractal(u, v, 4, 4, seed);
-            // Blades: narrow streaks stretched along v.
-            float blades = TileableNoise(u * 64.0f, v * 8.0f, 64, 8, seed + 7u);
-            float shade = std::clamp(0.25f + 0.6f * base + 0.35f * (blades - 0.5f), 0.0f, 1.0f);
-            Color c = Mix(dark, light, shade);
-            if (Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 3u) > 0.985f)
-                c = tip;
-            t->SetPixel(x, y, c);
+    auto t = Make(size, size, "Grass", [=](Texture& px) {
+        const Color dark{0.20f, 0.42f, 0.12f};
+        const Color light{0.42f, 0.68f, 0.22f};
+        const Color tip{0.62f, 0.78f, 0.30f};
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                float u = static_cast<float>(x) / static_cast<float>(size);
+                float v = static_cast<float>(y) / static_cast<float>(size);
+                float base = Fractal(u, v, 4, 4, seed);
+                // Blades: narrow streaks stretched along v.
+                float blades = TileableNoise(u * 64.0f, v * 8.0f, 64, 8, seed + 7u);
+                float shade = std::clamp(0.25f + 0.6f * base + 0.35f * (blades - 0.5f), 0.0f, 1.0f);
+                Color c = Mix(dark, light, shade);
+                if (Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 3u) > 0.985f)
+                    c = tip;
+                px.SetPixel(x, y, c);
+            }
         }
-    }
-    t->Apply();
+    });
     return t;
 }
 
 std::shared_ptr<Texture> ProceduralTextures::Dirt(int size, uint32_t seed) {
-    auto t = Make(size, size, "Dirt");
-    const Color deep{0.36f, 0.23f, 0.13f};
-    const Color earth{0.55f, 0.37f, 0.21f};
-    const Color pebble{0.66f, 0.58f, 0.48f};
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            float u = static_cast<float>(x) / static_cast<float>(size);
-            float v = static_cast<float>(y) / static_cast<float>(size);
-            float base = Fractal(u, v, 4, 5, seed);
-            // Strata: slow bands along x.
-            float strata = 0.5f + 0.5f * std::sin((v + 0.08f * base) * 2.0f * 3.14159265f * 3.0f);
-            Color c = Mix(deep, earth, std::clamp(0.2f + 0.7f * base + 0.15f * strata, 0.0f, 1.0f));
-            float spots = Fractal(u, v, 16, 2, seed + 11u);
-            if (spots > 0.72f)
-                c = Mix(c, pebble, std::min(1.0f, (spots - 0.72f) * 8.0f));
-            t->SetPixel(x, y, c);
+    auto t = Make(size, size, "Dirt", [=](Texture& px) {
+        const Color deep{0.36f, 0.23f, 0.13f};
+        const Color earth{0.55f, 0.37f, 0.21f};
+        const Color pebble{0.66f, 0.58f, 0.48f};
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                float u = static_cast<float>(x) / static_cast<float>(size);
+                float v = static_cast<float>(y) / static_cast<float>(size);
+                float base = Fractal(u, v, 4, 5, seed);
+                // Strata: slow bands along x.
+                float strata =
+                    0.5f + 0.5f * std::sin((v + 0.08f * base) * 2.0f * 3.14159265f * 3.0f);
+                Color c =
+                    Mix(deep, earth, std::clamp(0.2f + 0.7f * base + 0.15f * strata, 0.0f, 1.0f));
+                float spots = Fractal(u, v, 16, 2, seed + 11u);
+                if (spots > 0.72f)
+                    c = Mix(c, pebble, std::min(1.0f, (spots - 0.72f) * 8.0f));
+                px.SetPixel(x, y, c);
+            }
         }
-    }
-    t->Apply();
+    });
     return t;
 }
 
 std::shared_ptr<Texture> ProceduralTextures::Rock(int size, uint32_t seed) {
-    auto t = Make(size, size, "Rock");
-    const Color dark{0.33f, 0.33f, 0.35f};
-    const Color light{0.62f, 0.61f, 0.60f};
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            float u = static_cast<float>(x) / static_cast<float>(size);
-            float v = static_cast<float>(y) / static_cast<float>(size);
-            float base = Fractal(u, v, 4, 5, seed);
-            // Cracks: where a second noise field crosses its midline.
-            float ridge = std::abs(Fractal(u, v, 8, 3, seed + 5u) - 0.5f);
-            Color c = Mix(dark, light, base);
-            if (ridge < 0.025f)
-                c = c * 0.6f;
-            c.a = 1.0f;
-            t->SetPixel(x, y, c);
+    auto t = Make(size, size, "Rock", [=](Texture& px) {
+        const Color dark{0.33f, 0.33f, 0.35f};
+        const Color light{0.62f, 0.61f, 0.60f};
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                float u = static_cast<float>(x) / static_cast<float>(size);
+                float v = static_cast<float>(y) / static_cast<float>(size);
+                float base = Fractal(u, v, 4, 5, seed);
+                // Cracks: where a second noise field crosses its midline.
+                float ridge = std::abs(Fractal(u, v, 8, 3, seed + 5u) - 0.5f);
+                Color c = Mix(dark, light, base);
+                if (ridge < 0.025f)
+                    c = c * 0.6f;
+                c.a = 1.0f;
+                px.SetPixel(x, y, c);
+            }
         }
-    }
-    t->Apply();
+    });
     return t;
 }
 
 std::shared_ptr<Texture> ProceduralTextures::CapBand(int size, uint32_t seed) {
-    auto t = Make(size, size, "CapBand");
-    const Color dark{0.13f, 0.30f, 0.09f};
-    const Color light{0.27f, 0.50f, 0.14f};
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            float u = static_cast<float>(x) / static_cast<float>(size);
-            float v = static_cast<float>(y) / static_cast<float>(size);
-            float turf = Fractal(u, v, 8, 3, seed);
-            float speck = Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed);
-            Color c = Mix(dark, light, std::clamp(turf + 0.3f * (speck - 0.5f), 0.0f, 1.0f));
-            t->SetPixel(x, y, c);
+    auto t = Make(size, size, "CapBand", [=](Texture& px) {
+        const Color dark{0.13f, 0.30f, 0.09f};
+        const Color light{0.27f, 0.50f, 0.14f};
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                float u = static_cast<float>(x) / static_cast<float>(size);
+                float v = static_cast<float>(y) / static_cast<float>(size);
+                float turf = Fractal(u, v, 8, 3, seed);
+                float speck = Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed);
+                Color c = Mix(dark, light, std::clamp(turf + 0.3f * (speck - 0.5f), 0.0f, 1.0f));
+                px.SetPixel(x, y, c);
+            }
         }
-    }
-    t->Apply();
+    });
     return t;
 }
 
 std::shared_ptr<Texture> ProceduralTextures::SoftCircle(int size) {
-    auto t = Make(size, size, "SoftCircle");
-    t->wrapMode = TextureWrapMode::Clamp;
-    t->filterMode = FilterMode::Bilinear;
-    float r = static_cast<float>(size) * 0.5f;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            float dx = (static_cast<float>(x) + 0.5f - r) / r;
-            float dy = (static_cast<float>(y) + 0.5f - r) / r;
-            float d = std::sqrt(dx * dx + dy * dy);
-            float a = std::clamp(1.0f - d, 0.0f, 1.0f);
-            t->SetPixel(x, y, Color(1, 1, 1, Smooth(a)));
+    auto t = Make(size, size, "SoftCircle", [=](Texture& px) {
+        float r = static_cast<float>(size) * 0.5f;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                float dx = (static_cast<float>(x) + 0.5f - r) / r;
+                float dy = (static_cast<float>(y) + 0.5f - r) / r;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+                px.SetPixel(x, y, Color(1, 1, 1, Smooth(a)));
+            }
         }
-    }
-    t->Apply();
+    });
+    t->SetWrapMode(TextureWrapMode::Clamp);
+    t->filterMode = FilterMode::Bilinear;
     return t;
 }
 
 std::shared_ptr<Texture> ProceduralTextures::Clouds(int width, int height, uint32_t seed) {
-    auto t = Make(width, height, "Clouds");
-    t->filterMode = FilterMode::Bilinear;
-    for (int y = 0; y < height; ++y) {
-        float v = static_cast<float>(y) / static_cast<float>(height);
-        // Fade out towards the top and bottom edges so the strip has no hard border.
-        float edge = std::sin(v * 3.14159265f);
-        for (int x = 0; x < width; ++x) {
-            float u = static_cast<float>(x) / static_cast<float>(width);
-            float n = Fractal(u, v, 3, 5, seed, width / std::max(1, height));
-            float a = std::clamp((n - 0.5f) * 3.0f, 0.0f, 1.0f) * edge;
-            t->SetPixel(x, y, Color(1, 1, 1, a));
+    auto t = Make(width, height, "Clouds", [=](Texture& px) {
+        for (int y = 0; y < height; ++y) {
+            float v = static_cast<float>(y) / static_cast<float>(height);
+            // Fade out towards the top and bottom edges so the strip has no hard border.
+            float edge = std::sin(v * 3.14159265f);
+            for (int x = 0; x < width; ++x) {
+                float u = static_cast<float>(x) / static_cast<float>(width);
+                float n = Fractal(u, v, 3, 5, seed, width / std::max(1, height));
+                float a = std::clamp((n - 0.5f) * 3.0f, 0.0f, 1.0f) * edge;
+                px.SetPixel(x, y, Color(1, 1, 1, a));
+            }
         }
-    }
-    t->Apply();
+    });
+    t->filterMode = FilterMode::Bilinear;
     return t;
 }
 
 std::shared_ptr<Texture> ProceduralTextures::HillSilhouette(int width, int height, uint32_t seed,
                                                             float roughness) {
-    auto t = Make(width, height, "Hills");
-    t->filterMode = FilterMode::Bilinear;
-    for (int x = 0; x < width; ++x) {
-        float u = static_cast<float>(x) / static_cast<float>(width);
-        float broad = Fractal(u, 0.0f, 3, 2, seed);
-        float fine = Fractal(u, 0.5f, 24, 3, seed + 9u);
-        float ridge = 0.35f + 0.45f * broad + roughness * 0.25f * (fine - 0.5f);
-        float ridgeY = ridge * static_cast<float>(height);
-        for (int y = 0; y < height; ++y) {
-            // One pixel of soft edge keeps the ridge from stair-stepping.
-            float a = std::clamp(ridgeY - static_cast<float>(y), 0.0f, 1.0f);
-            float shade = 0.85f + 0.15f * static_cast<float>(y) / static_cast<float>(height);
-            t->SetPixel(x, y, Color(shade, shade, shade, a));
+    auto t = Make(width, height, "Hills", [=](Texture& px) {
+        for (int x = 0; x < width; ++x) {
+            float u = static_cast<float>(x) / static_cast<float>(width);
+            float broad = Fractal(u, 0.0f, 3, 2, seed);
+            float fine = Fractal(u, 0.5f, 24, 3, seed + 9u);
+            float ridge = 0.35f + 0.45f * broad + roughness * 0.25f * (fine - 0.5f);
+            float ridgeY = ridge * static_cast<float>(height);
+            for (int y = 0; y < height; ++y) {
+                // One pixel of soft edge keeps the ridge from stair-stepping.
+                float a = std::clamp(ridgeY - static_cast<float>(y), 0.0f, 1.0f);
+                float shade = 0.85f + 0.15f * static_cast<float>(y) / static_cast<float>(height);
+                px.SetPixel(x, y, Color(shade, shade, shade, a));
+            }
         }
-    }
-    t->Apply();
+    });
+    t->filterMode = FilterMode::Bilinear;
+    t->wrapModeV = TextureWrapMode::Clamp;  // the clear sky above the ridge stays off its foot
     return t;
 }
 

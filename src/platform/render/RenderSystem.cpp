@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/app/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -65,7 +66,7 @@ Vector3 Rotate2D(const Vector3& right, const Vector3& up, float x, float y, floa
 
 struct RenderSystem::TransparentItem {
     enum Kind { SpriteKind, ParticleKind, MeshKind } kind;
-    Renderer* renderer;
+    const FrameItem* item;
     int subMesh;
     int sortingOrder;
     float distance;  // along the camera's forward
@@ -101,16 +102,41 @@ void RenderSystem::RequestScreenshot(std::string path) {
     screenshotResult_.reset();
 }
 
+bool RenderSystem::Registered(const Renderer* r) const {
+    return r->registryIndex_ < renderers_.size() && renderers_[r->registryIndex_] == r;
+}
+
 void RenderSystem::AddRenderer(Renderer* r) {
-    if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end())
-        renderers_.push_back(r);
+    if (Registered(r))
+        return;
+    r->registryIndex_ = renderers_.size();
+    renderers_.push_back(r);
 }
 
 void RenderSystem::RemoveRenderer(Renderer* r) {
-    auto it = std::find(renderers_.begin(), renderers_.end(), r);
-    if (it != renderers_.end())
-        renderers_.erase(it);
     r->visible_ = false;
+    if (!Registered(r))
+        return;
+    // A hole keeps the order of the others; holes are swept once they are half the list.
+    renderers_[r->registryIndex_] = nullptr;
+    r->registryIndex_ = Renderer::kUnregistered;
+    ++holes_;
+    if (holes_ > 32 && holes_ * 2 > renderers_.size())
+        Compact();
+}
+
+void RenderSystem::Compact() const {
+    if (holes_ == 0)
+        return;
+    size_t n = 0;
+    for (Renderer* r : renderers_) {
+        if (r == nullptr)
+            continue;
+        r->registryIndex_ = n;
+        renderers_[n++] = r;
+    }
+    renderers_.resize(n);
+    holes_ = 0;
 }
 
 void RenderSystem::AddCamera(Camera* c) {
@@ -142,14 +168,60 @@ void RenderSystem::Render() {
         SetScreenSize(w, h);
     building_ = {};
     backend_->BeginFrame(screenWidth_, screenHeight_);
-    for (Renderer* r : renderers_)
-        r->visible_ = false;
+    for (Renderer* r : renderers_) {
+        if (r != nullptr)
+            r->visible_ = false;
+    }
+    // Nobody watches a headless run: no culling, sorting or drawing.
+    if (Application::isHeadless() && !backend_->drawsPixels())
+        return;
     LightState light;
     light.towardsSun = (-RenderSettings::sunDirection).normalized();
     light.sunColor = RenderSettings::sunColor;
     light.ambient = RenderSettings::ambientLight;
+    CollectFrameItems();
     for (Camera* cam : Camera::allCameras())
         DrawCamera(*cam, light);
+}
+
+void RenderSystem::CollectFrameItems() {
+    frameItems_.resize(renderers_.size());
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+        Renderer* r = renderers_[i];
+        FrameItem& f = frameItems_[i];
+        f.renderer = r;
+        f.mesh.reset();
+        f.drawable = r != nullptr;
+        if (r == nullptr)
+            continue;
+        switch (r->kind()) {
+            case Renderer::Kind::Mesh: {
+                auto* mr = static_cast<MeshRenderer*>(r);
+                f.mesh = mr->mesh();
+                f.drawable = f.mesh && f.mesh->vertexCount() > 0 && !mr->sharedMaterials.empty();
+                if (f.drawable) {
+                    f.world = r->transform().localToWorldMatrix();
+                    f.bounds = LocalBounds(f.mesh).Transformed(f.world);
+                }
+                break;
+            }
+            case Renderer::Kind::Sprite: {
+                auto* sr = static_cast<SpriteRenderer*>(r);
+                sr->WorldCorners(r->transform().localToWorldMatrix(), f.corners);
+                Vector3 lo = f.corners[0];
+                Vector3 hi = f.corners[0];
+                for (const Vector3& p : f.corners) {
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+                }
+                f.bounds = Bounds::MinMax(lo, hi);
+                break;
+            }
+            case Renderer::Kind::Particles:
+                f.bounds = r->bounds();
+                break;
+        }
+    }
 }
 
 void RenderSystem::DrawCamera(Camera& cam, const LightState& light) {
@@ -166,49 +238,46 @@ void RenderSystem::DrawCamera(Camera& cam, const LightState& light) {
     const Vector3 forward = cam.transform().forward();
     std::vector<TransparentItem> transparent;
     size_t sequence = 0;
-    for (Renderer* r : renderers_) {
-        auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
-        std::shared_ptr<Mesh> mesh;
-        Bounds b;
-        if (meshRenderer != nullptr) {
-            mesh = meshRenderer->mesh();
-            if (!mesh || mesh->vertexCount() == 0 || meshRenderer->sharedMaterials.empty())
-                continue;
-            b = LocalBounds(mesh).Transformed(r->transform().localToWorldMatrix());
-        } else {
-            b = r->bounds();
-        }
-        if (OutsideFrustum(b, viewProj)) {
+    for (const FrameItem& f : frameItems_) {
+        Renderer* r = f.renderer;
+        if (!f.drawable)
+            continue;
+        if (OutsideFrustum(f.bounds, viewProj)) {
             ++building_.culled;
             continue;
         }
         r->visible_ = true;
-        float distance = Vector3::Dot(b.center - camPos, forward);
-        if (meshRenderer != nullptr) {
-            ++building_.meshRenderers;
-            const Matrix4x4 model = r->transform().localToWorldMatrix();
-            const int subs = std::min(mesh->subMeshCount(),
-                                      static_cast<int>(meshRenderer->sharedMaterials.size()));
-            for (int s = 0; s < subs; ++s) {
-                const Material* m = meshRenderer->sharedMaterials[static_cast<size_t>(s)].get();
-                if (m == nullptr)
-                    continue;
-                if (m->transparent()) {
-                    transparent.push_back(
-                        {TransparentItem::MeshKind, r, s, r->sortingOrder, distance, sequence++});
-                } else {
-                    backend_->DrawMesh(mesh, s, *m, model, viewProj, light);
+        float distance = Vector3::Dot(f.bounds.center - camPos, forward);
+        switch (r->kind()) {
+            case Renderer::Kind::Mesh: {
+                auto* meshRenderer = static_cast<MeshRenderer*>(r);
+                ++building_.meshRenderers;
+                const int subs = std::min(f.mesh->subMeshCount(),
+                                          static_cast<int>(meshRenderer->sharedMaterials.size()));
+                for (int s = 0; s < subs; ++s) {
+                    const Material* m = meshRenderer->sharedMaterials[static_cast<size_t>(s)].get();
+                    if (m == nullptr)
+                        continue;
+                    if (m->transparent()) {
+                        transparent.push_back({TransparentItem::MeshKind, &f, s, r->sortingOrder,
+                                               distance, sequence++});
+                    } else {
+                        backend_->DrawMesh(f.mesh, s, *m, f.world, viewProj, light);
+                    }
                 }
+                break;
             }
-        } else if (dynamic_cast<SpriteRenderer*>(r) != nullptr) {
-            ++building_.sprites;
-            transparent.push_back(
-                {TransparentItem::SpriteKind, r, 0, r->sortingOrder, distance, sequence++});
-        } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
-            ++building_.particleSystems;
-            building_.particles += ps->particleCount();
-            transparent.push_back(
-                {TransparentItem::ParticleKind, r, 0, r->sortingOrder, distance, sequence++});
+            case Renderer::Kind::Sprite:
+                ++building_.sprites;
+                transparent.push_back(
+                    {TransparentItem::SpriteKind, &f, 0, r->sortingOrder, distance, sequence++});
+                break;
+            case Renderer::Kind::Particles:
+                ++building_.particleSystems;
+                building_.particles += static_cast<ParticleSystem*>(r)->particleCount();
+                transparent.push_back(
+                    {TransparentItem::ParticleKind, &f, 0, r->sortingOrder, distance, sequence++});
+                break;
         }
     }
     DrawTransparent(cam, transparent, viewProj, light);
@@ -249,19 +318,18 @@ void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& it
         switch (item.kind) {
             case TransparentItem::MeshKind: {
                 flush();
-                auto* mr = static_cast<MeshRenderer*>(item.renderer);
+                auto* mr = static_cast<MeshRenderer*>(item.item->renderer);
                 const Material& m = *mr->sharedMaterials[static_cast<size_t>(item.subMesh)];
-                backend_->DrawMesh(mr->mesh(), item.subMesh, m,
-                                   mr->transform().localToWorldMatrix(), viewProj, light);
+                backend_->DrawMesh(item.item->mesh, item.subMesh, m, item.item->world, viewProj,
+                                   light);
                 break;
             }
             case TransparentItem::SpriteKind: {
-                auto* sr = static_cast<SpriteRenderer*>(item.renderer);
+                auto* sr = static_cast<SpriteRenderer*>(item.item->renderer);
                 if (!sr->sprite)
                     break;
                 begin(sr->sprite->texture(), BlendMode::AlphaBlend);
-                Vector3 c[4];
-                sr->WorldCorners(c);
+                const Vector3(&c)[4] = item.item->corners;
                 Rect uv = sr->sprite->uvRect();
                 float u0 = sr->flipX ? uv.xMax() : uv.xMin();
                 float u1 = sr->flipX ? uv.xMin() : uv.xMax();
@@ -275,7 +343,7 @@ void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& it
                 break;
             }
             case TransparentItem::ParticleKind: {
-                auto* ps = static_cast<ParticleSystem*>(item.renderer);
+                auto* ps = static_cast<ParticleSystem*>(item.item->renderer);
                 if (ps->particleCount() == 0)
                     break;
                 begin(ps->texture ? ps->texture : ParticleSystem::defaultTexture(), ps->blendMode);
@@ -377,8 +445,14 @@ void RenderSystem::DrawFrameStats() {
     const float left = 8.0f;
     const float top = static_cast<float>(screenHeight_) - 8.0f;
     const float graphH = 60.0f;
-    const float panelW = 2.0f * static_cast<float>(kFrameHistory) + 16.0f;
-    o.DrawRect(Rect(left - 4, top - 30 - graphH - 8, std::max(panelW, 330.0f), 30 + graphH + 12),
+    // The panel holds the measured text and the graph under it, with a margin all round.
+    const float textW = static_cast<float>(stb_easy_font_width(text)) * scale;
+    const float textH = static_cast<float>(stb_easy_font_height(text)) * scale;
+    const float graphW = 2.0f * static_cast<float>(kFrameHistory);
+    const float margin = 6.0f;
+    const float panelW = std::max(textW, graphW) + 2.0f * margin;
+    const float base = top - textH - margin - graphH;
+    o.DrawRect(Rect(left - margin, base - margin, panelW, top + margin - (base - margin)),
                Color(0, 0, 0, 0.6f));
 
     // stb_easy_font: quads of (x, y, z, rgba) with y growing downwards, 7 px per line.
@@ -403,7 +477,6 @@ void RenderSystem::DrawFrameStats() {
     }
 
     // Frame-time graph, oldest on the left; the line marks 60 fps.
-    const float base = top - 30 - graphH;
     const float msToPx = graphH / 33.3f;
     for (size_t i = 0; i < kFrameHistory; ++i) {
         float t = frameTimes_[(frameTimeNext_ + i) % kFrameHistory] * 1000.0f;

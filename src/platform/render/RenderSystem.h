@@ -1,7 +1,8 @@
 // The engine system that draws each frame: every camera in depth order (clear, sky backdrop,
 // opaque meshes, then sprites, particles and transparent meshes back to front by sorting
-// order), then the screen-space overlay. It owns the backend: the null one (headless runs and
-// tests: culls and counts, draws nothing, uploads nothing) unless a window attaches OpenGL.
+// order), then the screen-space overlay. It owns the backend: the null one (tests: culls and
+// counts, draws nothing, uploads nothing) unless a window attaches OpenGL. A headless run,
+// which nobody watches, skips the world pass altogether (no culling, no sorting, no counts).
 #pragma once
 
 #include <chrono>
@@ -74,7 +75,10 @@ class RenderSystem : public EngineSystem {
     void AddCamera(Camera* c);
     void RemoveCamera(Camera* c);
     const std::vector<Camera*>& cameras() const { return cameras_; }
-    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    const std::vector<Renderer*>& renderers() const {
+        Compact();
+        return renderers_;
+    }
 
     // Box around a mesh in its own space, cached per mesh version.
     Bounds LocalBounds(const std::shared_ptr<Mesh>& mesh);
@@ -89,7 +93,17 @@ class RenderSystem : public EngineSystem {
         Bounds bounds;
     };
     struct TransparentItem;
+    // A renderer as this frame draws it: world matrix and box computed once for all cameras.
+    struct FrameItem {
+        Renderer* renderer = nullptr;
+        std::shared_ptr<Mesh> mesh;  // mesh renderers
+        Matrix4x4 world;
+        Bounds bounds;
+        Vector3 corners[4];  // sprites
+        bool drawable = false;
+    };
 
+    void CollectFrameItems();
     void DrawCamera(Camera& cam, const LightState& light);
     void DrawSky(Camera& cam);
     void DrawTransparent(Camera& cam, std::vector<TransparentItem>& items,
@@ -98,7 +112,11 @@ class RenderSystem : public EngineSystem {
     void FlushOverlay();
 
     std::unique_ptr<RenderBackend> backend_;
-    std::vector<Renderer*> renderers_;
+    bool Registered(const Renderer* r) const;
+    void Compact() const;
+    // Enabled renderers in the order they were enabled; null where one left (holes_ of them).
+    mutable std::vector<Renderer*> renderers_;
+    mutable size_t holes_ = 0;
     std::vector<Camera*> cameras_;
     std::unordered_map<const Mesh*, BoundsEntry> boundsCache_;
     OverlayBatch overlay_;
@@ -114,6 +132,7 @@ class RenderSystem : public EngineSystem {
     size_t frameTimeNext_ = 0;
     std::chrono::steady_clock::time_point lastFrameEnd_;
     bool haveLastFrameEnd_ = false;
+    std::vector<FrameItem> frameItems_;
     std::vector<QuadVertex> scratch_;
     std::vector<char> textQuads_;  // the frame-time overlay's glyph quads
 };

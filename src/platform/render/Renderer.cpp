@@ -33,7 +33,12 @@ Bounds MeshBounds(const Mesh& mesh) {
 }
 
 std::shared_ptr<Mesh> MeshRenderer::mesh() const {
-    auto* filter = gameObject().GetComponent<MeshFilter>();
+    // The filter found last stays the object's first one until it is destroyed.
+    MeshFilter* filter = filter_.get();
+    if (filter == nullptr) {
+        filter = gameObject().GetComponent<MeshFilter>();
+        filter_ = filter;
+    }
     return filter != nullptr ? filter->sharedMesh : nullptr;
 }
 
@@ -45,9 +50,13 @@ Bounds MeshRenderer::bounds() const {
 }
 
 void SpriteRenderer::WorldCorners(Vector3 (&out)[4]) const {
+    WorldCorners(transform().localToWorldMatrix(), out);
+}
+
+void SpriteRenderer::WorldCorners(const Matrix4x4& m, Vector3 (&out)[4]) const {
     if (!sprite) {
         for (auto& c : out)
-            c = transform().position();
+            c = m.MultiplyPoint3x4(Vector3::zero());
         return;
     }
     Vector2 size = sprite->size();
@@ -58,7 +67,6 @@ void SpriteRenderer::WorldCorners(Vector3 (&out)[4]) const {
         lo.x = -std::exchange(hi.x, -lo.x);
     if (flipY)
         lo.y = -std::exchange(hi.y, -lo.y);
-    Matrix4x4 m = transform().localToWorldMatrix();
     out[0] = m.MultiplyPoint3x4({lo.x, lo.y, 0});
     out[1] = m.MultiplyPoint3x4({hi.x, lo.y, 0});
     out[2] = m.MultiplyPoint3x4({hi.x, hi.y, 0});

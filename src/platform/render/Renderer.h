@@ -10,6 +10,11 @@ namespace gpr {
 
 class Renderer : public Component {
   public:
+    // What a renderer draws, so the render pass needs no casts to find out.
+    enum class Kind { Mesh, Sprite, Particles };
+    explicit Renderer(Kind kind) : kind_(kind) {}
+    Kind kind() const { return kind_; }
+
     // Among transparent renderers, higher orders draw later (on top); ties go back to front.
     int sortingOrder = 0;
 
@@ -24,6 +29,9 @@ class Renderer : public Component {
 
   private:
     friend class RenderSystem;
+    static constexpr size_t kUnregistered = static_cast<size_t>(-1);
+    Kind kind_;
+    size_t registryIndex_ = kUnregistered;  // place in the render system's list
     bool visible_ = false;
 };
 

@@ -12,6 +12,8 @@ namespace gpr {
 
 class SpriteRenderer : public Renderer {
   public:
+    SpriteRenderer() : Renderer(Kind::Sprite) {}
+
     std::shared_ptr<Sprite> sprite;
     Color color = Color::white();  // multiplied with the sprite's pixels
     bool flipX = false;            // mirrors the quad about the pivot
@@ -22,6 +24,8 @@ class SpriteRenderer : public Renderer {
     // in the object's frame (a flip mirrors the quad about the pivot). No sprite: four times
     // the object's position.
     void WorldCorners(Vector3 (&out)[4]) const;
+    // The same for a given local-to-world matrix of the object.
+    void WorldCorners(const Matrix4x4& localToWorld, Vector3 (&out)[4]) const;
 };
 
 }  // namespace gpr

@@ -49,6 +49,26 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     assert(pixels_.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
 }
 
+std::shared_ptr<Texture> Texture::Deferred(int width, int height,
+                                           std::function<void(Texture&)> paint) {
+    auto t = std::make_shared<Texture>(1, 1);
+    t->width_ = std::max(1, width);
+    t->height_ = std::max(1, height);
+    t->pixels_.clear();
+    t->paint_ = std::move(paint);
+    return t;
+}
+
+void Texture::Realise() const {
+    if (!paint_)
+        return;
+    auto paint = std::move(paint_);
+    paint_ = nullptr;
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    // The first content of the texture: painting it is not a change the renderer must see.
+    paint(const_cast<Texture&>(*this));
+}
+
 Result<std::shared_ptr<Texture>> Texture::LoadPNG(const std::string& path) {
     int w = 0;
     int h = 0;
@@ -68,7 +88,7 @@ Result<std::shared_ptr<Texture>> Texture::LoadPNG(const std::string& path) {
 }
 
 Status Texture::SavePNG(const std::string& path) const {
-    std::vector<uint8_t> px = pixels_;
+    std::vector<uint8_t> px = pixels();
     FlipRows(px, width_, height_);
     if (stbi_write_png(path.c_str(), width_, height_, 4, px.data(), width_ * 4) == 0)
         return Status::Fail("cannot write image " + path);
@@ -76,6 +96,7 @@ Status Texture::SavePNG(const std::string& path) const {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    Realise();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const uint8_t* p =
@@ -87,6 +108,7 @@ Color Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
+    Realise();
     uint8_t* p =
         &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) *
                  4];
@@ -97,7 +119,8 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 }
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
-    assert(rgba.size() == pixels_.size());
+    assert(rgba.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    paint_ = nullptr;
     pixels_ = std::move(rgba);
     ++version_;
 }

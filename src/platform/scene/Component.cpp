@@ -22,6 +22,8 @@ void Component::SetEnabled(bool value) {
     if (enabled_ == value)
         return;
     enabled_ = value;
+    if (!destroyed())
+        Engine::Current().SyncHookLists(*this);
     if (!awoken_ || destroyed() || !gameObject_->activeInHierarchy())
         return;
     if (value && !enableCalled_) {

@@ -1,6 +1,8 @@
 // Base class of the game's components: hooks the engine calls, and the sequences they own.
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "platform/scene/Object.h"
@@ -49,7 +51,39 @@ class Component : public Object {
     friend class GameObject;
     friend class Engine;
 
+    // The engine's per-frame lists a component can be on: waiting for Start, and the three
+    // per-frame hooks.
+    enum HookList : int { kStartList, kFixedUpdateList, kUpdateList, kLateUpdateList, kHookLists };
+    static constexpr int32_t kNotListed = -1;
+    static constexpr int32_t kJoining = -2;  // joined a list while the engine walks that list
+
+    // Whether type T leaves a hook as Component declares it. Where T hides a hook's name behind
+    // another member of that name, the answer is no, and the hook is called.
+    using HookFn = void (Component::*)();
+    template <typename T>
+    static constexpr bool kKeepsFixedUpdate = requires {
+        requires std::is_same_v<decltype(&T::FixedUpdate), HookFn>;
+    };
+    template <typename T>
+    static constexpr bool kKeepsUpdate = requires {
+        requires std::is_same_v<decltype(&T::Update), HookFn>;
+    };
+    template <typename T>
+    static constexpr bool kKeepsLateUpdate = requires {
+        requires std::is_same_v<decltype(&T::LateUpdate), HookFn>;
+    };
+    // The per-frame hooks type T overrides (a bit per HookList): the engine calls only those.
+    template <typename T>
+    static constexpr uint8_t OverriddenHooks() {
+        return static_cast<uint8_t>((kKeepsFixedUpdate<T> ? 0u : 1u << kFixedUpdateList) |
+                                    (kKeepsUpdate<T> ? 0u : 1u << kUpdateList) |
+                                    (kKeepsLateUpdate<T> ? 0u : 1u << kLateUpdateList));
+    }
+
     GameObject* gameObject_ = nullptr;
+    uint64_t order_ = 0;  // attach order: the component's place among its object's components
+    uint8_t hooks_ = 0;   // OverriddenHooks of its type
+    int32_t slots_[kHookLists] = {kNotListed, kNotListed, kNotListed, kNotListed};
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "platform/app/Log.h"
 #include "platform/scene/SceneManager.h"
@@ -22,6 +23,8 @@ Engine::Engine() : previous_(gCurrent) {
     gCurrent = this;
     Time::ResetForEngine();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    // The persistent scene comes after every loaded scene.
+    persistent_->order_ = std::numeric_limits<uint64_t>::max();
 }
 
 Engine::~Engine() {
@@ -59,14 +62,14 @@ void Engine::Frame(float unscaledDelta) {
     RunSystems(&EngineSystem::PollInput);
     StartPending();
     while (Time::BeginFixedStep()) {
-        CallHook(&Component::FixedUpdate);
+        CallHook(Component::kFixedUpdateList, &Component::FixedUpdate);
         RunSystems([](EngineSystem& s) { s.FixedStep(Time::fixedDeltaTime); });
         Time::EndFixedStep();
     }
     RunSystems(&EngineSystem::AfterFixedSteps);
-    CallHook(&Component::Update);
+    CallHook(Component::kUpdateList, &Component::Update);
     ResumeSequences(false);
-    CallHook(&Component::LateUpdate);
+    CallHook(Component::kLateUpdateList, &Component::LateUpdate);
     RunSystems(&EngineSystem::Render);
     ResumeSequences(true);
     ApplyDestroys();
@@ -90,51 +93,156 @@ void Engine::RunSystems(const std::function<void(EngineSystem&)>& fn) {
 }
 
 void Engine::StartPending() {
+    // Each walk starts the components waiting when it begins; those that a Start adds wait for
+    // the next walk.
     for (int pass = 0; pass < kMaxStartPasses; ++pass) {
-        std::vector<Ref<Component>> todo;
-        for (GameObject* go : AllObjects()) {
-            if (!go->activeInHierarchy())
-                continue;
-            for (auto& c : go->components_) {
-                if (!c->started_ && c->awoken_ && c->enabled_ && !c->destroyed()) {
-                    todo.emplace_back(c.get());
-                }
-            }
-        }
+        PrepareList(Component::kStartList);
+        const std::vector<Component*>& todo = lists_[Component::kStartList].entries;
         if (todo.empty())
             break;
         ++dispatchDepth_;
-        for (auto& ref : todo) {
-            Component* c = ref.get();
-            if (c == nullptr || c->started_ || !c->isActiveAndEnabled())
+        walking_ = Component::kStartList;
+        for (size_t i = 0, n = todo.size(); i < n; ++i) {
+            Component* c = todo[i];
+            if (c == nullptr || c->destroyed() || c->started_ || !c->isActiveAndEnabled())
                 continue;
             c->started_ = true;
+            SyncHookLists(*c);
             c->Start();
         }
+        walking_ = -1;
+        SettleList(Component::kStartList);
         --dispatchDepth_;
         FreeGraveyard();
     }
 }
 
-void Engine::CallHook(void (Component::*hook)()) {
-    std::vector<Ref<Component>> todo;
-    for (GameObject* go : AllObjects()) {
-        if (!go->activeInHierarchy())
-            continue;
-        for (auto& c : go->components_) {
-            if (c->started_ && c->enabled_ && !c->destroyed())
-                todo.emplace_back(c.get());
-        }
-    }
+void Engine::CallHook(int list, void (Component::*hook)()) {
+    // The list as it stands when the walk begins is the walk: components that join during it
+    // wait for the next one, those that leave are skipped when their turn comes.
+    PrepareList(list);
+    const std::vector<Component*>& todo = lists_[list].entries;
     ++dispatchDepth_;
-    for (auto& ref : todo) {
-        Component* c = ref.get();
-        if (c == nullptr || !c->isActiveAndEnabled())
+    walking_ = list;
+    for (size_t i = 0, n = todo.size(); i < n; ++i) {
+        Component* c = todo[i];
+        if (c == nullptr || c->destroyed() || !c->isActiveAndEnabled())
             continue;
         (c->*hook)();
     }
+    walking_ = -1;
+    SettleList(list);
     --dispatchDepth_;
     FreeGraveyard();
+}
+
+// ---- hook lists ----------------------------------------------------------------------------
+
+bool Engine::Belongs(const Component& c, int list) {
+    if (c.destroyed() || !c.enabled_ || !c.gameObject_->activeInHierarchy())
+        return false;
+    if (list == Component::kStartList)
+        return c.awoken_ && !c.started_;
+    return c.started_ && (c.hooks_ & (1u << list)) != 0;
+}
+
+bool Engine::ListedBefore(const Component* a, const Component* b) {
+    const GameObject& ga = *a->gameObject_;
+    const GameObject& gb = *b->gameObject_;
+    if (ga.scene_ != gb.scene_)
+        return ga.scene_->order_ < gb.scene_->order_;
+    if (&ga != &gb)
+        return ga.order_ < gb.order_;
+    return a->order_ < b->order_;
+}
+
+void Engine::SyncHookLists(Component& c) {
+    for (int list = 0; list < Component::kHookLists; ++list) {
+        const bool listed = c.slots_[list] != Component::kNotListed;
+        const bool belongs = Belongs(c, list);
+        if (belongs && !listed)
+            AddToList(c, list);
+        else if (!belongs && listed && walking_ != list)
+            RemoveFromList(c, list);
+        // A component leaving the list being walked stays on it until the walk ends (it is
+        // skipped at its turn, and may come back before then).
+    }
+}
+
+void Engine::AddToList(Component& c, int list) {
+    HookEntries& l = lists_[list];
+    if (walking_ == list) {
+        c.slots_[list] = Component::kJoining;
+        l.joining.push_back(&c);
+        return;
+    }
+    if (!l.entries.empty() && (l.entries.back() == nullptr || !ListedBefore(l.entries.back(), &c)))
+        l.unsorted = true;
+    c.slots_[list] = static_cast<int32_t>(l.entries.size());
+    l.entries.push_back(&c);
+}
+
+void Engine::RemoveFromList(Component& c, int list) {
+    HookEntries& l = lists_[list];
+    const int32_t slot = c.slots_[list];
+    assert(slot >= 0 && static_cast<size_t>(slot) < l.entries.size() && l.entries[slot] == &c);
+    l.entries[static_cast<size_t>(slot)] = nullptr;
+    ++l.holes;
+    c.slots_[list] = Component::kNotListed;
+}
+
+void Engine::HookOrderChanged() {
+    for (HookEntries& l : lists_)
+        l.unsorted = true;
+}
+
+void Engine::PrepareList(int list) {
+    HookEntries& l = lists_[list];
+    if (l.holes == 0 && !l.unsorted)
+        return;
+    std::erase(l.entries, nullptr);
+    l.holes = 0;
+    if (l.unsorted)
+        std::sort(l.entries.begin(), l.entries.end(), ListedBefore);
+    l.unsorted = false;
+    for (size_t i = 0; i < l.entries.size(); ++i)
+        l.entries[i]->slots_[list] = static_cast<int32_t>(i);
+}
+
+void Engine::SettleList(int list) {
+    HookEntries& l = lists_[list];
+    size_t out = 0;
+    for (Component* c : l.entries) {
+        if (c == nullptr)
+            continue;
+        if (!Belongs(*c, list)) {
+            c->slots_[list] = Component::kNotListed;
+            continue;
+        }
+        l.entries[out++] = c;
+    }
+    l.entries.resize(out);
+    l.holes = 0;
+    for (Component* c : l.joining) {
+        if (!Belongs(*c, list)) {
+            c->slots_[list] = Component::kNotListed;
+            continue;
+        }
+        if (!l.entries.empty() && !ListedBefore(l.entries.back(), c))
+            l.unsorted = true;
+        l.entries.push_back(c);
+    }
+    l.joining.clear();
+    if (l.unsorted)
+        std::sort(l.entries.begin(), l.entries.end(), ListedBefore);
+    l.unsorted = false;
+    for (size_t i = 0; i < l.entries.size(); ++i)
+        l.entries[i]->slots_[list] = static_cast<int32_t>(i);
+}
+
+size_t Engine::NextSystemTypeId() {
+    static size_t next = 0;
+    return next++;
 }
 
 void Engine::RegisterSequenceOwner(Component* c) {
@@ -226,6 +334,7 @@ void Engine::QueueAwake(Component* c) {
 void Engine::RunAwake(Component& c) {
     ++dispatchDepth_;
     c.awoken_ = true;
+    SyncHookLists(c);
     c.Awake();
     if (!c.destroyed() && c.enabled_ && !c.enableCalled_ && c.gameObject_->activeInHierarchy()) {
         c.enableCalled_ = true;
@@ -296,7 +405,7 @@ void Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
         Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
         return;
     }
-    pendingLoads_.push_back({std::string(name), mode, 0, nullptr});
+    pendingLoads_.push_back({std::string(name), mode, 0, nullptr, nextLoadSequence_++});
 }
 
 void Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
@@ -306,7 +415,7 @@ void Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
                    "; nothing was loaded.");
         return;
     }
-    pendingLoads_.push_back({e->name, mode, 0, nullptr});
+    pendingLoads_.push_back({e->name, mode, 0, nullptr, nextLoadSequence_++});
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
@@ -315,7 +424,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name, Lo
         Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
         return op;
     }
-    pendingLoads_.push_back({std::string(name), mode, 1, op});
+    pendingLoads_.push_back({std::string(name), mode, 1, op, nextLoadSequence_++});
     return op;
 }
 
@@ -352,6 +461,13 @@ void Engine::ApplyLoads() {
     }
     pendingLoads_ = std::move(later);
     for (auto& p : now) {
+        if (p.mode == LoadSceneMode::Single) {
+            // Additive loads asked for before this one were meant for the scenes it replaces
+            // (a level that loads itself again must not get its overlay twice).
+            std::erase_if(pendingLoads_, [&p](const PendingLoad& q) {
+                return q.mode == LoadSceneMode::Additive && q.sequence < p.sequence;
+            });
+        }
         BuildScene(p.name, p.mode);
         if (p.op) {
             p.op->progress = 1.0f;
@@ -438,16 +554,10 @@ TemplateRef Engine::FindTemplate(std::string_view name) const {
 
 std::vector<GameObject*> Engine::AllObjects() const {
     std::vector<GameObject*> out;
-    for (const auto& s : scenes_) {
-        for (const auto& go : s->objects_) {
-            if (!go->destroyed())
-                out.push_back(go.get());
-        }
-    }
-    for (const auto& go : persistent_->objects_) {
-        if (!go->destroyed())
-            out.push_back(go.get());
-    }
+    ForEachObject([&out](GameObject& go) {
+        out.push_back(&go);
+        return true;
+    });
     return out;
 }
 
@@ -525,6 +635,7 @@ void Engine::KillComponent(Component& c) {
         c.OnDestroy();
     --dispatchDepth_;
     c.ReleaseHandle();
+    SyncHookLists(c);
     auto& comps = c.gameObject_->components_;
     auto it =
         std::find_if(comps.begin(), comps.end(), [&c](const auto& p) { return p.get() == &c; });
@@ -532,6 +643,7 @@ void Engine::KillComponent(Component& c) {
         componentGraveyard_.push_back(std::move(*it));
         comps.erase(it);
     }
+    c.gameObject_->found_.clear();
 }
 
 void Engine::Kill(GameObject& go) {
@@ -556,8 +668,10 @@ void Engine::Kill(GameObject& go) {
         if (c.awoken_)
             c.OnDestroy();
     }
-    for (auto& c : go.components_)
+    for (auto& c : go.components_) {
         c->ReleaseHandle();
+        SyncHookLists(*c);
+    }
     --dispatchDepth_;
     go.transform_.DetachFromParent();
     go.ReleaseHandle();
@@ -579,6 +693,7 @@ void Engine::FreeGraveyard() {
         for (auto& go : gos) {
             // Killed children detached themselves already; drop any stale links.
             go->transform_.children_.clear();
+            go->transform_.holes_ = 0;
         }
         gos.clear();
     }

@@ -64,16 +64,24 @@ class Engine {
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         systems_.push_back(std::move(system));
+        systemCache_.clear();  // a look-up that found nothing may find this one now
         return ref;
     }
-    // The registered system of type T, or null.
+    // The registered system of type T, or null. Looked up once per type, then cached.
     template <typename T>
     T* GetSystem() const {
+        const size_t id = SystemTypeId<T>();
+        if (id < systemCache_.size() && systemCache_[id].known)
+            return static_cast<T*>(systemCache_[id].system);
+        T* found = nullptr;
         for (const auto& s : systems_) {
-            if (auto* t = dynamic_cast<T*>(s.get()))
-                return t;
+            if ((found = dynamic_cast<T*>(s.get())) != nullptr)
+                break;
         }
-        return nullptr;
+        if (id >= systemCache_.size())
+            systemCache_.resize(id + 1);
+        systemCache_[id] = {true, found};
+        return found;
     }
     // The registered system of type T, created with its default constructor when missing.
     template <typename T>
@@ -93,7 +101,8 @@ class Engine {
     // Queues a load applied at the end of this frame. Unknown scenes are logged and ignored.
     void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    // Like LoadScene, but takes effect at the end of the next frame.
+    // Like LoadScene, but takes effect at the end of the next frame. A single load, when it
+    // takes effect, drops the additive loads still waiting that were asked for before it.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
                                                    LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
@@ -120,25 +129,36 @@ class Engine {
     void DestroyImmediate(GameObject* go);
     // Every live object of every loaded scene, persistent scene last.
     std::vector<GameObject*> AllObjects() const;
+    // Calls f(object) for every live object in AllObjects order, without copying the list,
+    // while f returns true; f must not create or destroy objects. False when f stopped it.
+    template <typename F>
+    bool ForEachObject(F&& f) const {
+        for (const auto& s : scenes_) {
+            if (!ForEachObjectIn(*s, f))
+                return false;
+        }
+        return ForEachObjectIn(*persistent_, f);
+    }
     template <typename T>
     T* FindObjectOfType() const {
-        for (GameObject* go : AllObjects()) {
-            if (!go->activeInHierarchy())
-                continue;
-            if (T* t = go->GetComponent<T>())
-                return t;
-        }
-        return nullptr;
+        T* found = nullptr;
+        ForEachObject([&found](GameObject& go) {
+            if (go.activeInHierarchy())
+                found = go.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
     }
     template <typename T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (GameObject* go : AllObjects()) {
-            if (!go->activeInHierarchy())
-                continue;
-            for (T* t : go->GetComponents<T>())
-                out.push_back(t);
-        }
+        ForEachObject([&out](GameObject& go) {
+            if (go.activeInHierarchy()) {
+                for (T* t : go.GetComponents<T>())
+                    out.push_back(t);
+            }
+            return true;
+        });
         return out;
     }
 
@@ -153,13 +173,56 @@ class Engine {
     void QueueAwake(Component* c);
     void RegisterSequenceOwner(Component* c);
     void RunAwake(Component& c);
+    // Puts the component on, or takes it off, the per-frame lists it belongs on now (waiting
+    // for Start; the hooks its type overrides, once started), from its enabled, started and
+    // destroyed state and its object's active-in-hierarchy flag.
+    void SyncHookLists(Component& c);
+    // Objects moved between scenes: the lists are put back in scene and object order.
+    void HookOrderChanged();
 
   private:
+    // One per-frame list: the components to call, in the order of the loaded scenes, their
+    // objects and the objects' components (the order a walk over every object would give).
+    struct HookEntries {
+        std::vector<Component*> entries;  // null where a component left outside a walk
+        std::vector<Component*> joining;  // joined during a walk over this list
+        size_t holes = 0;
+        bool unsorted = false;
+    };
+
+    template <typename F>
+    static bool ForEachObjectIn(const Scene& s, F& f) {
+        for (const auto& go : s.objects_) {
+            if (go && !go->destroyed() && !f(*go))
+                return false;
+        }
+        return true;
+    }
+    static bool Belongs(const Component& c, int list);
+    static bool ListedBefore(const Component* a, const Component* b);
+    void AddToList(Component& c, int list);
+    void RemoveFromList(Component& c, int list);
+    // Before a walk: closes holes and restores the order.
+    void PrepareList(int list);
+    // After a walk: drops the components that left during it and adds those that joined.
+    void SettleList(int list);
+    template <typename T>
+    static size_t SystemTypeId() {
+        static const size_t id = NextSystemTypeId();
+        return id;
+    }
+    static size_t NextSystemTypeId();
+
     struct PendingLoad {
         std::string name;
         LoadSceneMode mode;
         int framesToWait;
         std::shared_ptr<AsyncOperation> op;
+        uint64_t sequence = 0;  // request order
+    };
+    struct CachedSystem {
+        bool known = false;
+        void* system = nullptr;  // the T* found for the type, or null
     };
     struct DelayedDestroy {
         Ref<Object> target;
@@ -170,7 +233,7 @@ class Engine {
     void StartPending();
     void RunSystems(void (EngineSystem::*hook)());
     void RunSystems(const std::function<void(EngineSystem&)>& fn);
-    void CallHook(void (Component::*hook)());
+    void CallHook(int list, void (Component::*hook)());
     void ResumeSequences(bool endOfFrame);
     void ApplyDestroys();
     void ApplyLoads();
@@ -186,6 +249,9 @@ class Engine {
 
     Engine* previous_ = nullptr;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    mutable std::vector<CachedSystem> systemCache_;  // by SystemTypeId
+    HookEntries lists_[Component::kHookLists];
+    int walking_ = -1;  // the list a walk is going over, or -1
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
@@ -193,6 +259,7 @@ class Engine {
     std::vector<SceneEntry> sceneRegistry_;
     std::map<std::string, TemplateRef, std::less<>> templates_;
     std::vector<PendingLoad> pendingLoads_;
+    uint64_t nextLoadSequence_ = 1;
     std::vector<Ref<GameObject>> pendingDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -12,17 +12,30 @@ GameObject* GameObject::Create(std::string name) {
 
 GameObject::~GameObject() {
     // Components are freed first: their destructors may still look at the object.
+    found_.clear();
     components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (destroyed())
-        return false;
-    for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
-        if (!t->gameObject().activeSelf_)
-            return false;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    bool value = activeSelf_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
+    if (value != activeInHierarchy_)
+        SetActiveInHierarchy(value);
+}
+
+void GameObject::SetActiveInHierarchy(bool value) {
+    activeInHierarchy_ = value;
+    Engine& e = Engine::Current();
+    for (auto& c : components_) {
+        if (!c->destroyed())
+            e.SyncHookLists(*c);
     }
-    return true;
+    // Children with their own flag off stay inactive whatever the parent does.
+    for (Transform* t : transform_.children()) {
+        GameObject& child = t->gameObject();
+        if (child.activeSelf_ && child.activeInHierarchy_ != value)
+            child.SetActiveInHierarchy(value);
+    }
 }
 
 void GameObject::SetActive(bool value) {
@@ -30,6 +43,7 @@ void GameObject::SetActive(bool value) {
         return;
     bool was = activeInHierarchy();
     activeSelf_ = value;
+    RefreshActiveInHierarchy();
     bool now = activeInHierarchy();
     if (was != now)
         PropagateActive(now);
@@ -87,9 +101,12 @@ bool GameObject::SendToActiveComponents(const std::function<bool()>& keepGoing,
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    static uint64_t nextOrder = 1;
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->order_ = nextOrder++;
     components_.push_back(std::move(c));
+    found_.clear();
     if (!activeInHierarchy())
         return;
     Engine& e = Engine::Current();
@@ -101,27 +118,32 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-    for (GameObject* go : Engine::Current().AllObjects()) {
-        if (go->name == name && go->activeInHierarchy())
-            return go;
-    }
-    return nullptr;
+    GameObject* found = nullptr;
+    Engine::Current().ForEachObject([&](GameObject& go) {
+        if (go.activeInHierarchy() && go.name == name)
+            found = &go;
+        return found == nullptr;
+    });
+    return found;
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    for (GameObject* go : Engine::Current().AllObjects()) {
-        if (go->tag == tag && go->activeInHierarchy())
-            return go;
-    }
-    return nullptr;
+    GameObject* found = nullptr;
+    Engine::Current().ForEachObject([&](GameObject& go) {
+        if (go.activeInHierarchy() && go.tag == tag)
+            found = &go;
+        return found == nullptr;
+    });
+    return found;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    for (GameObject* go : Engine::Current().AllObjects()) {
-        if (go->tag == tag && go->activeInHierarchy())
-            out.push_back(go);
-    }
+    Engine::Current().ForEachObject([&](GameObject& go) {
+        if (go.activeInHierarchy() && go.tag == tag)
+            out.push_back(&go);
+        return true;
+    });
     return out;
 }
 

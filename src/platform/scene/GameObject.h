@@ -32,8 +32,8 @@ class GameObject final : public Object {
     Scene* scene() const { return scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    // Own flag and all parents' flags.
-    bool activeInHierarchy() const;
+    // Own flag and all parents' flags (kept up to date on every activation and reparenting).
+    bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed(); }
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -44,18 +44,39 @@ class GameObject final : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
+        static_cast<Component*>(raw)->hooks_ = Component::OverriddenHooks<T>();
         AttachComponent(std::move(owned));
         return raw;
     }
+    // The first live component that is a T, or null; remembered per type until the object's
+    // components change, so repeated look-ups cost no casts.
     template <typename T>
     T* GetComponent() const {
+        const void* key = TypeKey<T>();
+        Found* entry = nullptr;
+        for (Found& f : found_) {
+            if (f.key != key)
+                continue;
+            if (f.component == nullptr || !f.component->destroyed())
+                return static_cast<T*>(f.match);
+            entry = &f;
+            break;
+        }
+        Component* component = nullptr;
+        T* match = nullptr;
         for (const auto& c : components_) {
             if (c->destroyed())
                 continue;
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                return t;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                component = c.get();
+                match = t;
+                break;
+            }
         }
-        return nullptr;
+        if (entry == nullptr)
+            entry = &found_.emplace_back();
+        *entry = {key, component, match};
+        return match;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
@@ -127,11 +148,32 @@ class GameObject final : public Object {
     }
     // Delivers OnEnable/OnDisable down the subtree after an activation change.
     void PropagateActive(bool nowActive);
+    // Recomputes the cached active-in-hierarchy flag from the own flag and the parent's, down
+    // the subtree where it changes, and brings the engine's hook lists up to date.
+    void RefreshActiveInHierarchy();
+    void SetActiveInHierarchy(bool value);
 
     Transform transform_;
     Scene* scene_ = nullptr;
+    size_t sceneSlot_ = 0;  // index in the scene's object list
+    uint64_t order_ = 0;    // adoption order: the object's place among its scene's objects
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     std::vector<std::unique_ptr<Component>> components_;
+
+    // One address per component type, the key of the look-up memory.
+    template <typename T>
+    static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    struct Found {
+        const void* key = nullptr;
+        Component* component = nullptr;  // the match as a component, to see it destroyed
+        void* match = nullptr;           // the match as the type looked up
+    };
+    // Look-ups since the components last changed (cleared on every add and removal).
+    mutable std::vector<Found> found_;
 };
 
 }  // namespace gpr

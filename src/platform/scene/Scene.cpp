@@ -1,33 +1,63 @@
 #include "platform/scene/Scene.h"
 
-#include <algorithm>
-
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
 namespace gpr {
 
+namespace {
+// Scenes and objects are numbered as they come, so that the engine's hook lists can be kept in
+// the order of the loaded scenes and their objects.
+uint64_t gNextSceneOrder = 1;
+uint64_t gNextObjectOrder = 1;
+// Holes are closed once they make up half the list (and at least this many): amortised O(1).
+constexpr size_t kMinHolesToCompact = 64;
+}  // namespace
+
+Scene::Scene(std::string name, int buildIndex)
+    : name_(std::move(name)), buildIndex_(buildIndex), order_(gNextSceneOrder++) {}
+
 Scene::~Scene() {
     // Children point at parents; drop the links before freeing so order does not matter.
     for (auto& go : objects_) {
+        if (!go)
+            continue;
         go->transform_.parent_ = nullptr;
         go->transform_.children_.clear();
+        go->transform_.holes_ = 0;
     }
     objects_.clear();
 }
 
 GameObject* Scene::Adopt(std::unique_ptr<GameObject> go) {
     go->scene_ = this;
+    go->sceneSlot_ = objects_.size();
+    go->order_ = gNextObjectOrder++;
     objects_.push_back(std::move(go));
     return objects_.back().get();
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
-    auto it = std::find_if(objects_.begin(), objects_.end(),
-                           [go](const auto& p) { return p.get() == go; });
-    if (it == objects_.end())
+    const size_t slot = go->sceneSlot_;
+    if (go->scene_ != this || slot >= objects_.size() || objects_[slot].get() != go)
         return nullptr;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    objects_.erase(it);
+    std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
+    ++holes_;
+    while (!objects_.empty() && !objects_.back()) {
+        objects_.pop_back();
+        --holes_;
+    }
+    if (holes_ >= kMinHolesToCompact && 2 * holes_ >= objects_.size()) {
+        size_t out = 0;
+        for (auto& o : objects_) {
+            if (!o)
+                continue;
+            o->sceneSlot_ = out;
+            objects_[out++] = std::move(o);
+        }
+        objects_.resize(out);
+        holes_ = 0;
+    }
     owned->scene_ = nullptr;
     return owned;
 }
@@ -35,8 +65,10 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
 void Scene::MoveSubtreeTo(GameObject& go, Scene& target) {
     if (&target == this)
         return;
-    if (auto owned = Release(&go))
+    if (auto owned = Release(&go)) {
         target.Adopt(std::move(owned));
+        Engine::Current().HookOrderChanged();
+    }
     for (Transform* child : go.transform().children()) {
         if (Scene* s = child->gameObject().scene())
             s->MoveSubtreeTo(child->gameObject(), target);
@@ -46,7 +78,7 @@ void Scene::MoveSubtreeTo(GameObject& go, Scene& target) {
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     for (const auto& go : objects_) {
-        if (go->transform().parent() == nullptr && !go->destroyed())
+        if (go && go->transform().parent() == nullptr && !go->destroyed())
             out.push_back(go.get());
     }
     return out;
@@ -54,9 +86,9 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 
 std::vector<GameObject*> Scene::objects() const {
     std::vector<GameObject*> out;
-    out.reserve(objects_.size());
+    out.reserve(objects_.size() - holes_);
     for (const auto& go : objects_) {
-        if (!go->destroyed())
+        if (go && !go->destroyed())
             out.push_back(go.get());
     }
     return out;

@@ -1,6 +1,7 @@
 // A loaded scene: its objects in creation order.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ class GameObject;
 
 class Scene {
   public:
-    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    Scene(std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -22,7 +23,7 @@ class Scene {
     std::vector<GameObject*> GetRootGameObjects() const;
     // Every live object of the scene, in creation order.
     std::vector<GameObject*> objects() const;
-    int objectCount() const { return static_cast<int>(objects_.size()); }
+    int objectCount() const { return static_cast<int>(objects_.size() - holes_); }
 
   private:
     friend class Engine;
@@ -36,7 +37,9 @@ class Scene {
 
     std::string name_;
     int buildIndex_;
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t order_;  // load order: the scene's place among the loaded scenes
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where one left
+    size_t holes_ = 0;                                  // nulls in objects_
 };
 
 }  // namespace gpr

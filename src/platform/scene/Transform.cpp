@@ -61,12 +61,47 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
+namespace {
+// Holes are closed once they make up half the list (and at least this many): amortised O(1).
+constexpr size_t kMinHolesToCompact = 16;
+}  // namespace
+
 void Transform::DetachFromParent() {
     if (parent_ == nullptr)
         return;
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    Transform& p = *parent_;
+    assert(slot_ < p.children_.size() && p.children_[slot_] == this);
+    p.children_[slot_] = nullptr;
+    ++p.holes_;
+    if (slot_ + 1 == p.children_.size()) {
+        // The last child: nothing after it to keep in place.
+        while (!p.children_.empty() && p.children_.back() == nullptr) {
+            p.children_.pop_back();
+            --p.holes_;
+        }
+    } else if (p.holes_ >= kMinHolesToCompact && 2 * p.holes_ >= p.children_.size()) {
+        p.CompactChildren();
+    }
     parent_ = nullptr;
+}
+
+void Transform::CompactChildren() const {
+    if (holes_ == 0)
+        return;
+    size_t out = 0;
+    for (Transform* c : children_) {
+        if (c == nullptr)
+            continue;
+        c->slot_ = out;
+        children_[out++] = c;
+    }
+    children_.resize(out);
+    holes_ = 0;
+}
+
+Transform* Transform::GetChild(int index) const {
+    CompactChildren();
+    return children_.at(static_cast<size_t>(index));
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -82,6 +117,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     if (newParent != nullptr) {
         parent_ = newParent;
+        slot_ = newParent->children_.size();
         newParent->children_.push_back(this);
         // A child lives in its parent's scene.
         Scene* target = newParent->owner_->scene();
@@ -96,6 +132,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
     }
+    owner_->RefreshActiveInHierarchy();
     bool nowActive = owner_->activeInHierarchy();
     if (wasActive != nowActive)
         owner_->PropagateActive(nowActive);
@@ -104,21 +141,24 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 int Transform::GetSiblingIndex() const {
     if (parent_ == nullptr)
         return 0;
-    auto& sib = parent_->children_;
-    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+    parent_->CompactChildren();
+    return static_cast<int>(slot_);
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (parent_ == nullptr)
         return;
+    parent_->CompactChildren();
     auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(slot_));
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    for (size_t i = 0; i < sib.size(); ++i)
+        sib[i]->slot_ = i;
 }
 
 Transform* Transform::Find(std::string_view childName) const {
-    for (Transform* c : children_) {
+    for (Transform* c : children()) {
         if (c->owner_->name == childName)
             return c;
     }

@@ -2,6 +2,7 @@
 // demand. Rotations are counter-clockwise positive, Euler angles in degrees.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,49 @@
 namespace gpr {
 
 class GameObject;
+class Transform;
+
+// The children of a transform in sibling order. Removing a child leaves a hole that the walk
+// skips, so a removal costs O(1) and never shifts the others; holes are closed in batches.
+class ChildList {
+  public:
+    class iterator {
+      public:
+        using value_type = Transform*;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(Transform* const* at, Transform* const* end) : at_(at), end_(end) { Skip(); }
+        Transform* operator*() const { return *at_; }
+        iterator& operator++() {
+            ++at_;
+            Skip();
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+      private:
+        void Skip() {
+            while (at_ != end_ && *at_ == nullptr)
+                ++at_;
+        }
+        Transform* const* at_ = nullptr;
+        Transform* const* end_ = nullptr;
+    };
+    explicit ChildList(const std::vector<Transform*>& slots) : slots_(&slots) {}
+    iterator begin() const { return {slots_->data(), slots_->data() + slots_->size()}; }
+    iterator end() const {
+        Transform* const* e = slots_->data() + slots_->size();
+        return {e, e};
+    }
+
+  private:
+    const std::vector<Transform*>* slots_;
+};
 
 class Transform {
   public:
@@ -63,9 +107,9 @@ class Transform {
     // Reparents; with worldPositionStays the world pose is kept, otherwise the local pose.
     // A null parent makes the object a root of its scene.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
-    int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
-    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size() - holes_); }
+    Transform* GetChild(int index) const;
+    ChildList children() const { return ChildList(children_); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     // Direct child with this name, or null.
@@ -77,10 +121,14 @@ class Transform {
     friend class Scene;
     friend class Engine;
     void DetachFromParent();
+    // Closes the holes of removed children (sibling order kept).
+    void CompactChildren() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    mutable std::vector<Transform*> children_;  // sibling order; null where a child left
+    mutable size_t holes_ = 0;                  // nulls in children_
+    mutable size_t slot_ = 0;                   // index in the parent's children_
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();

@@ -513,6 +513,9 @@ void UiSystem::Draw(OverlayBatch& batch) {
 }
 
 void UiSystem::Render() {
+    // Nobody watches a headless run: the canvases are laid out for input, never drawn.
+    if (Application::isHeadless())
+        return;
     Draw(Overlay::Current());
 }
 

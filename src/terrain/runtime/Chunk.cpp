@@ -13,17 +13,25 @@
 namespace gpr {
 
 Chunk::Chunk(std::shared_ptr<TerrainDataCea> terrainData, Transform& parent,
-             std::vector<Vector3> points_, int chunkIndex_, int chunksSize_)
+             std::vector<Vector3> points_, int chunkIndex_, int chunksSize_, std::string_view tag)
     : terrainDataCea(std::move(terrainData)) {
-    GameObject* go = GameObject::Create(std::string(chunkName));
-    go->transform().SetParent(&parent, true);
-    go->transform().SetLocalPosition(Vector3::zero());
-    chunkObject = go;
-    meshRenderer = go->AddComponent<MeshRenderer>();
-    meshFilter = go->AddComponent<MeshFilter>();
     points = std::move(points_);
     chunkIndex = chunkIndex_;
     chunksSize = chunksSize_;
+    Build(parent, tag, true);
+}
+
+void Chunk::Build(Transform& parent, std::string_view tag, bool active) {
+    GameObject* go = GameObject::Create(std::string(chunkName));
+    go->tag = std::string(tag);
+    go->transform().SetParent(&parent, true);
+    go->transform().SetLocalPosition(Vector3::zero());
+    // Deactivated before any component joins, so a rebuilt chunk never enters physics early.
+    if (!active)
+        go->SetActive(false);
+    chunkObject = go;
+    meshRenderer = go->AddComponent<MeshRenderer>();
+    meshFilter = go->AddComponent<MeshFilter>();
     GenerateMesh();
     GenerateCollider();
 }
@@ -82,6 +90,22 @@ void Chunk::GenerateCollider() {
 
 void Chunk::Delete() {
     DestroyImmediate(chunkObject.get());
+}
+
+void Chunk::Release() {
+    if (released_)
+        return;
+    DestroyImmediate(chunkObject.get());
+    meshFilter = nullptr;
+    meshRenderer = nullptr;
+    released_ = true;
+}
+
+void Chunk::Rebuild(Transform& parent, std::string_view tag) {
+    if (!released_)
+        return;
+    released_ = false;
+    Build(parent, tag, false);
 }
 
 }  // namespace gpr

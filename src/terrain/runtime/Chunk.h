@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,10 +29,10 @@ class Chunk {
     int chunkIndex = 0;           // place in the terrain as told by the owner (0 = first)
     int chunksSize = 0;           // chunk count of the terrain as told by the owner
 
-    // Creates the "Chunk" object under parent at local position zero, then builds mesh and
-    // collider. The chunk takes the point list over.
+    // Creates the "Chunk" object (with the given tag) under parent at local position zero, then
+    // builds mesh and collider. The chunk takes the point list over.
     Chunk(std::shared_ptr<TerrainDataCea> terrainData, Transform& parent,
-          std::vector<Vector3> points, int chunkIndex, int chunksSize);
+          std::vector<Vector3> points, int chunkIndex, int chunksSize, std::string_view tag = {});
     Chunk(const Chunk&) = delete;
     Chunk& operator=(const Chunk&) = delete;
 
@@ -43,6 +44,18 @@ class Chunk {
     void GenerateCollider();
     // Destroys the chunk's object at once, with everything below it (clones standing on it).
     void Delete();
+
+    // Destroys the object like Delete but keeps the points, so that Rebuild can make the same
+    // chunk again; ground queries over the points answer as before.
+    void Release();
+    // Whether Release took the object (and nothing rebuilt it since).
+    bool released() const { return released_; }
+    // Makes a released chunk's object again under parent: inactive, tagged, mesh and collider.
+    void Rebuild(Transform& parent, std::string_view tag);
+
+  private:
+    void Build(Transform& parent, std::string_view tag, bool active);
+    bool released_ = false;
 };
 
 }  // namespace gpr

@@ -9,8 +9,13 @@ ChunkPool::ChunkPool(std::shared_ptr<TerrainDataCea> terrainData_, Transform& tr
     : terrainData(std::move(terrainData_)), transform(&transform_) {}
 
 void ChunkPool::InsertChunk(std::vector<Vector3> points, int chunkIndex, int chunksSize) {
+    // A chunk that starts before the end of the last one ends the x order for good.
+    if (ordered && !points.empty() &&
+        (!(points.front().x <= points.back().x) ||
+         (!chunks.empty() && !(points.front().x >= chunks.back()->points.back().x))))
+        ordered = false;
     chunks.push_back(std::make_unique<Chunk>(terrainData, *transform, std::move(points), chunkIndex,
-                                             chunksSize));
+                                             chunksSize, chunkTag));
 }
 
 void ChunkPool::DeleteChunk(int chunkIndex) {
@@ -62,7 +67,27 @@ Vector2 ChunkPool::GetChunkEndPoint(int chunkIndex) const {
     return Vector2(chunks[static_cast<size_t>(chunkIndex)]->points.back());
 }
 
+bool ChunkPool::InXOrder() const {
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const std::vector<Vector3>& p = chunks[i]->points;
+        if (!(p.front().x <= p.back().x))
+            return false;
+        if (i > 0 && !(chunks[i - 1]->points.back().x <= p.front().x))
+            return false;
+    }
+    return true;
+}
+
 int ChunkPool::GetChunkIndex(float x) const {
+    if (ordered) {
+        // The first chunk ending at or after x is the first that can hold it: any later one
+        // starts at or after that end.
+        auto it = std::lower_bound(chunks.begin(), chunks.end(), x,
+                                   [](const auto& c, float v) { return c->points.back().x < v; });
+        if (it == chunks.end() || !((*it)->points.front().x <= x))
+            return -1;
+        return static_cast<int>(it - chunks.begin());
+    }
     for (size_t i = 0; i < chunks.size(); ++i) {
         const std::vector<Vector3>& p = chunks[i]->points;
         if (p.front().x <= x && x <= p.back().x)

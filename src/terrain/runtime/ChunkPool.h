@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -17,6 +18,10 @@ class ChunkPool {
     std::shared_ptr<TerrainDataCea> terrainData;  // handed to every new chunk
     Transform* transform = nullptr;               // the generator's object: parent of the chunks
     std::vector<std::unique_ptr<Chunk>> chunks;   // terrain order, start first; owned
+    std::string chunkTag;                         // tag of every chunk object made from now on
+    // The owner keeps every chunk starting at or after the end of the one before it (endless
+    // terrain), so ground queries find the chunk by binary search; otherwise they scan.
+    bool ordered = false;
 
     ChunkPool(std::shared_ptr<TerrainDataCea> terrainData, Transform& transform);
     ChunkPool(const ChunkPool&) = delete;
@@ -41,6 +46,9 @@ class ChunkPool {
     // (x, y) of the first and last ground point of one chunk.
     Vector2 GetChunkStartPoint(int chunkIndex) const;
     Vector2 GetChunkEndPoint(int chunkIndex) const;
+    // Whether every chunk starts at or after the end of the one before and ends at or after its
+    // own start (what ordered promises).
+    bool InXOrder() const;
     // List position of the first chunk whose [first x, last x] holds x (ends included), or -1.
     int GetChunkIndex(float x) const;
     // Ground point under x (z = 0): the start or end point outside the terrain, the polyline

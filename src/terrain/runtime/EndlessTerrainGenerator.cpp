@@ -1,5 +1,6 @@
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -9,11 +10,32 @@
 #include "platform/scene/GameObject.h"
 #include "terrain/geometry/Noise.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
+#include "terrain/geometry/TerrainLimits.h"
 #include "terrain/geometry/VectorListUtils.h"
 #include "terrain/runtime/ChildrenUtils.h"
 #include "terrain/runtime/SaveAssetFile.h"
 
 namespace gpr {
+
+namespace {
+
+// Why the settings cannot be built into noise terrain, as "<file>: <field>: <problem>"
+// (the terrain's name stands in for a file the settings lack), or nothing.
+std::optional<std::string> BuildProblem(const TerrainDataCea& terrain, const NoiseData& noise,
+                                        float chunkLength, const std::string& name) {
+    auto where = [&](const DataAsset& asset, const char* type) {
+        return !asset.assetPath.empty() ? asset.assetPath : "Terrain '" + name + "' " + type;
+    };
+    if (auto p = CheckTerrainAsset(terrain))
+        return where(terrain, "TerrainDataCea") + ": " + p->field + ": " + p->problem;
+    if (auto p = CheckTerrainAsset(noise))
+        return where(noise, "NoiseData") + ": " + p->field + ": " + p->problem;
+    if (auto p = CheckEndlessChunk(chunkLength, terrain.segmentsLength))
+        return "Terrain '" + name + "': " + p->field + ": " + p->problem;
+    return std::nullopt;
+}
+
+}  // namespace
 
 void EndlessTerrainGenerator::Configure(std::shared_ptr<TerrainDataCea> terrainData_,
                                         std::shared_ptr<NoiseData> noiseData_,
@@ -36,7 +58,9 @@ void EndlessTerrainGenerator::Start() {
 void EndlessTerrainGenerator::Update() {
     if (!terrainRenderer)
         return;
+    FollowWindow(false);
     terrainRenderer->Update();
+    FollowWindow(true);
     // Without a camera or a chunk there is no edge or end to compare.
     if (!mainCamera || chunkPool->chunks.empty())
         return;
@@ -50,6 +74,81 @@ void EndlessTerrainGenerator::Update() {
             if (GameObject* go = chunkPool->GetEndChunk().chunkObject.get())
                 go->SetActive(false);
         }
+    }
+}
+
+void EndlessTerrainGenerator::FollowWindow(bool afterWindowUpdate) {
+    if (!chunkPool || terrainRenderer->transform == nullptr || !terrainRenderer->camera ||
+        keepBehind < 2)
+        return;
+    const int min = terrainRenderer->min;
+    if (afterWindowUpdate) {
+        while (releasedChunks() < std::min(min - keepBehind, chunkPool->GetChunksCount()))
+            ReleaseChunk(releasedChunks());
+    } else {
+        // Half the margin of hysteresis; the window's next chunk to the left is always built.
+        while (releasedChunks() > 0 && releasedChunks() >= min - keepBehind / 2)
+            RebuildChunk(releasedChunks() - 1);
+    }
+}
+
+void EndlessTerrainGenerator::ReleaseChunk(int chunkIndex) {
+    Chunk& chunk = *chunkPool->chunks[static_cast<size_t>(chunkIndex)];
+    std::vector<ReleasedClone> kept;
+    if (const GameObject* go = chunk.chunkObject.get()) {
+        const Transform* parent = &go->transform();
+        for (auto& prefab : prefabPool->prefabs) {
+            // Clones whose objects are gone (a collected coin) leave their records here too.
+            auto& clones = prefab->clones;
+            auto gone = std::stable_partition(clones.begin(), clones.end(), [&](const auto& c) {
+                const GameObject* o = c->cloneObject.get();
+                return o != nullptr && o->transform().parent() != parent;
+            });
+            for (auto it = gone; it != clones.end(); ++it) {
+                const Clone& c = **it;
+                if (c.IsAlive()) {
+                    kept.push_back({prefab.get(), c.GetLocalPosition(), c.GetLocalRotation(),
+                                    c.GetLocalScale(), c.offset});
+                }
+            }
+            clones.erase(gone, clones.end());
+        }
+    }
+    chunk.Release();
+    releasedClones_.push_back(std::move(kept));
+}
+
+void EndlessTerrainGenerator::RebuildChunk(int chunkIndex) {
+    assert(chunkIndex == releasedChunks() - 1);
+    Chunk& chunk = *chunkPool->chunks[static_cast<size_t>(chunkIndex)];
+    chunk.Rebuild(transform(), chunkPool->chunkTag);
+    std::vector<ReleasedClone> kept = std::move(releasedClones_.back());
+    releasedClones_.pop_back();
+    // Older than every live clone: they go back to the front of their lists, in their order.
+    std::vector<std::pair<Prefab*, size_t>> placed;
+    for (const ReleasedClone& r : kept) {
+        Prefab& prefab = *r.prefab;
+        if (!prefab.prefabToClone)
+            continue;
+        prefab.InsertClone(r.position, r.rotation, r.offset);
+        prefab.clones.back()->Update(r.position, r.rotation, r.scale, r.offset);
+        auto at = std::find_if(placed.begin(), placed.end(),
+                               [&](const auto& p) { return p.first == &prefab; });
+        if (at == placed.end())
+            at = placed.insert(placed.end(), {&prefab, 0});
+        std::rotate(prefab.clones.begin() + static_cast<std::ptrdiff_t>(at->second),
+                    prefab.clones.end() - 1, prefab.clones.end());
+        ++at->second;
+    }
+}
+
+void EndlessTerrainGenerator::ForgetReleased(const Prefab* prefab) {
+    for (auto& kept : releasedClones_) {
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const ReleasedClone& r) {
+                                      return prefab == nullptr || r.prefab == prefab;
+                                  }),
+                   kept.end());
     }
 }
 
@@ -67,7 +166,10 @@ void EndlessTerrainGenerator::Setup() {
     terrainRenderer.reset();
     prefabPool.reset();
     endlessPrefabPool.reset();
+    releasedClones_.clear();
     chunkPool = std::make_unique<ChunkPool>(terrainData, transform());
+    chunkPool->chunkTag = chunkTag;
+    chunkPool->ordered = true;
     prefabPool = std::make_unique<PrefabPool>(terrainData, *chunkPool);
     terrainRenderer = std::make_unique<TerrainRenderer>(*chunkPool, mainCamera, offset);
 }
@@ -79,6 +181,12 @@ void EndlessTerrainGenerator::Load() {
     Setup();
     if (!IsData())
         return;
+    // Like missing data, settings that cannot be built leave the terrain empty.
+    if (std::optional<std::string> problem =
+            BuildProblem(*terrainData, *noiseData, chunkLength, gameObject().name)) {
+        Log::Error(*problem);
+        return;
+    }
     endlessPrefabPool = std::make_unique<EndlessPrefabPool>(*chunkPool);
     if (const auto& kinds = endlessPrefabPoolData->endlessPrefabsData) {
         for (const EndlessPrefabData& d : *kinds) {
@@ -107,6 +215,7 @@ void EndlessTerrainGenerator::Reset() {
     endlessPrefabPool->ResetAllEndlessPrefabs();
     prefabPool->DeleteAllPrefabClones();
     chunkPool->DeleteAllChunks();
+    releasedClones_.clear();
     Generate(true);
 }
 
@@ -143,6 +252,10 @@ void EndlessTerrainGenerator::GeneratePreviewEdge() {
 void EndlessTerrainGenerator::InsertChunk(int chunkIndex) {
     if (!IsSetup() || !IsData())
         return;
+    // The chunk before must exist; settings changed since Load are held to the same limits.
+    if ((chunkIndex > 0 && chunkIndex > chunkPool->GetChunksCount()) ||
+        BuildProblem(*terrainData, *noiseData, chunkLength, gameObject().name))
+        return;
     float startPoint = chunkIndex == 0 ? 0.0f : chunkPool->GetChunkEndPoint(chunkIndex - 1).x;
     std::vector<Vector2> profile =
         Noise::Generate(startPoint, terrainData->segmentsLength, chunkLength, noiseData->seed,
@@ -164,6 +277,7 @@ void EndlessTerrainGenerator::DeleteAllChunks() {
             prefabPool->DeleteAllPrefabClonesUnder(*go);
     }
     chunkPool->DeleteAllChunks();
+    releasedClones_.clear();
 }
 
 void EndlessTerrainGenerator::DeleteChunk(int /*chunkIndex*/) {}
@@ -207,14 +321,17 @@ void EndlessTerrainGenerator::DeletePrefab(int prefabIndex) {
                 e->prefab = nullptr;
         }
     }
+    ForgetReleased(gone);
     prefabPool->DeletePrefab(prefabIndex);
 }
 
 void EndlessTerrainGenerator::DeletePrefabClones(int prefabIndex) {
+    ForgetReleased(&PrefabAt(prefabIndex));
     PrefabAt(prefabIndex).DeleteAllClones();
 }
 
 void EndlessTerrainGenerator::DeleteAllPrefabClones() {
+    ForgetReleased(nullptr);
     if (prefabPool)
         prefabPool->DeleteAllPrefabClones();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/math/Quaternion.h"
@@ -34,6 +35,11 @@ class EndlessTerrainGenerator : public Component, public PrefabCloneEditing {
     int previewChunks = 5;     // chunks built at load; the chunk count every chunk is told
     Ref<Camera> mainCamera;    // drives extension and visibility
     float offset = 0.0f;       // world units of look-ahead, handed to the renderer
+    std::string chunkTag;      // tag of every chunk object (the ground the level reacts to)
+    // Chunks kept built behind the visible window; older ones give up their object, mesh,
+    // collider and clones (the points stay) and are built again when the camera comes back.
+    // The template pool's clone lists hold the clones of built chunks only.
+    int keepBehind = 8;
 
     // The authoring tool's constructor: sets the fields, then Load.
     void Configure(std::shared_ptr<TerrainDataCea> terrainData,
@@ -41,8 +47,9 @@ class EndlessTerrainGenerator : public Component, public PrefabCloneEditing {
                    std::shared_ptr<EndlessPrefabPoolData> endlessPrefabsData, float chunkLength,
                    Ref<Camera> camera, float offset);
 
-    // Engine hooks: Load and the window's start; each frame the window's update, then at most
-    // one chunk appended when the view's right edge is near the end.
+    // Engine hooks: Load and the window's start; each frame the window's update (chunks far
+    // behind it released, or built again when the window comes back), then at most one chunk
+    // appended when the view's right edge is near the end.
     void Start() override;
     void Update() override;
 
@@ -52,7 +59,9 @@ class EndlessTerrainGenerator : public Component, public PrefabCloneEditing {
     // New empty chunk pool, template pool and renderer.
     void Setup();
     // Rebuilds from the data assets: templates and rules, placement reset, previewChunks
-    // chunks. Missing data leaves the pools empty.
+    // chunks. Missing data leaves the pools empty; so do settings outside TerrainLimits and a
+    // chunkLength that gives a chunk fewer than 2 or more than kMaxChunkPoints ground points,
+    // with one error naming the file (or the terrain) and the field.
     void Load();
     // Placement reset, every clone and chunk deleted, then Generate(true).
     void Reset();
@@ -88,7 +97,26 @@ class EndlessTerrainGenerator : public Component, public PrefabCloneEditing {
     const EndlessPrefabPool* GetEndlessPrefabPool() const { return endlessPrefabPool.get(); }
     const TerrainRenderer* GetTerrainRenderer() const { return terrainRenderer.get(); }
 
+    // Chunks at list positions [0, releasedChunks()) are released.
+    int releasedChunks() const { return static_cast<int>(releasedClones_.size()); }
+
   private:
+    // A clone taken down with its chunk, to be made again when the chunk is rebuilt.
+    struct ReleasedClone {
+        Prefab* prefab = nullptr;
+        Vector3 position;  // local pose
+        Quaternion rotation;
+        Vector3 scale;
+        float offset = 0.0f;
+    };
+    void ReleaseChunk(int chunkIndex);
+    void RebuildChunk(int chunkIndex);
+    // Keeps the released chunks a prefix that ends keepBehind chunks behind the window.
+    void FollowWindow(bool afterWindowUpdate);
+    void ForgetReleased(const Prefab* prefab);
+
+    // Clones of every released chunk, by list position.
+    std::vector<std::vector<ReleasedClone>> releasedClones_;
     std::unique_ptr<ChunkPool> chunkPool;
     std::unique_ptr<EndlessPrefabPool> endlessPrefabPool;
     std::unique_ptr<TerrainRenderer> terrainRenderer;

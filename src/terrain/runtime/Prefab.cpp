@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 namespace gpr {
 
@@ -43,6 +44,17 @@ void Prefab::DeleteClone(Clone& clone) {
     int i = IndexOf(clone);
     assert(i >= 0);
     DeleteClone(i);
+}
+
+void Prefab::DeleteClones(const std::vector<Clone*>& which) {
+    if (which.empty())
+        return;
+    std::unordered_set<const Clone*> gone(which.begin(), which.end());
+    for (Clone* c : which)
+        c->Delete();
+    clones.erase(std::remove_if(clones.begin(), clones.end(),
+                                [&](const auto& c) { return gone.count(c.get()) != 0; }),
+                 clones.end());
 }
 
 void Prefab::DuplicateClone(int cloneIndex) {
@@ -93,8 +105,7 @@ void Prefab::AdjustClonesOutside() {
 }
 
 void Prefab::DeleteClonesBetween(float min, float max) {
-    for (Clone* c : GetClonesBetween(min, max))
-        DeleteClone(*c);
+    DeleteClones(GetClonesBetween(min, max));
 }
 
 void Prefab::DeleteAllClones() {

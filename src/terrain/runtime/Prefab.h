@@ -34,6 +34,8 @@ class Prefab {
     // Deletes the clone's object and removes it from the list.
     void DeleteClone(int cloneIndex);
     void DeleteClone(Clone& clone);
+    // Deletes these clones' objects in the given order, then their records in one pass.
+    void DeleteClones(const std::vector<Clone*>& which);
     // A new clone at the source's local position, rotation and offset, with the template's scale.
     void DuplicateClone(int cloneIndex);
 

@@ -64,10 +64,8 @@ void PrefabPool::AdjustAllPrefabClonesOutside() {
 }
 
 void PrefabPool::DeleteAllPrefabClonesInChunk(int chunkIndex) {
-    for (auto& p : prefabs) {
-        for (Clone* c : p->GetClonesInChunk(chunkIndex))
-            p->DeleteClone(p->IndexOf(*c));
-    }
+    for (auto& p : prefabs)
+        p->DeleteClones(p->GetClonesInChunk(chunkIndex));
 }
 
 void PrefabPool::DeleteAllPrefabClonesBetween(float min, float max) {
@@ -98,10 +96,12 @@ std::vector<Clone*> PrefabPool::GetAllPrefabClonesUnder(const GameObject& parent
 
 void PrefabPool::DeleteAllPrefabClonesUnder(const GameObject& parent) {
     for (auto& p : prefabs) {
+        std::vector<Clone*> under;
         for (size_t i = p->clones.size(); i-- > 0;) {
             if (IsChildOf(*p->clones[i], parent))
-                p->DeleteClone(static_cast<int>(i));
+                under.push_back(p->clones[i].get());
         }
+        p->DeleteClones(under);
     }
 }
 

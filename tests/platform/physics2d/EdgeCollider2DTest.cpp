@@ -48,17 +48,23 @@ struct Track {
     std::vector<float> speed;
 };
 
-Track Roll(const std::vector<Vector2>& line, const std::vector<size_t>& cuts) {
+// With shuffled, the chunks are created in a scrambled order rather than left to right.
+Track Roll(const std::vector<Vector2>& line, const std::vector<size_t>& cuts,
+           bool shuffled = false) {
     Engine local;
     size_t from = 0;
     std::vector<size_t> ends = cuts;
     ends.push_back(line.size() - 1);
+    std::vector<std::vector<Vector2>> chunks;
     for (size_t to : ends) {
-        std::vector<Vector2> chunk(line.begin() + static_cast<long>(from),
-                                   line.begin() + static_cast<long>(to) + 1);
-        GameObject* go = GameObject::Create("chunk");
-        go->AddComponent<EdgeCollider2D>()->SetPoints(std::move(chunk));
+        chunks.emplace_back(line.begin() + static_cast<long>(from),
+                            line.begin() + static_cast<long>(to) + 1);
         from = to;
+    }
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        size_t k = shuffled ? (i * 7 + 3) % chunks.size() : i;
+        GameObject* go = GameObject::Create("chunk");
+        go->AddComponent<EdgeCollider2D>()->SetPoints(chunks[k]);
     }
     GameObject* go = GameObject::Create("wheel");
     go->transform().SetPosition({-1.0f, 0.51f});
@@ -90,11 +96,18 @@ TEST_F(EdgeCollider2DTest, WheelCrossesTheJoinOfTwoChunksAsOverOneStrip) {
         size_t join = 10;  // the point at x = 0
         Track whole = Roll(line, {});
         Track split = Roll(line, {join});
+        // A chunk at every point, made in scrambled order: each end still finds its neighbour.
+        std::vector<size_t> everyPoint;
+        for (size_t i = 1; i + 1 < line.size(); ++i)
+            everyPoint.push_back(i);
+        Track many = Roll(line, everyPoint, true);
         float maxDy = 0.0f;
         float maxDv = 0.0f;
         for (size_t i = 0; i < whole.y.size(); ++i) {
-            maxDy = std::max(maxDy, std::abs(whole.y[i] - split.y[i]));
-            maxDv = std::max(maxDv, std::abs(whole.speed[i] - split.speed[i]));
+            maxDy = std::max(
+                {maxDy, std::abs(whole.y[i] - split.y[i]), std::abs(whole.y[i] - many.y[i])});
+            maxDv = std::max({maxDv, std::abs(whole.speed[i] - split.speed[i]),
+                              std::abs(whole.speed[i] - many.speed[i])});
         }
         EXPECT_LT(maxDy, 1e-4f) << c.what;
         EXPECT_LT(maxDv, 1e-3f) << c.what;

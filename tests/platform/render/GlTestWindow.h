@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/app/Window.h"
@@ -26,9 +27,16 @@ inline bool DisplayRequired() {
     return v != nullptr && std::strcmp(v, "1") == 0;
 }
 
+// The two kinds of context the renderer runs on.
+enum class GlApi { Desktop, Es };
+
+inline void PrintTo(GlApi api, std::ostream* os) {
+    *os << (api == GlApi::Es ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+}
+
 class GlWindowTest : public ::testing::Test {
   protected:
-    void OpenWindow(int width = 640, int height = 360) {
+    void OpenWindow(int width = 640, int height = 360, GlApi api = GlApi::Desktop) {
         if (DisplayRequired()) {
             Status display = Window::CheckDisplay();
             ASSERT_TRUE(display.ok()) << "GPR_REQUIRE_DISPLAY=1: " << display.error();
@@ -37,6 +45,7 @@ class GlWindowTest : public ::testing::Test {
         s.width = width;
         s.height = height;
         s.vsync = false;
+        s.gles = api == GlApi::Es;
         auto opened = Window::Open(s);
         if (!opened) {
             if (DisplayRequired())
@@ -44,6 +53,9 @@ class GlWindowTest : public ::testing::Test {
             GTEST_SKIP() << "no window here: " << opened.error();
         }
         window = std::move(opened).value();
+        // The context is the kind asked for, not one the driver substituted.
+        ASSERT_EQ(window->glVersion().rfind("OpenGL ES 3", 0) == 0, api == GlApi::Es)
+            << window->glVersion();
         Status gl = AttachWindowRenderer(engine, *window);
         ASSERT_TRUE(gl.ok()) << gl.error();
     }
@@ -87,5 +99,20 @@ class GlWindowTest : public ::testing::Test {
     Engine engine;  // declared first: outlives the window, whose close detaches the renderer
     std::unique_ptr<Window> window;
 };
+
+// Runs a fixture's tests once on a desktop OpenGL 3.3 core context and once on an OpenGL ES
+// 3.0 one (instantiate with GlApis()).
+class GlApiTest : public GlWindowTest, public ::testing::WithParamInterface<GlApi> {
+  protected:
+    void SetUp() override { OpenWindow(640, 360, GetParam()); }
+};
+
+inline auto GlApis() {
+    return ::testing::Values(GlApi::Desktop, GlApi::Es);
+}
+
+inline std::string GlApiName(const ::testing::TestParamInfo<GlApi>& info) {
+    return info.param == GlApi::Es ? "Es" : "Desktop";
+}
 
 }  // namespace gpr

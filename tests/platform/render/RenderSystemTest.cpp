@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/demos/RenderDemo.h"
+#include "platform/app/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SkyBackdrop.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 
@@ -129,6 +132,36 @@ TEST(RenderSystemHeadless, DemoKeepsMeshesOnTheCpuAndDrawsNothing) {
     EXPECT_FALSE(rs.screenshotResult()->ok());
 }
 
+TEST(RenderSystemHeadless, AHeadlessRunNeitherCullsNorPaintsItsTextures) {
+    Application::SetHeadless(true);
+    Engine engine;
+    engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
+    engine.LoadSceneNow("RenderDemo");
+    for (int i = 0; i < 30; ++i)
+        engine.Frame(1.0f / 60.0f);
+    Application::SetHeadless(false);
+    const RenderStats& st = RenderSystem::Get().stats();
+    EXPECT_EQ(st.meshRenderers, 0);
+    EXPECT_EQ(st.culled, 0);
+    EXPECT_EQ(st.sprites, 0);
+    std::vector<const Texture*> textures;
+    for (auto* r : FindObjectsOfType<MeshRenderer>()) {
+        for (const auto& m : r->sharedMaterials) {
+            if (m && m->mainTexture)
+                textures.push_back(m->mainTexture.get());
+        }
+    }
+    for (auto* sky : FindObjectsOfType<SkyBackdrop>()) {
+        for (const SkyLayer& layer : sky->layers) {
+            if (layer.texture)
+                textures.push_back(layer.texture.get());
+        }
+    }
+    ASSERT_GE(textures.size(), 4u);
+    for (const Texture* t : textures)
+        EXPECT_FALSE(t->realised()) << t->name;
+}
+
 TEST_F(RenderSystemTest, SubMeshesDrawWithTheirOwnMaterialsAndMissingOnesAreSkipped) {
     auto a = Material::Create("a", Color::red());
     auto b = Material::Create("b", Color::green());
@@ -205,6 +238,32 @@ TEST_F(RenderSystemTest, NeighbouringSpritesWithOneTextureShareADrawCall) {
     }
     EXPECT_EQ(quadDraws, 1);
     EXPECT_EQ(quads, 5);
+}
+
+TEST_F(RenderSystemTest, RenderersLeavingAndComingBackKeepTheOthersInEnableOrder) {
+    auto tex = std::make_shared<Texture>(4, 4, Color::red());
+    std::vector<SpriteRenderer*> all;
+    for (int i = 0; i < 80; ++i)
+        all.push_back(AddSprite({0, 0, 2}, tex, 0));
+    std::vector<Renderer*> expected;
+    for (int i = 0; i < 80; ++i) {
+        // Most leave (enough to sweep the list), a few leave and come back at the end.
+        if (i % 10 == 3)
+            expected.push_back(all[static_cast<size_t>(i)]);
+        else
+            all[static_cast<size_t>(i)]->SetEnabled(false);
+    }
+    for (int i : {5, 77, 41}) {
+        all[static_cast<size_t>(i)]->SetEnabled(true);
+        expected.push_back(all[static_cast<size_t>(i)]);
+    }
+    Record();
+    EXPECT_EQ(RenderSystem::Get().renderers(), expected);
+    for (int i = 0; i < 80; ++i) {
+        bool listed = std::find(expected.begin(), expected.end(), all[static_cast<size_t>(i)]) !=
+                      expected.end();
+        EXPECT_EQ(all[static_cast<size_t>(i)]->isVisible(), listed) << i;
+    }
 }
 
 TEST_F(RenderSystemTest, OverlayDrawsAfterTheWorldByLayerThenSubmissionAndEmptiesEachFrame) {

@@ -60,6 +60,30 @@ TEST(TextureTest, VersionMovesWithEveryChange) {
     EXPECT_GT(t.version(), v1);
 }
 
+TEST(TextureTest, DeferredTexturePaintsOnceWhenItsPixelsAreFirstNeeded) {
+    int paints = 0;
+    auto paint = [&paints](Texture& t) {
+        ++paints;
+        t.SetPixel(1, 0, Color::red());
+    };
+    auto deferred = Texture::Deferred(3, 2, paint);
+    EXPECT_FALSE(deferred->realised());
+    EXPECT_EQ(deferred->width(), 3);
+    EXPECT_EQ(deferred->height(), 2);
+    EXPECT_EQ(paints, 0);
+    Texture eager(3, 2, Color::clear());
+    eager.SetPixel(1, 0, Color::red());
+    EXPECT_EQ(deferred->pixels(), eager.pixels());
+    EXPECT_TRUE(deferred->realised());
+    EXPECT_EQ(deferred->GetPixel(1, 0), Color::red());
+    EXPECT_EQ(paints, 1);
+    // Replacing every pixel before anyone looked drops the paint job.
+    auto replaced = Texture::Deferred(2, 2, paint);
+    replaced->SetPixels(std::vector<uint8_t>(16, 9));
+    EXPECT_EQ(replaced->pixels(), std::vector<uint8_t>(16, 9));
+    EXPECT_EQ(paints, 1);
+}
+
 struct GeneratorCase {
     const char* name;
     std::function<std::shared_ptr<Texture>(uint32_t seed)> make;

@@ -71,5 +71,44 @@ TEST_F(SceneManagerTest, UnknownSceneIsLoggedAndLoadsNothing) {
     EXPECT_NE(GameObject::Find("MenuCamera"), nullptr);
 }
 
+// A level that loads itself again: its first pass asks for its overlay additively (async) and
+// for itself (single) in the same frame; the second pass asks for the overlay again.
+class SelfReloader : public Component {
+  public:
+    static inline int builds = 0;
+    void Start() override {
+        SceneManager::LoadSceneAsync("ControllerUi", LoadSceneMode::Additive);
+        if (builds == 1)
+            SceneManager::LoadScene("Level1");
+    }
+};
+
+TEST_F(SceneManagerTest, ASingleLoadDropsTheAdditiveLoadsAskedForBeforeIt) {
+    SelfReloader::builds = 0;
+    engine.RegisterScene("Level1", 1, [](Scene&) {
+        ++SelfReloader::builds;
+        GameObject::Create("Level")->AddComponent<SelfReloader>();
+    });
+    engine.LoadSceneNow("Level1");
+    for (int i = 0; i < 6; ++i)
+        engine.Frame(0.016f);
+    EXPECT_EQ(SelfReloader::builds, 2);
+    int overlays = 0;
+    for (Scene* s : engine.loadedScenes())
+        overlays += s->name() == "ControllerUi" ? 1 : 0;
+    EXPECT_EQ(overlays, 1);
+    EXPECT_EQ(SceneManager::sceneCount(), 2);
+
+    // Asked for after the single load (for the scene it brings), an additive load still lands.
+    SceneManager::LoadScene("MainMenu");
+    auto op = SceneManager::LoadSceneAsync("ControllerUi", LoadSceneMode::Additive);
+    engine.Frame(0.016f);
+    engine.Frame(0.016f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_NE(GameObject::Find("MenuCamera"), nullptr);
+    EXPECT_NE(GameObject::Find("GasButton"), nullptr);
+    EXPECT_EQ(SceneManager::sceneCount(), 2);
+}
+
 }  // namespace
 }  // namespace gpr

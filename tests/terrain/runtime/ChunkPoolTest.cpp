@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TerrainTestWorld.h"
 #include "platform/physics2d/EdgeCollider2D.h"
 #include "platform/physics3d/MeshCollider.h"
@@ -46,14 +48,31 @@ struct IndexCase {
     int expected;
 };
 
-TEST_F(ChunkPoolTest, ChunkIndexIncludesBothEndsAndPrefersTheLowerChunk) {
+// Ground queries answer the same whether the pool scans or searches its chunks in x order.
+class ChunkPoolOrderTest : public ChunkPoolTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override { pool.ordered = GetParam(); }
+};
+
+TEST_P(ChunkPoolOrderTest, ChunkIndexIncludesBothEndsAndPrefersTheLowerChunk) {
     pool.InsertChunk(Flat(0, 3), 0, 3);
     pool.InsertChunk(Flat(3, 6), 1, 3);
     pool.InsertChunk(Flat(7, 9), 2, 3);  // a gap from 6 to 7
-    const IndexCase cases[] = {{-0.01f, -1}, {0.0f, 0},  {1.5f, 0}, {3.0f, 0}, {3.01f, 1},
-                               {6.0f, 1},    {6.5f, -1}, {7.0f, 2}, {9.0f, 2}, {9.5f, -1}};
+    EXPECT_EQ(pool.ordered, GetParam());
+    const IndexCase cases[] = {{-0.01f, -1}, {0.0f, 0},  {1.5f, 0},  {3.0f, 0},
+                               {3.01f, 1},   {6.0f, 1},  {6.5f, -1}, {7.0f, 2},
+                               {9.0f, 2},    {9.5f, -1}, {NAN, -1}};
     for (const IndexCase& c : cases)
         EXPECT_EQ(pool.GetChunkIndex(c.x), c.expected) << "x = " << c.x;
+}
+
+TEST_P(ChunkPoolOrderTest, AChunkOutOfOrderTurnsTheSearchIntoAScan) {
+    pool.InsertChunk(Flat(0, 3), 0, 2);
+    pool.InsertChunk(Flat(3, 6), 1, 2);
+    pool.InsertChunk(Flat(1, 2, 1, 4.0f), 0, 2);  // over the first chunk again
+    EXPECT_FALSE(pool.ordered);
+    EXPECT_EQ(pool.GetChunkIndex(5.0f), 1);
+    EXPECT_EQ(pool.GetChunkIndex(1.5f), 0);
 }
 
 struct GroundCase {
@@ -61,7 +80,7 @@ struct GroundCase {
     Vector3 expected;
 };
 
-TEST_F(ChunkPoolTest, FixedPositionClampsToTheEndsAndFollowsThePolyline) {
+TEST_P(ChunkPoolOrderTest, FixedPositionClampsToTheEndsAndFollowsThePolyline) {
     // Slope y = x on [1, 3], then a step chunk [3, 5] whose points are at y 3, 1, 2.
     pool.InsertChunk(Ground(1, 3, 1, [](float x) { return x; }), 0, 3);
     pool.InsertChunk({{3, 3, 0}, {4, 1, 0}, {5, 2, 0}}, 1, 3);
@@ -78,6 +97,8 @@ TEST_F(ChunkPoolTest, FixedPositionClampsToTheEndsAndFollowsThePolyline) {
     for (const GroundCase& c : cases)
         EXPECT_EQ(pool.GetFixedPosition(c.x), c.expected) << "x = " << c.x;
 }
+
+INSTANTIATE_TEST_SUITE_P(ScanAndSearch, ChunkPoolOrderTest, ::testing::Bool());
 
 TEST_F(ChunkPoolTest, FixedPositionSkipsPairsOfEqualX) {
     pool.InsertChunk({{0, 0, 0}, {1, 1, 0}, {1, 5, 0}, {2, 5, 0}}, 0, 1);

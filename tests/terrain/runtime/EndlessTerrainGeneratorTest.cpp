@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
 #include "TerrainTestWorld.h"
 #include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
@@ -76,6 +81,26 @@ TEST_F(EndlessTerrainGeneratorTest, PlacementRunsOverThePreviewChunks) {
     }
 }
 
+TEST_F(EndlessTerrainGeneratorTest, EmptyGroupsNeverStopPlacementAsChunksAreAppended) {
+    rule->minRepeatDistance = rule->maxRepeatDistance = 0.0f;
+    rule->minGroupSize = 0;
+    rule->maxGroupSize = 2;
+    for (uint32_t seed = 0; seed < 50; ++seed) {
+        Random::InitState(seed);
+        gen->Load();
+        gen->InsertChunk(5);
+        gen->InsertChunk(6);
+        // Seven chunks of 2.75 end at 19.25: one clone at every whole x from 1.
+        std::vector<float> xs;
+        for (int i = 0; i < gen->GetPrefabClonesCount(0); ++i)
+            xs.push_back(gen->GetPrefabCloneLocalPosition(0, i).x);
+        std::vector<float> expected;
+        for (int x = 1; x <= 19; ++x)
+            expected.push_back(static_cast<float>(x));
+        EXPECT_EQ(xs, expected) << seed;
+    }
+}
+
 TEST_F(EndlessTerrainGeneratorTest, EqualNoiseDataGivesIdenticalGround) {
     GameObject* other = GameObject::Create("Other");
     EndlessTerrainGenerator* twin = Make(other);
@@ -136,6 +161,97 @@ TEST_F(EndlessTerrainGeneratorTest, ClonesPlacedOnAnAppendedChunkHideWithIt) {
     EXPECT_GT(onIt, 0);
 }
 
+// Local positions of the clones standing on a built chunk, in x order.
+std::vector<Vector3> ClonesOn(const EndlessTerrainGenerator& gen, const GameObject& chunkObject) {
+    std::vector<Vector3> out;
+    for (Clone* c : gen.GetPrefabPool()->GetAllPrefabClonesUnder(chunkObject))
+        out.push_back(c->GetLocalPosition());
+    std::sort(out.begin(), out.end(), [](const Vector3& a, const Vector3& b) { return a.x < b.x; });
+    return out;
+}
+
+TEST_F(EndlessTerrainGeneratorTest, DrivingBackRebuildsReleasedChunksWithTheirGroundAndClones) {
+    Camera* cam = MakeCamera();
+    gen->mainCamera = cam;
+    gen->keepBehind = 4;
+    ShowRange(*cam, 0, 8);
+    engine.Frame(1.0f / 60.0f);
+    // A second kind, so clones of two templates go down and come back.
+    gen->InsertPrefab(bush);
+    gen->InsertEndlessPrefab(1, rule);
+    std::map<int, std::vector<Vector3>> clonesSeen;  // the last clones seen on each chunk
+    std::map<int, std::vector<Vector3>> pointsSeen;
+    Ref<GameObject> collected;
+    auto look = [&] {
+        for (int i = 0; i < Pool().GetChunksCount(); ++i) {
+            const Chunk& c = *Pool().chunks[static_cast<size_t>(i)];
+            if (const GameObject* go = c.chunkObject.get()) {
+                clonesSeen[i] = ClonesOn(*gen, *go);
+                pointsSeen[i] = c.points;
+            }
+        }
+    };
+    // Forwards, one world unit per frame; a clone on chunk 2 is consumed on the way.
+    size_t before = 0;
+    for (int f = 0; f < 120; ++f) {
+        ShowRange(*cam, static_cast<float>(f) * 0.5f, static_cast<float>(f) * 0.5f + 8.0f);
+        engine.Frame(1.0f / 60.0f);
+        look();
+        if (f == 20) {
+            auto on = gen->GetPrefabPool()->GetAllPrefabClonesUnder(ChunkObject(2));
+            ASSERT_FALSE(on.empty());
+            before = on.size();
+            collected = on.front()->cloneObject;
+            Destroy(collected.get());
+        }
+    }
+    EXPECT_FALSE(collected);
+    EXPECT_EQ(clonesSeen[2].size(), before - 1);
+    const int count = Pool().GetChunksCount();
+    const int released = gen->releasedChunks();
+    ASSERT_GT(released, 10);
+    // Released chunks have no object and no clones; what stays built is the window and its
+    // margin, however far the drive went.
+    int built = 0;
+    for (int i = 0; i < count; ++i) {
+        const Chunk& c = *Pool().chunks[static_cast<size_t>(i)];
+        EXPECT_EQ(c.released(), i < released) << i;
+        EXPECT_EQ(static_cast<bool>(c.chunkObject), i >= released) << i;
+        built += c.chunkObject ? 1 : 0;
+    }
+    EXPECT_LE(built, gen->GetTerrainRenderer()->max - gen->GetTerrainRenderer()->min + 1 +
+                         gen->keepBehind + 2);
+    size_t liveClones = gen->GetPrefabPool()->GetAllPrefabClones().size();
+    for (const auto& [i, seen] : clonesSeen) {
+        if (i >= released)
+            liveClones -= std::min(liveClones, seen.size());
+    }
+    EXPECT_EQ(liveClones, 0u) << "every clone record stands on a built chunk";
+    // Ground queries answer from the kept points, released or not.
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(Pool().chunks[static_cast<size_t>(i)]->points, pointsSeen[i]) << i;
+        const Vector3 mid = pointsSeen[i][pointsSeen[i].size() / 2];
+        EXPECT_EQ(Pool().GetFixedPosition(mid.x).y, mid.y) << i;
+        EXPECT_EQ(Pool().GetChunkIndex(mid.x), i) << i;
+    }
+
+    // Backwards to the start: every chunk is built again with the same ground and clones.
+    for (int f = 120; f-- > 0;) {
+        ShowRange(*cam, static_cast<float>(f) * 0.5f, static_cast<float>(f) * 0.5f + 8.0f);
+        engine.Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(gen->releasedChunks(), 0);
+    for (int i = 0; i < count; ++i) {
+        const Chunk& c = *Pool().chunks[static_cast<size_t>(i)];
+        ASSERT_TRUE(c.chunkObject) << i;
+        EXPECT_EQ(c.points, pointsSeen[i]) << i;
+        EXPECT_EQ(ClonesOn(*gen, *c.chunkObject), clonesSeen[i]) << i;
+        EXPECT_TRUE(c.meshFilter && c.meshFilter->sharedMesh) << i;
+    }
+    EXPECT_TRUE(ChunkObject(0).activeSelf());
+    EXPECT_FALSE(ChunkObject(count - 1).activeSelf());
+}
+
 TEST_F(EndlessTerrainGeneratorTest, IncompleteDataLoadsEmptyAndNeverExtends) {
     gen->noiseData.reset();
     Camera* cam = MakeCamera();
@@ -149,6 +265,53 @@ TEST_F(EndlessTerrainGeneratorTest, IncompleteDataLoadsEmptyAndNeverExtends) {
     EXPECT_EQ(gen->GetEndlessPrefabsCount(), 0);
     gen->Save();
     EXPECT_EQ(kinds->endlessPrefabsData->size(), 1u);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, SettingsThatCannotBeBuiltLoadEmptyWithOneError) {
+    struct Case {
+        const char* name;
+        float chunkLength;
+        float segmentsLength;
+        float frequency;
+        const char* message;  // part of the one error
+    };
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c :
+         {Case{"zero chunk", 0.0f, 0.25f, 0.3f, "chunkLength: must lie in 0.01 to 1000, found 0"},
+          Case{"negative chunk", -3.0f, 0.25f, 0.3f, "chunkLength: must lie in"},
+          Case{"nan chunk", nan, 0.25f, 0.3f, "chunkLength: must lie in 0.01 to 1000, found nan"},
+          Case{"one point a chunk", 0.2f, 0.25f, 0.3f,
+               "chunkLength: of 0.2 at segmentsLength 0.25 gives 1 ground points per chunk"},
+          Case{"too many points", 1000.0f, 0.05f, 0.3f,
+               "chunkLength: of 1000 at segmentsLength 0.05 gives 20000 ground points per chunk; "
+               "a chunk needs 2 to 10000"},
+          Case{"tiny spacing", 3.0f, 1e-6f, 0.3f, "segmentsLength: must lie in 0.01 to 100"},
+          Case{"huge frequency", 3.0f, 0.25f, 1e38f,
+               "Terrain 'huge frequency' NoiseData: frequency: must lie in -100 to 100"},
+          Case{"infinite frequency", 3.0f, 0.25f, inf, "frequency: must lie in -100 to 100"}}) {
+        auto terrain = std::make_shared<TerrainDataCea>(*data);
+        terrain->segmentsLength = c.segmentsLength;
+        auto settings = std::make_shared<NoiseData>(*noise);
+        settings->frequency = c.frequency;
+        EndlessTerrainGenerator* g = Make(GameObject::Create(c.name));
+        g->terrainData = terrain;
+        g->noiseData = settings;
+        g->chunkLength = c.chunkLength;
+        Camera* cam = MakeCamera();
+        g->mainCamera = cam;
+        ShowRange(*cam, 0, 100);
+        LogCapture log;
+        engine.Frame(1.0f / 60.0f);  // starts: Load
+        engine.Frame(1.0f / 60.0f);  // the view's edge lies far beyond the end
+        g->Generate(false);
+        g->InsertChunk(3);
+        ASSERT_NE(g->GetChunkPool(), nullptr) << c.name;
+        EXPECT_EQ(g->GetChunkPool()->GetChunksCount(), 0) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Error, c.message), 1) << c.name;
+        g->gameObject().SetActive(false);
+    }
 }
 
 TEST_F(EndlessTerrainGeneratorTest, GenerateAppendsAnotherBatchFromXZero) {

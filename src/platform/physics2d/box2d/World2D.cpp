@@ -219,8 +219,10 @@ World2D::~World2D() {
     // Components normally leave before the world; cut any remaining links.
     for (auto& b : bodies_)
         b->rigidbody->body_ = nullptr;
-    for (auto& s : shapes_)
-        s->collider->shape_ = nullptr;
+    for (auto& s : shapes_) {
+        if (s)
+            s->collider->shape_ = nullptr;
+    }
     for (auto& j : joints_)
         j->joint->rec_ = nullptr;
     world_.SetContactListener(nullptr);
@@ -268,7 +270,7 @@ void World2D::RemoveBody(Body2D* b) {
             DestroyJoint(*j);
     }
     for (auto& s : shapes_) {
-        if (s->body == b)
+        if (s && s->body == b)
             DetachShape(*s, Detach::Drop);
     }
     suppressContacts_ = true;
@@ -282,7 +284,7 @@ void World2D::RemoveBody(Body2D* b) {
 void World2D::SetBodyType(Body2D& b, RigidbodyType2D type) {
     // Box2D drops the body's contacts on a type change; the pairs carry over to the next step.
     for (auto& s : shapes_) {
-        if (s->body == &b)
+        if (s && s->body == &b)
             CarryPairs(s->serial);
     }
     suppressContacts_ = true;
@@ -400,6 +402,7 @@ Shape2D* World2D::AddCollider(Collider2D& c) {
     rec->collider = &c;
     rec->serial = nextSerial_++;
     Shape2D* raw = rec.get();
+    raw->index = shapes_.size();
     shapes_.push_back(std::move(rec));
     newShapes_ = true;
     return raw;
@@ -407,8 +410,22 @@ Shape2D* World2D::AddCollider(Collider2D& c) {
 
 void World2D::RemoveCollider(Shape2D* s) {
     DetachShape(*s, Detach::Drop);
-    shapes_.erase(
-        std::find_if(shapes_.begin(), shapes_.end(), [s](const auto& p) { return p.get() == s; }));
+    // A hole keeps the others' order (which fixes Box2D's order of work); holes are swept once
+    // they are half the list.
+    assert(s->index < shapes_.size() && shapes_[s->index].get() == s);
+    shapes_[s->index].reset();
+    ++shapeHoles_;
+    if (shapeHoles_ > 32 && shapeHoles_ * 2 > shapes_.size()) {
+        size_t n = 0;
+        for (auto& p : shapes_) {
+            if (!p)
+                continue;
+            p->index = n;
+            shapes_[n++] = std::move(p);
+        }
+        shapes_.resize(n);
+        shapeHoles_ = 0;
+    }
     stripsDirty_ = true;
 }
 
@@ -470,6 +487,8 @@ void World2D::ResolveAttachments() {
     topologyDirty_ = false;
     newShapes_ = false;
     for (auto& sp : shapes_) {
+        if (!sp)
+            continue;
         Shape2D& s = *sp;
         if (!all && (s.body != nullptr || !s.unresolved))
             continue;
@@ -510,6 +529,8 @@ void World2D::JoinStrips() {
     };
     std::vector<Ends> strips;
     for (auto& sp : shapes_) {
+        if (!sp)
+            continue;
         Shape2D& s = *sp;
         if (s.stripFixture == nullptr || s.body == nullptr)
             continue;
@@ -519,25 +540,42 @@ void World2D::JoinStrips() {
                           b2Mul(xf, s.strip[n - 2]), b2Mul(xf, s.strip[n - 1])});
     }
     constexpr float kTolSq = kJoinTolerance * kJoinTolerance;
+    // Only static strips join: a moving neighbour's points would go stale. The static ones by
+    // the x of either end, so that each end finds its neighbours among the few ends near it.
+    std::vector<size_t> byFirst;
+    for (size_t i = 0; i < strips.size(); ++i) {
+        if (strips[i].s->body->body->GetType() == b2_staticBody)
+            byFirst.push_back(i);
+    }
+    std::vector<size_t> byLast = byFirst;
+    std::sort(byFirst.begin(), byFirst.end(),
+              [&](size_t a, size_t b) { return strips[a].first.x < strips[b].first.x; });
+    std::sort(byLast.begin(), byLast.end(),
+              [&](size_t a, size_t b) { return strips[a].last.x < strips[b].last.x; });
+    // Of the strips with an end within the tolerance of p, the first in list order, or none.
+    auto nearest = [&](const std::vector<size_t>& sorted, b2Vec2 Ends::*end, const Ends& e,
+                       b2Vec2 p) -> const Ends* {
+        auto lo = std::lower_bound(sorted.begin(), sorted.end(), p.x - kJoinTolerance,
+                                   [&](size_t i, float x) { return (strips[i].*end).x < x; });
+        size_t best = strips.size();
+        for (auto it = lo; it != sorted.end() && (strips[*it].*end).x <= p.x + kJoinTolerance;
+             ++it) {
+            const Ends& o = strips[*it];
+            if (*it < best && o.s != e.s &&
+                o.s->collider->isTrigger() == e.s->collider->isTrigger() &&
+                b2DistanceSquared(o.*end, p) < kTolSq)
+                best = *it;
+        }
+        return best < strips.size() ? &strips[best] : nullptr;
+    };
     for (const Ends& e : strips) {
         b2Vec2 leftGhost = e.first + (e.first - e.second);
         b2Vec2 rightGhost = e.last + (e.last - e.beforeLast);
-        bool isStatic = e.s->body->body->GetType() == b2_staticBody;
-        bool leftFound = false;
-        bool rightFound = false;
-        // Only static strips join: a moving neighbour's points would go stale.
-        for (const Ends& o : strips) {
-            if (!isStatic || o.s == e.s || o.s->body->body->GetType() != b2_staticBody ||
-                o.s->collider->isTrigger() != e.s->collider->isTrigger())
-                continue;
-            if (!leftFound && b2DistanceSquared(o.last, e.first) < kTolSq) {
-                leftGhost = o.beforeLast;
-                leftFound = true;
-            }
-            if (!rightFound && b2DistanceSquared(o.first, e.last) < kTolSq) {
-                rightGhost = o.second;
-                rightFound = true;
-            }
+        if (e.s->body->body->GetType() == b2_staticBody) {
+            if (const Ends* o = nearest(byLast, &Ends::last, e, e.first))
+                leftGhost = o->beforeLast;
+            if (const Ends* o = nearest(byFirst, &Ends::first, e, e.last))
+                rightGhost = o->second;
         }
         // The chain runs right to left: its previous vertex lies beyond the right end.
         auto* chain = static_cast<b2ChainShape*>(e.s->stripFixture->GetShape());
@@ -683,6 +721,8 @@ void World2D::Flush() {
             TeleportFromTransform(*b);
     }
     for (auto& s : shapes_) {
+        if (!s)
+            continue;
         Body2D* own = s->ownBody.get();
         if (own != nullptr && own->watch.Changed(*own->transform))
             TeleportFromTransform(*own);
@@ -690,7 +730,7 @@ void World2D::Flush() {
     if (topologyDirty_ || newShapes_)
         ResolveAttachments();
     for (auto& s : shapes_) {
-        if (s->dirty && s->body != nullptr)
+        if (s && s->dirty && s->body != nullptr)
             BuildFixtures(*s);
     }
     for (auto& b : bodies_) {
@@ -844,6 +884,8 @@ void World2D::FinishCarriedPairs() {
             Shape2D* sa = nullptr;
             Shape2D* sb = nullptr;
             for (auto& s : shapes_) {
+                if (!s)
+                    continue;
                 if (s->serial == it->first.first)
                     sa = s.get();
                 if (s->serial == it->first.second)

@@ -66,6 +66,7 @@ struct Shape2D {
     World2D* world = nullptr;
     Collider2D* collider = nullptr;
     uint64_t serial = 0;
+    size_t index = 0;        // place in the world's shape list
     Body2D* body = nullptr;  // the body the fixtures sit on; null while out of the world
     std::unique_ptr<Body2D> ownBody;
     std::vector<b2Fixture*> fixtures;
@@ -173,7 +174,8 @@ class World2D final : public EngineSystem, private b2ContactListener {
     b2World world_;
     b2Body* ground_ = nullptr;  // joints without a connected body tie to it
     std::vector<std::unique_ptr<Body2D>> bodies_;
-    std::vector<std::unique_ptr<Shape2D>> shapes_;
+    std::vector<std::unique_ptr<Shape2D>> shapes_;  // creation order; null where one left
+    size_t shapeHoles_ = 0;
     std::vector<std::unique_ptr<JointRec2D>> joints_;
     std::map<std::pair<uint64_t, uint64_t>, PairState> pairs_;
     std::vector<Event> events_;
