@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/CommandLine.h"
+#include "app/Scenes.h"
+#include "app/content/LevelScene.h"
+#include "app/content/MenuScene.h"
 #include "platform/app/Application.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneManager.h"
 #include "replay/ReplayTestRun.h"
 #include "save/PrefKeys.h"
 
@@ -286,6 +292,49 @@ TEST(ReplayRunTest, RecordingChangesNothing) {
     EXPECT_EQ(rec.result.score, plain.score);
     EXPECT_EQ(rec.result.time, plain.time);
     EXPECT_EQ(rec.result.truckX, plain.truckX);
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+// A run entered from the main menu (whose truck drove in the same physics world first)
+// replays exactly in an engine of its own.
+TEST(ReplayRunTest, RunEnteredFromTheMenuReplaysExactly) {
+    Application::SetHeadless(true);
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Random::InitState(21);
+    std::optional<RecordedRun> run;
+    {
+        Engine engine;
+        engine.GetOrAddSystem<InputSystem>();
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
+        auto& recorder =
+            engine.AddSystem(std::make_unique<RunRecorder>("", DataFolder() + "/cars"));
+        CommandLine options;
+        options.autopilot = true;
+        RegisterScenes(engine, options);
+        engine.LoadSceneNow(kMainMenuScene);
+        for (long frame = 0; frame < 60L * 60 * 4 && !run; ++frame) {
+            // The player looks at the menu for two seconds, then starts level 1.
+            if (frame == 120)
+                SceneManager::LoadScene(LevelSceneName(1));
+            engine.Frame(1.0f / 60.0f);
+            Application::ResetQuit();
+            if (recorder.lastRun())
+                run = recorder.lastRun();
+        }
+    }
+    PlayerPrefs::SetStore(nullptr);
+    ASSERT_TRUE(run) << "the level run did not end";
+    EXPECT_GT(run->clocks.time, 1.9);
+    EXPECT_TRUE(run->builtInFrame);
+    ReplayOutcome r = ReplayRecordedRun(*run, nullptr);
+    EXPECT_EQ(r.truckHash, run->truckHash);
+    EXPECT_TRUE(r.exact) << r.score << " " << run->score << " " << r.time << " " << run->time << " "
+                         << r.frames << " " << run->frames.size() << " " << r.outcome;
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ class World2D final : public EngineSystem, private b2ContactListener {
     // strip joins, joints. Runs before every step and before queries that need fixtures.
     void Flush();
 
-    b2World& world() { return world_; }
+    b2World& world() { return *world_; }
     // Bodies that exist in the world, in creation order.
     const std::vector<std::unique_ptr<Body2D>>& bodies() const { return bodies_; }
 
@@ -171,7 +171,13 @@ class World2D final : public EngineSystem, private b2ContactListener {
     void DestroyJoint(JointRec2D& j);
     void UpdateSpring(JointRec2D& j);
 
-    b2World world_;
+    // A world left without bodies, colliders and joints starts afresh when the next one comes:
+    // Box2D numbers its proxies and orders its contacts by its history, so what a scene does
+    // then depends on that scene alone (a level plays the same whatever ran before it).
+    void RenewIfEmpty();
+    void MakeWorld(const b2Vec2& gravity);
+
+    std::unique_ptr<b2World> world_;
     b2Body* ground_ = nullptr;  // joints without a connected body tie to it
     std::vector<std::unique_ptr<Body2D>> bodies_;
     std::vector<std::unique_ptr<Shape2D>> shapes_;  // creation order; null where one left
