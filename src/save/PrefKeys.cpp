@@ -37,12 +37,14 @@ bool TextKey::Exists() const {
 void WriteFirstRunDefaults() {
     if (keys::FirstRun.Get() == kFirstRunDone)
         return;
-    keys::FirstRun.Set(kFirstRunDone);
+    // The flag last: a run stopped half-way writes the defaults again next time instead of
+    // leaving the game silent for good.
     keys::EngineVolume.Set(kEngineVolume);
     keys::MusicVolume.Set(kMusicOn);
     keys::SfxVolume.Set(kSfxOn);
     keys::ShowDistance.Set(kShowDistance);
     keys::CoinAudio.Set(kAudible);
+    keys::FirstRun.Set(kFirstRunDone);
 }
 
 void WriteLevelDefaults() {
