@@ -58,6 +58,8 @@ std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
            "                      press NAME, release NAME, drag NAME DX DY SECONDS,\n"
            "                      wait SECONDS, wait N frames, quit (headless without\n"
            "                      --frames, the run ends with the script)\n"
+           "  --replay FILE       play a recorded run again headless and print its report\n"
+           "                      (best runs are kept in best-runs/ beside the store)\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --gles              draw through an OpenGL ES 3.0 context, as phones do (default:\n"
            "                      desktop OpenGL 3.3 core)\n"
@@ -123,6 +125,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                     p.error = "--script needs a file name (at most 4096 characters)";
                 o.script = *s;
             }
+        } else if (a == "--replay") {
+            if (const auto* s = need(i, a)) {
+                if (s->empty() || s->size() > 4096)
+                    p.error = "--replay needs a file name (at most 4096 characters)";
+                o.replay = *s;
+            }
         } else if (a == "--screenshot") {
             if (const auto* s = need(i, a))
                 o.screenshot = *s;
@@ -144,6 +152,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (p.error.empty() && !o.levelDir.empty() && !IsLevelScene(o.scene))
         p.error = "--level-dir needs --scene Level1 ... Level10 (the level it replaces)";
+    if (p.error.empty() && !o.replay.empty() &&
+        (!o.scene.empty() || o.autopilot || !o.levelDir.empty() || o.car || !o.screenshot.empty() ||
+         !o.script.empty()))
+        p.error =
+            "--replay plays the recorded level, car and input; it takes no --scene, "
+            "--autopilot, --level-dir, --car, --screenshot or --script";
     return p;
 }
 

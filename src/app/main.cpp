@@ -1,5 +1,6 @@
 // Entry point: parses the command line, sets up the stores and backends, runs the frame loop.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
 #include "app/ScriptDriver.h"
+#include "app/content/LevelScene.h"
 #include "app/content/TerrainContent.h"
 #include "menu/MenuConfig.h"
 #include "platform/app/Application.h"
@@ -24,7 +26,55 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
+#include "replay/ReplayRun.h"
+#include "replay/RunRecorder.h"
 #include "services/GamesConfig.h"
+
+namespace {
+
+// --replay: plays the run on a copy of the player's store (read, never written) and prints the
+// report line the run printed.
+int Replay(const std::string& path, const std::string& prefsPath) {
+    using namespace gpr;
+    auto run = LoadRunForReplay(path);
+    if (!run) {
+        std::fprintf(stderr, "gravel-peak-rally: %s\n", run.error().c_str());
+        return 1;
+    }
+    std::unique_ptr<PrefsStore> copy;
+    if (std::filesystem::exists(prefsPath)) {
+        if (auto file = OpenSqlitePrefsStore(prefsPath))
+            copy = CopyOfStore(*file.value());
+    }
+    const RecordedRun& r = run.value();
+    ReplayOutcome out = ReplayRecordedRun(r, std::move(copy));
+    if (!out.played) {
+        std::fprintf(stderr, "gravel-peak-rally: %s: level %d cannot be played\n", path.c_str(),
+                     r.level);
+        return 1;
+    }
+    RunReport::SetString("outcome", out.outcome);
+    RunReport::SetInt("score", out.score);
+    RunReport::SetNumber("time", out.time);
+    RunReport::SetInt("backFlips", out.backFlips);
+    RunReport::SetInt("frontFlips", out.frontFlips);
+    RunReport::SetInt("level", r.level);
+    RunReport::SetString("scene", LevelSceneName(r.level));
+    RunReport::SetInt("frames", out.frames);
+    RunReport::SetNumber("simSeconds", out.simSeconds);
+    std::printf("%s\n", RunReport::ToJson().c_str());
+    if (!out.exact) {
+        std::fprintf(stderr,
+                     "gravel-peak-rally: %s: the replay came out differently from the recorded "
+                     "run (truck hash %016llx, recorded %016llx)\n",
+                     path.c_str(), static_cast<unsigned long long>(out.truckHash),
+                     static_cast<unsigned long long>(r.truckHash));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 namespace {
 
@@ -60,7 +110,7 @@ int main(int argc, char** argv) {
     }
     // Without a display SDL would open an invisible window and the game would run unseen
     // until killed: say so and stop before anything starts.
-    if (!o.headless) {
+    if (!o.headless && o.replay.empty()) {
         if (Status display = Window::CheckDisplay(); !display) {
             std::fprintf(stderr,
                          "gravel-peak-rally: %s. Run with --headless, under xvfb-run -a, or with "
@@ -81,6 +131,8 @@ int main(int argc, char** argv) {
     if (o.seed)
         Random::InitState(*o.seed);
     const std::string prefsPath = o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath;
+    if (!o.replay.empty())
+        return Replay(o.replay, prefsPath);
     PlayerPrefs::UseFile(prefsPath);
     // The games service runs offline, on its own file beside the preference store.
     UseOfflineGamesServices(prefsPath, DataFolder());
@@ -94,6 +146,8 @@ int main(int argc, char** argv) {
     engine.GetOrAddSystem<InputSystem>();
     RenderSystem& render = engine.GetOrAddSystem<RenderSystem>();
     GamesServices::AttachTo(engine);
+    // Every level run is recorded; the best of each level is kept beside the store.
+    engine.AddSystem(std::make_unique<RunRecorder>(prefsPath, DataFolder() + "/cars"));
     render.SetScreenSize(o.width, o.height);
     RegisterScenes(engine, o);
     std::string sceneName = o.scene.empty() ? DefaultSceneName() : o.scene;
