@@ -83,13 +83,15 @@ BENCHMARK(BM_ChooserDragAndSnapFrame)->Unit(benchmark::kMicrosecond);
 // Start the game at the menu, open the level menu, start level 1: until level 1's first
 // frame with its controls (after both passes of the double load).
 void BM_ScriptedMenuToLevelOne(benchmark::State& state) {
-    auto engine = MakeGame();
     long frames = 0;
     for (auto _ : state) {
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        // A fresh game each time (reading the scene table is not what is measured).
+        state.PauseTiming();
+        auto engine = MakeGame();
         auto script = ParseUiScript("click PlayButton\nwait 0.3\nclick Level1Button\n", "bench");
         auto& driver =
             engine->AddSystem(std::make_unique<ScriptDriver>(std::move(script).value(), "bench"));
+        state.ResumeTiming();
         engine->LoadSceneNow(kMainMenuScene);
         for (int i = 0; i < 60 * 30; ++i) {
             engine->Frame(kFrame);
@@ -101,6 +103,9 @@ void BM_ScriptedMenuToLevelOne(benchmark::State& state) {
         }
         if (!driver.error().empty())
             state.SkipWithError(driver.error().c_str());
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
     }
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);

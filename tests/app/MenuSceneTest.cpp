@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "menu/ScrollSnapRect.h"
 #include "menu/SettingsMenu.h"
 #include "menu/UIScript.h"
+#include "platform/app/Log.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/ui/Button.h"
@@ -241,6 +244,40 @@ TEST_F(MenuSceneTest, SettingsSwitchTheGhostRun) {
     toggle->GetComponent<Button>()->onClick.Invoke();
     EXPECT_EQ(save::keys::GhostRun.Get(), save::kGhostRunShown);
     EXPECT_EQ(state->GetComponent<Text>()->text, "On");
+}
+
+// Bad shop data is reported once, when the menu is registered, however often it is entered; the
+// menu still opens and its shop sells nothing of that kind.
+TEST(MenuContentTest, BadShopDataIsReportedOnceAndTheMenuStillOpens) {
+    Application::SetHeadless(true);
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    gpr::test::TempFolder dir;
+    std::filesystem::copy(std::string(GPR_DATA_DIR) + "/cars", dir.File("cars"));
+    dir.Write("menu/shop.json",
+              R"({"cars": {"prices": [0, -1, 5], "icons": ["Star", "Star", "Nope"]},)"
+              R"( "levels": {"prices": [0], "icons": ["Play"]}})");
+    const std::string before = DataDirectory::Path();
+    DataDirectory::Set(dir.File(""));
+    {
+        LogCapture log;
+        Engine engine;
+        engine.AddSystem(std::make_unique<UiSystem>(MakeBuiltinFontBackend()));
+        Screen::SetSize(1280, 720);
+        RegisterMainMenu(engine);
+        for (int entry = 0; entry < 2; ++entry) {
+            engine.LoadSceneNow(kMainMenuScene);
+            for (int i = 0; i < 3; ++i)
+                engine.Frame(1.0f / 60.0f);
+        }
+        EXPECT_EQ(SceneManager::GetActiveScene().name, kMainMenuScene);
+        EXPECT_EQ(log.Count(LogLevel::Error, "shop.json: cars.prices[1]: must be 0"), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error, "shop.json: levels.prices: holds 1 entries"), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error, "shop.json"), 2);
+        ASSERT_NE(FindObjectOfType<ScrollSnapRect>(), nullptr);
+        EXPECT_EQ(FindObjectOfType<ScrollSnapRect>()->pageCount(), 3);
+    }
+    DataDirectory::Set(before);
+    PlayerPrefs::SetStore(nullptr);
 }
 
 }  // namespace

@@ -75,18 +75,23 @@ std::optional<UiIcon> IconNamed(const std::string& name) {
     return std::nullopt;
 }
 
-// The sprites of a kind's icon names; an unknown name is reported and drawn as a star.
-std::vector<std::shared_ptr<Sprite>> IconSprites(const ShopItems& items, const char* field) {
-    std::vector<std::shared_ptr<Sprite>> out;
+// Unknown icon names of a kind are reported (once, as the menu is registered) and drawn as a
+// star.
+void CheckIconNames(ShopItems& items, const char* field) {
     for (size_t i = 0; i < items.icons.size(); ++i) {
-        std::optional<UiIcon> icon = IconNamed(items.icons[i]);
-        if (!icon) {
-            Log::Error(ShopDataPath(DataFolder()) + ": " + field + "[" + std::to_string(i) +
-                       "]: unknown icon name \"" + items.icons[i] + "\"; a star is shown");
-            icon = UiIcon::Star;
-        }
-        out.push_back(UiSprites::Icon(*icon, 96));
+        if (IconNamed(items.icons[i]))
+            continue;
+        Log::Error(ShopDataPath(DataFolder()) + ": " + field + "[" + std::to_string(i) +
+                   "]: unknown icon name \"" + items.icons[i] + "\"; a star is shown");
+        items.icons[i] = "Star";
     }
+}
+
+// The sprites of a kind's icon names.
+std::vector<std::shared_ptr<Sprite>> IconSprites(const ShopItems& items) {
+    std::vector<std::shared_ptr<Sprite>> out;
+    for (const std::string& name : items.icons)
+        out.push_back(UiSprites::Icon(IconNamed(name).value_or(UiIcon::Star), 96));
     return out;
 }
 
@@ -678,21 +683,32 @@ std::string ShopDataPath(const std::string& dataFolder) {
     return dataFolder + "/menu/shop.json";
 }
 
+MenuContent ReadMenuContent() {
+    MenuContent content;
+    // One car list for the chooser, the shop and the levels' start points.
+    content.cars = LoadCarSpecs(DataFolder() + "/cars");
+    content.shop = ReadShopData(ShopDataPath(DataFolder()), static_cast<int>(content.cars.size()),
+                                save::kLevelCount);
+    CheckIconNames(content.shop.cars, "cars.icons");
+    CheckIconNames(content.shop.levels, "levels.icons");
+    return content;
+}
+
 void RegisterMainMenu(Engine& engine) {
     if (!engine.FindTemplate("MenuMusic"))
         engine.RegisterTemplate(MenuMusicTemplate());
-    engine.RegisterScene(kMainMenuScene, kMainMenuBuildIndex, [](Scene& s) { BuildMainMenu(s); });
+    auto content = std::make_shared<const MenuContent>(ReadMenuContent());
+    engine.RegisterScene(kMainMenuScene, kMainMenuBuildIndex,
+                         [content](Scene& s) { BuildMainMenu(s, *content); });
 }
 
-void BuildMainMenu(Scene& /*scene*/) {
+void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     Engine& engine = Engine::Current();
     if (!engine.FindTemplate("MenuMusic"))
         engine.RegisterTemplate(MenuMusicTemplate());
     MenuParts parts;
-    // One car list for the chooser, the shop and the levels' start points.
-    parts.cars = LoadCarSpecs(DataFolder() + "/cars");
-    parts.shop = ReadShopData(ShopDataPath(DataFolder()), static_cast<int>(parts.cars.size()),
-                              save::kLevelCount);
+    parts.cars = content.cars;
+    parts.shop = content.shop;
 
     GameObject* rules = GameObject::Create("MenuTools");
     auto* tools = rules->AddComponent<MenuTools>();
@@ -746,7 +762,7 @@ void BuildMainMenu(Scene& /*scene*/) {
     std::vector<std::string> carNames;
     for (size_t i = 0; i < parts.cars.size(); ++i)
         carNames.push_back(parts.cars[i] ? parts.cars[i]->name : "CAR " + std::to_string(i + 1));
-    const auto carSprites = parts.shop.carsUsable ? IconSprites(parts.shop.cars, "cars.icons")
+    const auto carSprites = parts.shop.carsUsable ? IconSprites(parts.shop.cars)
                                                   : std::vector<std::shared_ptr<Sprite>>{};
     auto* carSelect = BuildShopRow<CarSelect>(parts, *carShop, "CarShop", carNames, parts.shop.cars,
                                               carSprites, parts.shop.carsUsable, 0);
@@ -760,9 +776,8 @@ void BuildMainMenu(Scene& /*scene*/) {
     std::vector<std::string> levelNames;
     for (int n = 1; n <= save::kLevelCount; ++n)
         levelNames.push_back("LEVEL " + std::to_string(n));
-    const auto levelSprites = parts.shop.levelsUsable
-                                  ? IconSprites(parts.shop.levels, "levels.icons")
-                                  : std::vector<std::shared_ptr<Sprite>>{};
+    const auto levelSprites = parts.shop.levelsUsable ? IconSprites(parts.shop.levels)
+                                                      : std::vector<std::shared_ptr<Sprite>>{};
     auto* levelSelect =
         BuildShopRow<LevelSelect>(parts, *levelShop, "LevelShop", levelNames, parts.shop.levels,
                                   levelSprites, parts.shop.levelsUsable, 1);

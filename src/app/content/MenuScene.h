@@ -5,7 +5,12 @@
 // menu/shop.json; the cars, in one list for every part, from the car files.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "app/content/CarTemplates.h"
+#include "menu/MenuConfig.h"
 
 namespace gpr {
 
@@ -33,9 +38,17 @@ std::string LevelButtonName(int level);
 // Shop data file inside the data folder.
 std::string ShopDataPath(const std::string& dataFolder);
 
+// What the menu is built from, read once when it is registered: the car files (by car number,
+// empty where one did not load) and the shop data. Each problem is reported then, once.
+struct MenuContent {
+    std::vector<std::optional<CarSpec>> cars;
+    ShopData shop;
+};
+MenuContent ReadMenuContent();
+
 // Registers "MainMenu" with build index 0 and the "MenuMusic" template.
 void RegisterMainMenu(Engine& engine);
 // Builds the menu into the scene being built.
-void BuildMainMenu(Scene& scene);
+void BuildMainMenu(Scene& scene, const MenuContent& content);
 
 }  // namespace gpr

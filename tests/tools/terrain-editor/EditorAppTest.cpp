@@ -3,12 +3,14 @@
 // opens fails these tests; they never pass unrun.
 #include "EditorApp.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
 #include "EditorTestFolder.h"
+#include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
@@ -149,6 +151,27 @@ TEST_F(EditorAppTest, DraggingAJunctionMovesItWithinItsBounds) {
     EXPECT_EQ(doc.editable()->GetControlPoint(3), before);
     EXPECT_FALSE(doc.CanUndo()) << "the whole drag was one step";
     app->OverridePointer(std::nullopt);
+}
+
+// Esc belongs to the editor while it runs: it deselects, and the window stays open (the game's
+// windows close on Esc).
+TEST_F(EditorAppTest, EscDeselectsAndLeavesTheWindowOpen) {
+    ASSERT_TRUE(app->document()->Select(EditorSelection::ControlPoint(3)).ok());
+    Run(2);
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        Run(1);
+    }
+    EXPECT_EQ(app->document()->selection(), EditorSelection());
+    EXPECT_FALSE(app->quit());
+    EXPECT_TRUE(window->PollEvents());
+    app.reset();
+    EXPECT_FALSE(Application::escapeClaimed()) << "the claim ends with the editor";
 }
 
 }  // namespace
