@@ -6,6 +6,7 @@
 #include "app/content/LevelFile.h"
 #include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
+#include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "vehicle/CarController.h"
@@ -90,6 +91,28 @@ TEST(LevelAutopilotTest, DrivesByHoldingTheOnScreenButtons) {
     LevelRunResult r = RunLevelHeadless(o);
     EXPECT_EQ(checked, 1);
     EXPECT_EQ(r.outcome, "running");
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+// A window that loses focus lifts every finger; the autopilot presses its buttons again
+// instead of believing it still holds them (it stalled at the start before).
+TEST(LevelAutopilotTest, PressesAgainAfterTheWindowLostFocus) {
+    LevelRunOptions o;
+    o.level = 1;
+    o.maxFrames = 60L * 60 * 3;
+    o.onFrame = [](Engine& engine, long frame) {
+        if (frame % 200 == 100)
+            engine.GetOrAddSystem<InputSystem>().QueueFocusLost();
+    };
+    LevelRunResult r = RunLevelHeadless(o);
+    ASSERT_TRUE(r.loaded);
+    EXPECT_EQ(r.outcome, "finished")
+        << "stopped at x " << r.truckX << " after " << r.frames << " frames";
 }
 
 }  // namespace
