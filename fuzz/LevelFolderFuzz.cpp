@@ -57,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!level) {
         if (level.error().empty())
             fuzz::Broken("refusal without a message", folder);
+        // For seeing what a corpus file is refused for.
+        if (std::getenv("GPR_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "%s\n", level.error().c_str());
         return 0;
     }
     const LevelSpec& spec = level.value();
