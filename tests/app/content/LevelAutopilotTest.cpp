@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
 #include "app/content/ControllerUiScene.h"
 #include "app/content/LevelFile.h"
 #include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
+#include "platform/physics2d/PhysicsDemo.h"
+#include "platform/physics2d/Rigidbody2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "vehicle/CarController.h"
@@ -90,6 +97,69 @@ TEST(LevelAutopilotTest, DrivesByHoldingTheOnScreenButtons) {
     LevelRunResult r = RunLevelHeadless(o);
     EXPECT_EQ(checked, 1);
     EXPECT_EQ(r.outcome, "running");
+}
+
+// Level 1 played whole by the autopilot on car 0 with a fixed seed, hashed frame by frame: the
+// state of every body in the scene after each frame, then what the run scored.
+struct HashedRun {
+    uint64_t hash = 14695981039346656037ull;
+    LevelRunResult result;
+};
+
+void Fold(uint64_t& h, uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+        h ^= (v >> (8 * i)) & 0xff;
+        h *= 1099511628211ull;
+    }
+}
+
+HashedRun RunHashed() {
+    HashedRun run;
+    LevelRunOptions o;
+    o.level = 1;
+    o.car = 0;
+    o.seed = 20240611;
+    o.maxFrames = 60L * 60 * 6;
+    o.onFrame = [&run](Engine& engine, long) {
+        Fold(run.hash, HashBodyStates(engine.FindObjectsOfType<Rigidbody2D>()));
+    };
+    run.result = RunLevelHeadless(o);
+    uint32_t time = 0;
+    std::memcpy(&time, &run.result.time, sizeof time);
+    for (uint64_t v :
+         {static_cast<uint64_t>(run.result.score), static_cast<uint64_t>(time),
+          static_cast<uint64_t>(run.result.frames), static_cast<uint64_t>(run.result.backFlips),
+          static_cast<uint64_t>(run.result.frontFlips)})
+        Fold(run.hash, v);
+    return run;
+}
+
+std::string Hex(uint64_t h) {
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+// The same bits in every run and every build of this code (normal and sanitizer builds).
+// GPR_UPDATE_GOLDEN=1 rewrites the file after a deliberate change to the level, the truck, the
+// autopilot or the physics.
+TEST(LevelAutopilotTest, WholeLevelRunMatchesTheGoldenHash) {
+    const std::string path =
+        std::string(GPR_APP_CONTENT_TEST_DIR) + "/golden/level1_autopilot.hash";
+    HashedRun first = RunHashed();
+    ASSERT_TRUE(first.result.loaded);
+    ASSERT_EQ(first.result.outcome, "finished");
+    const std::string got = Hex(first.hash);
+    EXPECT_EQ(Hex(RunHashed().hash), got) << "two runs differ";
+    if (const char* update = std::getenv("GPR_UPDATE_GOLDEN"); update && *update == '1') {
+        std::ofstream(path) << got << "\n";
+        GTEST_SKIP() << "golden hash written: " << got;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "missing " << path << "; run once with GPR_UPDATE_GOLDEN=1";
+    std::string want;
+    in >> want;
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace
