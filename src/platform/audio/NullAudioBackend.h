@@ -1,5 +1,7 @@
-// Audio backend without a device: keeps a record of every play and advances voices on the
-// frame clock, so headless runs and tests see the same lifetimes a device would give.
+// Audio backend without a device: keeps a record of the latest plays and advances voices on the
+// frame clock, so headless runs and tests see the same lifetimes a device would give. Records
+// name their clip without holding it, and only the latest kMaxPlayRecords are kept, so a long
+// headless run does not keep every clip it ever played.
 #pragma once
 
 #include <map>
@@ -15,7 +17,7 @@ class NullAudioBackend final : public AudioBackend {
     // One call of Start, as it was asked for.
     struct PlayRecord {
         VoiceId voice = 0;
-        AudioClipRef clip;
+        uint64_t clipId = 0;  // AudioClip::id() of the clip played
         std::string clipName;
         float volume = 0.0f;
         float pitch = 0.0f;
@@ -36,6 +38,8 @@ class NullAudioBackend final : public AudioBackend {
     void SetMasterVolume(float volume) override { masterVolume_ = volume; }
     void Update(float unscaledDelta) override;
 
+    static constexpr size_t kMaxPlayRecords = 4096;
+    // The latest plays, oldest first (at most kMaxPlayRecords).
     const std::vector<PlayRecord>& plays() const { return plays_; }
     void ClearPlays() { plays_.clear(); }
     // Voices that have not finished.

@@ -11,6 +11,8 @@
 #include "app/content/LevelFile.h"
 #include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
+#include "level/Pause.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics2d/PhysicsDemo.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/scene/Engine.h"
@@ -97,6 +99,65 @@ TEST(LevelAutopilotTest, DrivesByHoldingTheOnScreenButtons) {
     LevelRunResult r = RunLevelHeadless(o);
     EXPECT_EQ(checked, 1);
     EXPECT_EQ(r.outcome, "running");
+}
+
+// Retry from the pause view, again and again: each is a double load, and each leaves the level
+// holding what the one before held: scenes, objects, audio sources, and none of the earlier
+// loads' sound clips.
+TEST(LevelAutopilotTest, RetryCyclesLeaveNothingBehind) {
+    constexpr long kCycle = 240;
+    constexpr int kCycles = 12;
+    struct Census {
+        size_t scenes = 0, objects = 0, sources = 0;
+    };
+    auto count = [](const Engine& engine) {
+        Census c;
+        c.scenes = engine.loadedScenes().size();
+        engine.ForEachObject([&c](GameObject& go) {
+            ++c.objects;
+            c.sources += go.GetComponents<AudioSource>().size();
+            return true;
+        });
+        return c;
+    };
+    Census second, last;
+    std::vector<std::weak_ptr<const AudioClip>> earlierClips;
+    int retries = 0;
+    int stillHeld = -1;
+    LevelRunOptions o;
+    o.level = 1;
+    o.maxFrames = kCycle * (kCycles + 1);
+    o.onFrame = [&](Engine& engine, long frame) {
+        if (frame % kCycle != 0)
+            return;
+        if (frame == 2 * kCycle) {
+            second = count(engine);
+            for (AudioSource* s : engine.FindObjectsOfType<AudioSource>())
+                if (s->clip)
+                    earlierClips.push_back(s->clip);
+        }
+        if (frame == (kCycles + 1) * kCycle) {
+            // While the engine still runs: its end releases everything anyway.
+            last = count(engine);
+            for (const auto& clip : earlierClips)
+                stillHeld += clip.expired() ? 0 : 1;
+            return;
+        }
+        if (Pause* pause = engine.FindObjectOfType<Pause>()) {
+            pause->Retry();
+            ++retries;
+        }
+    };
+    LevelRunResult r = RunLevelHeadless(o);
+    ASSERT_TRUE(r.loaded);
+    EXPECT_EQ(retries, kCycles);
+    EXPECT_EQ(r.controllerUis, 1);
+    EXPECT_GT(second.objects, 0u);
+    EXPECT_EQ(last.scenes, second.scenes);
+    EXPECT_EQ(last.objects, second.objects);
+    EXPECT_EQ(last.sources, second.sources);
+    ASSERT_FALSE(earlierClips.empty());
+    EXPECT_EQ(stillHeld, 0) << "clips of an earlier load are still held";
 }
 
 // Level 1 played whole by the autopilot on car 0 with a fixed seed, hashed frame by frame: the
