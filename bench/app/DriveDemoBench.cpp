@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -52,22 +53,57 @@ struct Rig {
     b2WheelJoint* back = nullptr;
     b2WheelJoint* front = nullptr;
 
-    Rig() {
+    // sensors: the sandbox's trigger circles too, 1 on the truck (one around each wheel, one
+    // around the head), 2 on the ground (a coin every 2 units), 3 both; chunked: the ground in
+    // 13-point strips on bodies of their own, joined by their neighbours' end points, as the
+    // sandbox builds it.
+    Rig(int sensors = 0, bool chunked = false) {
         // Ground: 1,000 points 0.25 apart over rolling hills, solid from above.
         std::vector<b2Vec2> pts;
         for (int i = 999; i >= 0; --i) {
             float x = 0.25f * static_cast<float>(i);
             pts.push_back({x, 2.0f * std::sin(x * 0.05f) + 0.6f * std::sin(x * 0.23f)});
         }
-        b2BodyDef gd;
-        b2Body* ground = world.CreateBody(&gd);
-        b2ChainShape chain;
-        chain.CreateChain(pts.data(), static_cast<int32>(pts.size()), pts.front() + b2Vec2(1, 0),
-                          pts.back() - b2Vec2(1, 0));
-        b2FixtureDef gf;
-        gf.shape = &chain;
-        gf.friction = 0.9f;
-        ground->CreateFixture(&gf);
+        auto strip = [&](size_t from, size_t to) {  // pts[from..to], right to left
+            b2BodyDef gd;
+            b2Body* ground = world.CreateBody(&gd);
+            b2ChainShape chain;
+            b2Vec2 prev = from > 0 ? pts[from - 1] : pts[from] + b2Vec2(1, 0);
+            b2Vec2 next = to + 1 < pts.size() ? pts[to + 1] : pts[to] - b2Vec2(1, 0);
+            chain.CreateChain(&pts[from], static_cast<int32>(to - from + 1), prev, next);
+            b2FixtureDef gf;
+            gf.shape = &chain;
+            gf.friction = 0.9f;
+            ground->CreateFixture(&gf);
+        };
+        if (chunked) {
+            for (size_t from = 0; from + 1 < pts.size(); from += 12)
+                strip(from, std::min(from + 12, pts.size() - 1));
+        } else {
+            strip(0, pts.size() - 1);
+        }
+        if ((sensors & 2) != 0) {
+            for (float x = 1.0f; x < 249.0f; x += 2.0f) {
+                b2BodyDef cd;
+                cd.position = {x, 2.0f * std::sin(x * 0.05f) + 0.6f * std::sin(x * 0.23f) + 1.0f};
+                b2CircleShape coin;
+                coin.m_radius = 0.5f;
+                b2FixtureDef cf;
+                cf.shape = &coin;
+                cf.isSensor = true;
+                world.CreateBody(&cd)->CreateFixture(&cf);
+            }
+        }
+        auto sensor = [&](b2Body* on, float radius) {
+            if ((sensors & 1) == 0)
+                return;
+            b2CircleShape c;
+            c.m_radius = radius;
+            b2FixtureDef f;
+            f.shape = &c;
+            f.isSensor = true;
+            on->CreateFixture(&f);
+        };
 
         const b2Vec2 at(20.0f, 5.0f);
         b2Body* body = Dynamic(world, at);
@@ -93,6 +129,7 @@ struct Rig {
             wf.friction = 1.1f;
             w->CreateFixture(&wf);
             SetMass(w, 1.0f, {0, 0}, true);
+            sensor(w, 0.63f);
             b2WheelJointDef jd;
             jd.Initialize(body, w, w->GetPosition(), {0.0f, 1.0f});
             jd.enableMotor = true;
@@ -120,6 +157,7 @@ struct Rig {
         hf.density = 1.0f;
         head->CreateFixture(&hf);
         SetMass(head, 0.3f, {0, 0}, true);
+        sensor(head, 0.24f);
         auto hinge = [&](b2Body* to, b2Vec2 local, float limit) {
             b2RevoluteJointDef rd;
             rd.Initialize(body, to, at + local);
@@ -143,9 +181,10 @@ struct Rig {
 
 double plainRigSecondsPerSimSecond = 0.0;  // measured by the plain rig's benchmark
 
-// One simulated second of the plain rig: 50 steps.
+// One simulated second of the plain rig: 50 steps. range(0): which of the sandbox's sensors;
+// range(1): with its ground in strips of their own. The plain one is the yardstick.
 void BM_PlainBox2DRigSimSecond(benchmark::State& state) {
-    Rig rig;
+    Rig rig(static_cast<int>(state.range(0)), state.range(1) != 0);
     int n = 0;
     for (int i = 0; i < 100; ++i)
         rig.Step(n++);
@@ -155,9 +194,15 @@ void BM_PlainBox2DRigSimSecond(benchmark::State& state) {
             rig.Step(n++);
     }
     std::chrono::duration<double> spent = Clock::now() - start;
-    plainRigSecondsPerSimSecond = spent.count() / static_cast<double>(state.iterations());
+    if (state.range(0) == 0 && state.range(1) == 0)
+        plainRigSecondsPerSimSecond = spent.count() / static_cast<double>(state.iterations());
+    state.counters["contacts"] = static_cast<double>(rig.world.GetContactCount());
 }
-BENCHMARK(BM_PlainBox2DRigSimSecond)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PlainBox2DRigSimSecond)
+    ->ArgNames({"sensors", "strips"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 // A sandbox engine with the autopilot driving car `car` over terrain seeded by 1.
 struct Sandbox {

@@ -2,6 +2,11 @@
 // on hinge joints) driving over 1,000 ground points in 10 edge-collider chunks.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <vector>
+
+#include "platform/physics2d/EdgeCollider2D.h"
+
 #include "platform/physics2d/PhysicsDemo.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -54,6 +59,31 @@ void BM_RigFrameAt144Interpolated(benchmark::State& state) {
         static_cast<double>(state.iterations()) / 144.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RigFrameAt144Interpolated)->Unit(benchmark::kMicrosecond);
+
+// A frame with one fixed step over range(0) ground strips of 13 points in a row, one of which
+// leaves or comes back each frame, so that every step joins the strips' ends anew.
+void BM_StripJoinFrame(benchmark::State& state) {
+    Engine engine;
+    const int strips = static_cast<int>(state.range(0));
+    std::vector<GameObject*> objects;
+    for (int c = 0; c < strips; ++c) {
+        std::vector<Vector2> points;
+        for (int i = 0; i <= 12; ++i) {
+            float x = 3.0f * static_cast<float>(c) + 0.25f * static_cast<float>(i);
+            points.push_back({x, std::sin(x * 0.1f)});
+        }
+        GameObject* go = GameObject::Create("strip");
+        go->AddComponent<EdgeCollider2D>()->SetPoints(std::move(points));
+        objects.push_back(go);
+    }
+    engine.Frame(Time::fixedDeltaTime);
+    GameObject* toggled = objects[objects.size() / 2];
+    for (auto _ : state) {
+        toggled->SetActive(!toggled->activeSelf());
+        engine.Frame(Time::fixedDeltaTime);
+    }
+}
+BENCHMARK(BM_StripJoinFrame)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gpr

@@ -158,5 +158,53 @@ void BM_EditableLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_EditableLoad)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
+// Deleting the first chunk of an authored terrain of 20 curves that holds range(0) clone
+// records over two templates (the records behind it move left with the ground).
+void BM_EditableDeleteFirstChunk(benchmark::State& state) {
+    Engine engine;
+    RegisterTemplates(engine);
+    const int curves = 20;
+    const int clones = static_cast<int>(state.range(0));
+    GameObject* go = GameObject::Create("Editable");
+    auto* gen = go->AddComponent<EditableTerrainGenerator>();
+    gen->terrainData = FullTerrain();
+    gen->splineData = std::make_shared<SplineData>();
+    auto points = std::make_shared<std::vector<Vector3>>();
+    for (int i = 0; i <= 3 * curves; ++i)
+        points->push_back({static_cast<float>(i), std::sin(static_cast<float>(i) * 0.3f)});
+    gen->splineData->controlPoints = points;
+    gen->splineData->controlPointModes = std::make_shared<std::vector<ControlPointMode>>(
+        static_cast<size_t>(curves + 1), ControlPointMode::Free);
+    gen->prefabPoolData = std::make_shared<PrefabPoolData>();
+    for (const char* name : {"Coin", "Fuel"}) {
+        PrefabData record;
+        record.prefabToClone = AssetRef(name);
+        for (int i = 0; i < clones / 2; ++i) {
+            CloneData c;
+            c.position = {static_cast<float>(3 * curves) * static_cast<float>(i) /
+                              static_cast<float>(clones / 2),
+                          0.0f, 0.5f};
+            c.rotation = Quaternion::identity();
+            c.scale = Vector3::one();
+            c.offset = 0.8f;
+            record.clonesData.push_back(c);
+        }
+        gen->prefabPoolData->prefabsData.push_back(record);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        gen->Load();
+        state.ResumeTiming();
+        gen->DeleteChunk(0);
+    }
+    state.counters["clones"] =
+        static_cast<double>(gen->GetPrefabPool()->GetAllPrefabClones().size());
+}
+BENCHMARK(BM_EditableDeleteFirstChunk)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace gpr

@@ -54,6 +54,12 @@ std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
            "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
            "  --level-dir DIR     the level of --scene reads its level and terrain files\n"
            "                      from DIR instead of data/levels/levelN\n"
+           "  --script FILE       drive the widgets from FILE, one command a line: click NAME,\n"
+           "                      press NAME, release NAME, drag NAME DX DY SECONDS,\n"
+           "                      wait SECONDS, wait N frames, quit (headless without\n"
+           "                      --frames, the run ends with the script)\n"
+           "  --replay FILE       play a recorded run again headless and print its report\n"
+           "                      (best runs are kept in best-runs/ beside the store)\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --gles              draw through an OpenGL ES 3.0 context, as phones do (default:\n"
            "                      desktop OpenGL 3.3 core)\n"
@@ -113,6 +119,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                     p.error = "--level-dir needs a folder name (at most 4096 characters)";
                 o.levelDir = *s;
             }
+        } else if (a == "--script") {
+            if (const auto* s = need(i, a)) {
+                if (s->empty() || s->size() > 4096)
+                    p.error = "--script needs a file name (at most 4096 characters)";
+                o.script = *s;
+            }
+        } else if (a == "--replay") {
+            if (const auto* s = need(i, a)) {
+                if (s->empty() || s->size() > 4096)
+                    p.error = "--replay needs a file name (at most 4096 characters)";
+                o.replay = *s;
+            }
         } else if (a == "--screenshot") {
             if (const auto* s = need(i, a))
                 o.screenshot = *s;
@@ -134,6 +152,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (p.error.empty() && !o.levelDir.empty() && !IsLevelScene(o.scene))
         p.error = "--level-dir needs --scene Level1 ... Level10 (the level it replaces)";
+    if (p.error.empty() && !o.replay.empty() &&
+        (!o.scene.empty() || o.autopilot || !o.levelDir.empty() || o.car || !o.screenshot.empty() ||
+         !o.script.empty()))
+        p.error =
+            "--replay plays the recorded level, car and input; it takes no --scene, "
+            "--autopilot, --level-dir, --car, --screenshot or --script";
     return p;
 }
 

@@ -19,6 +19,8 @@ struct CommandLine {
     std::optional<int> car;
     std::string screenshot;
     std::string levelDir;  // the started level reads its files from here (a test drive)
+    std::string script;    // UI script driving the widgets (empty: none)
+    std::string replay;    // a recorded run to play again headless
     int width = 1280;
     int height = 720;
     bool gles = false;  // draw through OpenGL ES 3.0

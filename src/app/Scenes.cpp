@@ -2,6 +2,7 @@
 
 #include "app/content/ControllerUiScene.h"
 #include "app/content/LevelScene.h"
+#include "app/content/MenuScene.h"
 #include "app/demos/DriveDemo.h"
 #include "app/demos/RenderDemo.h"
 #include "app/demos/TerrainDemo.h"
@@ -10,6 +11,8 @@
 namespace gpr {
 
 void RegisterScenes(Engine& engine, const CommandLine& options) {
+    // The menu, build index 0: the game's first scene.
+    RegisterMainMenu(engine);
     // An empty world: the frame loop, time and nothing else.
     engine.RegisterScene("Empty", -1, [](Scene&) {});
     engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
@@ -34,9 +37,8 @@ void RegisterScenes(Engine& engine, const CommandLine& options) {
     engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
 }
 
-// Until the menu exists the game opens on the drivable sandbox.
 const char* DefaultSceneName() {
-    return "DriveDemo";
+    return kMainMenuScene;
 }
 
 }  // namespace gpr

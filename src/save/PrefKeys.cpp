@@ -57,12 +57,14 @@ std::vector<RegisteredKey> RegisteredKeys() {
 void WriteFirstRunDefaults() {
     if (keys::FirstRun.Get() == kFirstRunDone)
         return;
-    keys::FirstRun.Set(kFirstRunDone);
+    // The flag last: a run stopped half-way writes the defaults again next time instead of
+    // leaving the game silent for good.
     keys::EngineVolume.Set(kEngineVolume);
     keys::MusicVolume.Set(kMusicOn);
     keys::SfxVolume.Set(kSfxOn);
     keys::ShowDistance.Set(kShowDistance);
     keys::CoinAudio.Set(kAudible);
+    keys::FirstRun.Set(kFirstRunDone);
 }
 
 void WriteLevelDefaults() {

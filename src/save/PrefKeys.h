@@ -104,6 +104,7 @@ inline constexpr IntKey CoinAudio{"CoinAudio"};          // kAudible: the coin s
 inline constexpr TextKey FirstRun{"FirstRun"};         // kFirstRunDone once defaults exist
 inline constexpr IntKey ShowDistance{"ShowDistance"};  // written with the defaults, unread
 inline constexpr IntKey Loaded{"Loaded"};              // the level reload flag
+inline constexpr IntKey GhostRun{"GhostRun"};          // kGhostRunHidden: no ghost of the best run
 
 // Shop and car choice.
 inline constexpr IntKey Coins{"Coins"};                  // coin balance
@@ -163,6 +164,10 @@ inline constexpr std::string_view kFirstRunDone = "True";
 // it and writes kLoadedPlaying.
 inline constexpr int kLoadedReloading = 3;
 inline constexpr int kLoadedPlaying = 7;
+// "GhostRun": the best run of a level is drawn during play unless the key holds
+// kGhostRunHidden (absent reads 0, so a new player sees it).
+inline constexpr int kGhostRunShown = 1;
+inline constexpr int kGhostRunHidden = 2;
 
 // First-run defaults: unless "FirstRun" holds kFirstRunDone, writes it together with the
 // sound settings, "ShowDistance" and "CoinAudio". Later calls change nothing.

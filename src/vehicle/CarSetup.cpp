@@ -1,5 +1,6 @@
 #include "vehicle/CarSetup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/app/Log.h"
@@ -15,19 +16,30 @@ void StartPoint::Start() {
     if (cars.empty())
         return;
     const bool fromCommandLine = overrideCarID >= 0;
-    int i = fromCommandLine ? overrideCarID : save::keys::CarID.Get();
-    const bool listed = i >= 0 && i < static_cast<int>(cars.size());
-    if (!listed || !cars[static_cast<size_t>(i)]) {
-        // An old or damaged store, a mistyped option or a car file that did not load: drive
-        // the first car rather than another car or nothing.
-        std::string which = fromCommandLine ? "Car " + std::to_string(i) + " from the command line"
-                                            : "Stored car " + std::to_string(i);
-        std::string why = listed ? " (its file did not load)"
-                                 : " (cars 0 to " + std::to_string(cars.size() - 1) + ")";
-        std::string instead =
-            cars[0] ? "; using car 0." : "; car 0 is missing too, no car is created.";
-        Log::Warning(which + " is not in the car list" + why + instead);
+    const int asked = fromCommandLine ? overrideCarID : save::keys::CarID.Get();
+    const int last = static_cast<int>(cars.size()) - 1;
+    int i = asked;
+    std::string why;
+    if (i < 0 || i > last) {
+        why = " (cars 0 to " + std::to_string(last) + ")";
+        // A stored number is held inside the list, as the menu's car chooser holds it, so the
+        // car shown there is the car driven; a mistyped option drives the first car.
+        i = fromCommandLine ? 0 : std::clamp(i, 0, last);
+    }
+    if (!cars[static_cast<size_t>(i)]) {
+        // A car file that did not load: the first car rather than nothing.
+        why += why.empty() ? " (its file did not load)"
+                           : ", and car " + std::to_string(i) + " did not load";
         i = 0;
+    }
+    if (!why.empty()) {
+        std::string which = fromCommandLine
+                                ? "Car " + std::to_string(asked) + " from the command line"
+                                : "Stored car " + std::to_string(asked);
+        std::string instead = cars[static_cast<size_t>(i)]
+                                  ? "; using car " + std::to_string(i) + "."
+                                  : "; car 0 is missing too, no car is created.";
+        Log::Warning(which + " is not in the car list" + why + instead);
     }
     if (!cars[static_cast<size_t>(i)])
         return;

@@ -8,9 +8,10 @@ namespace gpr {
 namespace {
 
 TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
-    auto p = ParseCommandLine({"--headless", "--frames", "600", "--seed", "7", "--report",
-                               "--prefs", "/tmp/x.sqlite", "--scene", "DriveDemo", "--autopilot",
-                               "--car", "2", "--size", "800x600", "--gles"});
+    auto p =
+        ParseCommandLine({"--headless", "--frames", "600", "--seed", "7", "--report", "--prefs",
+                          "/tmp/x.sqlite", "--scene", "DriveDemo", "--autopilot", "--car", "2",
+                          "--size", "800x600", "--gles", "--script", "/tmp/run.script"});
     ASSERT_EQ(p.error, "");
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.frames, 600);
@@ -24,6 +25,7 @@ TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
     EXPECT_EQ(p.options.height, 600);
     EXPECT_TRUE(p.options.gles);
     EXPECT_FALSE(ParseCommandLine({}).options.gles);
+    EXPECT_EQ(p.options.script, "/tmp/run.script");
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAMessage) {
@@ -41,7 +43,9 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
           Case{{"--level-dir", std::string(5000, 'a'), "--scene", "Level1"}, "--level-dir"},
           Case{{"--level-dir", "/tmp/l"}, "--level-dir"},
           Case{{"--level-dir", "/tmp/l", "--scene", "DriveDemo"}, "--level-dir"},
-          Case{{"--level-dir", "/tmp/l", "--scene", "Level11"}, "--level-dir"}}) {
+          Case{{"--level-dir", "/tmp/l", "--scene", "Level11"}, "--level-dir"},
+          Case{{"--script"}, "--script"}, Case{{"--script", ""}, "--script"},
+          Case{{"--script", std::string(5000, 's')}, "--script"}}) {
         auto p = ParseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
     }

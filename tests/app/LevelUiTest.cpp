@@ -218,8 +218,11 @@ TEST_F(LevelUiTest, BadStoredValuesArePlayedThrough) {
             },
             900));
         Frames(150);
-        // The stored car is not in the list (or not a number): car 0 drives.
-        EXPECT_EQ(car()->transform().parent()->gameObject().name, carFiles[0].name + "(Clone)");
+        // The stored car is held inside the list, as the menu's chooser holds it: above it the
+        // last car drives, below it (or not a number) car 0.
+        const CarSpec& driven =
+            save::keys::CarID.Get() == INT_MAX ? carFiles.back() : carFiles.front();
+        EXPECT_EQ(car()->transform().parent()->gameObject().name, driven.name + "(Clone)");
         EXPECT_TRUE(gm()->isFinish);
         EXPECT_TRUE(UiViewManager::IsViewVisible(kLevelViewCategory, kEndView));
         c.check();

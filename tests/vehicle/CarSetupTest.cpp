@@ -14,14 +14,14 @@ namespace {
 
 using testing::VehicleTest;
 
-TEST_F(VehicleTest, StartPointCreatesTheStoredCarAndFallsBackToCarZero) {
+TEST_F(VehicleTest, StartPointCreatesTheStoredCarHeldInsideTheCarList) {
     struct Case {
         int stored;  // -1: nothing stored
         const char* expected;
         int warnings;
     };
     for (Case c : {Case{-1, "Rookie(Clone)", 0}, Case{1, "Mudslinger(Clone)", 0},
-                   Case{2, "Longhorn(Clone)", 0}, Case{7, "Rookie(Clone)", 1},
+                   Case{2, "Longhorn(Clone)", 0}, Case{7, "Longhorn(Clone)", 1},
                    Case{-5, "Rookie(Clone)", 1}}) {
         Engine e;
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
@@ -40,7 +40,9 @@ TEST_F(VehicleTest, StartPointCreatesTheStoredCarAndFallsBackToCarZero) {
     }
 }
 
-TEST_F(VehicleTest, AHoleOrAnUnknownCarDrivesCarZeroAndSaysWhereTheNumberCameFrom) {
+// A hole or a command-line number outside the list drives car 0; a stored number outside it is
+// held inside the list, as the menu's chooser holds it.
+TEST_F(VehicleTest, AHoleOrAnUnknownCarDrivesAListedCarAndSaysWhereTheNumberCameFrom) {
     struct Case {
         int stored;       // -1: nothing stored
         int commandLine;  // -1: none given
@@ -52,7 +54,8 @@ TEST_F(VehicleTest, AHoleOrAnUnknownCarDrivesCarZeroAndSaysWhereTheNumberCameFro
                    Case{-1, 1, "Rookie(Clone)", "Car 1 from the command line"},
                    Case{1, -1, "Rookie(Clone)", "Stored car 1"},
                    Case{-1, 99, "Rookie(Clone)", "Car 99 from the command line"},
-                   Case{99, -1, "Rookie(Clone)", "Stored car 99"}}) {
+                   Case{99, -1, "Longhorn(Clone)", "Stored car 99"},
+                   Case{-7, -1, "Rookie(Clone)", "Stored car -7"}}) {
         Engine e;
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
         if (c.stored != -1)

@@ -6,6 +6,7 @@
 
 #include "level/LevelTriggers.h"
 #include "level/ScoreItem.h"
+#include "menu/DeadInMenu.h"
 #include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/DataPath.h"
@@ -624,6 +625,8 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
     sc->SetIsTrigger(true);
     if (rules == CrashRules::Level) {
         sensor->AddComponent<DeadTrigger>();
+    } else if (rules == CrashRules::Menu) {
+        sensor->AddComponent<DeadInMenu>();
     } else {
         sensor->AddComponent<DeadMenu>();
     }
@@ -657,6 +660,18 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
     smoke->shape.direction = {-1, 0.3f, 0};
     smoke->overLifetime.endColor = {1, 1, 1, 0};
     smoke->overLifetime.endSize = 3.0f;
+
+    if (rules == CrashRules::Menu) {
+        // A display truck: no drive, no level sensors, an idle engine (no dust or smoke); it
+        // breaks apart and its driver sounds.
+        for (ParticleSystem* ps : {dustBack, dustFront, smoke})
+            ps->emission.rateOverTime = 0.0f;
+        body->AddComponent<CarInMenu>();
+        auto* driverSound = head->AddComponent<DriverSound>();
+        driverSound->Drvsound = sounds.driverHits;
+        driverSound->Menu = true;
+        return;
+    }
 
     // Engine sound on the body.
     auto* engine = body->AddComponent<AudioSource>();

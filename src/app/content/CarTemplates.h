@@ -64,9 +64,10 @@ inline constexpr int kMaxCarCount = 100;
 // does not load stays an empty entry, so every car keeps its number; each such file is
 // reported once. Other names in the folder are not car files.
 std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder);
-// What the truck's crash sensor answers to: the level's rules (a crash or the finish) or, in
-// the sandbox, just breaking the truck.
-enum class CrashRules { Sandbox, Level };
+// What the truck's crash sensor answers to: the level's rules (a crash or the finish), in the
+// sandbox just breaking the truck, or the menu's display truck (CarInMenu, no controller: it
+// breaks apart with a camera shake and its driver sounds without one).
+enum class CrashRules { Sandbox, Level, Menu };
 
 // The object template of a car: an empty root holding the body (tagged "Player", with the
 // controller), wheels, driver and particles as children. Both kinds carry the water, slow-

@@ -1,6 +1,5 @@
 #include "app/content/ControllerUiScene.h"
 
-#include "level/Pause.h"
 #include "platform/input/KeyCode.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
+#include "replay/RunActions.h"
 #include "vehicle/CarController.h"
 
 namespace gpr {
@@ -41,8 +41,7 @@ void BuildControllerUi(Scene& /*scene*/) {
     GameObject& root = canvas->gameObject();
 
     GameObject* inputGo = GameObject::Create("CarInput");
-    auto* input = inputGo->AddComponent<CarInput>();
-    Ref<CarInput> in(input);
+    Ref<CarInput> in(inputGo->AddComponent<CarInput>());
 
     // The four driving buttons share one parent, which the level's display hides at the end
     // of a run and holds 20 units above the bottom edge. Positions are relative to it.
@@ -75,46 +74,27 @@ void BuildControllerUi(Scene& /*scene*/) {
                     {KeyCode::DownArrow, KeyCode::S, KeyCode::GamepadRightShoulder,
                      KeyCode::GamepadRightStickRight, KeyCode::GamepadDpadDown},
                     pedalTint);
-    gas->onPress.AddListener([in] {
-        if (in)
-            in->Gas();
-    });
-    gas->onRelease.AddListener([in] {
-        if (in)
-            in->ReleaseGasBrake();
-    });
-    brake->onPress.AddListener([in] {
-        if (in)
-            in->Brake();
-    });
-    brake->onRelease.AddListener([in] {
-        if (in)
-            in->ReleaseGasBrake();
-    });
-    tiltLeft->onPress.AddListener([in] {
-        if (in)
-            in->FlipLeft();
-    });
-    tiltLeft->onRelease.AddListener([in] {
-        if (in)
-            in->FlipRelease();
-    });
-    tiltRight->onPress.AddListener([in] {
-        if (in)
-            in->FlipRight();
-    });
-    tiltRight->onRelease.AddListener([in] {
-        if (in)
-            in->FlipRelease();
-    });
+    // Through TakeRunAction, so a recorder sees what the run takes; each overlay's buttons
+    // drive its own input adapter.
+    auto act = [in](Button* button, RunAction press, RunAction release) {
+        button->onPress.AddListener([in, press] {
+            if (CarInput* c = in.get())
+                TakeRunAction(press, c);
+        });
+        button->onRelease.AddListener([in, release] {
+            if (CarInput* c = in.get())
+                TakeRunAction(release, c);
+        });
+    };
+    act(gas, RunAction::Gas, RunAction::ReleaseGasBrake);
+    act(brake, RunAction::Brake, RunAction::ReleaseGasBrake);
+    act(tiltLeft, RunAction::FlipLeft, RunAction::FlipRelease);
+    act(tiltRight, RunAction::FlipRight, RunAction::FlipRelease);
 
     // The pause button pauses the level it is loaded over (a sandbox has nothing to pause).
     Button* pause = PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80,
                                 {KeyCode::P, KeyCode::GamepadStart}, Color{1, 1, 1, 0.85f});
-    pause->onClick.AddListener([] {
-        if (Pause* p = FindObjectOfType<Pause>())
-            p->Pausing();
-    });
+    pause->onClick.AddListener([] { TakeRunAction(RunAction::Pausing); });
 
     // The distance display: a slider from the start (0) to the level's length, which the
     // level's display advances. It only shows progress, so it takes no touches.

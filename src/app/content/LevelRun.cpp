@@ -49,18 +49,22 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
         }
         RegisterLevels(engine, settings);
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
+        if (options.setUp)
+            options.setUp(engine);
         const std::string name = LevelSceneName(options.level);
         if (engine.HasScene(name)) {
             result.loaded = true;
             engine.LoadSceneNow(name);
             while (result.frames < options.maxFrames && !engine.quitRequested() &&
                    !Application::quitRequested()) {
-                engine.Frame(1.0f / 60.0f);
+                engine.Frame(options.frameLength ? options.frameLength(result.frames)
+                                                 : 1.0f / 60.0f);
                 ++result.frames;
                 if (options.onFrame)
                     options.onFrame(engine, result.frames);
                 // A player would stop once the end panel is up.
-                if (UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
+                if (options.stopAtEndPanel &&
+                    UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
                     break;
             }
             auto* manager = engine.FindObjectOfType<GameManager>();

@@ -27,6 +27,12 @@ struct LevelRunOptions {
     std::function<void()> fillStore;
     // Called after every frame with the frame count so far.
     std::function<void(Engine&, long frame)> onFrame;
+    // Called with the engine before the level is loaded (to add systems).
+    std::function<void(Engine&)> setUp;
+    // Stop once the end panel shows (false: play on, e.g. to retry from it).
+    bool stopAtEndPanel = true;
+    // Length of frame n (0-based), seconds; unset: 1/60 s.
+    std::function<float(long frame)> frameLength;
 };
 
 struct LevelRunResult {

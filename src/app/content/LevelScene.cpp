@@ -23,6 +23,7 @@
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiViewManager.h"
+#include "replay/RunActions.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarSetup.h"
@@ -266,6 +267,8 @@ int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
 void BuildLevel(Scene& scene, const LevelSpec& level, const std::vector<TemplateRef>& cars,
                 const LevelSceneSettings& settings) {
     Engine& engine = Engine::Current();
+    if (RunObserver* observer = CurrentRunObserver())
+        observer->OnLevelBuilding(level.LevelCompleted, settings.car.value_or(-1), level.folder);
     RegisterLevelContent(engine);
     const GroundProfile ground(*level.spline, level.terrain->segmentsLength);
 

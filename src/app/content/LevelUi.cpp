@@ -20,6 +20,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
 #include "platform/ui/UiViewManager.h"
+#include "replay/GhostRunToggle.h"
+#include "replay/RunActions.h"
 #include "services/InGameService.h"
 
 namespace gpr {
@@ -65,10 +67,9 @@ Image* Panel(GameObject& parent, const std::string& name, Vector2 anchor, Vector
     return img;
 }
 
-// A labelled button that calls a Pause action.
-Button* ActionButton(GameObject& parent, const std::string& name, const std::string& label,
-                     Vector2 position, Vector2 size, Ref<Pause> pause, void (Pause::*action)(),
-                     UiIcon icon, Color color = kButtonColor) {
+// A labelled button with an icon.
+Button* LabelButton(GameObject& parent, const std::string& name, const std::string& label,
+                    Vector2 position, Vector2 size, UiIcon icon, Color color = kButtonColor) {
     RectTransform* rt = CreateUiObject(name, parent);
     rt->Place({0.5f, 0.5f}, position, size);
     auto* bg = rt->gameObject().AddComponent<Image>();
@@ -84,10 +85,15 @@ Button* ActionButton(GameObject& parent, const std::string& name, const std::str
     Text* text = Label(rt->gameObject(), name + "Label", label, {0.5f, 0.5f}, {size.y * 0.3f, 0},
                        {size.x - size.y, size.y}, 24);
     text->raycastTarget = false;
-    button->onClick.AddListener([pause, action] {
-        if (Pause* p = pause.get())
-            (p->*action)();
-    });
+    return button;
+}
+
+// A labelled button that takes a run action (a pause or end-panel action).
+Button* ActionButton(GameObject& parent, const std::string& name, const std::string& label,
+                     Vector2 position, Vector2 size, RunAction action, UiIcon icon,
+                     Color color = kButtonColor) {
+    Button* button = LabelButton(parent, name, label, position, size, icon, color);
+    button->onClick.AddListener([action] { TakeRunAction(action); });
     return button;
 }
 
@@ -126,11 +132,10 @@ GameObject* Stamp(GameObject& panel, const std::string& name, const std::string&
 struct ButtonSpec {
     const char* name;
     const char* label;
-    void (Pause::*action)();
+    RunAction action;
     UiIcon icon;
 };
-GameObject* ButtonRow(GameObject& panel, const char* name, const std::vector<ButtonSpec>& specs,
-                      Ref<Pause> pause) {
+GameObject* ButtonRow(GameObject& panel, const char* name, const std::vector<ButtonSpec>& specs) {
     RectTransform* rt = CreateUiObject(name, panel);
     rt->Place({0.5f, 0}, {0, 60}, {600, 70});
     const float width = 180;
@@ -139,8 +144,7 @@ GameObject* ButtonRow(GameObject& panel, const char* name, const std::vector<But
         static_cast<float>(specs.size()) * width + static_cast<float>(specs.size() - 1) * gap;
     float x = -total / 2 + width / 2;
     for (const ButtonSpec& s : specs) {
-        ActionButton(rt->gameObject(), s.name, s.label, {x, 0}, {width, 60}, pause, s.action,
-                     s.icon);
+        ActionButton(rt->gameObject(), s.name, s.label, {x, 0}, {width, 60}, s.action, s.icon);
         x += width + gap;
     }
     rt->gameObject().SetActive(false);
@@ -193,7 +197,6 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
 
     GameObject* pauseObject = GameObject::Create("Pause");
     auto* pause = pauseObject->AddComponent<Pause>();
-    Ref<Pause> pauseRef(pause);
     out.pause = pause;
 
     // The games services the display posts the run's totals through.
@@ -243,18 +246,15 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     ui->TimeStamp =
         Stamp(ep, "TimeStamp", "TIME BONUS!", {-150, -150}, Color{0.45f, 0.95f, 0.5f, 1});
     ui->CrashedBtn = ButtonRow(ep, "CrashedBtn",
-                               {{"RetryButton", "RETRY", &Pause::Retry, UiIcon::Retry},
-                                {"MenuButton", "MENU", &Pause::Exit, UiIcon::Home}},
-                               pauseRef);
+                               {{"RetryButton", "RETRY", RunAction::Retry, UiIcon::Retry},
+                                {"MenuButton", "MENU", RunAction::Exit, UiIcon::Home}});
     ui->FinishBtn = ButtonRow(ep, "FinishBtn",
-                              {{"RetryButton", "RETRY", &Pause::Retry, UiIcon::Retry},
-                               {"MenuButton", "MENU", &Pause::Exit, UiIcon::Home},
-                               {"NextLevelButton", "NEXT", &Pause::NextLevel, UiIcon::Play}},
-                              pauseRef);
+                              {{"RetryButton", "RETRY", RunAction::Retry, UiIcon::Retry},
+                               {"MenuButton", "MENU", RunAction::Exit, UiIcon::Home},
+                               {"NextLevelButton", "NEXT", RunAction::NextLevel, UiIcon::Play}});
     ui->CompletedBtn = ButtonRow(ep, "CompletedBtn",
-                                 {{"RetryButton", "RETRY", &Pause::Retry, UiIcon::Retry},
-                                  {"MenuButton", "MENU", &Pause::Exit, UiIcon::Home}},
-                                 pauseRef);
+                                 {{"RetryButton", "RETRY", RunAction::Retry, UiIcon::Retry},
+                                  {"MenuButton", "MENU", RunAction::Exit, UiIcon::Home}});
     endView->SetActive(false);
 
     // The pause view with its settings panel.
@@ -264,29 +264,30 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     GameObject& pp = pausePanel->gameObject();
     Label(pp, "PauseTitle", "PAUSED", {0.5f, 1}, {0, -50}, {400, 60}, 44, TextAnchor::MiddleCenter,
           kAccent);
-    ActionButton(pp, "ResumeButton", "RESUME", {0, 130}, {300, 64}, pauseRef, &Pause::Resume,
-                 UiIcon::Play, Color{0.3f, 0.75f, 0.4f, 1});
-    ActionButton(pp, "RetryButton", "RETRY", {0, 50}, {300, 64}, pauseRef, &Pause::Retry,
-                 UiIcon::Retry);
-    ActionButton(pp, "MenuButton", "MENU", {0, -30}, {300, 64}, pauseRef, &Pause::Exit,
-                 UiIcon::Home);
-    ActionButton(pp, "GiveUpButton", "GIVE UP", {0, -110}, {300, 64}, pauseRef, &Pause::EndGame,
+    ActionButton(pp, "ResumeButton", "RESUME", {0, 130}, {300, 64}, RunAction::Resume, UiIcon::Play,
+                 Color{0.3f, 0.75f, 0.4f, 1});
+    ActionButton(pp, "RetryButton", "RETRY", {0, 50}, {300, 64}, RunAction::Retry, UiIcon::Retry);
+    ActionButton(pp, "MenuButton", "MENU", {0, -30}, {300, 64}, RunAction::Exit, UiIcon::Home);
+    ActionButton(pp, "GiveUpButton", "GIVE UP", {0, -110}, {300, 64}, RunAction::EndGame,
                  UiIcon::Close, Color{0.85f, 0.35f, 0.3f, 1});
-    ActionButton(pp, "SettingsButton", "SETTINGS", {0, -190}, {300, 64}, pauseRef,
-                 &Pause::settingMenu, UiIcon::Settings, Color{0.45f, 0.45f, 0.55f, 1});
+    ActionButton(pp, "SettingsButton", "SETTINGS", {0, -190}, {300, 64}, RunAction::SettingMenu,
+                 UiIcon::Settings, Color{0.45f, 0.45f, 0.55f, 1});
 
     Image* settingsPanel =
-        Panel(*pauseView, "SettingMen", {0.5f, 0.5f}, {0, 0}, {480, 420}, kPanelColor);
+        Panel(*pauseView, "SettingMen", {0.5f, 0.5f}, {0, 0}, {480, 500}, kPanelColor);
     GameObject& sp = settingsPanel->gameObject();
     Label(sp, "SettingsTitle", "SETTINGS", {0.5f, 1}, {0, -50}, {400, 60}, 40,
           TextAnchor::MiddleCenter, kAccent);
-    Button* music = ActionButton(sp, "MusicToggle", "MUSIC", {-40, 70}, {260, 70}, pauseRef,
-                                 &Pause::SetMusicOn, UiIcon::Music);
-    pause->MusicState = Label(sp, "MusicState", "On", {0.5f, 0.5f}, {150, 70}, {100, 60}, 30);
-    Button* sfx = ActionButton(sp, "SfxToggle", "SOUND", {-40, -20}, {260, 70}, pauseRef,
-                               &Pause::SetSfxOn, UiIcon::Sound);
-    pause->SoundState = Label(sp, "SoundState", "On", {0.5f, 0.5f}, {150, -20}, {100, 60}, 30);
-    ActionButton(sp, "DoneButton", "DONE", {0, -130}, {260, 64}, pauseRef, &Pause::settingDone,
+    Button* music = ActionButton(sp, "MusicToggle", "MUSIC", {-40, 110}, {260, 70},
+                                 RunAction::SetMusicOn, UiIcon::Music);
+    pause->MusicState = Label(sp, "MusicState", "On", {0.5f, 0.5f}, {150, 110}, {100, 60}, 30);
+    Button* sfx = ActionButton(sp, "SfxToggle", "SOUND", {-40, 25}, {260, 70}, RunAction::SetSfxOn,
+                               UiIcon::Sound);
+    pause->SoundState = Label(sp, "SoundState", "On", {0.5f, 0.5f}, {150, 25}, {100, 60}, 30);
+    Button* ghost = LabelButton(sp, "GhostToggle", "GHOST", {-40, -60}, {260, 70}, UiIcon::Play);
+    MakeGhostRunToggle(*ghost,
+                       *Label(sp, "GhostState", "On", {0.5f, 0.5f}, {150, -60}, {100, 60}, 30));
+    ActionButton(sp, "DoneButton", "DONE", {0, -170}, {260, 64}, RunAction::SettingDone,
                  UiIcon::Check, Color{0.3f, 0.75f, 0.4f, 1});
     // The toggles' icons show on or off.
     auto iconOf = [](Button* b, const char* name) {

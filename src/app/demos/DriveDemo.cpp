@@ -13,7 +13,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
-#include "save/PrefKeys.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarSetup.h"
@@ -92,10 +91,6 @@ constexpr float kStartX = 40.0f;
 void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     Engine& engine = Engine::Current();
     RegisterTerrainContent(engine);
-    // Until the menu writes the first-run defaults, the sandbox gives effects their default
-    // volume so the engine is heard; a stored choice (also "off") is kept.
-    if (!save::keys::SfxVolume.Exists())
-        save::keys::SfxVolume.Set(save::kSfxOn);
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";

@@ -142,10 +142,13 @@ Result<AssetJson> ReadAssetJson(const std::string& path, size_t maxBytes) {
     Result<std::string> text = ReadTextFile(path, maxBytes);
     if (!text)
         return Result<AssetJson>::Fail(text.error());
-    std::string shape = ScanShape(text.value());
+    return ParseAssetJson(path, text.value());
+}
+
+Result<AssetJson> ParseAssetJson(const std::string& path, std::string_view text) {
+    std::string shape = ScanShape(text);
     if (!shape.empty())
         return Result<AssetJson>::Fail(path + ": " + shape);
-
     // Member names of every object being parsed, to catch a member given twice, and the last
     // name seen, to place a number that overflows.
     std::vector<std::set<std::string>> open;
@@ -167,7 +170,7 @@ Result<AssetJson> ReadAssetJson(const std::string& path, size_t maxBytes) {
     };
     AssetJson json;
     try {
-        json = AssetJson::parse(text.value(), watch);
+        json = AssetJson::parse(text.begin(), text.end(), watch);
     } catch (const nlohmann::detail::out_of_range& e) {
         std::string where = lastKey.empty() ? "" : " (near field '" + lastKey + "')";
         return Result<AssetJson>::Fail(path + ": number out of range" + where + ": " +
@@ -184,14 +187,21 @@ Result<AssetJson> ReadAssetJson(const std::string& path, size_t maxBytes) {
 }
 
 Status WriteAssetJson(const std::string& path, const AssetJson& json) {
+    Result<std::string> text = AssetJsonText(path, json);
+    if (!text)
+        return Status::Fail(text.error());
+    return WriteFileAtomic(path, text.value());
+}
+
+Result<std::string> AssetJsonText(const std::string& path, const AssetJson& json) {
     std::string text;
     try {
         text = json.dump(2, ' ', false, AssetJson::error_handler_t::strict);
     } catch (const std::exception& e) {
-        return Status::Fail(path + ": cannot write file: " + CleanMessage(e.what()));
+        return Result<std::string>::Fail(path + ": cannot write file: " + CleanMessage(e.what()));
     }
     text += '\n';
-    return WriteFileAtomic(path, text);
+    return text;
 }
 
 void AssetErrors::Fail(std::string_view field, std::string_view problem) {

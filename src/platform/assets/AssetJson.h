@@ -30,14 +30,19 @@ inline constexpr int kMaxJsonDepth = 32;
 inline constexpr size_t kMaxJsonMembers = 1024;
 
 // The bounded JSON read of a data file, for every loader: reads a regular file of at most
-// maxBytes (ReadTextFile), refuses text nested deeper than kMaxJsonDepth or with an object of
-// more than kMaxJsonMembers members before any value is built (so neither parsing nor the
-// value's later use can run out of stack or time), then parses it. The top level must be an
-// object; duplicate members are refused, since one of the two values would be lost.
+// maxBytes (ReadTextFile), then parses it as ParseAssetJson does.
 Result<AssetJson> ReadAssetJson(const std::string& path, size_t maxBytes = kMaxDataFileBytes);
+// Parses text already in memory (messages name path as the file): refuses text nested deeper
+// than kMaxJsonDepth or with an object of more than kMaxJsonMembers members before any value is
+// built (so neither parsing nor the value's later use can run out of stack or time). The top
+// level must be an object; duplicate members are refused, since one of the two values would be
+// lost.
+Result<AssetJson> ParseAssetJson(const std::string& path, std::string_view text);
 
 // Writes json (indented, members in order, newline at the end) atomically to path.
 Status WriteAssetJson(const std::string& path, const AssetJson& json);
+// The text WriteAssetJson would write; messages name path as the file.
+Result<std::string> AssetJsonText(const std::string& path, const AssetJson& json);
 
 // Keeps the first problem met while reading or writing one file.
 class AssetErrors {

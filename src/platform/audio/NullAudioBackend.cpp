@@ -17,7 +17,7 @@ VoiceId NullAudioBackend::Start(const VoiceParams& params) {
     VoiceId id = NewVoiceId();
     voices_[id] = Voice{params.clip, params.volume, params.pitch, params.loop, 0.0};
     if (plays_.size() >= kMaxPlayRecords)
-        plays_.erase(plays_.begin(), plays_.begin() + kMaxPlayRecords / 2);
+        plays_.erase(plays_.begin(), plays_.begin() + kMaxPlayRecords / 4);
     plays_.push_back(PlayRecord{id, params.clip->id(), params.clip->name, params.volume,
                                 params.pitch, params.loop, paused_});
     return id;

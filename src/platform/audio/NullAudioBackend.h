@@ -1,7 +1,7 @@
-// Audio backend without a device: keeps a record of the latest plays and advances voices on the
-// frame clock, so headless runs and tests see the same lifetimes a device would give. Records
-// name their clip without holding it, and only the latest kMaxPlayRecords are kept, so a long
-// headless run does not keep every clip it ever played.
+// Audio backend without a device: keeps a record of the latest plays (at most kMaxPlayRecords,
+// so a long headless session does not grow without end; a record names its clip without
+// holding it) and advances voices on the frame clock, so headless runs and tests see the same
+// lifetimes a device would give.
 #pragma once
 
 #include <map>
@@ -25,6 +25,9 @@ class NullAudioBackend final : public AudioBackend {
         bool startedPaused = false;  // the listener was paused when it started
     };
 
+    // Records kept; when full, the oldest quarter goes.
+    static constexpr size_t kMaxPlayRecords = 1024;
+
     std::string_view name() const override { return "null"; }
     VoiceId Start(const VoiceParams& params) override;
     void Stop(VoiceId voice) override;
@@ -38,8 +41,7 @@ class NullAudioBackend final : public AudioBackend {
     void SetMasterVolume(float volume) override { masterVolume_ = volume; }
     void Update(float unscaledDelta) override;
 
-    static constexpr size_t kMaxPlayRecords = 4096;
-    // The latest plays, oldest first (at most kMaxPlayRecords).
+    // The latest plays, oldest first.
     const std::vector<PlayRecord>& plays() const { return plays_; }
     void ClearPlays() { plays_.clear(); }
     // Voices that have not finished.

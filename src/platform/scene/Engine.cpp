@@ -643,6 +643,7 @@ void Engine::KillComponent(Component& c) {
         componentGraveyard_.push_back(std::move(*it));
         comps.erase(it);
     }
+    c.gameObject_->found_.clear();
 }
 
 void Engine::Kill(GameObject& go) {

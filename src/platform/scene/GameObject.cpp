@@ -12,6 +12,7 @@ GameObject* GameObject::Create(std::string name) {
 
 GameObject::~GameObject() {
     // Components are freed first: their destructors may still look at the object.
+    found_.clear();
     components_.clear();
 }
 
@@ -105,6 +106,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     raw->order_ = nextOrder++;
     components_.push_back(std::move(c));
+    found_.clear();
     if (!activeInHierarchy())
         return;
     Engine& e = Engine::Current();

@@ -48,15 +48,35 @@ class GameObject final : public Object {
         AttachComponent(std::move(owned));
         return raw;
     }
+    // The first live component that is a T, or null; remembered per type until the object's
+    // components change, so repeated look-ups cost no casts.
     template <typename T>
     T* GetComponent() const {
+        const void* key = TypeKey<T>();
+        Found* entry = nullptr;
+        for (Found& f : found_) {
+            if (f.key != key)
+                continue;
+            if (f.component == nullptr || !f.component->destroyed())
+                return static_cast<T*>(f.match);
+            entry = &f;
+            break;
+        }
+        Component* component = nullptr;
+        T* match = nullptr;
         for (const auto& c : components_) {
             if (c->destroyed())
                 continue;
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                return t;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                component = c.get();
+                match = t;
+                break;
+            }
         }
-        return nullptr;
+        if (entry == nullptr)
+            entry = &found_.emplace_back();
+        *entry = {key, component, match};
+        return match;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
@@ -140,6 +160,20 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     std::vector<std::unique_ptr<Component>> components_;
+
+    // One address per component type, the key of the look-up memory.
+    template <typename T>
+    static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    struct Found {
+        const void* key = nullptr;
+        Component* component = nullptr;  // the match as a component, to see it destroyed
+        void* match = nullptr;           // the match as the type looked up
+    };
+    // Look-ups since the components last changed (cleared on every add and removal).
+    mutable std::vector<Found> found_;
 };
 
 }  // namespace gpr

@@ -465,7 +465,7 @@ Result<AnyTerrainAsset> TerrainAssetFiles::LoadAny(const std::string& path, cons
 }
 
 template <TerrainAsset T>
-Status TerrainAssetFiles::Save(T& asset, const std::string& path) {
+Result<std::string> TerrainAssetFiles::Serialise(const T& asset, const std::string& path) {
     AssetErrors errors(path);
     FieldWriter w(errors, "");
     w.String("type", TypeName<T>());
@@ -475,8 +475,35 @@ Status TerrainAssetFiles::Save(T& asset, const std::string& path) {
         errors.Fail(problem->field, problem->problem);
     w.Extra(asset.extraFields);
     if (errors.failed())
-        return Status::Fail(errors.message());
-    Status written = WriteAssetJson(path, w.Take());
+        return Result<std::string>::Fail(errors.message());
+    return AssetJsonText(path, w.Take());
+}
+
+template <TerrainAsset T>
+Result<std::shared_ptr<T>> TerrainAssetFiles::Parse(const std::string& path,
+                                                    std::string_view text) {
+    // The same size limit as Load<T>.
+    if (text.size() > MaxFileBytes<T>()) {
+        return Result<std::shared_ptr<T>>::Fail(path + ": file is " + std::to_string(text.size()) +
+                                                " bytes, more than the limit of " +
+                                                std::to_string(MaxFileBytes<T>()));
+    }
+    Result<AssetJson> json = ParseAssetJson(path, text);
+    if (!json)
+        return Result<std::shared_ptr<T>>::Fail(json.error());
+    LoadContext load{RootFor(path, {}), {}, {}};
+    Result<std::shared_ptr<T>> asset = FromJson<T>(path, json.value(), load);
+    if (asset)
+        Report(load, nullptr);
+    return asset;
+}
+
+template <TerrainAsset T>
+Status TerrainAssetFiles::Save(T& asset, const std::string& path) {
+    Result<std::string> text = Serialise(asset, path);
+    if (!text)
+        return Status::Fail(text.error());
+    Status written = WriteFileAtomic(path, text.value());
     if (!written)
         return written;
     asset.assetPath = path;
@@ -491,11 +518,14 @@ Status TerrainAssetFiles::Save(T& asset) {
     return Save(asset, asset.assetPath);
 }
 
-#define GPR_TERRAIN_ASSET_FILES(T)                                          \
-    template Result<std::shared_ptr<T>> TerrainAssetFiles::Load<T>(         \
-        const std::string&, const std::string&, std::vector<std::string>*); \
-    template Status TerrainAssetFiles::Save<T>(T&, const std::string&);     \
-    template Status TerrainAssetFiles::Save<T>(T&);
+#define GPR_TERRAIN_ASSET_FILES(T)                                                              \
+    template Result<std::shared_ptr<T>> TerrainAssetFiles::Load<T>(                             \
+        const std::string&, const std::string&, std::vector<std::string>*);                     \
+    template Status TerrainAssetFiles::Save<T>(T&, const std::string&);                         \
+    template Status TerrainAssetFiles::Save<T>(T&);                                             \
+    template Result<std::string> TerrainAssetFiles::Serialise<T>(const T&, const std::string&); \
+    template Result<std::shared_ptr<T>> TerrainAssetFiles::Parse<T>(const std::string&,         \
+                                                                    std::string_view);
 
 GPR_TERRAIN_ASSET_FILES(TerrainDataCea)
 GPR_TERRAIN_ASSET_FILES(SplineData)

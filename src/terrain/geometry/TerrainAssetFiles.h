@@ -78,6 +78,15 @@ class TerrainAssetFiles {
     // Writes asset back to its assetPath; refused when it has none.
     template <TerrainAsset T>
     static Status Save(T& asset);
+
+    // The text Save(asset, path) would write, without writing it (undo snapshots, change
+    // checks). The asset's assetPath is left as it is.
+    template <TerrainAsset T>
+    static Result<std::string> Serialise(const T& asset, const std::string& path);
+    // Reads a T from text as if it were the content of the file at path (references are
+    // resolved from path's folder); sets assetPath to path.
+    template <TerrainAsset T>
+    static Result<std::shared_ptr<T>> Parse(const std::string& path, std::string_view text);
 };
 
 }  // namespace gpr

@@ -183,5 +183,71 @@ TEST(SdlGamepadPlug, AControllerThatCannotBeOpenedIsReportedAndIgnored) {
     EXPECT_EQ(pads.controllers(), 0);
 }
 
+// A controller plugged in while the game runs (SDL's virtual joystick, through SDL's own event
+// queue): it is opened, its buttons and triggers hold keys, and unplugging it lets go of them.
+TEST(SdlGamepadPlug, AControllerPluggedInLaterDrivesKeysUntilUnplugged) {
+    Engine engine;
+    InputSystem& input = engine.GetOrAddSystem<InputSystem>();
+    SdlGamepads pads(input);
+    auto frame = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0)
+            pads.OnEvent(e);
+        engine.Frame(1.0f / 60.0f);
+    };
+    frame();
+    ASSERT_EQ(pads.controllers(), 0);
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    frame();
+    ASSERT_EQ(pads.controllers(), 1);
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1), 0);
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767), 0);
+    frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::GamepadStart));
+    EXPECT_TRUE(Input::GetKey(KeyCode::GamepadRightTrigger));
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 0), 0);
+    frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::GamepadStart));
+    EXPECT_TRUE(Input::GetKey(KeyCode::GamepadRightTrigger));
+    // Unplugged with the trigger still pulled.
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+    frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::GamepadRightTrigger));
+    EXPECT_FALSE(Input::GetKey(KeyCode::GamepadRightTrigger));
+    EXPECT_EQ(pads.controllers(), 0);
+}
+
+TEST(SdlGamepadPlug, AControllerPluggedInBeforeTheStartIsOpenedToo) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    {
+        Engine engine;
+        InputSystem& input = engine.GetOrAddSystem<InputSystem>();
+        SdlGamepads pads(input);
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0)
+            pads.OnEvent(e);
+        EXPECT_EQ(pads.controllers(), 1);
+    }
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 }  // namespace
 }  // namespace gpr

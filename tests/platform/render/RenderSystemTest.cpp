@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,32 @@ TEST_F(RenderSystemTest, NeighbouringSpritesWithOneTextureShareADrawCall) {
     }
     EXPECT_EQ(quadDraws, 1);
     EXPECT_EQ(quads, 5);
+}
+
+TEST_F(RenderSystemTest, RenderersLeavingAndComingBackKeepTheOthersInEnableOrder) {
+    auto tex = std::make_shared<Texture>(4, 4, Color::red());
+    std::vector<SpriteRenderer*> all;
+    for (int i = 0; i < 80; ++i)
+        all.push_back(AddSprite({0, 0, 2}, tex, 0));
+    std::vector<Renderer*> expected;
+    for (int i = 0; i < 80; ++i) {
+        // Most leave (enough to sweep the list), a few leave and come back at the end.
+        if (i % 10 == 3)
+            expected.push_back(all[static_cast<size_t>(i)]);
+        else
+            all[static_cast<size_t>(i)]->SetEnabled(false);
+    }
+    for (int i : {5, 77, 41}) {
+        all[static_cast<size_t>(i)]->SetEnabled(true);
+        expected.push_back(all[static_cast<size_t>(i)]);
+    }
+    Record();
+    EXPECT_EQ(RenderSystem::Get().renderers(), expected);
+    for (int i = 0; i < 80; ++i) {
+        bool listed = std::find(expected.begin(), expected.end(), all[static_cast<size_t>(i)]) !=
+                      expected.end();
+        EXPECT_EQ(all[static_cast<size_t>(i)]->isVisible(), listed) << i;
+    }
 }
 
 TEST_F(RenderSystemTest, OverlayDrawsAfterTheWorldByLayerThenSubmissionAndEmptiesEachFrame) {

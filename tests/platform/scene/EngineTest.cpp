@@ -167,6 +167,31 @@ TEST_F(EngineTest, DestroyingAComponentLeavesTheObject) {
               (std::vector<std::string>{"r:Update", "r:LateUpdate", "r:OnDisable", "r:OnDestroy"}));
 }
 
+// A second kind, and a kind derived from the recorder, for look-ups by base type.
+class Other : public Component {};
+class LoudRecorder : public Recorder {};
+
+TEST_F(EngineTest, LookUpsFollowAddsAndDestroysOfComponents) {
+    GameObject* go = GameObject::Create("go");
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+    auto* loud = go->AddComponent<LoudRecorder>();
+    EXPECT_EQ(go->GetComponent<Recorder>(), loud);  // found after an earlier miss
+    EXPECT_EQ(go->GetComponent<Other>(), nullptr);
+    auto* plain = go->AddComponent<Recorder>();
+    auto* other = go->AddComponent<Other>();
+    EXPECT_EQ(go->GetComponent<Other>(), other);
+    EXPECT_EQ(go->GetComponent<Recorder>(), loud);  // the first of its kind
+    EXPECT_EQ(go->GetComponent<LoudRecorder>(), loud);
+    Destroy(loud);
+    engine.Frame(kFrame);
+    EXPECT_EQ(go->GetComponent<Recorder>(), plain);  // the next one, once the first is gone
+    EXPECT_EQ(go->GetComponent<LoudRecorder>(), nullptr);
+    Destroy(plain);
+    engine.Frame(kFrame);
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Other>(), other);
+}
+
 class Counter : public Component {
   public:
     int fixed = 0;
@@ -228,10 +253,10 @@ TEST_F(EngineTest, ActivationCasesDecideExactlyWhichHooksRun) {
         std::function<void(World&)> change;  // after the first frame, before the recorded one
         std::vector<std::string> expected;
     };
-    auto make = [](const char* name, const char* label) {
+    auto make = [](const char* name, std::string label) {
         GameObject* go = GameObject::Create(name);
         auto* r = go->AddComponent<Recorder>();
-        r->label = label;
+        r->label = std::move(label);
         return go;
     };
     const std::vector<std::string> both = {"a:FixedUpdate", "b:FixedUpdate", "a:Update",
@@ -336,7 +361,7 @@ TEST_F(EngineTest, ActivationCasesDecideExactlyWhichHooksRun) {
         World w;
         w.a = GameObject::Create("a");
         w.actor = w.a->AddComponent<Scripted>();
-        w.actor->label = "a";
+        w.actor->label = std::string("a");
         w.b = make("b", "b");
         w.rb = w.b->GetComponent<Recorder>();
         e.Frame(0.02f);

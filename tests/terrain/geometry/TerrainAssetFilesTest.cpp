@@ -352,6 +352,46 @@ TEST_F(TerrainAssetFilesTest, RefusedSaveWritesNothing) {
     EXPECT_EQ(noPath.error(), "cannot save a NoiseData that has no file: give it a path");
 }
 
+// The in-memory text forms are the files' own: Serialise gives what Save writes, Parse reads it
+// back to an asset that serialises to the same bytes, and a bad text names the file and field.
+TEST_F(TerrainAssetFilesTest, TextFormsAreTheFilesBytes) {
+    SplineData s;
+    s.controlPoints = std::make_shared<std::vector<Vector3>>(std::vector<Vector3>{
+        {0.0f, 0.0f, 0.0f}, {1.0f / 3.0f, -2.5f, 0.0f}, {2.0f, 1e-7f, 0.0f}, {3.0f, 0.0f, 0.0f}});
+    s.controlPointModes = std::make_shared<std::vector<ControlPointMode>>(
+        std::vector<ControlPointMode>{ControlPointMode::Free, ControlPointMode::Mirrored});
+    const std::string path = dir.File("spline.json");
+    Result<std::string> text = Files::Serialise(s, path);
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_TRUE(s.assetPath.empty());
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+    ASSERT_TRUE(Files::Save(s, path).ok());
+    EXPECT_EQ(dir.Read("spline.json"), text.value());
+
+    Result<std::shared_ptr<SplineData>> parsed = Files::Parse<SplineData>(path, text.value());
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed.value()->assetPath, path);
+    Result<std::string> again = Files::Serialise(*parsed.value(), path);
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(again.value(), text.value());
+
+    Result<std::shared_ptr<SplineData>> bad =
+        Files::Parse<SplineData>(path, R"({"type": "SplineData", "controlPoints": [[0, 0]],
+                                           "controlPointModes": [0]})");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().rfind(path + ": controlPoints[0]", 0), 0u) << bad.error();
+    Result<std::shared_ptr<NoiseData>> broken = Files::Parse<NoiseData>(path, "{\"seed\": ");
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error().rfind(path + ": malformed JSON", 0), 0u) << broken.error();
+
+    NoiseData n;
+    n.amplitude = std::numeric_limits<float>::infinity();
+    Result<std::string> refused = Files::Serialise(n, path);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              path + ": amplitude: cannot store a value that is not a finite number");
+}
+
 TEST_F(TerrainAssetFilesTest, LoadAnyFollowsTheTypeField) {
     TerrainDataCea t;
     NoiseData n;
