@@ -7,13 +7,25 @@
 // Floats that are not finite are left out, since no store file can hold them.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FuzzInput.h"
+#include "app/CommandLine.h"
+#include "app/Scenes.h"
 #include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
+#include "app/content/MenuScene.h"
+#include "platform/app/Application.h"
+#include "platform/assets/DataPath.h"
+#include "platform/input/InputSystem.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/UiSystem.h"
 #include "save/PrefKeys.h"
 
 namespace {
@@ -83,12 +95,40 @@ void LevelStart(const uint8_t* data, size_t size) {
         fuzz::Broken("on-screen controls after the double load", std::to_string(r.controllerUis));
 }
 
+// The game's first scene, the menu (the shop, the car chooser, the level buttons read the
+// store), built and run for half a second in the game's scene table.
+void MenuStart(const uint8_t* data, size_t size) {
+    using namespace gpr;
+    Bytes in(data, size);
+    in.Byte();  // the level byte, read by the level start
+    const bool wasHeadless = Application::isHeadless();
+    Application::SetHeadless(true);
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Fill(in);
+    DataDirectory::Set(GPR_DATA_DIR);
+    {
+        Engine engine;
+        engine.GetOrAddSystem<InputSystem>();
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
+        engine.AddSystem(std::make_unique<UiSystem>(MakeBuiltinFontBackend()));
+        Screen::SetSize(1280, 720);
+        RegisterScenes(engine, CommandLine{});
+        engine.LoadSceneNow(kMainMenuScene);
+        for (int i = 0; i < 30; ++i)
+            engine.Frame(1.0f / 60.0f);
+        if (engine.activeScene() == nullptr || engine.activeScene()->name() != kMainMenuScene)
+            fuzz::Broken("the menu did not stay up", "");
+    }
+    PlayerPrefs::SetStore(nullptr);
+    Application::SetHeadless(wasHeadless);
+}
+
 struct Start {
     const char* what;
     void (*run)(const uint8_t* data, size_t size);
 };
 // Every way a player starts playing.
-const Start kStarts[] = {{"level start", &LevelStart}};
+const Start kStarts[] = {{"menu start", &MenuStart}, {"level start", &LevelStart}};
 
 }  // namespace
 
