@@ -3,7 +3,9 @@
 //   prefs   the preference store: single writes of every kind under the registered keys, and
 //           level 1 played by the autopilot on the file store (its end-of-run writes);
 //   assets  the files both terrain generators save (spline, prefab pool; noise, endless pool);
-//   games   the local games service's file (scores reported to a board).
+//   games   the local games service's file (scores reported to a board);
+//   shop    purchases in the shop (the car carousel's Buy) on the preference store file;
+//   bestrun the best-run file of a level (a recorded run saved over the last one).
 // The writer appends to DIR/KIND.log, with one write(2) per line, "b KEY KIND VALUE" before a
 // write and "c KEY KIND VALUE" once it has returned. The checker holds every key to its last
 // committed value, or to the value being written when the writer died; kind "int+" marks a
@@ -24,9 +26,12 @@
 #include <vector>
 
 #include "app/content/LevelRun.h"
+#include "menu/ItemSelect.h"
 #include "platform/app/Log.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/scene/Engine.h"
+#include "replay/RunFile.h"
 #include "save/PrefKeys.h"
 #include "terrain/geometry/EndlessPrefabPoolData.h"
 #include "terrain/geometry/NoiseData.h"
@@ -418,17 +423,129 @@ void CheckGames(const std::string& dir, const std::map<std::string, KeyState>& k
         Fail("best score " + got + ", committed " + k.last.value);
 }
 
+// ---- shop ---------------------------------------------------------------------------------
+
+// Every car costs this much; the balance starts far above what the trials spend.
+constexpr int kPrice = 10;
+constexpr int kStartCoins = 1 << 30;
+
+// The log names each purchase "buy Car<k> <coins before>"; the checker needs the last one
+// committed and one begun after it.
+[[noreturn]] void WriteShop(const std::string& dir, TrialLog& log, long next) {
+    PlayerPrefs::UseFile(dir + "/prefs.sqlite");
+    if (!save::keys::Coins.Exists()) {
+        log.Line('b', "Coins", "int", std::to_string(kStartCoins));
+        save::keys::Coins.Set(kStartCoins);
+        log.Line('c', "Coins", "int", std::to_string(kStartCoins));
+    }
+    Engine engine;
+    GameObject* go = GameObject::Create("CarShop");
+    auto* shop = go->AddComponent<ItemSelect>();
+    shop->itemType = ItemType::Car;
+    shop->itemsPrice.assign(save::kRegisteredCars, kPrice);
+    for (long i = next;; ++i) {
+        const int car = static_cast<int>(i % save::kRegisteredCars);
+        const std::string key = std::string(save::keys::CarOwned(car).name());
+        // Sold back first (not something the game does), so there is always a car to buy.
+        if (save::keys::CarOwned(car).Get() == save::kOwned) {
+            log.Line('b', key, "int", "0");
+            save::keys::CarOwned(car).Set(0);
+            log.Line('c', key, "int", "0");
+        }
+        const int coins = save::keys::Coins.Get();
+        log.Line('b', "buy", key, std::to_string(coins));
+        shop->id = car;
+        shop->Buy();
+        log.Line('c', "buy", key, std::to_string(coins));
+    }
+}
+
+void CheckShop(const std::string& dir, const std::map<std::string, KeyState>& keys) {
+    const std::string path = dir + "/prefs.sqlite";
+    const size_t asideBefore = MovedAside(dir, "prefs.sqlite");
+    auto opened = OpenSqlitePrefsStore(path);
+    if (!opened || MovedAside(dir, "prefs.sqlite") != asideBefore) {
+        Fail(path + ": unreadable");
+        return;
+    }
+    const PrefsStore& store = *opened.value();
+    auto buy = keys.find("buy");
+    if (buy == keys.end())
+        return;
+    const int coins = store.GetInt("Coins");
+    const KeyState& k = buy->second;
+    if (k.inFlight) {
+        // Killed inside a purchase: before it, between its writes (the car without the
+        // payment), or after it; never the payment without the car.
+        const int before = std::stoi(k.begun.value);
+        const bool owned = store.GetInt(k.begun.kind) == save::kOwned;
+        if (coins == before - kPrice && !owned)
+            Fail("the purchase of " + k.begun.kind + " took the coins without the car");
+        else if (coins != before && coins != before - kPrice)
+            Fail("coins " + std::to_string(coins) + " after a purchase begun at " + k.begun.value);
+        return;
+    }
+    if (k.committed) {
+        const int before = std::stoi(k.last.value);
+        if (store.GetInt(k.last.kind) != save::kOwned)
+            Fail(k.last.kind + " was bought but is not owned");
+        if (coins != before - kPrice)
+            Fail("coins " + std::to_string(coins) + " after the purchase of " + k.last.kind +
+                 " at " + k.last.value);
+    }
+}
+
+// ---- best run -------------------------------------------------------------------------------
+
+[[noreturn]] void WriteBestRun(const std::string& dir, TrialLog& log, long next) {
+    const std::string path = BestRunPath(dir + "/prefs.sqlite", 1);
+    RecordedRun run;
+    run.level = 1;
+    run.outcome = "finished";
+    run.frames.assign(3000, RunFrame{1.0f / 60.0f, 1, 0});
+    run.ghostBodies = 5;
+    run.ghost.assign(5 * 1000, GhostPose{1.0f, 2.0f, 3.0f});
+    for (long i = next;; ++i) {
+        run.score = static_cast<int>(i);
+        log.Line('b', "best", "score", std::to_string(i));
+        if (Status s = SaveRun(run, path); !s) {
+            std::fprintf(stderr, "%s\n", s.error().c_str());
+            std::exit(2);
+        }
+        log.Line('c', "best", "score", std::to_string(i));
+    }
+}
+
+void CheckBestRun(const std::string& dir, const std::map<std::string, KeyState>& keys) {
+    const std::string path = BestRunPath(dir + "/prefs.sqlite", 1);
+    auto it = keys.find("best");
+    if (it == keys.end())
+        return;
+    auto run = LoadRun(path);
+    if (!run) {
+        Fail(path + " is unreadable: " + run.error());
+        return;
+    }
+    const KeyState& k = it->second;
+    const std::string got = std::to_string(run.value().score);
+    if (k.inFlight && got == k.begun.value)
+        return;
+    if (k.committed && got != k.last.value)
+        Fail("best run " + got + ", committed " + k.last.value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: gpr_killtrial write|check prefs|assets|games|shop|bestrun DIR\n";
     if (argc != 4) {
-        std::fprintf(stderr, "usage: gpr_killtrial write|check prefs|assets|games DIR\n");
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     const std::string mode = argv[1], kind = argv[2], dir = argv[3];
-    if ((mode != "write" && mode != "check") ||
-        (kind != "prefs" && kind != "assets" && kind != "games")) {
-        std::fprintf(stderr, "usage: gpr_killtrial write|check prefs|assets|games DIR\n");
+    const std::set<std::string> kinds = {"prefs", "assets", "games", "shop", "bestrun"};
+    if ((mode != "write" && mode != "check") || kinds.count(kind) == 0) {
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     fs::create_directories(dir);
@@ -444,12 +561,20 @@ int main(int argc, char** argv) {
             Seed(dir);
             WriteAssets(dir, log, next);
         }
+        if (kind == "shop")
+            WriteShop(dir, log, next);
+        if (kind == "bestrun")
+            WriteBestRun(dir, log, next);
         WriteGames(dir, log, next);
     }
     if (kind == "prefs")
         CheckPrefs(dir, keys);
     else if (kind == "assets")
         CheckAssets(dir, keys);
+    else if (kind == "shop")
+        CheckShop(dir, keys);
+    else if (kind == "bestrun")
+        CheckBestRun(dir, keys);
     else
         CheckGames(dir, keys);
     std::printf("%s: %ld writes begun, %s\n", kind.c_str(), next,
