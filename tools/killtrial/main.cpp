@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -48,12 +49,22 @@ struct Entry {
     std::string kind;
     std::string value;
 };
-// What the log says of one key: its last committed value, and a write begun after it.
+// What the log says of one key: its last committed value, and the writes begun after it. Any
+// of those may have landed: a trial can be killed after a write returned but before its line,
+// and the next trial then begins another.
 struct KeyState {
     bool committed = false;
     Entry last;
     bool inFlight = false;
-    Entry begun;
+    Entry begun;               // the latest write begun
+    std::vector<Entry> since;  // every write begun since the last commit
+    bool Landed(const std::function<std::string(const std::string& kind)>& read) const {
+        for (const Entry& e : since) {
+            if (read(e.kind) == e.value)
+                return true;
+        }
+        return false;
+    }
 };
 
 class TrialLog {
@@ -77,11 +88,13 @@ class TrialLog {
             if (tag == "b") {
                 k.inFlight = true;
                 k.begun = e;
+                k.since.push_back(e);
                 ++begun;
             } else if (tag == "c") {
                 k.committed = true;
                 k.last = e;
                 k.inFlight = false;
+                k.since.clear();
             }
         }
         return begun;
@@ -221,7 +234,7 @@ void CheckPrefs(const std::string& dir, const std::map<std::string, KeyState>& k
                      k.last.value);
             continue;
         }
-        if (k.inFlight && ReadAs(store, key, k.begun.kind) == k.begun.value)
+        if (k.Landed([&](const std::string& kind) { return ReadAs(store, key, kind); }))
             continue;
         if (k.committed && ReadAs(store, key, k.last.kind) != k.last.value)
             Fail(key + " reads " + ReadAs(store, key, k.last.kind) + ", committed " + k.last.value);
@@ -362,7 +375,7 @@ void CheckAssets(const std::string& dir, const std::map<std::string, KeyState>& 
             continue;
         const KeyState& k = it->second;
         const std::string got = std::to_string(stamp);
-        if (k.inFlight && got == k.begun.value)
+        if (k.Landed([&](const std::string&) { return got; }))
             continue;
         if (k.committed && got != k.last.value)
             Fail(std::string(kAssets[which]) + " holds save " + got + ", committed " +
@@ -417,7 +430,7 @@ void CheckGames(const std::string& dir, const std::map<std::string, KeyState>& k
     const KeyState& k = it->second;
     auto boards = service->boards();
     const std::string got = boards.at(0).best ? std::to_string(*boards.at(0).best) : "(none)";
-    if (k.inFlight && got == k.begun.value)
+    if (k.Landed([&](const std::string&) { return got; }))
         return;
     if (k.committed && got != k.last.value)
         Fail("best score " + got + ", committed " + k.last.value);
@@ -528,7 +541,7 @@ void CheckBestRun(const std::string& dir, const std::map<std::string, KeyState>&
     }
     const KeyState& k = it->second;
     const std::string got = std::to_string(run.value().score);
-    if (k.inFlight && got == k.begun.value)
+    if (k.Landed([&](const std::string&) { return got; }))
         return;
     if (k.committed && got != k.last.value)
         Fail("best run " + got + ", committed " + k.last.value);
