@@ -360,11 +360,43 @@ void World2D::TeleportFromTransform(Body2D& b) {
     b.moved = false;
 }
 
-void World2D::WriteTransform(Body2D& b, const b2Vec2& pos, float angle) {
+const World2D::ParentFrame& World2D::ParentFrame::For(const Transform& p) {
+    if (parent != &p) {
+        parent = &p;
+        toWorld = p.localToWorldMatrix();
+        toLocal = toWorld.inverse();
+        inverseRotation = Quaternion::Inverse(p.rotation());
+    }
+    return *this;
+}
+
+void World2D::ParentFrame::Wrote(const Transform& t) {
+    for (const Transform* a = parent; a != nullptr; a = a->parent()) {
+        if (a == &t) {
+            parent = nullptr;
+            return;
+        }
+    }
+}
+
+void World2D::WriteTransform(Body2D& b, const b2Vec2& pos, float angle, ParentFrame* frame) {
     Transform& t = *b.transform;
-    float z = t.parent() == nullptr ? t.localPosition().z : t.position().z;
-    t.SetPosition({pos.x, pos.y, z});
-    t.SetRotation(Quaternion::Euler(0.0f, 0.0f, angle * Mathf::Rad2Deg));
+    const Quaternion rotation = Quaternion::Euler(0.0f, 0.0f, angle * Mathf::Rad2Deg);
+    const Transform* parent = t.parent();
+    if (parent == nullptr) {
+        t.SetPosition({pos.x, pos.y, t.localPosition().z});
+        t.SetRotation(rotation);
+    } else {
+        // What position(), SetPosition and SetRotation compute, with the parent's frame shared
+        // by the bodies under one parent.
+        ParentFrame local;
+        const ParentFrame& f = (frame != nullptr ? *frame : local).For(*parent);
+        const float z = f.toWorld.MultiplyPoint3x4(t.localPosition()).z;
+        t.SetLocalPosition(f.toLocal.MultiplyPoint3x4({pos.x, pos.y, z}));
+        t.SetLocalRotation(f.inverseRotation * rotation);
+    }
+    if (frame != nullptr)
+        frame->Wrote(t);
 }
 
 void World2D::NoteMoves() {
@@ -757,13 +789,14 @@ void World2D::FixedStep(float dt) {
     }
     world_.Step(dt, kVelocityIterations, kPositionIterations);
     FinishCarriedPairs();
+    ParentFrame frame;
     for (Body2D* b : BodiesByDepth()) {
         b->prevPos = b->currPos;
         b->prevAngle = b->currAngle;
         b->currPos = b->body->GetPosition();
         b->currAngle = b->body->GetAngle();
         if (b->body->GetType() != b2_staticBody)
-            WriteTransform(*b, b->currPos, b->currAngle);
+            WriteTransform(*b, b->currPos, b->currAngle, &frame);
     }
     CaptureAll();
     Dispatch();
@@ -777,12 +810,13 @@ void World2D::AfterFixedSteps() {
         return;
     NoteMoves();
     float alpha = Time::fixedStepAlpha();
+    ParentFrame frame;
     for (Body2D* b : BodiesByDepth()) {
         if (b->moved || b->rigidbody->interpolation() != RigidbodyInterpolation2D::Interpolate)
             continue;
         b2Vec2 pos = b->prevPos + alpha * (b->currPos - b->prevPos);
         float angle = b->prevAngle + alpha * (b->currAngle - b->prevAngle);
-        WriteTransform(*b, pos, angle);
+        WriteTransform(*b, pos, angle, &frame);
     }
     for (auto& b : bodies_) {
         if (!b->moved)
@@ -799,10 +833,11 @@ void World2D::PollInput() {
     if (!any)
         return;
     NoteMoves();
+    ParentFrame frame;
     for (Body2D* b : BodiesByDepth()) {
         if (b->moved || b->rigidbody->interpolation() != RigidbodyInterpolation2D::Interpolate)
             continue;
-        WriteTransform(*b, b->currPos, b->currAngle);
+        WriteTransform(*b, b->currPos, b->currAngle, &frame);
     }
     for (auto& b : bodies_) {
         if (!b->moved)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Engine.h"
@@ -156,7 +157,18 @@ class World2D final : public EngineSystem, private b2ContactListener {
 
     void NoteMoves();
     void TeleportFromTransform(Body2D& b);
-    void WriteTransform(Body2D& b, const b2Vec2& pos, float angle);
+    // The world frame of the parent that a pass of pose writes met last, kept while no write
+    // moves that parent or one of its ancestors.
+    struct ParentFrame {
+        const Transform* parent = nullptr;
+        Matrix4x4 toWorld;
+        Matrix4x4 toLocal;
+        Quaternion inverseRotation;
+        const ParentFrame& For(const Transform& p);
+        void Wrote(const Transform& t);
+    };
+    // Writes the body's pose to its object (the parent's frame from frame, when given).
+    void WriteTransform(Body2D& b, const b2Vec2& pos, float angle, ParentFrame* frame = nullptr);
     void CaptureAll();
     std::vector<Body2D*> BodiesByDepth() const;
 
