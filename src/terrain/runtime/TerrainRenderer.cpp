@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/scene/GameObject.h"
 
@@ -39,6 +40,7 @@ float TerrainRenderer::GetViewEdge(float v) const {
 }
 
 void TerrainRenderer::Update() {
+    lastRightEdge = std::numeric_limits<float>::quiet_NaN();
     if (!camera || transform == nullptr)
         return;
     ChunkPool& pool = *chunkPool;
@@ -61,6 +63,7 @@ void TerrainRenderer::Update() {
     }
 
     float right = GetViewEdge(1.0f);
+    lastRightEdge = right;
     if (max >= 0 && right < pool.GetChunkStartPoint(max).x - offset && ChunkActive(chunk(max))) {
         SetChunkActive(chunk(max), false);
         --max;
