@@ -8,9 +8,13 @@ find_package(SDL2 CONFIG REQUIRED)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(OpenAL REQUIRED)
+# Window size and fullscreen on an X server without a window manager (see X11Window.h).
+find_package(X11 REQUIRED)
 find_package(glm CONFIG REQUIRED)
 pkg_check_modules(STB IMPORTED_TARGET stb)
 pkg_check_modules(SDL2_TTF IMPORTED_TARGET SDL2_ttf)
+# Ogg Vorbis clips: the reference decoder, which copes with damaged and hostile files.
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 if(GPR_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

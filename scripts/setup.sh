@@ -7,8 +7,8 @@ set -euo pipefail
 GPR_PACKAGES=(
   cmake g++ make pkg-config clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libbox2d-dev libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1 libstb-dev libimgui-dev
-  nlohmann-json3-dev libglm-dev libsqlite3-dev libgl-dev libgl1-mesa-dri libglx-mesa0
+  libbox2d-dev libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1 libvorbis-dev libstb-dev libimgui-dev
+  nlohmann-json3-dev libglm-dev libsqlite3-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libx11-dev
   fonts-dejavu-core xvfb xauth
 )
 

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+
+#include "app/content/CarTemplates.h"
 
 namespace gpr {
 
@@ -19,20 +22,47 @@ bool ParseLong(const std::string& text, long lo, long hi, long& out) {
     return true;
 }
 
+// "Level1" ... "Level10".
+bool IsLevelScene(const std::string& name) {
+    for (int n = 1; n <= 10; ++n) {
+        if (name == "Level" + std::to_string(n))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-std::string CommandLineHelp() {
+std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
+                            const std::string& defaultScene) {
+    std::string scenes;
+    for (const std::string& name : sceneNames)
+        scenes += "                      " + name + (name == defaultScene ? " (default)\n" : "\n");
     return "Usage: gravel-peak-rally [options]\n"
-           "  --headless          run without a window or sound (fixed 1/60 s frames)\n"
+           "  --headless          run without a window or sound (fixed 1/60 s frames); without\n"
+           "                      it the game needs a display and stops when there is none\n"
            "  --frames N          stop after N frames\n"
-           "  --scene NAME        start in scene NAME (e.g. TerrainDemo, DriveDemo)\n"
-           "  --autopilot         drive by itself (with --scene DriveDemo)\n"
+           "  --scene NAME        start in scene NAME, one of:\n" +
+           scenes +
+           "  --autopilot         drive by itself: the sandbox (DriveDemo) or a level\n"
+           "                      (Level1 ... Level10), pressing the on-screen buttons\n"
            "  --car N             drive car N for this run without storing the choice\n"
-           "  --seed N            seed the random generator (default: from the clock)\n"
+           "  --seed N            seed the random generator (default: from the clock) and the\n"
+           "                      endless terrain (default: its asset's seed)\n"
            "  --prefs FILE        use FILE as the preference store instead of the player's\n"
            "  --report            print one JSON line with the outcome on exit\n"
            "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
+           "  --level-dir DIR     the level of --scene reads its level and terrain files\n"
+           "                      from DIR instead of data/levels/levelN\n"
+           "  --script FILE       drive the widgets from FILE, one command a line: click NAME,\n"
+           "                      press NAME, release NAME, drag NAME DX DY SECONDS,\n"
+           "                      wait SECONDS, wait N frames, quit (headless without\n"
+           "                      --frames, the run ends with the script)\n"
+           "  --replay FILE       play a recorded run again headless and print its report\n"
+           "                      (best runs are kept in best-runs/ beside the store)\n"
            "  --size WxH          window size (default 1280x720)\n"
+           "  --gles              draw through an OpenGL ES 3.0 context, as phones do (default:\n"
+           "                      desktop OpenGL 3.3 core)\n"
            "  --help              show this help\n";
 }
 
@@ -53,6 +83,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--report") {
             o.report = true;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--help" || a == "-h") {
@@ -71,8 +103,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--car") {
             if (const auto* s = need(i, a)) {
-                if (!ParseLong(*s, 0, 1000, v))
-                    p.error = "--car needs a car number >= 0";
+                if (!ParseLong(*s, 0, kMaxCarCount - 1, v))
+                    p.error = "--car needs a car number 0 to " + std::to_string(kMaxCarCount - 1);
                 o.car = static_cast<int>(v);
             }
         } else if (a == "--prefs") {
@@ -81,6 +113,24 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             if (const auto* s = need(i, a))
                 o.scene = *s;
+        } else if (a == "--level-dir") {
+            if (const auto* s = need(i, a)) {
+                if (s->empty() || s->size() > 4096)
+                    p.error = "--level-dir needs a folder name (at most 4096 characters)";
+                o.levelDir = *s;
+            }
+        } else if (a == "--script") {
+            if (const auto* s = need(i, a)) {
+                if (s->empty() || s->size() > 4096)
+                    p.error = "--script needs a file name (at most 4096 characters)";
+                o.script = *s;
+            }
+        } else if (a == "--replay") {
+            if (const auto* s = need(i, a)) {
+                if (s->empty() || s->size() > 4096)
+                    p.error = "--replay needs a file name (at most 4096 characters)";
+                o.replay = *s;
+            }
         } else if (a == "--screenshot") {
             if (const auto* s = need(i, a))
                 o.screenshot = *s;
@@ -100,6 +150,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             p.error = "unknown option " + a;
         }
     }
+    if (p.error.empty() && !o.levelDir.empty() && !IsLevelScene(o.scene))
+        p.error = "--level-dir needs --scene Level1 ... Level10 (the level it replaces)";
+    if (p.error.empty() && !o.replay.empty() &&
+        (!o.scene.empty() || o.autopilot || !o.levelDir.empty() || o.car || !o.screenshot.empty() ||
+         !o.script.empty()))
+        p.error =
+            "--replay plays the recorded level, car and input; it takes no --scene, "
+            "--autopilot, --level-dir, --car, --screenshot or --script";
     return p;
 }
 

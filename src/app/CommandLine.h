@@ -18,8 +18,12 @@ struct CommandLine {
     bool autopilot = false;
     std::optional<int> car;
     std::string screenshot;
+    std::string levelDir;  // the started level reads its files from here (a test drive)
+    std::string script;    // UI script driving the widgets (empty: none)
+    std::string replay;    // a recorded run to play again headless
     int width = 1280;
     int height = 720;
+    bool gles = false;  // draw through OpenGL ES 3.0
     bool help = false;
 };
 
@@ -29,6 +33,8 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
-std::string CommandLineHelp();
+// The usage text; the scene names are the registered ones, the default marked.
+std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
+                            const std::string& defaultScene);
 
 }  // namespace gpr

@@ -7,19 +7,19 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
+#include "save/PrefKeys.h"
 
 namespace gpr {
 
-namespace {
-float Axis() {
-    return Input::GetAxis("Horizontal");
+float CarController::Axis() const {
+    // Touch builds take no axis at all: the pedal keys hold the on-screen buttons there, and
+    // the axis's release ramp and sign would drive on behind them.
+    return isMobile ? 0.0f : Input::GetAxis("Horizontal");
 }
-}  // namespace
 
 void CarController::Acceleration() {
     if (!engineBroke)
@@ -189,7 +189,7 @@ void CarController::LateUpdate() {
 void CarController::EngineSoundMobile() {
     if (!EngineSoundS)
         return;
-    EngineSoundS->volume = PlayerPrefs::GetFloat("SfxVolume");
+    EngineSoundS->volume = save::keys::SfxVolume.Get();
     float divisor = Time::timeScale() == 0.2f ? 230.0f : 155.0f;
     // Signed on purpose: the source plays a negative pitch at its magnitude.
     EngineSoundS->pitch = speedWheel / divisor * 0.1f + 0.1f;

@@ -34,7 +34,8 @@ class CarController : public Component {
     float Suspension = 0.0f;     // suspension frequency given to both wheel joints at start, Hz
     float RotateForce = 0.0f;    // tilt torque
     Ref<AudioSource> EngineSoundS;
-    bool isMobile = false;  // true: touch buttons only; false: the "Horizontal" axis too
+    // true: touch buttons only (the "Horizontal" axis is not read at all); false: the axis too
+    bool isMobile = false;
     Ref<ParticleSystem> wheelParticle;    // rear wheel dust
     Ref<ParticleSystem> wheelParticleFR;  // front wheel dust
     Ref<GameObject> particlePosition;
@@ -81,6 +82,8 @@ class CarController : public Component {
 
   private:
     friend class CarInput;
+    // The "Horizontal" axis as the drive reads it: 0 on touch input.
+    float Axis() const;
     void SetCameraZ();
     void WriteMotors(float motorSpeed);
     void SetEmission(const Ref<ParticleSystem>& ps, bool on);

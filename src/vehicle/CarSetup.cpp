@@ -1,11 +1,12 @@
 #include "vehicle/CarSetup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/app/Log.h"
 #include "platform/physics2d/HingeJoint2D.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
+#include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SmoothFollow2D.h"
 
@@ -14,11 +15,31 @@ namespace gpr {
 void StartPoint::Start() {
     if (cars.empty())
         return;
-    int i = overrideCarID >= 0 ? overrideCarID : PlayerPrefs::GetInt("CarID");
-    if (i < 0 || i >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(i)]) {
-        // An old or damaged store: drive the first car rather than read past the list.
-        Log::Warning("Stored car " + std::to_string(i) + " is not in the car list; using car 0.");
+    const bool fromCommandLine = overrideCarID >= 0;
+    const int asked = fromCommandLine ? overrideCarID : save::keys::CarID.Get();
+    const int last = static_cast<int>(cars.size()) - 1;
+    int i = asked;
+    std::string why;
+    if (i < 0 || i > last) {
+        why = " (cars 0 to " + std::to_string(last) + ")";
+        // A stored number is held inside the list, as the menu's car chooser holds it, so the
+        // car shown there is the car driven; a mistyped option drives the first car.
+        i = fromCommandLine ? 0 : std::clamp(i, 0, last);
+    }
+    if (!cars[static_cast<size_t>(i)]) {
+        // A car file that did not load: the first car rather than nothing.
+        why += why.empty() ? " (its file did not load)"
+                           : ", and car " + std::to_string(i) + " did not load";
         i = 0;
+    }
+    if (!why.empty()) {
+        std::string which = fromCommandLine
+                                ? "Car " + std::to_string(asked) + " from the command line"
+                                : "Stored car " + std::to_string(asked);
+        std::string instead = cars[static_cast<size_t>(i)]
+                                  ? "; using car " + std::to_string(i) + "."
+                                  : "; car 0 is missing too, no car is created.";
+        Log::Warning(which + " is not in the car list" + why + instead);
     }
     if (!cars[static_cast<size_t>(i)])
         return;

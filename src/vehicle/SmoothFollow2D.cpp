@@ -25,30 +25,25 @@ Sequence SmoothFollow2D::StartSequence() {
     target_ = GameObject::FindWithTag(targetTag);
 }
 
-Vector3 SmoothFollow2D::RestPosition() const {
-    Vector3 p = camTransform->transform().localPosition();
-    if (!offsetApplied_)
-        return p;
-    // Others may have moved the camera since the last shake write (the truck sets its z every
-    // frame); only a component we wrote ourselves still carries our offset.
-    return {p.x == lastWritten_.x ? p.x - lastOffset_.x : p.x,
-            p.y == lastWritten_.y ? p.y - lastOffset_.y : p.y,
-            p.z == lastWritten_.z ? p.z - lastOffset_.z : p.z};
+void SmoothFollow2D::TakeOffShake() {
+    if (!shaken_)
+        return;
+    Transform& cam = camTransform->transform();
+    Vector3 p = cam.localPosition();
+    cam.SetLocalPosition({rest_.x, rest_.y, p.z});
+    shaken_ = false;
 }
 
 void SmoothFollow2D::Update() {
     if (!camTransform)
         return;
-    // Take the shake offset off first: following and shaking both work from the rest position.
-    Vector3 rest = RestPosition();
-    camTransform->transform().SetLocalPosition(rest);
-    offsetApplied_ = false;
-
     GameManager* gm = gameManager_.get();
     bool finished = gm != nullptr && gm->isFinish;
     bool drowned = gm != nullptr && gm->isDeadFish;
     GameObject* t = target_.get();
     if (t != nullptr && !finished && !drowned) {
+        // Following and shaking both work from the rest position.
+        TakeOffShake();
         Camera* cam = gameObject().GetComponent<Camera>();
         if (cam != nullptr) {
             float d = cam->WorldToViewportPoint(t->transform().position()).z;
@@ -61,8 +56,10 @@ void SmoothFollow2D::Update() {
     } else if (drowned) {
         // The camera and a running shake freeze where they are.
     } else if (finished) {
+        TakeOffShake();
         ShakeStep();
     }
+    // Without a target nothing moves either.
 }
 
 void SmoothFollow2D::ShakeStep() {
@@ -72,11 +69,11 @@ void SmoothFollow2D::ShakeStep() {
         if (dt <= 0.0f)
             return;
         Transform& cam = camTransform->transform();
-        Vector3 rest = cam.localPosition();
-        lastOffset_ = Random::insideUnitSphere() * shakeAmount_;
-        cam.SetLocalPosition(rest + lastOffset_);
-        lastWritten_ = cam.localPosition();
-        offsetApplied_ = true;
+        Vector3 p = cam.localPosition();
+        rest_ = {p.x, p.y};
+        Vector3 offset = Random::insideUnitSphere() * shakeAmount_;
+        cam.SetLocalPosition({p.x + offset.x, p.y + offset.y, p.z});
+        shaken_ = true;
         shakeDuration -= dt * decreaseFactor;
     } else {
         shakeDuration = 0.0f;

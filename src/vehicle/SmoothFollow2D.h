@@ -32,16 +32,17 @@ class SmoothFollow2D : public Component {
   private:
     Sequence StartSequence();
     void ShakeStep();
-    // Where the camera stands without the shake offset.
-    Vector3 RestPosition() const;
+    // Puts camTransform back at its rest position when a shake offset is on it.
+    void TakeOffShake();
 
     Ref<GameManager> gameManager_;
     Vector3 velocity_;
     Ref<GameObject> target_;
     float shakeAmount_ = 0.7f;  // world units
-    Vector3 lastOffset_;        // shake offset currently applied to camTransform
-    Vector3 lastWritten_;       // camTransform's local position right after the last shake write
-    bool offsetApplied_ = false;
+    // camTransform's local x and y without the shake offset, valid while shaken_. The shake
+    // moves x and y only: the camera's z is the zoom, which the truck sets every frame.
+    Vector2 rest_;
+    bool shaken_ = false;
 };
 
 // The menu camera's shake: random offsets around the rest position taken when it is enabled.

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/Scenes.h"
+#include "platform/scene/Engine.h"
 
 namespace gpr {
 namespace {
 
 TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
-    auto p = ParseCommandLine({"--headless", "--frames", "600", "--seed", "7", "--report",
-                               "--prefs", "/tmp/x.sqlite", "--scene", "DriveDemo", "--autopilot",
-                               "--car", "2", "--size", "800x600"});
+    auto p =
+        ParseCommandLine({"--headless", "--frames", "600", "--seed", "7", "--report", "--prefs",
+                          "/tmp/x.sqlite", "--scene", "DriveDemo", "--autopilot", "--car", "2",
+                          "--size", "800x600", "--gles", "--script", "/tmp/run.script"});
     ASSERT_EQ(p.error, "");
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.frames, 600);
@@ -20,6 +23,9 @@ TEST(CommandLineTest, UnderstandsTheDocumentedOptions) {
     EXPECT_EQ(p.options.car, 2);
     EXPECT_EQ(p.options.width, 800);
     EXPECT_EQ(p.options.height, 600);
+    EXPECT_TRUE(p.options.gles);
+    EXPECT_FALSE(ParseCommandLine({}).options.gles);
+    EXPECT_EQ(p.options.script, "/tmp/run.script");
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAMessage) {
@@ -30,10 +36,49 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
     for (const Case& c :
          {Case{{"--frames"}, "--frames"}, Case{{"--frames", "-3"}, "--frames"},
           Case{{"--frames", "12x"}, "--frames"}, Case{{"--seed", "99999999999"}, "--seed"},
-          Case{{"--size", "800"}, "--size"}, Case{{"--fly"}, "--fly"}}) {
+          Case{{"--car", "100"}, "--car needs a car number 0 to 99"},
+          Case{{"--car", "-1"}, "--car needs a car number 0 to 99"},
+          Case{{"--size", "800"}, "--size"}, Case{{"--fly"}, "--fly"},
+          Case{{"--level-dir"}, "--level-dir"}, Case{{"--level-dir", ""}, "--level-dir"},
+          Case{{"--level-dir", std::string(5000, 'a'), "--scene", "Level1"}, "--level-dir"},
+          Case{{"--level-dir", "/tmp/l"}, "--level-dir"},
+          Case{{"--level-dir", "/tmp/l", "--scene", "DriveDemo"}, "--level-dir"},
+          Case{{"--level-dir", "/tmp/l", "--scene", "Level11"}, "--level-dir"},
+          Case{{"--script"}, "--script"}, Case{{"--script", ""}, "--script"},
+          Case{{"--script", std::string(5000, 's')}, "--script"}}) {
         auto p = ParseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
     }
+}
+
+TEST(CommandLineTest, ALevelFolderGoesWithTheLevelItReplaces) {
+    auto p = ParseCommandLine({"--scene", "Level7", "--level-dir", "/tmp/my level"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.levelDir, "/tmp/my level");
+    EXPECT_EQ(p.options.scene, "Level7");
+}
+
+TEST(CommandLineTest, HelpSaysTheAutopilotDrivesLevels) {
+    std::string help = CommandLineHelp({"DriveDemo"}, "DriveDemo");
+    EXPECT_NE(help.find("--autopilot"), std::string::npos);
+    EXPECT_NE(help.find("Level1"), std::string::npos);
+    EXPECT_NE(help.find("--level-dir"), std::string::npos);
+}
+
+TEST(CommandLineTest, HelpListsEveryRegisteredSceneAndMarksTheDefault) {
+    Engine engine;
+    RegisterScenes(engine, CommandLine{});
+    std::vector<std::string> names = engine.sceneNames();
+    ASSERT_FALSE(names.empty());
+    std::string help = CommandLineHelp(names, DefaultSceneName());
+    for (const std::string& name : names) {
+        bool isDefault = name == DefaultSceneName();
+        EXPECT_NE(help.find(" " + name + (isDefault ? " (default)\n" : "\n")), std::string::npos)
+            << name << " in\n"
+            << help;
+    }
+    EXPECT_EQ(CommandLineHelp({"Only"}, "Only").find("TerrainDemo"), std::string::npos)
+        << "no copied list of scenes";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 #include <sstream>
 
 #include "app/content/ControllerUiScene.h"
@@ -8,8 +10,10 @@
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
+#include "terrain/runtime/EndlessTerrainGenerator.h"
 #include "vehicle/CarController.h"
 
 namespace gpr {
@@ -67,7 +71,9 @@ TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
 
 // The truck's x after a minute of the headless autopilot, recorded on the build before the
 // engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
-// run in, the physics and the ground must give the same drive to the last bit.
+// run in, the physics and the ground must give the same drive to the last bit. Recorded again
+// when the course moved right (the same with and without the engine rework) and when the
+// truck gained its pickup sensor (without the sensor the drive is still the one before).
 TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
     struct Case {
         int car;
@@ -75,13 +81,15 @@ TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
         float truckX;
     };
     const Case cases[] = {
-        {0, 1, 769.102234f}, {0, 2, 780.94104f},  {0, 3, 776.886475f},
-        {1, 1, 868.92157f},  {1, 2, 889.814453f}, {1, 3, 880.354431f},
-        {2, 1, 796.338806f}, {2, 2, 807.046509f}, {2, 3, 802.310181f},
+        {0, 1, 804.896851f}, {0, 2, 813.588867f}, {0, 3, 812.289429f},
+        {1, 1, 843.890076f}, {1, 2, 919.510864f}, {1, 3, 917.031738f},
+        {2, 1, 834.811951f}, {2, 2, 839.610413f}, {2, 3, 837.232056f},
     };
     for (const Case& c : cases) {
         DriveResult r = Drive(c.car, c.seed, 60 * 60);
-        EXPECT_EQ(r.x, c.truckX) << "car " << c.car << " seed " << c.seed << "\n" << r.trace;
+        EXPECT_EQ(r.x, c.truckX) << "car " << c.car << " seed " << c.seed << " x "
+                                 << std::setprecision(9) << r.x << "\n"
+                                 << r.trace;
     }
 }
 
@@ -121,6 +129,108 @@ TEST(DriveDemoTest, APlayersRunStartsOverAfterACrashOrOnR) {
     EXPECT_FALSE(second);
     EXPECT_TRUE(FindObjectOfType<CarController>());
     PlayerPrefs::SetStore(nullptr);
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+// How close the view comes to showing the world's edges, and how much road it shows ahead.
+struct ViewMargins {
+    float belowSlab = 1e9f;     // view bottom above the slab's flat base (> 0: base hidden)
+    float rightOfStart = 1e9f;  // view's left edge right of the course's start (> 0: hidden)
+    float roadAhead = 1e9f;     // from the truck to the view's right edge, at the nearest zoom
+    int groundGaps = 0;         // view columns without a shown chunk of ground, all frames
+};
+
+// Drives the sandbox on a screen of this size and records the worst margins over the run, at
+// the nearest (8) and furthest (16) camera distances the truck's zoom uses.
+ViewMargins MarginsOn(int width, int height, bool autopilot, int frames) {
+    Application::SetHeadless(true);
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Random::InitState(4);
+    ViewMargins m;
+    {
+        Engine engine;
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(width, height);
+        engine.GetOrAddSystem<InputSystem>();
+        DriveDemoSettings settings;
+        settings.autopilot = autopilot;
+        settings.terrainSeed = 4;
+        engine.RegisterScene("DriveDemo", -1,
+                             [settings](Scene& s) { BuildDriveDemo(s, settings); });
+        engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
+        engine.LoadSceneNow("DriveDemo");
+        Ref<CarController> seen;
+        int settled = 0;
+        for (int i = 0; i < frames; ++i) {
+            if (!autopilot && i == frames / 2)
+                InputSystem::Get().QueueKey(KeyCode::R, true);  // a restart half-way
+            engine.Frame(1.0f / 60.0f);
+            Camera* cam = Camera::main();
+            auto* terrain = FindObjectOfType<EndlessTerrainGenerator>();
+            CarController* car = FindObjectOfType<CarController>();
+            // The camera takes its place at the end of its first frame (and again after a
+            // restart, which brings a new truck).
+            if (car != seen) {
+                seen = car;
+                settled = 0;
+            }
+            if (cam == nullptr || terrain == nullptr || car == nullptr || ++settled < 3)
+                continue;
+            const TerrainDataCea& t = *terrain->terrainData;
+            const float base = terrain->transform().TransformPoint({0, -t.height, 0}).y;
+            const float start = terrain->transform().TransformPoint({0, 0, 0}).x;
+            const Vector3 at = cam->transform().position();
+            for (float distance : {8.0f, 16.0f}) {
+                // The slab's front face lies at z = 0, its top runs back to z = width.
+                Vector2 front = cam->HalfExtentsAt(distance);
+                Vector2 back = cam->HalfExtentsAt(distance + t.width);
+                m.belowSlab = std::min(m.belowSlab, at.y - front.y - base);
+                m.rightOfStart = std::min(m.rightOfStart, at.x - back.x - start);
+                if (distance == 8.0f) {
+                    m.roadAhead =
+                        std::min(m.roadAhead, at.x + front.x - car->transform().position().x);
+                }
+            }
+            // The chunks the generator shows cover the view as it is now.
+            const Vector2 now = cam->HalfExtentsAt(-at.z);
+            const ChunkPool& pool = *terrain->GetChunkPool();
+            for (float vx : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+                float x = terrain->transform()
+                              .InverseTransformPoint({at.x + (2 * vx - 1) * now.x, 0, 0})
+                              .x;
+                int c = pool.GetChunkIndex(x);
+                const GameObject* go = c >= 0 && c < pool.GetChunksCount()
+                                           ? pool.chunks[static_cast<size_t>(c)]->chunkObject.get()
+                                           : nullptr;
+                m.groundGaps += go != nullptr && go->activeSelf() ? 0 : 1;
+            }
+        }
+    }
+    PlayerPrefs::SetStore(nullptr);
+    return m;
+}
+
+TEST(DriveDemoTest, TheViewNeverShowsTheWorldsEdgesAndKeepsRoadAhead) {
+    struct Size {
+        int w, h;
+    };
+    // A truck is about 3.5 units long; the road ahead holds a few of them on every screen.
+    const float minRoadAhead = 6.0f;
+    for (Size s : {Size{1280, 720}, Size{405, 720}, Size{720, 720}, Size{2560, 1080}}) {
+        for (bool autopilot : {true, false}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) +
+                         (autopilot ? " autopilot" : " restarted"));
+            ViewMargins m = MarginsOn(s.w, s.h, autopilot, autopilot ? 40 * 60 : 4 * 60);
+            EXPECT_GT(m.belowSlab, 0.0f) << "the slab's flat bottom shows";
+            EXPECT_GT(m.rightOfStart, 0.0f) << "the course's left end shows";
+            EXPECT_GT(m.roadAhead, minRoadAhead);
+            EXPECT_EQ(m.groundGaps, 0) << "no ground under part of the view";
+        }
+    }
 }
 
 }  // namespace

@@ -103,6 +103,66 @@ TEST_F(CameraTest, DrownedFreezesTheCameraAndItsShake) {
     EXPECT_EQ(follow->shakeDuration, left);
 }
 
+TEST_F(CameraTest, ARunningShakeStaysFrozenWhereItIsWhenFollowingStops) {
+    // Drowning and losing the target both freeze the camera with the shake offset it had.
+    for (bool drown : {true, false}) {
+        SCOPED_TRACE(drown ? "drowned" : "no target");
+        Frames(3);
+        follow->shakeDuration = 0.4f;
+        Frames(2);
+        Vector3 shaken = camera->transform().position();
+        if (drown) {
+            gm->isDeadFish = true;
+        } else {
+            DestroyImmediate(target);
+            target = nullptr;
+        }
+        for (int i = 0; i < 10; ++i) {
+            Frames(1);
+            EXPECT_EQ(camera->transform().position(), shaken) << "frame " << i;
+        }
+        // Set up again for the next case.
+        gm->isDeadFish = false;
+        if (target == nullptr) {
+            target = GameObject::Create("Truck");
+            target->tag = "Player";
+            target->transform().SetPosition({10, 3, 0});
+        }
+        DestroyImmediate(&follow->gameObject());
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->tag = "MainCamera";
+        camera = cam->AddComponent<Camera>();
+        cam->transform().SetPosition({0, 0, -15});
+        follow = cam->AddComponent<SmoothFollow2D>();
+    }
+}
+
+TEST_F(CameraTest, ShakeStaysAroundTheFollowPointWhileTheTruckSetsTheZoom) {
+    Frames(3);
+    // How far the camera stands from where following alone would put it, in x and y.
+    auto offFollow = [&] {
+        float d = std::abs(camera->transform().position().z);
+        Vector3 held = camera->ViewportToWorldPoint({0.3f, 0.5f, d});
+        Vector3 off = held - target->transform().position();
+        return Vector2(off.x, off.y).magnitude();
+    };
+    follow->shakeDuration = 0.5f;  // over after half of the frames below
+    float worst = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        // The truck writes the camera's z every frame (the zoom), between the follow's frames.
+        Vector3 p = camera->transform().position();
+        camera->transform().SetPosition({p.x, p.y, -12.0f - 0.05f * static_cast<float>(i)});
+        target->transform().Translate({0.2f, 0.05f, 0});
+        Frames(1);
+        worst = std::max(worst, offFollow());
+        EXPECT_FLOAT_EQ(camera->transform().position().z, -12.0f - 0.05f * static_cast<float>(i));
+    }
+    EXPECT_GT(worst, 0.0f);
+    EXPECT_LE(worst, 0.7f + 1e-3f);  // offsets never add up
+    EXPECT_EQ(follow->shakeDuration, 0.0f);
+    EXPECT_NEAR(offFollow(), 0.0f, 1e-3f);  // the shake ends exactly on the follow point
+}
+
 TEST(CameraShakeTest, AlwaysEndsBackAtTheRestPosition) {
     Engine engine;
     GameObject* cam = GameObject::Create("MenuCamera");

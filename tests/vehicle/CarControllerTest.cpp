@@ -4,6 +4,8 @@
 
 #include "level/UiController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/time/Time.h"
 #include "vehicle/VehicleFixture.h"
@@ -213,6 +215,42 @@ TEST_F(VehicleTest, PausedFramesLeaveTheDriveStateAlone) {
     Frames(30);
     EXPECT_FLOAT_EQ(cc->wheelAngularRr->angularVelocity(), 300.0f);  // no coasting decay
     EXPECT_TRUE(cc->backWheel->useMotor());
+}
+
+TEST_F(VehicleTest, OnlyKeyboardModeReadsTheHorizontalAxis) {
+    struct Case {
+        bool isMobile;
+        bool broken;
+        bool axisDrives;  // holding Left/Right reaches the motors and HoriTemp
+    };
+    // Keyboard mode copies the axis and drives on it even when broken; touch mode never reads it.
+    float x = 0.0f;  // each car on its own stretch of ground
+    for (Case c : {Case{false, false, true}, Case{false, true, true}, Case{true, false, false},
+                   Case{true, true, false}}) {
+        for (KeyCode key : {KeyCode::RightArrow, KeyCode::LeftArrow}) {
+            SCOPED_TRACE(::testing::Message() << "mobile " << c.isMobile << " broken " << c.broken
+                                              << (key == KeyCode::LeftArrow ? " left" : " right"));
+            CarController* cc = SpawnCar(0, x += 100.0f);
+            cc->isMobile = c.isMobile;
+            Frames(2);
+            if (c.broken)
+                cc->Breakeuy();
+            InputSystem& input = InputSystem::Get();
+            input.QueueKey(key, true);
+            Frames(10);
+            float axis = Input::GetAxis("Horizontal");
+            ASSERT_NE(axis, 0.0f);
+            EXPECT_EQ(cc->backWheel->useMotor(), c.axisDrives);
+            EXPECT_EQ(cc->HoriTempValue(), c.axisDrives ? axis : 0.0f);
+            // The signed speed turns negative only on a negative axis read in keyboard mode.
+            EXPECT_EQ(cc->speedValue() < 0.0f, c.axisDrives && key == KeyCode::LeftArrow)
+                << cc->speedValue();
+            input.QueueKey(key, false);
+            Frames(30);  // the axis falls back to 0 in a third of a second
+            EXPECT_FALSE(cc->backWheel->useMotor());
+            DestroyImmediate(&cc->transform().parent()->gameObject());
+        }
+    }
 }
 
 TEST_F(VehicleTest, CarInputKeepsAPressMadeBeforeItsLookUp) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "platform/app/Log.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "vehicle/CarSetup.h"
 #include "vehicle/SmoothFollow2D.h"
@@ -14,14 +14,14 @@ namespace {
 
 using testing::VehicleTest;
 
-TEST_F(VehicleTest, StartPointCreatesTheStoredCarAndFallsBackToCarZero) {
+TEST_F(VehicleTest, StartPointCreatesTheStoredCarHeldInsideTheCarList) {
     struct Case {
         int stored;  // -1: nothing stored
         const char* expected;
         int warnings;
     };
     for (Case c : {Case{-1, "Rookie(Clone)", 0}, Case{1, "Mudslinger(Clone)", 0},
-                   Case{2, "Longhorn(Clone)", 0}, Case{7, "Rookie(Clone)", 1},
+                   Case{2, "Longhorn(Clone)", 0}, Case{7, "Longhorn(Clone)", 1},
                    Case{-5, "Rookie(Clone)", 1}}) {
         Engine e;
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
@@ -37,6 +37,42 @@ TEST_F(VehicleTest, StartPointCreatesTheStoredCarAndFallsBackToCarZero) {
         EXPECT_EQ(sp->spawned()->name, c.expected) << c.stored;
         EXPECT_EQ(log.Count(LogLevel::Warning, "car list"), c.warnings) << c.stored;
         EXPECT_EQ(sp->spawned()->transform().position(), Vector3(3, 2, 0));
+    }
+}
+
+// A hole or a command-line number outside the list drives car 0; a stored number outside it is
+// held inside the list, as the menu's chooser holds it.
+TEST_F(VehicleTest, AHoleOrAnUnknownCarDrivesAListedCarAndSaysWhereTheNumberCameFrom) {
+    struct Case {
+        int stored;       // -1: nothing stored
+        int commandLine;  // -1: none given
+        const char* expected;
+        const char* says;  // in the one warning; nullptr: no warning
+    };
+    for (Case c : {Case{-1, 2, "Longhorn(Clone)", nullptr}, Case{2, -1, "Longhorn(Clone)", nullptr},
+                   Case{1, 2, "Longhorn(Clone)", nullptr},
+                   Case{-1, 1, "Rookie(Clone)", "Car 1 from the command line"},
+                   Case{1, -1, "Rookie(Clone)", "Stored car 1"},
+                   Case{-1, 99, "Rookie(Clone)", "Car 99 from the command line"},
+                   Case{99, -1, "Longhorn(Clone)", "Stored car 99"},
+                   Case{-7, -1, "Rookie(Clone)", "Stored car -7"}}) {
+        Engine e;
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        if (c.stored != -1)
+            PlayerPrefs::SetInt("CarID", c.stored);
+        auto* sp = GameObject::Create("StartPoint")->AddComponent<StartPoint>();
+        // Car 1's file did not load.
+        sp->cars = {MakeCarTemplate(carFiles[0]), nullptr, MakeCarTemplate(carFiles[2])};
+        sp->overrideCarID = c.commandLine;
+        LogCapture log;
+        e.Frame(0.01f);
+        ASSERT_NE(sp->spawned(), nullptr);
+        EXPECT_EQ(sp->spawned()->name, c.expected) << c.stored << " " << c.commandLine;
+        EXPECT_EQ(log.Count(LogLevel::Warning, "car"), c.says != nullptr ? 1 : 0) << c.commandLine;
+        if (c.says != nullptr) {
+            EXPECT_EQ(log.Count(LogLevel::Warning, c.says), 1) << c.says;
+            EXPECT_EQ(log.Count(LogLevel::Warning, "not in the car list"), 1) << c.says;
+        }
     }
 }
 
@@ -75,9 +111,7 @@ TEST_F(VehicleTest, MenuTruckBreaksWithAShortShakeOnlyWhenItHasHinges) {
 }
 
 TEST(CarSpecTest, BadCarFilesNameTheFileAndTheField) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "gpr-car-file-test";
-    fs::create_directories(dir);
+    test::TempFolder dir;
     std::string good;
     {
         std::ifstream in(std::string(GPR_DATA_DIR) + "/cars/car1.json");
@@ -99,15 +133,13 @@ TEST(CarSpecTest, BadCarFilesNameTheFileAndTheField) {
                "upgrade"},
           Case{replaced("[-1.6, -0.25], [1.6, -0.25]", "[1.6, -0.25], [-1.6, -0.25]"),
                "body.shape"},
-          Case{"{ \"name\": ", ""}}) {
-        fs::path p = dir / "car.json";
-        std::ofstream(p) << c.text;
-        auto r = LoadCarSpec(p.string());
+          Case{"{ \"name\": ", "malformed JSON"}}) {
+        dir.Write("car.json", c.text);
+        auto r = LoadCarSpec(dir.File("car.json"));
         ASSERT_FALSE(r.ok()) << c.field;
-        EXPECT_NE(r.error().find(p.string()), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find(dir.File("car.json")), std::string::npos) << r.error();
         EXPECT_NE(r.error().find(c.field), std::string::npos) << r.error();
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

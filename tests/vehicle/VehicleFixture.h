@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/content/CarTemplates.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/physics2d/EdgeCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
@@ -17,7 +16,6 @@ class VehicleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
-        AudioClip::SetDataDirectory(GPR_DATA_DIR);
         GameObject* cam = GameObject::Create("Main Camera");
         cam->tag = "MainCamera";
         camera = cam->AddComponent<Camera>();
@@ -25,7 +23,10 @@ class VehicleTest : public ::testing::Test {
         GameObject* ground = GameObject::Create("Ground");
         ground->tag = "Ground";
         ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {2000, 0}});
-        carFiles = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
+        for (const auto& car : LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars")) {
+            ASSERT_TRUE(car.has_value());
+            carFiles.push_back(*car);
+        }
         ASSERT_GE(carFiles.size(), 3u);
     }
     void TearDown() override { PlayerPrefs::SetStore(nullptr); }

@@ -1,12 +1,15 @@
-// terrain-asset FILE...: loads each terrain data-asset file as the game would and prints its
-// fields, or the one message that says which file and field are wrong. Exit status 0 when
-// every file is valid, 1 when one is not, 2 on a usage error.
+// terrain-asset [--quiet] [--root DIR] FILE...: loads each terrain data-asset file as the game
+// would and prints its fields, or the one message that says which file and field are wrong
+// (and one for each rule file a pool had to leave out). Exit status 0 when every file is
+// valid, 1 when one is not, 2 on a usage error.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/assets/DataPath.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 
 namespace gpr {
@@ -89,13 +92,6 @@ class Printer {
                 Line(At("controlPointModes", i), std::to_string(m) + " (" + names[m] + ")");
             }
         }
-        if (s.controlPoints && s.controlPointModes) {
-            size_t points = s.controlPoints->size();
-            size_t modes = s.controlPointModes->size();
-            if (points > 0 && ((points - 1) % 3 != 0 || modes != (points - 1) / 3 + 1))
-                std::printf("  note: %zu points and %zu modes do not form whole curves\n", points,
-                            modes);
-        }
         Extra("", s.extraFields);
     }
     void Print(const NoiseData& n) {
@@ -155,16 +151,30 @@ class Printer {
     }
 };
 
-int Check(const std::string& path, bool quiet) {
-    Result<AnyTerrainAsset> asset = TerrainAssetFiles::LoadAny(path);
+// The folder rule references may reach: the data folder for files inside it, otherwise the
+// file's own folder.
+std::string RootFor(const std::string& path, const std::string& root) {
+    if (!root.empty())
+        return root;
+    if (IsInsideFolder(DataDirectory::Path(), path))
+        return DataDirectory::Path();
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
+}
+
+int Check(const std::string& path, const std::string& root, bool quiet) {
+    std::vector<std::string> leftOut;
+    Result<AnyTerrainAsset> asset = TerrainAssetFiles::LoadAny(path, RootFor(path, root), &leftOut);
     if (!asset) {
         std::fprintf(stderr, "%s\n", asset.error().c_str());
         return 1;
     }
+    for (const std::string& message : leftOut)
+        std::fprintf(stderr, "%s\n", message.c_str());
     std::visit(
         [&](const auto& a) {
             using T = typename std::decay_t<decltype(a)>::element_type;
-            std::printf("%s: valid %s\n", path.c_str(),
+            std::printf("%s: %s %s\n", path.c_str(), leftOut.empty() ? "valid" : "incomplete",
                         std::string(TerrainAssetFiles::TypeName<T>()).c_str());
             if (!quiet) {
                 Printer printer;
@@ -172,34 +182,45 @@ int Check(const std::string& path, bool quiet) {
             }
         },
         asset.value());
-    return 0;
+    return leftOut.empty() ? 0 : 1;
 }
+
+const char* kUsage = "usage: terrain-asset [--quiet] [--root DIR] FILE...\n";
 
 }  // namespace
 }  // namespace gpr
 
 int main(int argc, char** argv) {
     bool quiet = false;
+    std::string root;
     int first = 1;
     if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
         std::printf(
-            "usage: terrain-asset [--quiet] FILE...\n"
+            "%s"
             "Loads each terrain data-asset file (TerrainDataCea, SplineData, NoiseData,\n"
             "PrefabRule, PrefabPoolData, EndlessPrefabPoolData) and prints its fields, or the\n"
-            "file and field that keep it from loading. Exit status 1 if any file is invalid.\n");
+            "file and field that keep it from loading. Rule files a pool names must lie inside\n"
+            "DIR (default: the data folder for files in it, otherwise the file's own folder).\n"
+            "Exit status 1 if any file is invalid or a pool had to leave a rule out.\n",
+            gpr::kUsage);
         return 0;
     }
-    if (argc > 1 && std::strcmp(argv[1], "--quiet") == 0) {
-        quiet = true;
-        first = 2;
+    for (; first < argc; ++first) {
+        if (std::strcmp(argv[first], "--quiet") == 0) {
+            quiet = true;
+        } else if (std::strcmp(argv[first], "--root") == 0 && first + 1 < argc) {
+            root = argv[++first];
+        } else {
+            break;
+        }
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: terrain-asset [--quiet] FILE...\n");
+        std::fprintf(stderr, "%s", gpr::kUsage);
         return 2;
     }
     int status = 0;
     for (int i = first; i < argc; ++i) {
-        if (gpr::Check(argv[i], quiet) != 0)
+        if (gpr::Check(argv[i], root, quiet) != 0)
             status = 1;
     }
     return status;

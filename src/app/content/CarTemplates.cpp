@@ -5,8 +5,11 @@
 #include <filesystem>
 
 #include "level/LevelTriggers.h"
+#include "level/ScoreItem.h"
+#include "menu/DeadInMenu.h"
 #include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
+#include "platform/assets/DataPath.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics2d/BoxCollider2D.h"
@@ -29,40 +32,93 @@ namespace {
 
 // ---- reading -------------------------------------------------------------------------------
 
-// A JSON array of numbers; false after recording the problem under `at`.
+// The values a truck can use. Outside them the physics breaks down (a centre of mass far from
+// the body gives a negative inertia, huge outlines overflow the centroid, huge or negative
+// spring settings give NaN), so a file holding one is refused.
+struct Range {
+    float lo;
+    float hi;
+};
+constexpr Range kLocalCoordinate{-10.0f, 10.0f};  // body-local points, world units
+constexpr float kMinOutlineEdge = 0.05f;          // shorter edges are merged by the physics
+constexpr Range kBodyMass{0.1f, 1000.0f};
+constexpr Range kAngularDrag{0.0f, 100.0f};
+constexpr Range kWheelRadius{0.05f, 5.0f};
+constexpr Range kWheelMass{0.01f, 1000.0f};
+constexpr Range kFriction{0.01f, 10.0f};
+constexpr Range kMotorTorque{0.1f, 100000.0f};
+constexpr Range kDampingRatio{0.0f, 10.0f};
+constexpr Range kSuspensionAngle{-360.0f, 360.0f};
+constexpr Range kDriverMass{0.01f, 1000.0f};
+constexpr Range kMotorPower{0.1f, 100000.0f};
+constexpr Range kMaxSpeed{0.1f, 500.0f};
+constexpr Range kSuspensionFrequency{0.1f, 30.0f};  // Hz; above half the step rate it blows up
+constexpr Range kRotateForce{0.0f, 10000.0f};
+constexpr Range kSmokeTargetSpeed{0.0f, 1000.0f};
+constexpr size_t kMaxUpgradeLevels = 100;
+constexpr size_t kMaxNameLength = 100;
+
+std::string RangeText(Range r) {
+    return NumberText(r.lo) + " to " + NumberText(r.hi);
+}
+
+bool InRange(AssetErrors& errors, const std::string& at, float v, Range r) {
+    if (v >= r.lo && v <= r.hi)
+        return true;
+    errors.Fail(at, "must lie in " + RangeText(r) + ", found " + NumberText(v));
+    return false;
+}
+
+// A JSON array of at most maxCount numbers in range; false after recording the problem.
 bool FloatArray(AssetErrors& errors, const AssetJson& value, const std::string& at,
-                std::vector<float>& out) {
+                std::vector<float>& out, Range range, size_t maxCount) {
     if (!value.is_array()) {
         errors.Fail(at, "needs a list of numbers");
+        return false;
+    }
+    if (value.size() > maxCount) {
+        errors.Fail(at, "holds " + std::to_string(value.size()) + " values; the limit is " +
+                            std::to_string(maxCount));
         return false;
     }
     out.clear();
     for (size_t i = 0; i < value.size(); ++i) {
         float v = 0;
-        if (!ReadFloat(errors, value[i], ElementPath(at, i), v))
+        if (!ReadFloat(errors, value[i], ElementPath(at, i), v) ||
+            !InRange(errors, ElementPath(at, i), v, range))
             return false;
         out.push_back(v);
     }
     return true;
 }
 
-// [x, y].
+// [x, y], each coordinate a body-local one.
 bool Pair(AssetErrors& errors, const AssetJson& value, const std::string& at, Vector2& out) {
-    std::vector<float> v;
-    if (!FloatArray(errors, value, at, v))
-        return false;
-    if (v.size() != 2) {
+    if (!value.is_array() || value.size() != 2) {
         errors.Fail(at, "needs [x, y]");
         return false;
+    }
+    float v[2] = {0, 0};
+    for (size_t i = 0; i < 2; ++i) {
+        if (!ReadFloat(errors, value[i], ElementPath(at, i), v[i]))
+            return false;
+    }
+    for (float c : v) {
+        if (!(c >= kLocalCoordinate.lo && c <= kLocalCoordinate.hi)) {
+            errors.Fail(at, "each coordinate must lie in " + RangeText(kLocalCoordinate) +
+                                ", found [" + NumberText(v[0]) + ", " + NumberText(v[1]) + "]");
+            return false;
+        }
     }
     out = {v[0], v[1]};
     return true;
 }
 
-bool ReadFloats(FieldReader& r, std::string_view name, std::vector<float>& out) {
+bool ReadFloats(FieldReader& r, std::string_view name, std::vector<float>& out, Range range,
+                size_t maxCount) {
     bool isNull = false;
     const AssetJson* a = r.Array(name, false, isNull);
-    return a != nullptr && FloatArray(r.errors(), *a, r.Path(name), out);
+    return a != nullptr && FloatArray(r.errors(), *a, r.Path(name), out, range, maxCount);
 }
 
 bool ReadVec2(FieldReader& r, std::string_view name, Vector2& out) {
@@ -72,30 +128,26 @@ bool ReadVec2(FieldReader& r, std::string_view name, Vector2& out) {
 }
 
 bool ReadColor(FieldReader& r, std::string_view name, Color& out) {
-    std::vector<float> c;
-    if (!ReadFloats(r, name, c))
+    bool isNull = false;
+    const AssetJson* a = r.Array(name, false, isNull);
+    if (a == nullptr)
         return false;
-    if (c.size() != 3) {
+    if (a->size() != 3) {
         r.errors().Fail(r.Path(name), "needs [r, g, b] with components 0..1");
         return false;
     }
-    for (size_t i = 0; i < 3; ++i) {
-        if (c[i] < 0.0f || c[i] > 1.0f) {
-            r.errors().Fail(ElementPath(r.Path(name), i), "must lie in 0..1");
-            return false;
-        }
-    }
+    std::vector<float> c;
+    if (!FloatArray(r.errors(), *a, r.Path(name), c, {0.0f, 1.0f}, 3))
+        return false;
     out = {c[0], c[1], c[2], 1.0f};
     return true;
 }
 
-bool Positive(FieldReader& r, std::string_view name, float& out) {
-    if (!r.Float(name, out))
+bool Number(FieldReader& r, std::string_view name, float& out, Range range) {
+    float v = 0;
+    if (!r.Float(name, v) || !InRange(r.errors(), r.Path(name), v, range))
         return false;
-    if (!(out > 0.0f)) {
-        r.errors().Fail(r.Path(name), "must be greater than 0");
-        return false;
-    }
+    out = v;
     return true;
 }
 
@@ -113,6 +165,37 @@ bool IsConvexCounterClockwise(const std::vector<Vector2>& pts) {
     return true;
 }
 
+void ReadOutline(FieldReader& r, std::vector<Vector2>& out) {
+    AssetErrors& errors = r.errors();
+    bool isNull = false;
+    const AssetJson* shape = r.Array("shape", false, isNull);
+    if (shape == nullptr)
+        return;
+    const std::string at = r.Path("shape");
+    if (shape->size() < 3 || shape->size() > 8) {
+        errors.Fail(at, "must be 3 to 8 points of a convex outline, counter-clockwise");
+        return;
+    }
+    for (size_t i = 0; i < shape->size(); ++i) {
+        Vector2 p;
+        if (!Pair(errors, (*shape)[i], ElementPath(at, i), p))
+            return;
+        out.push_back(p);
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        size_t j = (i + 1) % out.size();
+        float edge = (out[j] - out[i]).magnitude();
+        if (edge < kMinOutlineEdge) {
+            errors.Fail(at, "points " + std::to_string(i) + " and " + std::to_string(j) + " lie " +
+                                NumberText(edge) + " apart; outline points must be " +
+                                NumberText(kMinOutlineEdge) + " or more apart");
+            return;
+        }
+    }
+    if (!IsConvexCounterClockwise(out))
+        errors.Fail(at, "must be 3 to 8 points of a convex outline, counter-clockwise");
+}
+
 }  // namespace
 
 Result<CarSpec> LoadCarSpec(const std::string& path) {
@@ -122,26 +205,19 @@ Result<CarSpec> LoadCarSpec(const std::string& path) {
     AssetErrors errors(path);
     CarSpec s;
     FieldReader top(errors, json.value(), "");
-    top.String("name", s.name);
-    top.Int("carID", s.carID);
+    if (top.String("name", s.name) && s.name.size() > kMaxNameLength) {
+        errors.Fail("name", "is " + std::to_string(s.name.size()) +
+                                " characters long; the limit is " + std::to_string(kMaxNameLength));
+    }
+    if (top.Int("carID", s.carID) && (s.carID < 0 || s.carID >= kMaxCarCount)) {
+        errors.Fail("carID", "must lie in 0 to " + std::to_string(kMaxCarCount - 1) + ", found " +
+                                 std::to_string(s.carID));
+    }
     if (const AssetJson* body = top.Object("body")) {
         FieldReader r(errors, *body, top.Path("body"));
-        bool isNull = false;
-        if (const AssetJson* shape = r.Array("shape", false, isNull)) {
-            for (size_t i = 0; i < shape->size() && !errors.failed(); ++i) {
-                Vector2 p;
-                if (Pair(errors, (*shape)[i], ElementPath(r.Path("shape"), i), p))
-                    s.bodyShape.push_back(p);
-            }
-            if (!errors.failed() && !IsConvexCounterClockwise(s.bodyShape)) {
-                errors.Fail(r.Path("shape"),
-                            "must be 3 to 8 points of a convex outline, counter-clockwise");
-            }
-        }
-        Positive(r, "mass", s.bodyMass);
-        if (r.Float("angularDrag", s.angularDrag) && s.angularDrag < 0.0f) {
-            errors.Fail(r.Path("angularDrag"), "must not be negative");
-        }
+        ReadOutline(r, s.bodyShape);
+        Number(r, "mass", s.bodyMass, kBodyMass);
+        Number(r, "angularDrag", s.angularDrag, kAngularDrag);
         ReadVec2(r, "centerOfMass", s.centerOfMass);
         ReadColor(r, "color", s.bodyColor);
         ReadColor(r, "trim", s.trimColor);
@@ -149,14 +225,14 @@ Result<CarSpec> LoadCarSpec(const std::string& path) {
     }
     if (const AssetJson* w = top.Object("wheels")) {
         FieldReader r(errors, *w, top.Path("wheels"));
-        Positive(r, "radius", s.wheelRadius);
-        Positive(r, "mass", s.wheelMass);
-        Positive(r, "friction", s.wheelFriction);
+        Number(r, "radius", s.wheelRadius, kWheelRadius);
+        Number(r, "mass", s.wheelMass, kWheelMass);
+        Number(r, "friction", s.wheelFriction, kFriction);
         ReadVec2(r, "back", s.backWheel);
         ReadVec2(r, "front", s.frontWheel);
-        Positive(r, "maxMotorTorque", s.maxMotorTorque);
-        r.Float("dampingRatio", s.dampingRatio);
-        r.Float("angle", s.suspensionAngle);
+        Number(r, "maxMotorTorque", s.maxMotorTorque, kMotorTorque);
+        Number(r, "dampingRatio", s.dampingRatio, kDampingRatio);
+        Number(r, "angle", s.suspensionAngle, kSuspensionAngle);
         ReadColor(r, "color", s.wheelColor);
         if (!errors.failed() && s.frontWheel.x <= s.backWheel.x) {
             errors.Fail(r.Path("front"), "must lie ahead of (right of) the back wheel");
@@ -165,50 +241,116 @@ Result<CarSpec> LoadCarSpec(const std::string& path) {
     if (const AssetJson* d = top.Object("driver")) {
         FieldReader r(errors, *d, top.Path("driver"));
         ReadVec2(r, "seat", s.seat);
-        Positive(r, "mass", s.driverMass);
+        Number(r, "mass", s.driverMass, kDriverMass);
         ReadColor(r, "color", s.driverColor);
     }
     if (const AssetJson* c = top.Object("controller")) {
         FieldReader r(errors, *c, top.Path("controller"));
-        Positive(r, "motorPower", s.motorPower);
-        Positive(r, "maxSpeed", s.maxSpeed);
-        Positive(r, "Suspension", s.Suspension);
-        r.Float("RotateForce", s.RotateForce);
+        Number(r, "motorPower", s.motorPower, kMotorPower);
+        Number(r, "maxSpeed", s.maxSpeed, kMaxSpeed);
+        Number(r, "Suspension", s.Suspension, kSuspensionFrequency);
+        Number(r, "RotateForce", s.RotateForce, kRotateForce);
         r.Bool("useSmoke", s.useSmoke);
-        r.Float("smokeTargetSpeed", s.smokeTargetSpeed);
+        Number(r, "smokeTargetSpeed", s.smokeTargetSpeed, kSmokeTargetSpeed);
     }
     if (const AssetJson* u = top.Object("upgrade")) {
         FieldReader r(errors, *u, top.Path("upgrade"));
-        ReadFloats(r, "engineUpgrade", s.engineUpgrade);
-        ReadFloats(r, "speedUpgrade", s.speedUpgrade);
-        ReadFloats(r, "rotateUpgrade", s.rotateUpgrade);
-        ReadFloats(r, "suspensionUpgrade", s.suspensionUpgrade);
+        // Each level replaces the controller value it names, so it keeps that value's range.
+        ReadFloats(r, "engineUpgrade", s.engineUpgrade, kMotorPower, kMaxUpgradeLevels);
+        ReadFloats(r, "speedUpgrade", s.speedUpgrade, kMaxSpeed, kMaxUpgradeLevels);
+        ReadFloats(r, "rotateUpgrade", s.rotateUpgrade, kRotateForce, kMaxUpgradeLevels);
+        ReadFloats(r, "suspensionUpgrade", s.suspensionUpgrade, kSuspensionFrequency,
+                   kMaxUpgradeLevels);
         if (!errors.failed() && s.carID == 1 &&
             (s.engineUpgrade.empty() || s.speedUpgrade.empty() || s.rotateUpgrade.empty() ||
              s.suspensionUpgrade.empty())) {
             errors.Fail(top.Path("upgrade"), "car 1 needs at least one value in every list");
         }
     }
-    top.String("engineSound", s.engineSound);
+    if (top.String("engineSound", s.engineSound) && !s.engineSound.empty()) {
+        // The sound is opened when the car is built; a name leading out of the data folder is
+        // a fault of this file.
+        Result<std::string> sound = DataDirectory::Resolve(s.engineSound);
+        if (!sound)
+            errors.Fail("engineSound", sound.error());
+    }
     if (errors.failed())
         return Result<CarSpec>::Fail(errors.message());
     return s;
 }
 
-std::vector<CarSpec> LoadCarSpecs(const std::string& folder) {
-    std::vector<CarSpec> out;
-    for (int i = 0;; ++i) {
-        std::string path = folder + "/car" + std::to_string(i) + ".json";
-        if (!std::filesystem::exists(path))
-            break;
-        auto loaded = LoadCarSpec(path);
-        if (!loaded) {
-            Log::Error(loaded.error());
+namespace {
+
+// The car number a file name stands for ("car12.json" is 12), or nothing for other names.
+// Numbers too long to matter read as kMaxCarCount.
+std::optional<long> CarNumber(const std::string& fileName) {
+    const std::string prefix = "car";
+    const std::string suffix = ".json";
+    if (fileName.size() <= prefix.size() + suffix.size() || fileName.rfind(prefix, 0) != 0 ||
+        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    std::string digits =
+        fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+    bool allDigits =
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!allDigits || (digits.size() > 1 && digits[0] == '0'))
+        return std::nullopt;
+    return digits.size() > 6 ? kMaxCarCount : std::stol(digits);
+}
+
+}  // namespace
+
+std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::optional<CarSpec>> cars;
+    std::vector<bool> seen;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        Log::Error(folder + ": cannot read the car folder: " + ec.message());
+        return cars;
+    }
+    std::vector<std::pair<long, std::string>> files;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::optional<long> number = CarNumber(name);
+        if (!number)
+            continue;
+        if (*number >= kMaxCarCount) {
+            Log::Warning(folder + "/" + name + ": car numbers end at " +
+                         std::to_string(kMaxCarCount - 1) + "; the file is left out");
             continue;
         }
-        out.push_back(std::move(loaded).value());
+        files.emplace_back(*number, folder + "/" + name);
     }
-    return out;
+    if (ec)
+        Log::Error(folder + ": cannot read the car folder: " + ec.message());
+    std::sort(files.begin(), files.end());
+    if (files.empty())
+        return cars;
+    cars.resize(static_cast<size_t>(files.back().first) + 1);
+    seen.resize(cars.size(), false);
+    for (const auto& [number, path] : files) {
+        seen[static_cast<size_t>(number)] = true;
+        auto loaded = LoadCarSpec(path);
+        if (loaded && loaded.value().carID != number) {
+            // The number picks the car and its upgrades: file and field must agree on it.
+            loaded =
+                Result<CarSpec>::Fail(path + ": carID: is " + std::to_string(loaded.value().carID) +
+                                      ", but the file name makes it car " + std::to_string(number));
+        }
+        if (!loaded) {
+            Log::Error(loaded.error() + " (car " + std::to_string(number) + " is left out)");
+            continue;
+        }
+        cars[static_cast<size_t>(number)] = std::move(loaded).value();
+    }
+    for (size_t n = 0; n < seen.size(); ++n) {
+        if (!seen[n])
+            Log::Warning(folder + "/car" + std::to_string(n) + ".json: car file is missing (car " +
+                         std::to_string(n) + " is left out)");
+    }
+    return cars;
 }
 
 // ---- building ------------------------------------------------------------------------------
@@ -311,7 +453,64 @@ ParticleSystem* Dust(GameObject& at, const std::string& name, const Color& color
 // Truck layout at depth: the slab's front face is at z = 0; the truck drives just in front.
 constexpr float kTruckZ = -0.3f;
 
-void BuildCar(const CarSpec& s, GameObject& root) {
+// Sounds of the level components on the truck, loaded once per template.
+struct CarSounds {
+    AudioClipRef slowIn;
+    AudioClipRef slowOut;
+    std::vector<AudioClipRef> driverHits;
+};
+
+AudioClipRef LoadSound(const std::string& relativePath) {
+    auto clip = AudioClip::LoadFromData(relativePath);
+    if (!clip) {
+        Log::Warning(clip.error());
+        return nullptr;
+    }
+    return clip.value();
+}
+
+CarSounds LoadCarSounds() {
+    CarSounds out;
+    out.slowIn = LoadSound("sounds/slowmo_in.wav");
+    out.slowOut = LoadSound("sounds/slowmo_out.wav");
+    for (const char* hit :
+         {"sounds/driver_hit_1.wav", "sounds/driver_hit_2.wav", "sounds/driver_hit_3.wav"}) {
+        if (AudioClipRef clip = LoadSound(hit))
+            out.driverHits.push_back(std::move(clip));
+    }
+    return out;
+}
+
+// The level components on the truck. The zone sensor is a child with a single collider so
+// that each zone is entered once (the body's object also hears its children's colliders).
+void AddLevelComponents(const CarSpec& s, GameObject& body, Rigidbody2D& bodyRb,
+                        Rigidbody2D& torsoRb, Rigidbody2D& headRb, GameObject& head,
+                        const CarSounds& sounds) {
+    // The pickup collider covers the body's outline.
+    Vector2 lo{1e9f, 1e9f};
+    Vector2 hi{-1e9f, -1e9f};
+    for (Vector2 p : s.bodyShape) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    GameObject* sensor = Child(body, "PickupSensor", {0, 0, 0});
+    sensor->tag = "CoinTrigger";
+    auto* box = sensor->AddComponent<BoxCollider2D>();
+    box->SetSize(hi - lo);
+    box->SetOffset((lo + hi) * 0.5f);
+    box->SetIsTrigger(true);
+    auto* slow = sensor->AddComponent<SlowMotion>();
+    slow->slowIn = sounds.slowIn;
+    slow->slowOut = sounds.slowOut;
+    auto* water = sensor->AddComponent<WaterImpact>();
+    water->car = {&bodyRb};
+    water->Driver = {&torsoRb, &headRb};
+
+    auto* driverSound = head.AddComponent<DriverSound>();
+    driverSound->Drvsound = sounds.driverHits;
+}
+
+void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameObject& root) {
     auto physicsMat = std::make_shared<PhysicsMaterial2D>();
     physicsMat->name = s.name + " tyre";
     physicsMat->friction = s.wheelFriction;
@@ -424,7 +623,13 @@ void BuildCar(const CarSpec& s, GameObject& root) {
     auto* sc = sensor->AddComponent<CircleCollider2D>();
     sc->SetRadius(0.24f);
     sc->SetIsTrigger(true);
-    sensor->AddComponent<DeadMenu>();
+    if (rules == CrashRules::Level) {
+        sensor->AddComponent<DeadTrigger>();
+    } else if (rules == CrashRules::Menu) {
+        sensor->AddComponent<DeadInMenu>();
+    } else {
+        sensor->AddComponent<DeadMenu>();
+    }
     auto hinge = [&](Rigidbody2D* to, Vector2 at, float lo, float hi) {
         auto* h = body->AddComponent<HingeJoint2D>();
         HingeJoint2DDef hdf;
@@ -455,6 +660,18 @@ void BuildCar(const CarSpec& s, GameObject& root) {
     smoke->shape.direction = {-1, 0.3f, 0};
     smoke->overLifetime.endColor = {1, 1, 1, 0};
     smoke->overLifetime.endSize = 3.0f;
+
+    if (rules == CrashRules::Menu) {
+        // A display truck: no drive, no level sensors, an idle engine (no dust or smoke); it
+        // breaks apart and its driver sounds.
+        for (ParticleSystem* ps : {dustBack, dustFront, smoke})
+            ps->emission.rateOverTime = 0.0f;
+        body->AddComponent<CarInMenu>();
+        auto* driverSound = head->AddComponent<DriverSound>();
+        driverSound->Drvsound = sounds.driverHits;
+        driverSound->Menu = true;
+        return;
+    }
 
     // Engine sound on the body.
     auto* engine = body->AddComponent<AudioSource>();
@@ -499,15 +716,28 @@ void BuildCar(const CarSpec& s, GameObject& root) {
     up->speedUpgrade = s.speedUpgrade;
     up->rotateUpgrade = s.rotateUpgrade;
     up->suspensionUpgrade = s.suspensionUpgrade;
+
+    AddLevelComponents(s, *body, *rb, *trb, *hrb, *head, sounds);
 }
 
 }  // namespace
 
-TemplateRef MakeCarTemplate(const CarSpec& car) {
+TemplateRef MakeCarTemplate(const CarSpec& car, CrashRules rules) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = car.name;
-    t->build = [car](GameObject& root) { BuildCar(car, root); };
+    t->build = [car, rules, sounds = LoadCarSounds()](GameObject& root) {
+        BuildCar(car, rules, sounds, root);
+    };
     return t;
+}
+
+std::vector<TemplateRef> MakeCarTemplates(const std::vector<std::optional<CarSpec>>& cars,
+                                          CrashRules rules) {
+    std::vector<TemplateRef> templates;
+    templates.reserve(cars.size());
+    for (const auto& car : cars)
+        templates.push_back(car ? MakeCarTemplate(*car, rules) : TemplateRef());
+    return templates;
 }
 
 }  // namespace gpr

@@ -3,6 +3,7 @@
 // particles, and an engine sound.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,25 @@ struct CarSpec {
 
 // Reads and checks one car file; the message names the file and the field.
 Result<CarSpec> LoadCarSpec(const std::string& path);
-// Every car file of a folder ("car0.json", "car1.json", …), in car number order. Files that
-// fail are reported and skipped.
-std::vector<CarSpec> LoadCarSpecs(const std::string& folder);
+// Highest car number + 1 that a car folder may hold.
+inline constexpr int kMaxCarCount = 100;
+
+// The car files of a folder by car number: entry N comes from "carN.json" (N written without
+// leading zeros, below kMaxCarCount). A number below the highest one whose file is missing or
+// does not load stays an empty entry, so every car keeps its number; each such file is
+// reported once. Other names in the folder are not car files.
+std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder);
+// What the truck's crash sensor answers to: the level's rules (a crash or the finish), in the
+// sandbox just breaking the truck, or the menu's display truck (CarInMenu, no controller: it
+// breaks apart with a camera shake and its driver sounds without one).
+enum class CrashRules { Sandbox, Level, Menu };
+
 // The object template of a car: an empty root holding the body (tagged "Player", with the
-// controller), wheels, driver and particles as children.
-TemplateRef MakeCarTemplate(const CarSpec& car);
+// controller), wheels, driver and particles as children. Both kinds carry the water, slow-
+// motion and driver-sound components and a pickup collider tagged "CoinTrigger".
+TemplateRef MakeCarTemplate(const CarSpec& car, CrashRules rules = CrashRules::Sandbox);
+// One template per car number, null where the car list has a hole (StartPoint's `cars`).
+std::vector<TemplateRef> MakeCarTemplates(const std::vector<std::optional<CarSpec>>& cars,
+                                          CrashRules rules = CrashRules::Sandbox);
 
 }  // namespace gpr

@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
+#include "replay/RunActions.h"
 #include "vehicle/CarController.h"
 
 namespace gpr {
@@ -40,66 +41,88 @@ void BuildControllerUi(Scene& /*scene*/) {
     GameObject& root = canvas->gameObject();
 
     GameObject* inputGo = GameObject::Create("CarInput");
-    auto* input = inputGo->AddComponent<CarInput>();
-    Ref<CarInput> in(input);
+    Ref<CarInput> in(inputGo->AddComponent<CarInput>());
+
+    // The four driving buttons share one parent, which the level's display hides at the end
+    // of a run and holds 20 units above the bottom edge. Positions are relative to it.
+    RectTransform* controllerRt = CreateUiObject(kControllerObject, root);
+    controllerRt->SetAnchorMin({0, 0});
+    controllerRt->SetAnchorMax({1, 0});
+    controllerRt->SetPivot({0.5f, 0});
+    controllerRt->SetSizeDelta({0, 220});
+    controllerRt->SetAnchoredPosition({0, 20});
+    GameObject& controller = controllerRt->gameObject();
 
     const Color pedalTint{1, 1, 1, 0.75f};
-    Button* gas = PedalButton(root, kGasButton, UiIcon::Pedal, {1, 0}, {-110, 110}, 170,
-                              {KeyCode::RightArrow, KeyCode::D}, Color{0.55f, 0.9f, 0.45f, 0.8f});
-    Button* brake = PedalButton(root, kBrakeButton, UiIcon::Pedal, {0, 0}, {110, 110}, 170,
-                                {KeyCode::LeftArrow, KeyCode::A}, Color{0.95f, 0.45f, 0.4f, 0.8f});
-    Button* tiltLeft = PedalButton(root, kTiltLeftButton, UiIcon::RotateLeft, {0, 0}, {290, 90},
-                                   120, {KeyCode::UpArrow, KeyCode::W}, pedalTint);
-    Button* tiltRight = PedalButton(root, kTiltRightButton, UiIcon::RotateRight, {1, 0}, {-290, 90},
-                                    120, {KeyCode::DownArrow, KeyCode::S}, pedalTint);
-    gas->onPress.AddListener([in] {
-        if (in)
-            in->Gas();
-    });
-    gas->onRelease.AddListener([in] {
-        if (in)
-            in->ReleaseGasBrake();
-    });
-    brake->onPress.AddListener([in] {
-        if (in)
-            in->Brake();
-    });
-    brake->onRelease.AddListener([in] {
-        if (in)
-            in->ReleaseGasBrake();
-    });
-    tiltLeft->onPress.AddListener([in] {
-        if (in)
-            in->FlipLeft();
-    });
-    tiltLeft->onRelease.AddListener([in] {
-        if (in)
-            in->FlipRelease();
-    });
-    tiltRight->onPress.AddListener([in] {
-        if (in)
-            in->FlipRight();
-    });
-    tiltRight->onRelease.AddListener([in] {
-        if (in)
-            in->FlipRelease();
-    });
+    // A game controller holds the same buttons: triggers, the left stick or the d-pad for the
+    // pedals, the shoulders, the right stick or the d-pad for tilt.
+    Button* gas = PedalButton(controller, kGasButton, UiIcon::Pedal, {1, 0}, {-110, 90}, 170,
+                              {KeyCode::RightArrow, KeyCode::D, KeyCode::GamepadRightTrigger,
+                               KeyCode::GamepadLeftStickRight, KeyCode::GamepadDpadRight},
+                              Color{0.55f, 0.9f, 0.45f, 0.8f});
+    Button* brake = PedalButton(controller, kBrakeButton, UiIcon::Pedal, {0, 0}, {110, 90}, 170,
+                                {KeyCode::LeftArrow, KeyCode::A, KeyCode::GamepadLeftTrigger,
+                                 KeyCode::GamepadLeftStickLeft, KeyCode::GamepadDpadLeft},
+                                Color{0.95f, 0.45f, 0.4f, 0.8f});
+    Button* tiltLeft =
+        PedalButton(controller, kTiltLeftButton, UiIcon::RotateLeft, {0, 0}, {290, 70}, 120,
+                    {KeyCode::UpArrow, KeyCode::W, KeyCode::GamepadLeftShoulder,
+                     KeyCode::GamepadRightStickLeft, KeyCode::GamepadDpadUp},
+                    pedalTint);
+    Button* tiltRight =
+        PedalButton(controller, kTiltRightButton, UiIcon::RotateRight, {1, 0}, {-290, 70}, 120,
+                    {KeyCode::DownArrow, KeyCode::S, KeyCode::GamepadRightShoulder,
+                     KeyCode::GamepadRightStickRight, KeyCode::GamepadDpadDown},
+                    pedalTint);
+    // Through TakeRunAction, so a recorder sees what the run takes; each overlay's buttons
+    // drive its own input adapter.
+    auto act = [in](Button* button, RunAction press, RunAction release) {
+        button->onPress.AddListener([in, press] {
+            if (CarInput* c = in.get())
+                TakeRunAction(press, c);
+        });
+        button->onRelease.AddListener([in, release] {
+            if (CarInput* c = in.get())
+                TakeRunAction(release, c);
+        });
+    };
+    act(gas, RunAction::Gas, RunAction::ReleaseGasBrake);
+    act(brake, RunAction::Brake, RunAction::ReleaseGasBrake);
+    act(tiltLeft, RunAction::FlipLeft, RunAction::FlipRelease);
+    act(tiltRight, RunAction::FlipRight, RunAction::FlipRelease);
 
-    // Left for the level rules to wire: pause and the distance display.
-    PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80, {KeyCode::P},
-                Color{1, 1, 1, 0.85f});
+    // The pause button pauses the level it is loaded over (a sandbox has nothing to pause).
+    Button* pause = PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80,
+                                {KeyCode::P, KeyCode::GamepadStart}, Color{1, 1, 1, 0.85f});
+    pause->onClick.AddListener([] { TakeRunAction(RunAction::Pausing); });
+
+    // The distance display: a slider from the start (0) to the level's length, which the
+    // level's display advances. It only shows progress, so it takes no touches.
     RectTransform* distance = CreateUiObject(kDistanceDisplay, root);
     distance->Place({0.5f, 1}, {0, -40}, {520, 28});
     auto* track = distance->gameObject().AddComponent<Image>();
     track->sprite = UiSprites::Button(14);
     track->color = Color{0, 0, 0, 0.35f};
     track->raycastTarget = false;
-    RectTransform* label = CreateUiObject("DistanceLabel", distance->gameObject());
-    label->Stretch();
-    auto* text = label->gameObject().AddComponent<Text>();
-    text->text = "0 m";
-    text->fontSize = 20;
-    text->alignment = TextAnchor::MiddleCenter;
+    RectTransform* fillArea = CreateUiObject("FillArea", distance->gameObject());
+    fillArea->Stretch(4, 4, 4, 4);
+    RectTransform* fill = CreateUiObject("Fill", fillArea->gameObject());
+    fill->Stretch();
+    auto* fillImage = fill->gameObject().AddComponent<Image>();
+    fillImage->sprite = UiSprites::Button(10);
+    fillImage->color = Color{1.0f, 0.8f, 0.2f, 0.9f};
+    fillImage->raycastTarget = false;
+    RectTransform* handle = CreateUiObject("Handle", distance->gameObject());
+    handle->Place({0, 0.5f}, {0, 0}, {40, 40});
+    auto* handleImage = handle->gameObject().AddComponent<Image>();
+    handleImage->sprite = UiSprites::Icon(UiIcon::Play, 64);
+    handleImage->raycastTarget = false;
+    auto* slider = distance->gameObject().AddComponent<Slider>();
+    slider->interactable = false;
+    slider->fillRect = fill;
+    slider->handleRect = handle;
+    slider->SetMinValue(0.0f);
+    slider->SetValue(0.0f);
 }
 
 }  // namespace gpr

@@ -1,7 +1,10 @@
 // The on-screen driving controls, loaded on top of a level or demo scene: gas, brake and the
 // two tilt buttons bound to CarInput (and to keys, so a keyboard drives through the same
-// buttons), a pause button and a distance display for the level's rules to wire.
+// buttons) under one "Controller" parent, a pause button that pauses the level, and the
+// distance display (a slider the level's display advances).
 #pragma once
+
+#include "level/UiController.h"
 
 namespace gpr {
 
@@ -12,8 +15,8 @@ inline constexpr const char* kGasButton = "GasButton";
 inline constexpr const char* kBrakeButton = "BrakeButton";
 inline constexpr const char* kTiltLeftButton = "TiltLeftButton";
 inline constexpr const char* kTiltRightButton = "TiltRightButton";
-inline constexpr const char* kPauseButton = "PauseButton";
-inline constexpr const char* kDistanceDisplay = "Distance";
+inline constexpr const char* kPauseButton = kPauseButtonObject;
+inline constexpr const char* kDistanceDisplay = kDistanceObject;
 
 void BuildControllerUi(Scene& scene);
 

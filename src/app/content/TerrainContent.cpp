@@ -1,6 +1,9 @@
 #include "app/content/TerrainContent.h"
 
+#include "level/ScoreItem.h"
+
 #include "platform/app/Log.h"
+#include "platform/assets/DataPath.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/PhysicsMaterial2D.h"
 #include "platform/physics3d/PhysicMaterial.h"
@@ -9,6 +12,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/ui/UiSprites.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 #include "terrain/runtime/TerrainMaterials.h"
@@ -17,9 +21,10 @@ namespace gpr {
 
 namespace {
 
+// References (rule files) may reach anywhere in the data folder, nowhere else.
 template <typename T>
 std::shared_ptr<T> LoadAsset(const std::string& path) {
-    auto loaded = TerrainAssetFiles::Load<T>(path);
+    auto loaded = TerrainAssetFiles::Load<T>(path, DataFolder());
     if (!loaded) {
         Log::Error(loaded.error());
         return nullptr;
@@ -28,10 +33,10 @@ std::shared_ptr<T> LoadAsset(const std::string& path) {
 }
 
 // A pickup drawn as a sprite with a trigger the truck's pickup collider meets.
-std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint) {
+std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint, ScoreType type) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = name;
-    t->build = [icon, tint](GameObject& root) {
+    t->build = [icon, tint, type](GameObject& root) {
         auto* sr = root.AddComponent<SpriteRenderer>();
         sr->sprite = UiSprites::Icon(icon, 64);
         sr->color = tint;
@@ -39,14 +44,30 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint
         auto* c = root.AddComponent<CircleCollider2D>();
         c->SetRadius(0.5f);
         c->SetIsTrigger(true);
+        auto* item = root.AddComponent<ScoreItem>();
+        item->type = type;
+        item->Score = 100;
     };
     return t;
 }
 
 }  // namespace
 
+void GroundTagger::LateUpdate() {
+    const int count = transform().childCount();
+    Transform* last = count > 0 ? transform().GetChild(count - 1) : nullptr;
+    // A rebuild may replace every chunk and end with as many as before: its last chunk is new.
+    if (count == seen_ && (last == nullptr || last->gameObject().tag == "Ground"))
+        return;
+    for (Transform* chunk : transform().children()) {
+        if (chunk->gameObject().tag != "Ground")
+            chunk->gameObject().tag = "Ground";
+    }
+    seen_ = count;
+}
+
 std::string DataFolder() {
-    return GPR_DATA_DIR;
+    return DataDirectory::Path();
 }
 
 void RegisterTerrainContent(Engine& engine) {
@@ -69,10 +90,12 @@ void RegisterTerrainContent(Engine& engine) {
         table.Register(grip3D);
     }
     if (!engine.FindTemplate("Coin")) {
-        engine.RegisterTemplate(Pickup("Coin", UiIcon::Coin, Color{1.0f, 0.85f, 0.2f}));
+        engine.RegisterTemplate(
+            Pickup("Coin", UiIcon::Coin, Color{1.0f, 0.85f, 0.2f}, ScoreType::Coin));
     }
     if (!engine.FindTemplate("Fuel")) {
-        engine.RegisterTemplate(Pickup("Fuel", UiIcon::Dot, Color{0.9f, 0.2f, 0.15f}));
+        engine.RegisterTemplate(
+            Pickup("Fuel", UiIcon::Dot, Color{0.9f, 0.2f, 0.15f}, ScoreType::Fuel));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/scene/Component.h"
 #include "terrain/geometry/EndlessPrefabPoolData.h"
 #include "terrain/geometry/NoiseData.h"
 #include "terrain/geometry/TerrainDataCea.h"
@@ -25,7 +26,18 @@ struct EndlessTerrainAssets {
 };
 EndlessTerrainAssets LoadEndlessTerrainAssets(const std::string& folder);
 
-// The data folder the binary ships with.
+// On a terrain generator's object: gives its chunk objects, which come without a tag, the tag
+// "Ground" the truck's sensors react to. Chunks appear as a terrain loads, grows or is rebuilt, so
+// it looks again whenever the number of chunks has changed or the last one is new.
+class GroundTagger : public Component {
+  public:
+    void LateUpdate() override;
+
+  private:
+    int seen_ = -1;
+};
+
+// The data folder (DataDirectory: the one the binary ships with unless set otherwise).
 std::string DataFolder();
 
 }  // namespace gpr

@@ -9,7 +9,6 @@
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
@@ -102,27 +101,33 @@ class DriveReport : public Component {
     bool restarting_ = false;
 };
 
+// Where the truck starts: far enough along the course that no view the camera takes (zoomed
+// out, on the widest screens) reaches back to the course's left end.
+constexpr float kStartX = 40.0f;
+
 }  // namespace
 
 void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     Engine& engine = Engine::Current();
     RegisterTerrainContent(engine);
-    // Until the menu writes the first-run defaults, the sandbox gives effects their default
-    // volume so the engine is heard; a stored choice (also "off") is kept.
-    if (!PlayerPrefs::HasKey("SfxVolume"))
-        PlayerPrefs::SetFloat("SfxVolume", 0.8f);
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 50.0f;
+    // Upright phones see as much road ahead as a 4:3 screen does.
+    camera->minAspect = 4.0f / 3.0f;
     cameraObject->AddComponent<SkyBackdrop>()->UseDefaultLayers();
-    cameraObject->transform().SetPosition({0, 3, -15});
+    cameraObject->transform().SetPosition({kStartX, 3, -15});
     cameraObject->AddComponent<SmoothFollow2D>();
 
     EndlessTerrainAssets assets = LoadEndlessTerrainAssets(DataFolder() + "/terrain/endless");
-    if (assets.noise && settings.terrainSeed)
-        assets.noise->seed = static_cast<int>(*settings.terrainSeed);
+    if (assets.noise) {
+        if (settings.terrainSeed)
+            assets.noise->seed = static_cast<int32_t>(*settings.terrainSeed);
+        RunReport::SetInt("seed",
+                          settings.terrainSeed ? *settings.terrainSeed : assets.noise->seed);
+    }
     GameObject* terrainObject = GameObject::Create("Endless Terrain");
     auto* terrain = terrainObject->AddComponent<EndlessTerrainGenerator>();
     terrain->terrainData = assets.terrain;
@@ -132,17 +137,18 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     terrain->offset = 6.0f;
     // The ground the truck's sensors react to.
     terrain->chunkTag = "Ground";
+    // The ground under the start and the widest first view ahead of it exists from the first
+    // frame; later chunks arrive one per frame, ahead of the view.
+    terrain->previewChunks = static_cast<int>(std::ceil((kStartX + 40.0f) / terrain->chunkLength));
 
     GameObject::Create("UiController")->AddComponent<UiController>();
 
     // Created before the start point, so it starts (and lifts it) first.
     GameObject* liftObject = GameObject::Create("StartOnGround");
     GameObject* start = GameObject::Create("StartPoint");
-    start->transform().SetPosition({4, 3, 0});
+    start->transform().SetPosition({kStartX, 3, 0});
     auto* startPoint = start->AddComponent<StartPoint>();
-    for (const CarSpec& car : LoadCarSpecs(DataFolder() + "/cars")) {
-        startPoint->cars.push_back(MakeCarTemplate(car));
-    }
+    startPoint->cars = MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"));
     if (settings.car)
         startPoint->overrideCarID = *settings.car;
     auto* lift = liftObject->AddComponent<StartOnGround>();

@@ -1,6 +1,6 @@
 // The drivable sandbox: endless terrain, a start point with the chosen car, the level camera
 // and the on-screen controls. With autopilot the throttle is held and the run report gets
-// "truckX", "topSpeed", "backFlips", "frontFlips" and "broken".
+// "truckX", "topSpeed", "backFlips", "frontFlips" and "broken"; "seed" is the terrain's noise seed.
 #pragma once
 
 #include <cstdint>

@@ -177,7 +177,7 @@ std::shared_ptr<Texture> TruckTexture() {
     const int h = 64;
     auto t = std::make_shared<Texture>(w, h, Color::clear());
     t->name = "DemoTruck";
-    t->wrapMode = TextureWrapMode::Clamp;
+    t->SetWrapMode(TextureWrapMode::Clamp);
     t->filterMode = FilterMode::Bilinear;
     const Color body{0.85f, 0.22f, 0.15f};
     const Color cab{0.95f, 0.55f, 0.12f};

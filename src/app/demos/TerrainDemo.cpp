@@ -45,6 +45,12 @@ void BuildTerrainDemo(Scene& /*scene*/, const TerrainDemoSettings& settings) {
     std::string folder =
         settings.assetFolder.empty() ? DataFolder() + "/terrain/endless" : settings.assetFolder;
     EndlessTerrainAssets assets = LoadEndlessTerrainAssets(folder);
+    if (assets.noise) {
+        if (settings.terrainSeed)
+            assets.noise->seed = static_cast<int32_t>(*settings.terrainSeed);
+        RunReport::SetInt("seed",
+                          settings.terrainSeed ? *settings.terrainSeed : assets.noise->seed);
+    }
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";

@@ -1,8 +1,11 @@
 // A scene for checking the endless terrain in headless runs (and, once drawn, by eye): a
 // camera moving right at constant speed over endless terrain built from the sample terrain
-// assets. Every frame the run report gets "chunks", "windowMin", "windowMax" and "clones".
+// assets. Every frame the run report gets "chunks", "windowMin", "windowMax" and "clones";
+// "seed" is the terrain's noise seed.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace gpr {
@@ -17,6 +20,7 @@ struct TerrainDemoSettings {
     // Folder holding terrain.json, noise.json and prefabs.json; empty: the data folder's
     // terrain/endless.
     std::string assetFolder;
+    std::optional<uint32_t> terrainSeed;  // noise seed of the ground; default: the asset's
 };
 
 void BuildTerrainDemo(Scene& scene, const TerrainDemoSettings& settings = {});

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -20,6 +21,7 @@ namespace {
 struct AppState {
     bool quit = false;
     bool headless = false;
+    int escapeClaims = 0;
     std::string urlOpener = "xdg-open";
     std::vector<std::pair<std::string, std::string>> report;  // key, encoded JSON value
 };
@@ -68,6 +70,16 @@ bool Application::quitRequested() {
 void Application::ResetQuit() {
     S().quit = false;
 }
+void Application::ClaimEscape() {
+    ++S().escapeClaims;
+}
+void Application::ReleaseEscape() {
+    if (S().escapeClaims > 0)
+        --S().escapeClaims;
+}
+bool Application::escapeClaimed() {
+    return S().escapeClaims > 0;
+}
 std::string Application::platform() {
     return "Linux";
 }
@@ -109,6 +121,11 @@ Status Application::OpenURL(std::string_view url) {
 }
 
 void RunReport::SetNumber(const std::string& key, double value) {
+    // JSON has no NaN or infinity: a number that is not one reads as null.
+    if (!std::isfinite(value)) {
+        SetEncoded(key, "null");
+        return;
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6g", value);
     SetEncoded(key, buf);

@@ -15,6 +15,11 @@ class Application {
     static void Quit();
     static bool quitRequested();
     static void ResetQuit();
+    // While some screen that closes on Esc is open, Esc closes that screen, not the window.
+    // Claims are counted; each claim is released once.
+    static void ClaimEscape();
+    static void ReleaseEscape();
+    static bool escapeClaimed();
     // Opens an http(s) URL in the user's browser, started with an argument vector (no shell),
     // so the URL can never become a command. Other schemes are refused.
     static Status OpenURL(std::string_view url);
@@ -30,6 +35,7 @@ class Application {
 // Fields of the one-line JSON report printed at exit by --report. Scenes add their own.
 class RunReport {
   public:
+    // NaN and infinities are written as null, so the line stays valid JSON.
     static void SetNumber(const std::string& key, double value);
     static void SetInt(const std::string& key, long long value);
     static void SetBool(const std::string& key, bool value);

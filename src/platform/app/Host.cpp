@@ -42,6 +42,7 @@ HostResult Host::Run(Engine& engine, const HostOptions& o, WindowReady onWindow,
     settings.width = o.width;
     settings.height = o.height;
     settings.vsync = o.vsync;
+    settings.gles = o.gles;
     auto opened = Window::Open(settings);
     if (!opened) {
         result.exitCode = 1;
@@ -50,6 +51,7 @@ HostResult Host::Run(Engine& engine, const HostOptions& o, WindowReady onWindow,
         return result;
     }
     std::unique_ptr<Window> window = std::move(opened).value();
+    Log::Info("OpenGL context: " + window->glVersion());
     if (onWindow)
         onWindow(*window);
 

@@ -19,6 +19,8 @@ struct HostOptions {
     // Windowed runs: wait for the display's refresh when the driver honours it; otherwise (or
     // with false) the loop paces itself to kPacedFrameRate.
     bool vsync = true;
+    // Windowed runs: draw through an OpenGL ES 3.0 context, as phones do.
+    bool gles = false;
 };
 
 inline constexpr int kPacedFrameRate = 60;

@@ -5,6 +5,9 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include "platform/app/Application.h"
+#include "platform/app/X11Window.h"
+
 namespace gpr {
 
 Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
@@ -13,8 +16,9 @@ Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
                                                      SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -33,13 +37,33 @@ Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
         std::string err = SDL_GetError();
         SDL_DestroyWindow(w);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return Result<std::unique_ptr<Window>>::Fail("cannot create an OpenGL 3.3 context: " + err);
+        return Result<std::unique_ptr<Window>>::Fail(
+            std::string("cannot create an ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+            " context: " + err);
     }
     std::unique_ptr<Window> window(new Window());
     window->window_ = w;
     window->glContext_ = ctx;
+    window->gles_ = settings.gles;
     window->SetVsync(settings.vsync);
     return window;
+}
+
+Status Window::CheckDisplay() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Status::Fail(std::string("cannot start video: ") + SDL_GetError());
+    const char* current = SDL_GetCurrentVideoDriver();
+    std::string driver = current != nullptr ? current : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (driver != "offscreen" && driver != "dummy")
+        return Status::Ok();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && std::string(asked).find(driver) != std::string::npos)
+        return Status::Ok();
+    return Status::Fail(
+        "no display found (DISPLAY and WAYLAND_DISPLAY name none that opens); "
+        "SDL would fall back to its invisible '" +
+        driver + "' driver");
 }
 
 Window::~Window() {
@@ -62,7 +86,8 @@ bool Window::PollEvents() {
             open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
             open = false;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE &&
+            !Application::escapeClaimed())
             open = false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
             ToggleFullscreen();
@@ -97,6 +122,13 @@ void Window::SetSize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
 }
 
+std::string Window::glVersion() const {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version != nullptr ? version : "unknown version") + " (" +
+           (renderer != nullptr ? renderer : "unknown renderer") + ")";
+}
+
 void Window::SwapBuffers() {
     SDL_GL_SwapWindow(window_);
 }
@@ -107,33 +139,62 @@ void Window::Clear(float r, float g, float b) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Window::Size(int& width, int& height) const {
+    // SDL keeps its own idea of the size, which on an X server without a window manager stays
+    // at the fullscreen size that was asked for; the server knows the real one.
+    if (X11WindowSize(window_, width, height))
+        return;
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
+void Window::DrawableSize(int& width, int& height) const {
+    if (X11WindowSize(window_, width, height))
+        return;  // X11 has no scaled window units
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
 int Window::width() const {
     int w = 0;
-    SDL_GetWindowSize(window_, &w, nullptr);
+    int h = 0;
+    Size(w, h);
     return w;
 }
 
 int Window::height() const {
+    int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window_, nullptr, &h);
+    Size(w, h);
     return h;
 }
 
 int Window::drawableWidth() const {
     int w = 0;
-    SDL_GL_GetDrawableSize(window_, &w, nullptr);
+    int h = 0;
+    DrawableSize(w, h);
     return w;
 }
 
 int Window::drawableHeight() const {
+    int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(window_, nullptr, &h);
+    DrawableSize(w, h);
     return h;
 }
 
 void Window::ToggleFullscreen() {
     fullscreen_ = !fullscreen_;
+    if (fullscreen_) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        Size(windowed_.w, windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (X11HasWindowManager(window_))
+        return;
+    // Nobody else will resize the window on a bare X server.
+    SDL_Rect r{windowed_.x, windowed_.y, windowed_.w, windowed_.h};
+    if (fullscreen_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &r) != 0)
+        return;
+    X11MoveResize(window_, r.x, r.y, r.w, r.h);
 }
 
 }  // namespace gpr

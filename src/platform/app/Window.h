@@ -1,4 +1,5 @@
-// The game window: an SDL2 window with an OpenGL 3.3 core context. Platform-internal header.
+// The game window: an SDL2 window with an OpenGL 3.3 core context, or an OpenGL ES 3.0 one as
+// phones have. Platform-internal header.
 #pragma once
 
 #include <functional>
@@ -21,9 +22,14 @@ class Window {
         int height = 720;
         bool vsync = true;
         bool resizable = true;
+        bool gles = false;  // an OpenGL ES 3.0 context instead of OpenGL 3.3 core
     };
     // Opens a window; fails with a message when no display or GL context is available.
     static Result<std::unique_ptr<Window>> Open(const Settings& settings);
+    // Fails, saying why, when no display can show a window: video cannot start, or SDL found
+    // none and would fall back by itself to an invisible driver (offscreen, dummy). Asking for
+    // one with SDL_VIDEODRIVER is a choice, not a fallback, and passes.
+    static Status CheckDisplay();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -39,16 +45,22 @@ class Window {
     void SwapBuffers();
     // Clears the back buffer to a colour (components 0..1).
     void Clear(float r, float g, float b);
+    // The real size, also after fullscreen changes the platform did not carry out as asked.
     int width() const;
     int height() const;
     // Drawable size in pixels (differs from the window size on high-density screens).
     int drawableWidth() const;
     int drawableHeight() const;
     bool vsyncActive() const { return vsync_; }
+    bool gles() const { return gles_; }
+    // The context's version and renderer as the driver names them, e.g.
+    // "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)".
+    std::string glVersion() const;
     // Asks for (or drops) vsync; returns whether it is now on.
     bool SetVsync(bool on);
     // Refresh rate of the window's display in Hz, 60 when the display does not say.
     int refreshRate() const;
+    // Fills the display, or goes back to the window as it was (also without a window manager).
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
     // Resizes the window (in window units; the drawable may be larger on high-density screens).
@@ -57,10 +69,20 @@ class Window {
 
   private:
     Window() = default;
+    void Size(int& width, int& height) const;
+    void DrawableSize(int& width, int& height) const;
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool vsync_ = false;
+    bool gles_ = false;
     bool fullscreen_ = false;
+    struct Placement {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    };
+    Placement windowed_;  // position and size to go back to from fullscreen
     std::vector<EventListener> listeners_;
     std::vector<std::function<void()>> closeListeners_;
 };

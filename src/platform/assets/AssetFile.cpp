@@ -45,24 +45,79 @@ Status WriteAll(int fd, std::string_view contents) {
 
 }  // namespace
 
-Result<std::string> ReadTextFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return Result<std::string>::Fail(path + ": cannot open file: " + Reason(errno));
+namespace {
+
+// Opens path for reading when it is a regular file of at most maxBytes; -1 after setting
+// message. Non-blocking, so that a pipe cannot stall the open itself.
+int OpenBounded(const std::string& path, size_t maxBytes, std::string& message, size_t& size) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        message = path + ": cannot open file: " + Reason(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        message = path + ": cannot read file: " + Reason(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        message = path + ": is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<size_t>(st.st_size);
+    if (size > maxBytes) {
+        message = path + ": file is " + std::to_string(size) + " bytes, more than the limit of " +
+                  std::to_string(maxBytes);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+Result<std::string> ReadTextFile(const std::string& path, size_t maxBytes) {
+    std::string message;
+    size_t size = 0;
+    int fd = OpenBounded(path, maxBytes, message, size);
+    if (fd < 0)
+        return Result<std::string>::Fail(message);
     std::string text;
+    text.reserve(size);
     char buffer[16384];
     for (;;) {
-        size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        text.append(buffer, n);
-        if (n < sizeof buffer)
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return Result<std::string>::Fail(path + ": cannot read file: " + Reason(err));
+        }
+        if (n == 0)
             break;
+        // A file that grows while it is read is held to the same limit.
+        if (text.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            return Result<std::string>::Fail(path + ": file is more than the limit of " +
+                                             std::to_string(maxBytes) + " bytes");
+        }
+        text.append(buffer, static_cast<size_t>(n));
     }
-    bool failed = std::ferror(f) != 0;
-    int err = errno;
-    std::fclose(f);
-    if (failed)
-        return Result<std::string>::Fail(path + ": cannot read file: " + Reason(err));
+    ::close(fd);
     return text;
+}
+
+Status CheckDataFile(const std::string& path, size_t maxBytes) {
+    std::string message;
+    size_t size = 0;
+    int fd = OpenBounded(path, maxBytes, message, size);
+    if (fd < 0)
+        return Status::Fail(message);
+    ::close(fd);
+    return Status::Ok();
 }
 
 Status WriteFileAtomic(const std::string& path, std::string_view contents) {
@@ -98,13 +153,6 @@ Status WriteFileAtomic(const std::string& path, std::string_view contents) {
         ::close(dir);
     }
     return Status::Ok();
-}
-
-std::string ResolveAssetPath(const std::string& fromFile, const std::string& reference) {
-    fs::path ref(reference);
-    if (ref.is_absolute())
-        return ref.lexically_normal().generic_string();
-    return (fs::path(fromFile).parent_path() / ref).lexically_normal().generic_string();
 }
 
 std::string RelativeAssetPath(const std::string& fromFile, const std::string& target) {

@@ -1,7 +1,8 @@
-// File access for data assets: whole-file reads, atomic replacement, and the relative paths
-// assets use to refer to one another.
+// File access for data assets: bounded whole-file reads, atomic replacement, and the relative
+// paths assets write to refer to one another (DataPath.h resolves them safely when read).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,17 +10,21 @@
 
 namespace gpr {
 
-// The whole content of a file; the message names the file and the system's reason.
-Result<std::string> ReadTextFile(const std::string& path);
+// Largest file that data may make the program read whole: 8 MiB, far above any asset a level
+// needs (a 10,000-unit level's spline and clone files are below 3 MiB).
+inline constexpr size_t kMaxDataFileBytes = size_t{8} << 20;
+
+// The whole content of a regular file of at most maxBytes. A folder, a device, a pipe or a
+// larger file is refused before anything is read; the message names the file and the reason.
+Result<std::string> ReadTextFile(const std::string& path, size_t maxBytes = kMaxDataFileBytes);
+
+// The same checks without reading, for files a library opens itself (sounds, fonts).
+Status CheckDataFile(const std::string& path, size_t maxBytes);
 
 // Replaces path with contents so that a crash leaves either the old or the new file: writes a
 // temporary file beside it, flushes it to disk, renames it over path and syncs the folder.
 // On failure the old file is untouched and no temporary file is left behind.
 Status WriteFileAtomic(const std::string& path, std::string_view contents);
-
-// Path of a reference written in the file fromFile: relative references are taken from the
-// folder that holds fromFile. The result is lexically normalised and uses '/'.
-std::string ResolveAssetPath(const std::string& fromFile, const std::string& reference);
 
 // The reference to write into fromFile for target: relative to fromFile's folder when both lie
 // under one root, otherwise target's absolute path.

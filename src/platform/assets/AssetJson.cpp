@@ -1,6 +1,7 @@
 #include "platform/assets/AssetJson.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -37,6 +38,68 @@ bool ReadFloats(AssetErrors& errors, const AssetJson& value, std::string_view fi
     return true;
 }
 
+// Walks the text once, before parsing, for nesting and object size: "" when both are within
+// the limits, otherwise the problem, after the top-level member it lies in ("x: ...").
+std::string ScanShape(std::string_view text) {
+    struct Open {
+        bool object;
+        size_t members;
+    };
+    std::vector<Open> open;
+    std::string topMember;  // name of the top-level member being read
+    std::string key;        // the last string read
+    bool inString = false;
+    bool escaped = false;
+    size_t line = 1;
+    auto where = [&]() { return " (line " + std::to_string(line) + ")"; };
+    auto field = [&]() { return topMember.empty() ? std::string() : topMember + ": "; };
+    for (char c : text) {
+        if (c == '\n')
+            ++line;
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            else if (key.size() < 64)
+                key += c;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inString = true;
+                key.clear();
+                break;
+            case ':':
+                if (open.size() == 1 && open.back().object)
+                    topMember = key;
+                break;
+            case '{':
+            case '[':
+                if (open.size() >= static_cast<size_t>(kMaxJsonDepth))
+                    return field() + "value is nested deeper than " +
+                           std::to_string(kMaxJsonDepth) + " levels" + where();
+                open.push_back({c == '{', 0});
+                break;
+            case '}':
+            case ']':
+                if (!open.empty())
+                    open.pop_back();
+                break;
+            case ',':
+                if (!open.empty() && open.back().object && ++open.back().members >= kMaxJsonMembers)
+                    return field() + "an object has more than " + std::to_string(kMaxJsonMembers) +
+                           " members" + where();
+                break;
+            default:
+                break;
+        }
+    }
+    return std::string();
+}
+
 AssetJson FloatsJson(AssetErrors& errors, std::string_view field, const float* values,
                      size_t count) {
     AssetJson array = AssetJson::array();
@@ -49,6 +112,17 @@ AssetJson FloatsJson(AssetErrors& errors, std::string_view field, const float* v
 }
 
 }  // namespace
+
+std::string NumberText(float value) {
+    if (std::isnan(value))
+        return "nan";
+    char buffer[64];
+    bool whole = std::abs(value) < 1e9f && value == std::trunc(value);
+    auto result =
+        whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+              : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
 
 std::string Found(const AssetJson& value) {
     if (value.is_number_float())
@@ -64,11 +138,17 @@ std::string Found(const AssetJson& value) {
     return std::string("a ") + value.type_name();
 }
 
-Result<AssetJson> ReadAssetJson(const std::string& path) {
-    Result<std::string> text = ReadTextFile(path);
+Result<AssetJson> ReadAssetJson(const std::string& path, size_t maxBytes) {
+    Result<std::string> text = ReadTextFile(path, maxBytes);
     if (!text)
         return Result<AssetJson>::Fail(text.error());
+    return ParseAssetJson(path, text.value());
+}
 
+Result<AssetJson> ParseAssetJson(const std::string& path, std::string_view text) {
+    std::string shape = ScanShape(text);
+    if (!shape.empty())
+        return Result<AssetJson>::Fail(path + ": " + shape);
     // Member names of every object being parsed, to catch a member given twice, and the last
     // name seen, to place a number that overflows.
     std::vector<std::set<std::string>> open;
@@ -90,7 +170,7 @@ Result<AssetJson> ReadAssetJson(const std::string& path) {
     };
     AssetJson json;
     try {
-        json = AssetJson::parse(text.value(), watch);
+        json = AssetJson::parse(text.begin(), text.end(), watch);
     } catch (const nlohmann::detail::out_of_range& e) {
         std::string where = lastKey.empty() ? "" : " (near field '" + lastKey + "')";
         return Result<AssetJson>::Fail(path + ": number out of range" + where + ": " +
@@ -107,14 +187,21 @@ Result<AssetJson> ReadAssetJson(const std::string& path) {
 }
 
 Status WriteAssetJson(const std::string& path, const AssetJson& json) {
+    Result<std::string> text = AssetJsonText(path, json);
+    if (!text)
+        return Status::Fail(text.error());
+    return WriteFileAtomic(path, text.value());
+}
+
+Result<std::string> AssetJsonText(const std::string& path, const AssetJson& json) {
     std::string text;
     try {
         text = json.dump(2, ' ', false, AssetJson::error_handler_t::strict);
     } catch (const std::exception& e) {
-        return Status::Fail(path + ": cannot write file: " + CleanMessage(e.what()));
+        return Result<std::string>::Fail(path + ": cannot write file: " + CleanMessage(e.what()));
     }
     text += '\n';
-    return WriteFileAtomic(path, text);
+    return text;
 }
 
 void AssetErrors::Fail(std::string_view field, std::string_view problem) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/app/Result.h"
+#include "platform/assets/AssetFile.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/ExtraFields.h"
 #include "platform/math/Quaternion.h"
@@ -23,12 +24,25 @@ namespace gpr {
 using AssetJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                        std::int64_t, std::uint64_t, float>;
 
-// Reads and parses an asset file whose top level must be a JSON object. Duplicate members
-// are refused, since one of the two values would be lost without a word.
-Result<AssetJson> ReadAssetJson(const std::string& path);
+// Deepest nesting of arrays and objects a data file may use (assets need five or six levels).
+inline constexpr int kMaxJsonDepth = 32;
+// Most members one JSON object of a data file may have (assets need about twenty).
+inline constexpr size_t kMaxJsonMembers = 1024;
+
+// The bounded JSON read of a data file, for every loader: reads a regular file of at most
+// maxBytes (ReadTextFile), then parses it as ParseAssetJson does.
+Result<AssetJson> ReadAssetJson(const std::string& path, size_t maxBytes = kMaxDataFileBytes);
+// Parses text already in memory (messages name path as the file): refuses text nested deeper
+// than kMaxJsonDepth or with an object of more than kMaxJsonMembers members before any value is
+// built (so neither parsing nor the value's later use can run out of stack or time). The top
+// level must be an object; duplicate members are refused, since one of the two values would be
+// lost.
+Result<AssetJson> ParseAssetJson(const std::string& path, std::string_view text);
 
 // Writes json (indented, members in order, newline at the end) atomically to path.
 Status WriteAssetJson(const std::string& path, const AssetJson& json);
+// The text WriteAssetJson would write; messages name path as the file.
+Result<std::string> AssetJsonText(const std::string& path, const AssetJson& json);
 
 // Keeps the first problem met while reading or writing one file.
 class AssetErrors {
@@ -50,6 +64,9 @@ class AssetErrors {
 
 // How a value is described in messages: "a string", "an integer", "null", ...
 std::string Found(const AssetJson& value);
+// A number as messages write it: whole numbers of ordinary size in full ("100000"), others in
+// the shortest form that reads back ("0.25", "1e-30", "3e+38"), and "nan".
+std::string NumberText(float value);
 
 // Path of a member of the object at path ("" for the top level).
 std::string FieldPath(std::string_view path, std::string_view name);

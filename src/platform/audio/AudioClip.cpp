@@ -2,23 +2,22 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
+
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/DataPath.h"
 
 namespace gpr {
 
 namespace {
 
 std::atomic<uint64_t> gNextClipId{1};
-
-std::string& DataDir() {
-    static std::string dir = GPR_DEFAULT_DATA_DIR;
-    return dir;
-}
 
 bool EndsWith(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
@@ -41,35 +40,141 @@ std::string BaseName(const std::string& path) {
     return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
-Result<AudioClipRef> LoadOgg(const std::string& path) {
-    int channels = 0;
-    int rate = 0;
-    short* decoded = nullptr;
-    int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &decoded);
-    if (frames < 0 || decoded == nullptr)
-        return Result<AudioClipRef>::Fail(path + ": not a readable Ogg Vorbis file");
-    std::vector<int16_t> samples;
-    if (channels == 1 || channels == 2) {
-        samples.assign(decoded, decoded + static_cast<size_t>(frames) * channels);
-    } else {
-        // More than stereo: keep the first two channels, which carry left and right.
-        samples.resize(static_cast<size_t>(frames) * 2);
-        for (int f = 0; f < frames; ++f) {
-            samples[f * 2] = decoded[f * channels];
-            samples[f * 2 + 1] = decoded[f * channels + 1];
-        }
-        channels = 2;
+// Ten minutes of 48 kHz stereo, far beyond any music loop of the game.
+constexpr size_t kMaxClipSamples = size_t{48000} * 2 * 600;
+
+// Clips are read whole by the bounded reader: a device, a pipe or a file beyond
+// kMaxSoundFileBytes is refused before anything is read, so a damaged or hostile header cannot
+// make a decoder allocate gigabytes.
+Result<std::string> ReadClipFile(const std::string& path) {
+    return ReadTextFile(path, kMaxSoundFileBytes);
+}
+
+uint32_t ReadLe32(const std::string& bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+// SDL trusts a chunk's stated length and allocates it before reading: every chunk must fit in
+// the file. Returns an empty string when the chunks are sound.
+std::string CheckWavChunks(const std::string& bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return "not a RIFF WAVE file";
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        std::string id = bytes.substr(at, 4);
+        uint64_t length = ReadLe32(bytes, at + 4);
+        size_t left = bytes.size() - at - 8;
+        if (length > left)
+            return "chunk \"" + id + "\" claims " + std::to_string(length) +
+                   " bytes but the file holds " + std::to_string(left) + " after it";
+        at += 8 + static_cast<size_t>(length) + (length & 1);
     }
-    std::free(decoded);
+    return {};
+}
+
+// libvorbisfile reads the clip from memory through these.
+struct MemoryStream {
+    const std::string* bytes;
+    size_t at = 0;
+};
+
+size_t StreamRead(void* out, size_t size, size_t count, void* source) {
+    auto* in = static_cast<MemoryStream*>(source);
+    if (size == 0)
+        return 0;
+    size_t items = std::min(count, (in->bytes->size() - in->at) / size);
+    std::memcpy(out, in->bytes->data() + in->at, items * size);
+    in->at += items * size;
+    return items;
+}
+
+int StreamSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* in = static_cast<MemoryStream*>(source);
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(in->at)
+                                            : static_cast<ogg_int64_t>(in->bytes->size());
+    ogg_int64_t to = base + offset;
+    if (to < 0 || to > static_cast<ogg_int64_t>(in->bytes->size()))
+        return -1;
+    in->at = static_cast<size_t>(to);
+    return 0;
+}
+
+long StreamTell(void* source) {
+    return static_cast<long>(static_cast<MemoryStream*>(source)->at);
+}
+
+Result<AudioClipRef> LoadOgg(const std::string& path) {
+    auto bytes = ReadClipFile(path);
+    if (!bytes)
+        return Result<AudioClipRef>::Fail(bytes.error());
+    MemoryStream stream{&bytes.value()};
+    OggVorbis_File vorbis;
+    const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+    if (ov_open_callbacks(&stream, &vorbis, nullptr, 0, callbacks) != 0)
+        return Result<AudioClipRef>::Fail(path + ": not a readable Ogg Vorbis file");
+    const vorbis_info* info = ov_info(&vorbis, -1);
+    if (info == nullptr || info->channels < 1 || info->rate < 1000 || info->rate > 192000) {
+        ov_clear(&vorbis);
+        return Result<AudioClipRef>::Fail(path + ": no usable sample rate or channels");
+    }
+    const int sourceChannels = info->channels;
+    const int rate = static_cast<int>(info->rate);
+    // More than stereo: keep the first two channels, which carry left and right.
+    const int channels = sourceChannels >= 2 ? 2 : 1;
+    std::vector<int16_t> samples;
+    std::vector<char> block(size_t{8192} * static_cast<size_t>(sourceChannels));
+    int section = 0;
+    for (;;) {
+        long got =
+            ov_read(&vorbis, block.data(), static_cast<int>(block.size()), 0, 2, 1, &section);
+        if (got == OV_HOLE)
+            continue;  // a lost page: the decoder resynchronises on the next one
+        if (got < 0) {
+            ov_clear(&vorbis);
+            return Result<AudioClipRef>::Fail(path + ": damaged Ogg Vorbis data");
+        }
+        if (got == 0)
+            break;
+        // A chained stream may change its layout between sections; only the first is kept.
+        const vorbis_info* now = ov_info(&vorbis, section);
+        if (now == nullptr || now->channels != sourceChannels)
+            break;
+        const auto* pcm = reinterpret_cast<const int16_t*>(block.data());
+        const size_t frames = static_cast<size_t>(got) / (2 * static_cast<size_t>(sourceChannels));
+        for (size_t f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c)
+                samples.push_back(pcm[f * static_cast<size_t>(sourceChannels) + c]);
+        if (samples.size() > kMaxClipSamples) {
+            ov_clear(&vorbis);
+            return Result<AudioClipRef>::Fail(path + ": the sound is longer than ten minutes");
+        }
+    }
+    ov_clear(&vorbis);
+    if (samples.empty())
+        return Result<AudioClipRef>::Fail(path + ": the Ogg Vorbis file holds no sound");
     return AudioClip::Create(BaseName(path), std::move(samples), channels, rate);
 }
 
 Result<AudioClipRef> LoadWav(const std::string& path) {
+    auto file = ReadClipFile(path);
+    if (!file)
+        return Result<AudioClipRef>::Fail(file.error());
+    if (std::string bad = CheckWavChunks(file.value()); !bad.empty())
+        return Result<AudioClipRef>::Fail(path + ": " + bad);
     SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &format, &buffer, &length) == nullptr)
+    SDL_RWops* in = SDL_RWFromConstMem(file.value().data(), static_cast<int>(file.value().size()));
+    if (in == nullptr || SDL_LoadWAV_RW(in, 1, &format, &buffer, &length) == nullptr)
         return Result<AudioClipRef>::Fail(path + ": " + SDL_GetError());
+    if (format.freq <= 0 || format.channels < 1) {
+        SDL_FreeWAV(buffer);
+        return Result<AudioClipRef>::Fail(path + ": no sample rate or channels");
+    }
     int outChannels = format.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
     int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
@@ -86,7 +191,10 @@ Result<AudioClipRef> LoadWav(const std::string& path) {
     if (built == 1 && SDL_ConvertAudio(&cvt) != 0)
         return Result<AudioClipRef>::Fail(path + ": " + SDL_GetError());
     size_t bytes = built == 1 ? static_cast<size_t>(cvt.len_cvt) : length;
-    std::vector<int16_t> samples(bytes / sizeof(int16_t));
+    // A data chunk that ends inside a frame loses that partial frame: sound backends take
+    // whole frames only.
+    size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(outChannels);
+    std::vector<int16_t> samples(bytes / frameBytes * static_cast<size_t>(outChannels));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
     return AudioClip::Create(BaseName(path), std::move(samples), outChannels, format.freq);
 }
@@ -114,15 +222,10 @@ Result<AudioClipRef> AudioClip::Load(const std::string& path) {
 }
 
 Result<AudioClipRef> AudioClip::LoadFromData(const std::string& relativePath) {
-    return Load(DataDir() + "/" + relativePath);
-}
-
-void AudioClip::SetDataDirectory(std::string dir) {
-    DataDir() = std::move(dir);
-}
-
-const std::string& AudioClip::dataDirectory() {
-    return DataDir();
+    Result<std::string> path = DataDirectory::Resolve(relativePath);
+    if (!path)
+        return Result<AudioClipRef>::Fail(DataDirectory::Path() + ": " + path.error());
+    return Load(path.value());
 }
 
 }  // namespace gpr

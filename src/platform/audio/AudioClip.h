@@ -1,6 +1,7 @@
 // A sound loaded into memory: 16-bit PCM, mono or stereo, shared by every source that plays it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,10 @@ class AudioClip;
 // Clips are shared assets: sources and carriers hold them, nobody deletes them.
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
+// Largest sound file read: 64 MiB, six minutes of CD-quality stereo WAV; clips are short
+// effects and loops.
+inline constexpr size_t kMaxSoundFileBytes = size_t{64} << 20;
+
 class AudioClip {
   public:
     std::string name;
@@ -21,13 +26,11 @@ class AudioClip {
     // Builds a clip from interleaved samples; channels is 1 or 2, frequency in Hz.
     static AudioClipRef Create(std::string name, std::vector<int16_t> samples, int channels,
                                int frequency);
-    // Loads a WAV (any PCM format SDL reads, converted to 16 bit) or an Ogg Vorbis file.
+    // Loads a WAV (any PCM format SDL reads, converted to 16 bit) or an Ogg Vorbis file: a
+    // regular file of at most kMaxSoundFileBytes.
     static Result<AudioClipRef> Load(const std::string& path);
-    // Loads path relative to the data folder ("sounds/coin.wav").
+    // Loads a name relative to the data folder ("sounds/coin.wav"), confined to that folder.
     static Result<AudioClipRef> LoadFromData(const std::string& relativePath);
-    // Data folder used by LoadFromData; defaults to the source tree's data/.
-    static void SetDataDirectory(std::string dir);
-    static const std::string& dataDirectory();
 
     // Length in seconds at pitch 1.
     float length() const { return frequency_ > 0 ? static_cast<float>(frames()) / frequency_ : 0; }

@@ -1,5 +1,6 @@
-// Audio backend without a device: keeps a record of every play and advances voices on the
-// frame clock, so headless runs and tests see the same lifetimes a device would give.
+// Audio backend without a device: keeps a record of the latest plays (at most kMaxPlayRecords,
+// so a long headless session does not grow without end) and advances voices on the frame
+// clock, so headless runs and tests see the same lifetimes a device would give.
 #pragma once
 
 #include <map>
@@ -23,6 +24,9 @@ class NullAudioBackend final : public AudioBackend {
         bool startedPaused = false;  // the listener was paused when it started
     };
 
+    // Records kept; when full, the oldest quarter goes (and the clips only they held).
+    static constexpr size_t kMaxPlayRecords = 1024;
+
     std::string_view name() const override { return "null"; }
     VoiceId Start(const VoiceParams& params) override;
     void Stop(VoiceId voice) override;
@@ -36,6 +40,7 @@ class NullAudioBackend final : public AudioBackend {
     void SetMasterVolume(float volume) override { masterVolume_ = volume; }
     void Update(float unscaledDelta) override;
 
+    // The latest plays, oldest first.
     const std::vector<PlayRecord>& plays() const { return plays_; }
     void ClearPlays() { plays_.clear(); }
     // Voices that have not finished.

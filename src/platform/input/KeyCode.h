@@ -1,4 +1,5 @@
-// Keys the game can ask about, independent of any window library.
+// Keys the game can ask about, independent of any window library: the keyboard's and a game
+// controller's.
 #pragma once
 
 namespace gpr {
@@ -73,6 +74,30 @@ enum class KeyCode {
     F10,
     F11,
     F12,
+    // A game controller's buttons, and its triggers and sticks pushed well past their rest, as
+    // keys held while any connected controller holds them.
+    GamepadA,
+    GamepadB,
+    GamepadX,
+    GamepadY,
+    GamepadBack,
+    GamepadStart,
+    GamepadLeftShoulder,
+    GamepadRightShoulder,
+    GamepadDpadUp,
+    GamepadDpadDown,
+    GamepadDpadLeft,
+    GamepadDpadRight,
+    GamepadLeftTrigger,
+    GamepadRightTrigger,
+    GamepadLeftStickLeft,
+    GamepadLeftStickRight,
+    GamepadLeftStickUp,
+    GamepadLeftStickDown,
+    GamepadRightStickLeft,
+    GamepadRightStickRight,
+    GamepadRightStickUp,
+    GamepadRightStickDown,
     Count  // number of key codes, not a key
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/app/Window.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/SdlGamepad.h"
 
 namespace gpr {
 
@@ -68,12 +69,15 @@ KeyCode MapKey(SDL_Keycode k) {
     }
 }
 
-// Translates SDL events; owns the mapping of SDL's 64-bit finger ids to small ones.
+// Translates SDL events; owns the mapping of SDL's 64-bit finger ids to small ones and the game
+// controllers.
 class SdlInputBridge {
   public:
-    SdlInputBridge(InputSystem& input, Window& window) : input_(input), window_(window) {}
+    SdlInputBridge(InputSystem& input, Window& window)
+        : input_(input), window_(window), gamepads_(input) {}
 
     void OnEvent(const SDL_Event& e) {
+        gamepads_.OnEvent(e);
         switch (e.type) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -160,6 +164,7 @@ class SdlInputBridge {
 
     InputSystem& input_;
     Window& window_;
+    SdlGamepads gamepads_;
     std::map<SDL_FingerID, int> fingers_;
 };
 

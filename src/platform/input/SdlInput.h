@@ -1,4 +1,5 @@
-// Feeds a window's keyboard, mouse and touch events into the engine's input system.
+// Feeds a window's keyboard, mouse, touch and game-controller events into the engine's input
+// system.
 // Platform-internal: the entry point (and tests) call it once the window exists.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cfenv>
-#include <cstdio>
+#include <charconv>
 
 namespace gpr {
 
@@ -127,9 +127,10 @@ bool Mathf::Approximately(float a, float b) {
 }
 
 std::string Mathf::FormatF2(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s = buf;
+    // to_chars ignores the C locale, so "." stays the decimal point everywhere.
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    std::string s(buf, res.ec == std::errc{} ? res.ptr : buf);
     if (s == "-0.00")
         s = "0.00";
     return s;
@@ -139,9 +140,9 @@ std::string Mathf::FormatN0(double v) {
     // Number formats round halves away from zero.
     double r = std::round(v);
     bool negative = r < 0.0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", std::fabs(r));
-    std::string out = GroupThousands(buf);
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::fixed, 0);
+    std::string out = GroupThousands(std::string(buf, res.ec == std::errc{} ? res.ptr : buf));
     return negative ? "-" + out : out;
 }
 

@@ -14,7 +14,7 @@ class Random {
     static void InitState(uint32_t seed);
     // Uniform float in [a, b], both ends included.
     static float Range(float a, float b);
-    // Uniform integer in [a, b); yields a when b equals a (and when b < a, as the engine does).
+    // Uniform integer in [a, b); a when the range is empty (b <= a), so callers need no check.
     static int Range(int a, int b);
     // Uniform float in [0, 1].
     static float value();

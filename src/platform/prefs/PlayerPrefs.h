@@ -2,6 +2,7 @@
 // kind's zero; a value of another kind reads as zero too. Every write is durable at once.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,9 +27,15 @@ class PrefsStore {
 // In-memory store for tests and for running on when the file store cannot be used.
 std::unique_ptr<PrefsStore> MakeMemoryPrefsStore();
 
-// SQLite file store. A corrupt file is moved aside (never deleted) and a fresh store made; an
-// unwritable location fails with a message, and the caller runs on a memory store.
+// SQLite file store. A file that cannot be read as this game's store (damaged, another
+// program's, rows that are not values) is moved aside under a name no other file has (never
+// deleted) and a fresh store made; an existing store that cannot be written is read and runs
+// on without saving; a location where no store can be made fails with a message, and the
+// caller runs on a memory store. Floats that are not finite are refused (said once per key).
 Result<std::unique_ptr<PrefsStore>> OpenSqlitePrefsStore(const std::string& path);
+
+// Marks a SQLite file as this game's store (PRAGMA application_id; "GPR1").
+inline constexpr int32_t kPrefsApplicationId = 0x47505231;
 
 // Default location: $XDG_DATA_HOME/gravel-peak-rally/prefs.sqlite, else
 // ~/.local/share/gravel-peak-rally/prefs.sqlite.

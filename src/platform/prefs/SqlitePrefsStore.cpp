@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <map>
+#include <set>
 #include <variant>
 
 #include "platform/app/Log.h"
@@ -17,6 +22,12 @@ namespace {
 
 enum Kind { kInt = 0, kFloat = 1, kText = 2 };
 using Value = std::variant<int, float, std::string>;
+
+// Bounds on what a store file can make the game hold in memory; the game's own keys and
+// texts are far smaller.
+constexpr int kMaxRows = 100000;
+constexpr int kMaxKeyBytes = 1024;
+constexpr int kMaxTextBytes = 1 << 20;
 
 // mkdir -p for the folder that holds path.
 Status MakeParentDirs(const std::string& path) {
@@ -33,9 +44,10 @@ Status MakeParentDirs(const std::string& path) {
     return Status::Ok();
 }
 
-bool FileExists(const std::string& path) {
+// Size of the file at path, or -1 when there is none.
+long long FileSize(const std::string& path) {
     struct stat st {};
-    return stat(path.c_str(), &st) == 0;
+    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
 std::string Timestamp() {
@@ -46,6 +58,82 @@ std::string Timestamp() {
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
 }
+
+// rename that fails with EEXIST instead of replacing a file that is already there.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // File systems without RENAME_NOREPLACE: a hard link cannot replace either.
+    if (link(from.c_str(), to.c_str()) != 0)
+        return -1;
+    return unlink(from.c_str());
+}
+
+// Moves a damaged store and its WAL aside under a name no file has yet; returns that name.
+// The shared-memory index holds nothing of the player's and is dropped; so is an empty WAL.
+Result<std::string> MoveAside(const std::string& path) {
+    const std::string base = path + ".corrupt-" + Timestamp();
+    std::string aside;
+    for (int n = 1; aside.empty(); ++n) {
+        if (n > 1000)
+            return Result<std::string>::Fail("no free name for a backup beside " + path);
+        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        if (FileSize(candidate + "-wal") >= 0)
+            continue;
+        if (RenameNoReplace(path, candidate) == 0)
+            aside = candidate;
+        else if (errno != EEXIST)
+            return Result<std::string>::Fail(std::strerror(errno));
+    }
+    const std::string wal = path + "-wal";
+    long long walSize = FileSize(wal);
+    // A WAL left beside the fresh store would be replayed into it.
+    if (walSize > 0 && RenameNoReplace(wal, aside + "-wal") != 0)
+        return Result<std::string>::Fail("cannot move " + wal + " aside: " + std::strerror(errno));
+    if (walSize == 0 && unlink(wal.c_str()) != 0 && errno != ENOENT)
+        return Result<std::string>::Fail("cannot remove " + wal + ": " + std::strerror(errno));
+    unlink((path + "-shm").c_str());
+    return aside;
+}
+
+// What stopped a store from opening.
+enum class Problem { kNone, kDamaged, kUnwritable, kOther };
+
+struct Outcome {
+    Problem problem = Problem::kNone;
+    std::string message;
+    explicit operator bool() const { return problem == Problem::kNone; }
+};
+
+// One prepared statement, finalized when it goes out of scope.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) {
+        rc_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(st_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return rc_ == SQLITE_OK; }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return ok() ? sqlite3_step(st_) : rc_; }
+    sqlite3_stmt* get() const { return st_; }
+    std::string Text(int col) const {
+        const unsigned char* t = sqlite3_column_text(st_, col);
+        return t != nullptr ? std::string(reinterpret_cast<const char*>(t),
+                                          static_cast<size_t>(sqlite3_column_bytes(st_, col)))
+                            : std::string();
+    }
+
+  private:
+    sqlite3_stmt* st_ = nullptr;
+    int rc_;
+};
+
+// The prefs table's shape in the file.
+enum class Shape { kMissing, kRight, kWrong };
 
 class SqlitePrefsStore final : public PrefsStore {
   public:
@@ -58,29 +146,42 @@ class SqlitePrefsStore final : public PrefsStore {
         using R = Result<std::unique_ptr<PrefsStore>>;
         if (Status s = MakeParentDirs(path); !s)
             return R::Fail(s.error());
+        const long long sizeBefore = FileSize(path);
         std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(path));
-        std::string err;
-        if (store->Init(err))
+        Outcome o = store->OpenWritable();
+        if (o) {
+            if (sizeBefore == 0 && store->cache_.empty()) {
+                Log::Error("Saved settings at " + path +
+                           " were empty (0 bytes): settings and progress start afresh.");
+            }
             return std::unique_ptr<PrefsStore>(std::move(store));
-        if (!store->corrupt_)
-            return R::Fail(err);
-        // A damaged file: keep it for inspection, start a fresh store beside it.
+        }
+        if (o.problem == Problem::kUnwritable && sizeBefore > 0) {
+            // Play with what was saved; changes last until the game ends.
+            store.reset(new SqlitePrefsStore(path));
+            Outcome read = store->OpenReadOnly();
+            if (read) {
+                Log::Error("Settings and progress cannot be saved: " + o.message +
+                           ". The saved ones are used and the game runs on without saving.");
+                return std::unique_ptr<PrefsStore>(std::move(store));
+            }
+            if (read.problem == Problem::kDamaged)
+                o = read;
+        }
+        if (o.problem != Problem::kDamaged)
+            return R::Fail(o.message);
+        // Not readable as this game's store: keep it for inspection, start afresh beside it.
         store.reset();
-        std::string aside = path + ".corrupt-" + Timestamp();
-        if (std::rename(path.c_str(), aside.c_str()) != 0) {
-            return R::Fail("store " + path +
-                           " is damaged and cannot be moved aside: " + std::strerror(errno));
+        auto aside = MoveAside(path);
+        if (!aside) {
+            return R::Fail("store " + path + " is damaged (" + o.message +
+                           ") and cannot be moved aside: " + aside.error());
         }
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::string side = path + suffix;
-            if (FileExists(side))
-                std::rename(side.c_str(), (aside + suffix).c_str());
-        }
-        Log::Error("Saved settings at " + path + " were damaged (" + err + "); moved to " + aside +
-                   " and starting afresh.");
+        Log::Error("Saved settings at " + path + " were damaged (" + o.message + "); moved to " +
+                   aside.value() + " and starting afresh.");
         store.reset(new SqlitePrefsStore(path));
-        if (!store->Init(err))
-            return R::Fail(err);
+        if (Outcome fresh = store->OpenWritable(); !fresh)
+            return R::Fail(fresh.message);
         return std::unique_ptr<PrefsStore>(std::move(store));
     }
 
@@ -90,7 +191,17 @@ class SqlitePrefsStore final : public PrefsStore {
     bool HasKey(std::string_view key) const override { return cache_.find(key) != cache_.end(); }
 
     void SetInt(std::string_view key, int v) override { Write(key, v); }
-    void SetFloat(std::string_view key, float v) override { Write(key, v); }
+    void SetFloat(std::string_view key, float v) override {
+        if (!std::isfinite(v)) {
+            // It could not be read back as a number; the last good value stays.
+            if (refusedKeys_.insert(std::string(key)).second) {
+                Log::Error("Not saving " + std::string(key) + ": " + std::to_string(v) +
+                           " is not a finite number");
+            }
+            return;
+        }
+        Write(key, v);
+    }
     void SetString(std::string_view key, std::string_view v) override {
         Write(key, std::string(v));
     }
@@ -98,19 +209,56 @@ class SqlitePrefsStore final : public PrefsStore {
   private:
     explicit SqlitePrefsStore(std::string path) : path_(std::move(path)) {}
 
-    bool Fail(std::string& err, const std::string& what) {
-        int code = sqlite3_errcode(db_);
-        corrupt_ = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-        err = what + ": " + sqlite3_errmsg(db_);
-        return false;
+    // The outcome of the last SQLite call, sorted by what it means for the player's file.
+    Outcome Failed(const std::string& what) const {
+        int code = sqlite3_errcode(db_) & 0xff;
+        Outcome o;
+        o.message = what + ": " + sqlite3_errmsg(db_);
+        switch (code) {
+            case SQLITE_NOTADB:
+            case SQLITE_CORRUPT:
+            case SQLITE_FORMAT:
+            case SQLITE_SCHEMA:
+                o.problem = Problem::kDamaged;
+                break;
+            case SQLITE_READONLY:
+            case SQLITE_CANTOPEN:
+            case SQLITE_PERM:
+            case SQLITE_AUTH:
+            case SQLITE_IOERR:
+            case SQLITE_FULL:
+                o.problem = Problem::kUnwritable;
+                break;
+            default:
+                o.problem = Problem::kOther;
+        }
+        return o;
+    }
+    static Outcome Damaged(std::string message) { return {Problem::kDamaged, std::move(message)}; }
+
+    bool Connect(const std::string& name, int flags) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+        if (db_ != nullptr) {
+            // A file that turns out not to be ours must not be checkpointed into on close,
+            // nor run what its schema holds.
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            sqlite3_busy_timeout(db_, 2000);
+        }
+        return rc == SQLITE_OK;
     }
 
-    bool Init(std::string& err) {
-        if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
-            return Fail(err, "cannot open " + path_);
-        }
-        sqlite3_busy_timeout(db_, 2000);
+    Outcome OpenWritable() {
+        if (!Connect(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+            return Failed("cannot open " + path_);
+        int32_t id = 0;
+        if (Outcome o = Validate(id); !o)
+            return o;
+        if (sqlite3_db_readonly(db_, "main") == 1)
+            return {Problem::kUnwritable, path_ + " is read-only"};
         // WAL + FULL: each committed write survives a crash or a kill of the process.
         const char* setup =
             "PRAGMA journal_mode=WAL;"
@@ -119,61 +267,171 @@ class SqlitePrefsStore final : public PrefsStore {
             "  key TEXT PRIMARY KEY NOT NULL,"
             "  kind INTEGER NOT NULL,"
             "  value) WITHOUT ROWID;";  // no declared type: values keep their own kind
-        if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            return Fail(err, "cannot prepare " + path_);
+        if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return Failed("cannot prepare " + path_);
+        if (id != kPrefsApplicationId) {
+            std::string mark = "PRAGMA application_id=" + std::to_string(kPrefsApplicationId);
+            if (sqlite3_exec(db_, mark.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                return Failed("cannot mark " + path_);
         }
-        if (!Check(err) || !Load(err))
-            return false;
         if (sqlite3_prepare_v2(db_,
                                "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                                "ON CONFLICT(key) DO UPDATE SET kind = ?2, value = ?3",
                                -1, &upsert_, nullptr) != SQLITE_OK) {
-            return Fail(err, "cannot prepare writes to " + path_);
+            return Failed("cannot prepare writes to " + path_);
         }
-        return true;
+        // Ours now: closing may fold the WAL back into the file again.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return {};
     }
 
-    bool Check(std::string& err) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
-            return Fail(err, "cannot check " + path_);
+    // Reads a store that cannot be written; in a folder without write access a WAL-mode file
+    // is only readable as immutable (a cleanly closed store has everything in the file).
+    Outcome OpenReadOnly() {
+        readOnly_ = true;
+        int32_t id = 0;
+        Outcome o;
+        if (Connect(path_, SQLITE_OPEN_READONLY)) {
+            o = Validate(id);
+            if (o || o.problem == Problem::kDamaged)
+                return o;
+        } else {
+            o = Failed("cannot open " + path_);
         }
-        bool ok = sqlite3_step(st) == SQLITE_ROW &&
-                  std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
-        sqlite3_finalize(st);
-        if (!ok) {
-            corrupt_ = true;
-            err = "integrity check of " + path_ + " failed";
+        std::string uri = "file:";
+        for (char c : path_) {
+            if (c == '%' || c == '?' || c == '#')
+                uri += c == '%' ? "%25" : c == '?' ? "%3f" : "%23";
+            else
+                uri += c;
         }
-        return ok;
+        uri += "?immutable=1";
+        if (!Connect(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI))
+            return Failed("cannot open " + path_);
+        cache_.clear();
+        return Validate(id);
     }
 
-    bool Load(std::string& err) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) !=
-            SQLITE_OK) {
-            return Fail(err, "cannot read " + path_);
+    // Checks that the file is whole and this game's, and reads every value into the cache.
+    Outcome Validate(int32_t& id) {
+        {
+            Statement check(db_, "PRAGMA quick_check");
+            int rc = check.Step();
+            if (rc != SQLITE_ROW)
+                return Failed("cannot check " + path_);
+            if (check.Text(0) != "ok")
+                return Damaged("integrity check of " + path_ + " failed");
         }
+        {
+            Statement app(db_, "PRAGMA application_id");
+            if (app.Step() != SQLITE_ROW)
+                return Failed("cannot read " + path_);
+            id = sqlite3_column_int(app.get(), 0);
+        }
+        bool otherObjects = false;
+        Shape shape = Shape::kMissing;
+        {
+            Statement schema(
+                db_, "SELECT name FROM sqlite_schema WHERE substr(name, 1, 7) <> 'sqlite_'");
+            int rc;
+            while ((rc = schema.Step()) == SQLITE_ROW) {
+                if (schema.Text(0) != "prefs")
+                    otherObjects = true;
+            }
+            if (rc != SQLITE_DONE)
+                return Failed("cannot read " + path_);
+        }
+        if (Outcome o = ReadShape(shape); !o)
+            return o;
+        if (id == kPrefsApplicationId) {
+            if (shape == Shape::kWrong)
+                return Damaged("its prefs table has other columns than this game's");
+        } else if (id != 0) {
+            return Damaged("it belongs to another program (application id " + std::to_string(id) +
+                           ")");
+        } else if (otherObjects || shape == Shape::kWrong) {
+            // Unmarked: a store from before the mark has exactly the prefs table.
+            return Damaged("it is not this game's store");
+        }
+        return shape == Shape::kRight ? Load() : Outcome{};
+    }
+
+    Outcome ReadShape(Shape& shape) {
+        struct Column {
+            const char* name;
+            const char* type;
+            int notNull;
+            int pk;
+        };
+        static const Column kColumns[] = {
+            {"key", "TEXT", 1, 1}, {"kind", "INTEGER", 1, 0}, {"value", "", 0, 0}};
+        Statement info(db_, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs')");
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            switch (sqlite3_column_int(st, 1)) {
-                case kInt:
-                    cache_[key] = static_cast<int>(sqlite3_column_int64(st, 2));
+        int n = 0;
+        bool right = true;
+        while ((rc = info.Step()) == SQLITE_ROW) {
+            if (n < 3) {
+                const Column& c = kColumns[n];
+                right = right && info.Text(0) == c.name && info.Text(1) == c.type &&
+                        sqlite3_column_int(info.get(), 2) == c.notNull &&
+                        sqlite3_column_int(info.get(), 3) == c.pk;
+            }
+            ++n;
+        }
+        if (rc != SQLITE_DONE)
+            return Failed("cannot read " + path_);
+        shape = n == 0 ? Shape::kMissing : (right && n == 3) ? Shape::kRight : Shape::kWrong;
+        return {};
+    }
+
+    Outcome Load() {
+        Statement st(db_, "SELECT key, kind, value FROM prefs");
+        int rc;
+        int rows = 0;
+        while ((rc = st.Step()) == SQLITE_ROW) {
+            sqlite3_stmt* s = st.get();
+            if (++rows > kMaxRows)
+                return Damaged("it holds more than " + std::to_string(kMaxRows) + " values");
+            if (sqlite3_column_type(s, 0) != SQLITE_TEXT)
+                return Damaged("row " + std::to_string(rows) + " has no text key");
+            std::string key = st.Text(0);
+            if (key.size() > static_cast<size_t>(kMaxKeyBytes)) {
+                return Damaged("row " + std::to_string(rows) + " has a key longer than " +
+                               std::to_string(kMaxKeyBytes) + " bytes");
+            }
+            const int valueType = sqlite3_column_type(s, 2);
+            const std::string where = "value of " + key;
+            switch (sqlite3_column_type(s, 1) == SQLITE_INTEGER ? sqlite3_column_int64(s, 1) : -1) {
+                case kInt: {
+                    sqlite3_int64 v = sqlite3_column_int64(s, 2);
+                    if (valueType != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+                        v > std::numeric_limits<int>::max())
+                        return Damaged(where + " is not a 32-bit integer");
+                    cache_[key] = static_cast<int>(v);
                     break;
-                case kFloat:
-                    cache_[key] = static_cast<float>(sqlite3_column_double(st, 2));
-                    break;
-                default: {
-                    const unsigned char* t = sqlite3_column_text(st, 2);
-                    cache_[key] = std::string(t != nullptr ? reinterpret_cast<const char*>(t) : "");
                 }
+                case kFloat: {
+                    double v = sqlite3_column_double(s, 2);
+                    if ((valueType != SQLITE_FLOAT && valueType != SQLITE_INTEGER) ||
+                        !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+                        return Damaged(where + " is not a float");
+                    cache_[key] = static_cast<float>(v);
+                    break;
+                }
+                case kText:
+                    if (valueType != SQLITE_TEXT || sqlite3_column_bytes(s, 2) > kMaxTextBytes) {
+                        return Damaged(where + " is not a text of at most " +
+                                       std::to_string(kMaxTextBytes) + " bytes");
+                    }
+                    cache_[key] = st.Text(2);
+                    break;
+                default:
+                    return Damaged(key + " has an unknown kind");
             }
         }
-        sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
-            return Fail(err, "cannot read " + path_);
-        return true;
+            return Failed("cannot read " + path_);
+        return {};
     }
 
     template <typename T>
@@ -186,6 +444,12 @@ class SqlitePrefsStore final : public PrefsStore {
     }
 
     void Write(std::string_view key, Value v) {
+        if (!readOnly_)
+            Store(key, v);
+        cache_[std::string(key)] = std::move(v);
+    }
+
+    void Store(std::string_view key, const Value& v) {
         sqlite3_reset(upsert_);
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (const int* i = std::get_if<int>(&v)) {
@@ -205,14 +469,14 @@ class SqlitePrefsStore final : public PrefsStore {
             Log::Error("Cannot save settings to " + path_ + ": " + sqlite3_errmsg(db_));
         }
         sqlite3_reset(upsert_);
-        cache_[std::string(key)] = std::move(v);
     }
 
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, Value, std::less<>> cache_;
-    bool corrupt_ = false;
+    std::set<std::string, std::less<>> refusedKeys_;
+    bool readOnly_ = false;  // the file cannot be written: values live in the cache only
     bool writeFailureReported_ = false;
 };
 

@@ -72,18 +72,31 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return flip * CameraToWorld(transform()).inverse();
 }
 
+float Camera::HeightScale() const {
+    float a = aspect();
+    return minAspect > a ? minAspect / a : 1.0f;
+}
+
+float Camera::effectiveFieldOfView() const {
+    float k = HeightScale();
+    if (k == 1.0f)
+        return fieldOfView;
+    return 2.0f * std::atan(std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * k) * Mathf::Rad2Deg;
+}
+
 Matrix4x4 Camera::projectionMatrix() const {
     if (orthographic) {
-        float h = orthographicSize;
+        float h = orthographicSize * HeightScale();
         float w = h * aspect();
         return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
     }
-    return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+    return Matrix4x4::Perspective(effectiveFieldOfView(), aspect(), nearClipPlane, farClipPlane);
 }
 
 Vector2 Camera::HalfExtentsAt(float distance) const {
     float h =
         orthographic ? orthographicSize : distance * std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    h *= HeightScale();
     return {h * aspect(), h};
 }
 

@@ -26,7 +26,10 @@ class Camera : public Component {
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view height, world units (orthographic)
     float fieldOfView = 60.0f;      // vertical, degrees (perspective)
-    float nearClipPlane = 0.3f;     // world units along forward
+    // On a rectangle narrower than this width / height (a phone held upright) the view grows
+    // in height until it is as wide as this aspect would make it; 0: the height stays fixed.
+    float minAspect = 0.0f;
+    float nearClipPlane = 0.3f;  // world units along forward
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.53f, 0.75f, 0.92f, 1.0f};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
@@ -58,9 +61,15 @@ class Camera : public Component {
     Vector3 ScreenToViewportPoint(const Vector3& screen) const;
     // Half size of the view (x, y) in world units at a distance along forward.
     Vector2 HalfExtentsAt(float distance) const;
+    // The vertical field of view drawn, in degrees: fieldOfView, widened for minAspect.
+    float effectiveFieldOfView() const;
 
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    // How much minAspect stretches the view's height on this rectangle (1: not at all).
+    float HeightScale() const;
 };
 
 }  // namespace gpr

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -16,7 +17,13 @@ namespace gpr {
 
 namespace {
 
-constexpr const char* kMeshVs = R"(#version 330 core
+// The shaders are written in the common subset of GLSL 3.30 core and GLSL ES 3.00; only the
+// version line differs, chosen by the context they are compiled for. Fragment shaders state
+// their float precision, which ES requires and desktop GL accepts and ignores.
+constexpr const char* kDesktopHeader = "#version 330 core\n";
+constexpr const char* kEsHeader = "#version 300 es\n";
+
+constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -32,7 +39,8 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFs = R"(#version 330 core
+constexpr const char* kMeshFs = R"(
+precision highp float;
 in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -53,7 +61,7 @@ void main() {
 }
 )";
 
-constexpr const char* kQuadVs = R"(#version 330 core
+constexpr const char* kQuadVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -67,7 +75,8 @@ void main() {
 }
 )";
 
-constexpr const char* kQuadFs = R"(#version 330 core
+constexpr const char* kQuadFs = R"(
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -82,9 +91,10 @@ constexpr int kMaxQuadsPerDraw = 16384;
 // Cache entries of meshes and textures nobody holds are freed this often.
 constexpr long kSweepEveryFrames = 60;
 
-Result<GLuint> Compile(GLenum type, const char* src) {
+Result<GLuint> Compile(GLenum type, const char* header, const char* body) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {header, body};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -97,11 +107,11 @@ Result<GLuint> Compile(GLenum type, const char* src) {
     return s;
 }
 
-Result<GLuint> Link(const char* vs, const char* fs) {
-    auto v = Compile(GL_VERTEX_SHADER, vs);
+Result<GLuint> Link(const char* header, const char* vs, const char* fs) {
+    auto v = Compile(GL_VERTEX_SHADER, header, vs);
     if (!v)
         return Result<GLuint>::Fail(v.error());
-    auto f = Compile(GL_FRAGMENT_SHADER, fs);
+    auto f = Compile(GL_FRAGMENT_SHADER, header, fs);
     if (!f) {
         glDeleteShader(v.value());
         return Result<GLuint>::Fail(f.error());
@@ -121,6 +131,28 @@ Result<GLuint> Link(const char* vs, const char* fs) {
         return Result<GLuint>::Fail(std::string("shader does not link: ") + log);
     }
     return p;
+}
+
+// Which kind of context is current, from its version string ("OpenGL ES 3.2 Mesa ..." or
+// "4.5 (Core Profile) Mesa ..."); fails below OpenGL ES 3.0 or OpenGL 3.3.
+Result<bool> CurrentContextIsEs() {
+    const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (v == nullptr)
+        return Result<bool>::Fail("no OpenGL context is current");
+    std::string version(v);
+    const std::string esPrefix = "OpenGL ES ";
+    const bool es = version.rfind(esPrefix, 0) == 0;
+    const std::string number = es ? version.substr(esPrefix.size()) : version;
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(number.c_str(), "%d.%d", &major, &minor) != 2)
+        return Result<bool>::Fail("unreadable OpenGL version \"" + version + "\"");
+    const bool enough = es ? major >= 3 : (major > 3 || (major == 3 && minor >= 3));
+    if (!enough) {
+        return Result<bool>::Fail("OpenGL " + version + " is too old: " +
+                                  (es ? "OpenGL ES 3.0" : "OpenGL 3.3") + " or newer is needed");
+    }
+    return es;
 }
 
 template <typename T, typename U>
@@ -143,7 +175,8 @@ struct GlRenderBackend::Impl {
         std::weak_ptr<Texture> owner;
         uint64_t version = 0;
         GLuint id = 0;
-        TextureWrapMode wrap = TextureWrapMode::Repeat;
+        TextureWrapMode wrapU = TextureWrapMode::Repeat;
+        TextureWrapMode wrapV = TextureWrapMode::Repeat;
         FilterMode filter = FilterMode::Bilinear;
         bool hasMips = false;
     };
@@ -242,9 +275,11 @@ struct GlRenderBackend::Impl {
     }
 
     void ApplySampling(GpuTexture& g, const Texture& t) {
-        GLint wrap = t.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        auto wrap = [](TextureWrapMode m) {
+            return m == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        };
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(t.wrapModeU));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(t.wrapModeV));
         GLint mag = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         GLint min = mag;
         if (t.filterMode == FilterMode::Trilinear) {
@@ -256,7 +291,8 @@ struct GlRenderBackend::Impl {
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-        g.wrap = t.wrapMode;
+        g.wrapU = t.wrapModeU;
+        g.wrapV = t.wrapModeV;
         g.filter = t.filterMode;
     }
 
@@ -277,7 +313,8 @@ struct GlRenderBackend::Impl {
                          GL_UNSIGNED_BYTE, t->pixels().data());
             ++frame.textureUploads;
             ApplySampling(g, *t);
-        } else if (g.wrap != t->wrapMode || g.filter != t->filterMode) {
+        } else if (g.wrapU != t->wrapModeU || g.wrapV != t->wrapModeV ||
+                   g.filter != t->filterMode) {
             ApplySampling(g, *t);
         }
     }
@@ -323,11 +360,15 @@ Result<std::unique_ptr<GlRenderBackend>> GlRenderBackend::Create(SizeQuery drawa
     using R = Result<std::unique_ptr<GlRenderBackend>>;
     auto impl = std::make_unique<Impl>();
     impl->sizeQuery = std::move(drawableSize);
-    auto mesh = Link(kMeshVs, kMeshFs);
+    auto es = CurrentContextIsEs();
+    if (!es)
+        return R::Fail(es.error());
+    const char* header = es.value() ? kEsHeader : kDesktopHeader;
+    auto mesh = Link(header, kMeshVs, kMeshFs);
     if (!mesh)
         return R::Fail(mesh.error());
     impl->meshProgram = mesh.value();
-    auto quad = Link(kQuadVs, kQuadFs);
+    auto quad = Link(header, kQuadVs, kQuadFs);
     if (!quad)
         return R::Fail(quad.error());
     impl->quadProgram = quad.value();

@@ -1,4 +1,5 @@
-// OpenGL 3.3 core backend (the subset that maps onto OpenGL ES 3). Platform-internal.
+// OpenGL backend for a 3.3 core or an OpenGL ES 3.0 context: one code path in the subset both
+// share; the shaders' version line follows the context. Platform-internal.
 // Needs the window's context current on the calling thread for its whole life.
 #pragma once
 
@@ -14,7 +15,8 @@ class GlRenderBackend final : public RenderBackend {
   public:
     // Reports the drawable size of the window the context belongs to.
     using SizeQuery = std::function<void(int& width, int& height)>;
-    // Compiles the shaders and creates the shared buffers; fails with the driver's message.
+    // Compiles the shaders for the current context and creates the shared buffers; fails with
+    // the driver's message, or when the context is older than OpenGL 3.3 or OpenGL ES 3.0.
     static Result<std::unique_ptr<GlRenderBackend>> Create(SizeQuery drawableSize);
     ~GlRenderBackend() override;
 

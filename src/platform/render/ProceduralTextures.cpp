@@ -181,7 +181,7 @@ std::shared_ptr<Texture> ProceduralTextures::SoftCircle(int size) {
             }
         }
     });
-    t->wrapMode = TextureWrapMode::Clamp;
+    t->SetWrapMode(TextureWrapMode::Clamp);
     t->filterMode = FilterMode::Bilinear;
     return t;
 }
@@ -222,6 +222,7 @@ std::shared_ptr<Texture> ProceduralTextures::HillSilhouette(int width, int heigh
         }
     });
     t->filterMode = FilterMode::Bilinear;
+    t->wrapModeV = TextureWrapMode::Clamp;  // the clear sky above the ridge stays off its foot
     return t;
 }
 

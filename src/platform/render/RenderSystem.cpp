@@ -445,8 +445,14 @@ void RenderSystem::DrawFrameStats() {
     const float left = 8.0f;
     const float top = static_cast<float>(screenHeight_) - 8.0f;
     const float graphH = 60.0f;
-    const float panelW = 2.0f * static_cast<float>(kFrameHistory) + 16.0f;
-    o.DrawRect(Rect(left - 4, top - 30 - graphH - 8, std::max(panelW, 330.0f), 30 + graphH + 12),
+    // The panel holds the measured text and the graph under it, with a margin all round.
+    const float textW = static_cast<float>(stb_easy_font_width(text)) * scale;
+    const float textH = static_cast<float>(stb_easy_font_height(text)) * scale;
+    const float graphW = 2.0f * static_cast<float>(kFrameHistory);
+    const float margin = 6.0f;
+    const float panelW = std::max(textW, graphW) + 2.0f * margin;
+    const float base = top - textH - margin - graphH;
+    o.DrawRect(Rect(left - margin, base - margin, panelW, top + margin - (base - margin)),
                Color(0, 0, 0, 0.6f));
 
     // stb_easy_font: quads of (x, y, z, rgba) with y growing downwards, 7 px per line.
@@ -471,7 +477,6 @@ void RenderSystem::DrawFrameStats() {
     }
 
     // Frame-time graph, oldest on the left; the line marks 60 fps.
-    const float base = top - 30 - graphH;
     const float msToPx = graphH / 33.3f;
     for (size_t i = 0; i < kFrameHistory; ++i) {
         float t = frameTimes_[(frameTimeNext_ + i) % kFrameHistory] * 1000.0f;

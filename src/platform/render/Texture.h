@@ -34,8 +34,13 @@ class Texture {
     Status SavePNG(const std::string& path) const;
 
     std::string name;
-    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+    // Across (u) and up (v) separately: a strip that repeats sideways but must not bleed its
+    // top row into its bottom one clamps only v.
+    TextureWrapMode wrapModeU = TextureWrapMode::Repeat;
+    TextureWrapMode wrapModeV = TextureWrapMode::Repeat;
     FilterMode filterMode = FilterMode::Trilinear;
+    // Both axes at once.
+    void SetWrapMode(TextureWrapMode mode) { wrapModeU = wrapModeV = mode; }
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -393,6 +393,13 @@ bool Engine::HasScene(std::string_view name) const {
     return FindSceneEntry(name) != nullptr;
 }
 
+std::vector<std::string> Engine::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : sceneRegistry_)
+        names.push_back(e.name);
+    return names;
+}
+
 void Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
     if (FindSceneEntry(name) == nullptr) {
         Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");

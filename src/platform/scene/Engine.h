@@ -96,6 +96,8 @@ class Engine {
     // Registers a scene; buildIndex -1 keeps it out of the build list (reachable by name).
     void RegisterScene(std::string name, int buildIndex, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
+    // Names of the registered scenes, in the order they were registered.
+    std::vector<std::string> sceneNames() const;
     // Queues a load applied at the end of this frame. Unknown scenes are logged and ignored.
     void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
@@ -276,7 +278,8 @@ struct SceneEntry {
     Engine::SceneBuilder builder;
 };
 
-// Facades over the current engine.
+// Free functions over Engine::Current(), so components can destroy and find objects without
+// holding the engine.
 void Destroy(GameObject* go, float delay = 0.0f);
 void Destroy(Component* c, float delay = 0.0f);
 void DestroyImmediate(GameObject* go);

@@ -67,6 +67,20 @@ float Time::fixedStepAlpha() {
     return static_cast<float>(a < 0.0 ? 0.0 : (a >= 1.0 ? 0.999999 : a));
 }
 
+Time::Clocks Time::SaveClocks() {
+    const Clock& c = C();
+    return {c.time, c.unscaledTime, c.accumulator, c.timeScale, c.frameCount};
+}
+
+void Time::RestoreClocks(const Clocks& clocks) {
+    Clock& c = C();
+    c.time = clocks.time;
+    c.unscaledTime = clocks.unscaledTime;
+    c.accumulator = clocks.accumulator;
+    c.timeScale = clocks.timeScale;
+    c.frameCount = clocks.frameCount;
+}
+
 void Time::ResetForEngine() {
     C() = Clock{};
 }

@@ -25,6 +25,18 @@ class Time {
     static float fixedStepAlpha();
     static bool inFixedTimeStep();
 
+    // The clocks between two frames: a recorded run keeps them from its start, and its replay
+    // resumes them there, so every step falls where it fell.
+    struct Clocks {
+        double time = 0.0;          // scaled seconds
+        double unscaledTime = 0.0;  // seconds
+        double accumulator = 0.0;   // scaled seconds towards the next fixed step
+        float timeScale = 1.0f;
+        int frameCount = 0;
+    };
+    static Clocks SaveClocks();
+    static void RestoreClocks(const Clocks& clocks);
+
     // Engine side: reset for a new engine, and advance the clocks.
     static void ResetForEngine();
     static void BeginFrame(float unscaledDelta);

@@ -3,25 +3,21 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <sys/stat.h>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "platform/app/Log.h"
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/DataPath.h"
 
 namespace gpr {
 
 namespace {
 
-std::string& DataDir() {
-    static std::string dir = GPR_DEFAULT_DATA_DIR;
-    return dir;
-}
-
-bool FileExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+// A font list is a few lines; a font file a few megabytes.
+constexpr size_t kMaxFontListBytes = 64u << 10;
+constexpr size_t kMaxFontFileBytes = 32u << 20;
 
 // Number of code points in UTF-8 text (continuation bytes do not count).
 int CodePoints(std::string_view s) {
@@ -111,7 +107,7 @@ class TtfFontBackend final : public FontBackend {
             SDL_FreeSurface(s);
         }
         auto tex = std::make_shared<Texture>(width, height, std::move(rgba));
-        tex->wrapMode = TextureWrapMode::Clamp;
+        tex->SetWrapMode(TextureWrapMode::Clamp);
         tex->filterMode = FilterMode::Bilinear;
         return tex;
     }
@@ -136,32 +132,40 @@ class TtfFontBackend final : public FontBackend {
 }  // namespace
 
 Result<FontList> FontList::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        return Result<FontList>::Fail(path + ": cannot read the font list");
+    Result<std::string> text = ReadTextFile(path, kMaxFontListBytes);
+    if (!text)
+        return Result<FontList>::Fail(text.error() + " (the font list)");
     std::string folder = path.substr(0, path.find_last_of('/') + 1);
     FontList list;
+    std::istringstream in(text.value());
     std::string line;
-    while (std::getline(in, line)) {
+    for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
         std::istringstream fields(line);
         std::string name;
         std::string file;
         if (!(fields >> name >> file) || name[0] == '#')
             continue;
-        if (file[0] != '/')
-            file = folder + file;
-        if (list.fonts_.count(name) == 0 && FileExists(file))
+        if (file[0] != '/') {
+            // A font shipped with the data stays inside the data folder; absolute names are
+            // the system's font files, which the list exists to find.
+            Result<std::string> inside =
+                ResolveDataPath(DataDirectory::Path(), folder.empty() ? "." : folder, file);
+            if (!inside) {
+                Log::Warning(path + ": line " + std::to_string(lineNumber) + ": " + inside.error() +
+                             "; the line is left out");
+                continue;
+            }
+            file = inside.value();
+        }
+        // Only a regular file of bounded size reaches the font library.
+        if (list.fonts_.count(name) == 0 && CheckDataFile(file, kMaxFontFileBytes))
             list.fonts_[name] = file;
     }
     return list;
 }
 
 std::string FontList::DefaultPath() {
-    return DataDir() + "/fonts/fonts.list";
-}
-
-void FontList::SetDataDirectory(std::string dir) {
-    DataDir() = std::move(dir);
+    return DataDirectory::Path() + "/fonts/fonts.list";
 }
 
 std::string FontList::PathOf(std::string_view font) const {

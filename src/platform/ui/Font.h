@@ -21,11 +21,13 @@ inline constexpr const char* kBoldFont = "DejaVuSans-Bold";
 // Font names to font files.
 class FontList {
   public:
-    // Reads a list file; relative paths are taken from the list's own folder.
+    // Reads a list file (at most 64 KiB). Relative paths are taken from the list's own folder
+    // and must stay inside the data folder (a line that leaves it is reported and left out);
+    // absolute paths name system font files. A font keeps the first of its files that is a
+    // regular file of at most 32 MiB.
     static Result<FontList> Load(const std::string& path);
-    // data/fonts/fonts.list of the data folder.
+    // fonts/fonts.list of the data folder.
     static std::string DefaultPath();
-    static void SetDataDirectory(std::string dir);
 
     // The file of a font, or empty when the list has no existing file for it.
     std::string PathOf(std::string_view font) const;

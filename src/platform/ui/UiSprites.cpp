@@ -195,7 +195,7 @@ std::shared_ptr<Texture> UiSprites::PaintShape(int w, int h,
         }
     }
     auto tex = std::make_shared<Texture>(w, h, std::move(rgba));
-    tex->wrapMode = TextureWrapMode::Clamp;
+    tex->SetWrapMode(TextureWrapMode::Clamp);
     tex->filterMode = FilterMode::Bilinear;
     return tex;
 }

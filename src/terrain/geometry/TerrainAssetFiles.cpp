@@ -1,9 +1,13 @@
 #include "terrain/geometry/TerrainAssetFiles.h"
 
+#include <filesystem>
 #include <map>
 
+#include "platform/app/Log.h"
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/AssetJson.h"
+#include "platform/assets/DataPath.h"
+#include "terrain/geometry/TerrainLimits.h"
 
 namespace gpr {
 
@@ -12,13 +16,32 @@ namespace {
 constexpr int kColliderCount = 2;
 constexpr int kModeCount = 3;
 
-// PrefabRule files read during one load, by resolved path, so that references share a rule.
-using RuleCache = std::map<std::string, std::shared_ptr<PrefabRule>>;
+// PrefabRule files read during one load, by resolved path, so that references share a rule
+// (and a file that fails is read once).
+using RuleCache = std::map<std::string, Result<std::shared_ptr<PrefabRule>>>;
+
+// One load: the folder references must stay in, the rules read so far, and the messages of
+// referenced files that were left out.
+struct LoadContext {
+    std::string root;
+    RuleCache rules;
+    std::vector<std::string> leftOut;
+};
 
 struct ReadContext {
     const std::string& file;
-    RuleCache& rules;
+    LoadContext& load;
 };
+
+// Largest file of each asset type: the lists of a spline or a clone pool may be long, the
+// other assets are a few lines.
+template <TerrainAsset T>
+constexpr size_t MaxFileBytes() {
+    if constexpr (std::same_as<T, SplineData> || std::same_as<T, PrefabPoolData>)
+        return kMaxDataFileBytes;
+    else
+        return size_t{256} << 10;
+}
 
 // The element as a JSON object, or nullptr after recording the problem.
 const AssetJson* ElementObject(AssetErrors& errors, const AssetJson& element,
@@ -74,11 +97,7 @@ void ReadCap(FieldReader& parent, std::string_view name, Cap& cap) {
 }
 
 void ReadFields(FieldReader& r, TerrainDataCea& t, ReadContext&) {
-    if (r.Float("segmentsLength", t.segmentsLength) && !(t.segmentsLength > 0.0f)) {
-        // Sampling divides by it and the noise profile steps by it.
-        r.errors().Fail("segmentsLength",
-                        "must be greater than 0, found " + AssetJson(t.segmentsLength).dump());
-    }
+    r.Float("segmentsLength", t.segmentsLength);
     r.Float("width", t.width);
     r.Float("height", t.height);
     r.Bool("flatBotttom", t.flatBotttom);
@@ -177,7 +196,7 @@ void ReadFields(FieldReader& r, EndlessPrefabPoolData& pool, ReadContext& ctx) {
 
 template <TerrainAsset T>
 Result<std::shared_ptr<T>> FromJson(const std::string& path, const AssetJson& json,
-                                    RuleCache& rules) {
+                                    LoadContext& load) {
     AssetErrors errors(path);
     FieldReader top(errors, json, "");
     std::string type;
@@ -186,9 +205,13 @@ Result<std::shared_ptr<T>> FromJson(const std::string& path, const AssetJson& js
                                 "\", found \"" + type + "\"");
     }
     auto asset = std::make_shared<T>();
-    ReadContext ctx{path, rules};
+    ReadContext ctx{path, load};
     if (!errors.failed())
         ReadFields(top, *asset, ctx);
+    if (!errors.failed()) {
+        if (std::optional<FieldProblem> problem = CheckTerrainAsset(*asset))
+            errors.Fail(problem->field, problem->problem);
+    }
     if (errors.failed())
         return Result<std::shared_ptr<T>>::Fail(errors.message());
     asset->extraFields = top.Unread();
@@ -197,30 +220,58 @@ Result<std::shared_ptr<T>> FromJson(const std::string& path, const AssetJson& js
 }
 
 template <TerrainAsset T>
-Result<std::shared_ptr<T>> LoadFile(const std::string& path, RuleCache& rules) {
-    Result<AssetJson> json = ReadAssetJson(path);
+Result<std::shared_ptr<T>> LoadFile(const std::string& path, LoadContext& load) {
+    Result<AssetJson> json = ReadAssetJson(path, MaxFileBytes<T>());
     if (!json)
         return Result<std::shared_ptr<T>>::Fail(json.error());
-    return FromJson<T>(path, json.value(), rules);
+    return FromJson<T>(path, json.value(), load);
 }
 
+// A reference that cannot be used leaves its entry without a rule; the rest of the pool loads.
 std::shared_ptr<PrefabRule> ReadRuleReference(FieldReader& r, std::string_view name,
                                               ReadContext& ctx) {
     AssetRef reference;
     if (!r.Ref(name, reference) || reference.empty())
         return nullptr;
-    std::string resolved = ResolveAssetPath(ctx.file, reference.name);
-    auto cached = ctx.rules.find(resolved);
-    if (cached != ctx.rules.end())
-        return cached->second;
-    Result<std::shared_ptr<PrefabRule>> rule = LoadFile<PrefabRule>(resolved, ctx.rules);
-    if (!rule) {
-        r.errors().FailWith(r.Path(name),
-                            "cannot load rule \"" + reference.name + "\": " + rule.error());
+    auto leaveOut = [&](const std::string& why) {
+        ctx.load.leftOut.push_back(ctx.file + ": " + r.Path(name) + ": " + why +
+                                   "; this entry places nothing");
+    };
+    std::string folder = std::filesystem::path(ctx.file).parent_path().string();
+    Result<std::string> resolved = ResolveDataPath(ctx.load.root, folder, reference.name);
+    if (!resolved) {
+        leaveOut(resolved.error());
         return nullptr;
     }
-    ctx.rules.emplace(resolved, rule.value());
-    return rule.value();
+    auto cached = ctx.load.rules.find(resolved.value());
+    if (cached == ctx.load.rules.end()) {
+        cached = ctx.load.rules
+                     .emplace(resolved.value(), LoadFile<PrefabRule>(resolved.value(), ctx.load))
+                     .first;
+    }
+    if (!cached->second) {
+        leaveOut("cannot load rule \"" + reference.name + "\": " + cached->second.error());
+        return nullptr;
+    }
+    return cached->second.value();
+}
+
+// The folder references of path may reach: root, or path's own folder when root is empty.
+std::string RootFor(const std::string& path, const std::string& root) {
+    if (!root.empty())
+        return root;
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
+}
+
+// Hands the messages of what was left out to the caller, or logs them.
+void Report(const LoadContext& load, std::vector<std::string>* leftOut) {
+    for (const std::string& message : load.leftOut) {
+        if (leftOut != nullptr)
+            leftOut->push_back(message);
+        else
+            Log::Error(message);
+    }
 }
 
 // ---- writing ----
@@ -242,8 +293,6 @@ void WriteEnum(FieldWriter& w, std::string_view name, int32_t value, int count) 
 }
 
 void WriteFields(FieldWriter& w, const TerrainDataCea& t, const std::string&) {
-    if (!(t.segmentsLength > 0.0f))
-        w.errors().Fail("segmentsLength", "must be greater than 0");
     w.Float("segmentsLength", t.segmentsLength);
     w.Float("width", t.width);
     w.Float("height", t.height);
@@ -365,12 +414,17 @@ void WriteFields(FieldWriter& w, const EndlessPrefabPoolData& pool, const std::s
 }  // namespace
 
 template <TerrainAsset T>
-Result<std::shared_ptr<T>> TerrainAssetFiles::Load(const std::string& path) {
-    RuleCache rules;
-    return LoadFile<T>(path, rules);
+Result<std::shared_ptr<T>> TerrainAssetFiles::Load(const std::string& path, const std::string& root,
+                                                   std::vector<std::string>* leftOut) {
+    LoadContext load{RootFor(path, root), {}, {}};
+    Result<std::shared_ptr<T>> asset = LoadFile<T>(path, load);
+    if (asset)
+        Report(load, leftOut);
+    return asset;
 }
 
-Result<AnyTerrainAsset> TerrainAssetFiles::LoadAny(const std::string& path) {
+Result<AnyTerrainAsset> TerrainAssetFiles::LoadAny(const std::string& path, const std::string& root,
+                                                   std::vector<std::string>* leftOut) {
     using R = Result<AnyTerrainAsset>;
     Result<AssetJson> json = ReadAssetJson(path);
     if (!json)
@@ -381,12 +435,16 @@ Result<AnyTerrainAsset> TerrainAssetFiles::LoadAny(const std::string& path) {
     if (!typeIt->is_string())
         return R::Fail(path + ": type: expected a string, found " + Found(*typeIt));
     std::string type = typeIt->get<std::string>();
-    RuleCache rules;
+    LoadContext load{RootFor(path, root), {}, {}};
     auto as = [&](auto tag) -> R {
         using T = typename decltype(tag)::element_type;
-        Result<std::shared_ptr<T>> asset = FromJson<T>(path, json.value(), rules);
+        // The same size limit as Load<T>.
+        if (Status small = CheckDataFile(path, MaxFileBytes<T>()); !small)
+            return R::Fail(small.error());
+        Result<std::shared_ptr<T>> asset = FromJson<T>(path, json.value(), load);
         if (!asset)
             return R::Fail(asset.error());
+        Report(load, leftOut);
         return AnyTerrainAsset(std::move(asset).value());
     };
     if (type == TypeName<TerrainDataCea>())
@@ -407,15 +465,45 @@ Result<AnyTerrainAsset> TerrainAssetFiles::LoadAny(const std::string& path) {
 }
 
 template <TerrainAsset T>
-Status TerrainAssetFiles::Save(T& asset, const std::string& path) {
+Result<std::string> TerrainAssetFiles::Serialise(const T& asset, const std::string& path) {
     AssetErrors errors(path);
     FieldWriter w(errors, "");
     w.String("type", TypeName<T>());
     WriteFields(w, asset, path);
+    // A file that could not be loaded again is not written.
+    if (std::optional<FieldProblem> problem = CheckTerrainAsset(asset))
+        errors.Fail(problem->field, problem->problem);
     w.Extra(asset.extraFields);
     if (errors.failed())
-        return Status::Fail(errors.message());
-    Status written = WriteAssetJson(path, w.Take());
+        return Result<std::string>::Fail(errors.message());
+    return AssetJsonText(path, w.Take());
+}
+
+template <TerrainAsset T>
+Result<std::shared_ptr<T>> TerrainAssetFiles::Parse(const std::string& path,
+                                                    std::string_view text) {
+    // The same size limit as Load<T>.
+    if (text.size() > MaxFileBytes<T>()) {
+        return Result<std::shared_ptr<T>>::Fail(path + ": file is " + std::to_string(text.size()) +
+                                                " bytes, more than the limit of " +
+                                                std::to_string(MaxFileBytes<T>()));
+    }
+    Result<AssetJson> json = ParseAssetJson(path, text);
+    if (!json)
+        return Result<std::shared_ptr<T>>::Fail(json.error());
+    LoadContext load{RootFor(path, {}), {}, {}};
+    Result<std::shared_ptr<T>> asset = FromJson<T>(path, json.value(), load);
+    if (asset)
+        Report(load, nullptr);
+    return asset;
+}
+
+template <TerrainAsset T>
+Status TerrainAssetFiles::Save(T& asset, const std::string& path) {
+    Result<std::string> text = Serialise(asset, path);
+    if (!text)
+        return Status::Fail(text.error());
+    Status written = WriteFileAtomic(path, text.value());
     if (!written)
         return written;
     asset.assetPath = path;
@@ -430,10 +518,14 @@ Status TerrainAssetFiles::Save(T& asset) {
     return Save(asset, asset.assetPath);
 }
 
-#define GPR_TERRAIN_ASSET_FILES(T)                                                      \
-    template Result<std::shared_ptr<T>> TerrainAssetFiles::Load<T>(const std::string&); \
-    template Status TerrainAssetFiles::Save<T>(T&, const std::string&);                 \
-    template Status TerrainAssetFiles::Save<T>(T&);
+#define GPR_TERRAIN_ASSET_FILES(T)                                                              \
+    template Result<std::shared_ptr<T>> TerrainAssetFiles::Load<T>(                             \
+        const std::string&, const std::string&, std::vector<std::string>*);                     \
+    template Status TerrainAssetFiles::Save<T>(T&, const std::string&);                         \
+    template Status TerrainAssetFiles::Save<T>(T&);                                             \
+    template Result<std::string> TerrainAssetFiles::Serialise<T>(const T&, const std::string&); \
+    template Result<std::shared_ptr<T>> TerrainAssetFiles::Parse<T>(const std::string&,         \
+                                                                    std::string_view);
 
 GPR_TERRAIN_ASSET_FILES(TerrainDataCea)
 GPR_TERRAIN_ASSET_FILES(SplineData)

@@ -3,19 +3,71 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <unordered_set>
 
 #include "platform/app/Log.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "terrain/geometry/SplineSegmenter.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
+#include "terrain/geometry/TerrainLimits.h"
 #include "terrain/runtime/ChildrenUtils.h"
 #include "terrain/runtime/SaveAssetFile.h"
 
 namespace gpr {
+
+namespace {
+
+// Why the assets cannot be built into terrain, as "<file>: <field>: <problem>" (the terrain's
+// name stands in for a file an asset lacks), or nothing: each asset within its ranges, and the
+// ground points the spline makes at the terrain's spacing within the limits per chunk and per
+// terrain.
+std::optional<std::string> BuildProblem(const TerrainDataCea& terrain, const SplineData& spline,
+                                        const PrefabPoolData& prefabs, const std::string& name) {
+    auto message = [&](const DataAsset& asset, const char* type, const FieldProblem& p) {
+        std::string where =
+            !asset.assetPath.empty() ? asset.assetPath : "Terrain '" + name + "' " + type;
+        return where + ": " + p.field + ": " + p.problem;
+    };
+    if (auto p = CheckTerrainAsset(terrain))
+        return message(terrain, "TerrainDataCea", *p);
+    if (auto p = CheckTerrainAsset(spline))
+        return message(spline, "SplineData", *p);
+    if (auto p = CheckTerrainAsset(prefabs))
+        return message(prefabs, "PrefabPoolData", *p);
+    Spline shape(spline.controlPoints, spline.controlPointModes);
+    double total = 0.0;
+    for (int c = 0; c < shape.GetCurveCount(); ++c) {
+        // As SplineSegmenter counts them, before it caps one curve's segments.
+        float length = SplineSegmenter::GetCurveLength(shape, c);
+        double points = std::max(1.0, std::floor(double(length) / terrain.segmentsLength)) + 1.0;
+        total += points;
+        const std::string at = " ground points at segmentsLength " +
+                               NumberText(terrain.segmentsLength) + "; the limit is ";
+        if (points > TerrainLimits::kMaxChunkPoints) {
+            FieldProblem p{"controlPoints",
+                           "curve " + std::to_string(c) + " is about " + NumberText(length) +
+                               " world units long and needs " +
+                               NumberText(static_cast<float>(points)) + at +
+                               std::to_string(TerrainLimits::kMaxChunkPoints) + " per curve"};
+            return message(spline, "SplineData", p);
+        }
+        if (total > TerrainLimits::kMaxTerrainPoints) {
+            FieldProblem p{"controlPoints", "curves 0 to " + std::to_string(c) + " need " +
+                                                NumberText(static_cast<float>(total)) + at +
+                                                std::to_string(TerrainLimits::kMaxTerrainPoints) +
+                                                " for the whole terrain"};
+            return message(spline, "SplineData", p);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 void EditableTerrainGenerator::Configure(std::shared_ptr<TerrainDataCea> terrainData_,
                                          std::shared_ptr<SplineData> splineData_,
@@ -79,6 +131,12 @@ void EditableTerrainGenerator::Load() {
     spline.reset();
     if (!IsData())
         return;
+    // Like missing data, assets that cannot be built leave the terrain empty.
+    if (std::optional<std::string> problem =
+            BuildProblem(*terrainData, *splineData, *prefabPoolData, gameObject().name)) {
+        Log::Error(*problem);
+        return;
+    }
 
     spline = std::make_unique<Spline>(splineData->controlPoints, splineData->controlPointModes);
     if (spline->controlPoints->size() == 1) {

@@ -51,7 +51,9 @@ class EditableTerrainGenerator : public Component, public PrefabCloneEditing {
     bool IsSetup() const;
     bool IsData() const;
     // Rebuilds spline, chunks, clones and renderer from the data assets, then writes the built
-    // state back into them (in memory). Missing data builds nothing.
+    // state back into them (in memory). Missing data builds nothing; so do assets outside
+    // TerrainLimits or a spline that needs more ground points than a chunk or a terrain may
+    // have, with one error naming the file and the field.
     void Load();
     // Writes the live state into the data assets and then into their files (those that have
     // one), each atomically; a failed write is logged. Nothing without set-up or data.

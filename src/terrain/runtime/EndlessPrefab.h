@@ -26,16 +26,23 @@ class EndlessPrefab {
 
     // Starts placement afresh from x = 0 (first group's start, size, height and z drawn).
     void Reset();
-    // Places every clone that fits on the terrain built so far. A rule that cannot move x
-    // forwards stops placing (one warning) until the next Reset.
+    // Places every clone that fits on the terrain built so far. A rule outside the ranges of
+    // TerrainLimits (one that can never move x forwards, or would stack more clones than a
+    // level can hold) places nothing, with one warning. Placement also stops, with one warning,
+    // until the next Reset, where x is so large that the rule's steps no longer change it.
     void GeneratePrefabClones();
 
-    // Whether placement stopped because the rule could not advance x.
+    // Whether placement stopped for want of float precision.
     bool stalled() const { return stalled_; }
 
   private:
     bool Ready() const;
+    // Whether the rule is outside the ranges (warned once per refusal).
+    bool Refused();
+    // Stops placement at x, whose step did not move it.
+    void Stall(float x, float step);
     bool stalled_ = false;
+    bool warned_ = false;
 };
 
 }  // namespace gpr

@@ -11,11 +11,32 @@
 #include "platform/scene/GameObject.h"
 #include "terrain/geometry/Noise.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
+#include "terrain/geometry/TerrainLimits.h"
 #include "terrain/geometry/VectorListUtils.h"
 #include "terrain/runtime/ChildrenUtils.h"
 #include "terrain/runtime/SaveAssetFile.h"
 
 namespace gpr {
+
+namespace {
+
+// Why the settings cannot be built into noise terrain, as "<file>: <field>: <problem>"
+// (the terrain's name stands in for a file the settings lack), or nothing.
+std::optional<std::string> BuildProblem(const TerrainDataCea& terrain, const NoiseData& noise,
+                                        float chunkLength, const std::string& name) {
+    auto where = [&](const DataAsset& asset, const char* type) {
+        return !asset.assetPath.empty() ? asset.assetPath : "Terrain '" + name + "' " + type;
+    };
+    if (auto p = CheckTerrainAsset(terrain))
+        return where(terrain, "TerrainDataCea") + ": " + p->field + ": " + p->problem;
+    if (auto p = CheckTerrainAsset(noise))
+        return where(noise, "NoiseData") + ": " + p->field + ": " + p->problem;
+    if (auto p = CheckEndlessChunk(chunkLength, terrain.segmentsLength))
+        return "Terrain '" + name + "': " + p->field + ": " + p->problem;
+    return std::nullopt;
+}
+
+}  // namespace
 
 void EndlessTerrainGenerator::Configure(std::shared_ptr<TerrainDataCea> terrainData_,
                                         std::shared_ptr<NoiseData> noiseData_,
@@ -166,6 +187,12 @@ void EndlessTerrainGenerator::Load() {
     Setup();
     if (!IsData())
         return;
+    // Like missing data, settings that cannot be built leave the terrain empty.
+    if (std::optional<std::string> problem =
+            BuildProblem(*terrainData, *noiseData, chunkLength, gameObject().name)) {
+        Log::Error(*problem);
+        return;
+    }
     endlessPrefabPool = std::make_unique<EndlessPrefabPool>(*chunkPool);
     if (const auto& kinds = endlessPrefabPoolData->endlessPrefabsData) {
         for (const EndlessPrefabData& d : *kinds) {
@@ -230,6 +257,10 @@ void EndlessTerrainGenerator::GeneratePreviewEdge() {
 
 void EndlessTerrainGenerator::InsertChunk(int chunkIndex) {
     if (!IsSetup() || !IsData())
+        return;
+    // The chunk before must exist; settings changed since Load are held to the same limits.
+    if ((chunkIndex > 0 && chunkIndex > chunkPool->GetChunksCount()) ||
+        BuildProblem(*terrainData, *noiseData, chunkLength, gameObject().name))
         return;
     float startPoint = chunkIndex == 0 ? 0.0f : chunkPool->GetChunkEndPoint(chunkIndex - 1).x;
     std::vector<Vector2> profile =

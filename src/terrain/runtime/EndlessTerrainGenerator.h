@@ -59,7 +59,9 @@ class EndlessTerrainGenerator : public Component, public PrefabCloneEditing {
     // New empty chunk pool, template pool and renderer.
     void Setup();
     // Rebuilds from the data assets: templates and rules, placement reset, previewChunks
-    // chunks. Missing data leaves the pools empty.
+    // chunks. Missing data leaves the pools empty; so do settings outside TerrainLimits and a
+    // chunkLength that gives a chunk fewer than 2 or more than kMaxChunkPoints ground points,
+    // with one error naming the file (or the terrain) and the field.
     void Load();
     // Placement reset, every clone and chunk deleted, then Generate(true).
     void Reset();

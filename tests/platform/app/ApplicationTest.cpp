@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
 #include "platform/app/Host.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 
@@ -15,37 +20,36 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ApplicationTest, OpenUrlPassesTheUrlAsOneArgumentWithoutAShell) {
-    // A stand-in opener that records its arguments; shell syntax in the URL must stay inert.
-    fs::path dir = fs::temp_directory_path() / "gpr-openurl-test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path script = dir / "opener";
-    fs::path out = dir / "args";
-    {
-        std::ofstream s(script);
-        s << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> " << out.string()
-          << "; done\n";
-    }
-    fs::permissions(script, fs::perms::owner_all);
-    Application::SetUrlOpener(script.string());
-    std::string url =
-        "https://example.invalid/p?q=1;touch " + (dir / "pwned").string() + "&x=$(id)";
-    ASSERT_TRUE(Application::OpenURL(url).ok());
-    for (int i = 0; i < 200 && !fs::exists(out); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream in(out);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, url);
-    EXPECT_FALSE(fs::exists(dir / "pwned"));
+    // A stand-in opener that writes its arguments into a pipe; shell syntax in the URL must
+    // stay inert. The pipe reaches end-of-file when the opener has exited, so the test waits
+    // on the opener itself.
+    test::TempFolder dir;
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    int writeEnd = fcntl(fds[1], F_DUPFD, 10);  // inherited by the opener (no close-on-exec)
+    close(fds[1]);
+    ASSERT_GE(writeEnd, 10);
+    dir.Write("opener", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >/dev/fd/" +
+                            std::to_string(writeEnd) + "\n");
+    fs::permissions(dir.File("opener"), fs::perms::owner_all);
+    Application::SetUrlOpener(dir.File("opener"));
+    std::string url = "https://example.invalid/p?q=1;touch " + dir.File("pwned") + "&x=$(id)";
+    Status opened = Application::OpenURL(url);
+    close(writeEnd);
+    std::string args;
+    char buf[256];
+    ssize_t n;
+    while (opened.ok() && (n = read(fds[0], buf, sizeof buf)) > 0)
+        args.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ(args, url + "\n") << "one argument, exactly the URL";
+    EXPECT_FALSE(fs::exists(dir.File("pwned")));
 
     for (const char* bad : {"file:///etc/passwd", "--help", "javascript:alert(1)", ""}) {
         EXPECT_FALSE(Application::OpenURL(bad).ok()) << bad;
     }
     Application::SetUrlOpener("xdg-open");
-    fs::remove_all(dir);
 }
 
 TEST(HostTest, HeadlessFramesAdvanceAFixedSixtiethAndStopOnQuit) {
@@ -76,6 +80,26 @@ TEST(RunReportTest, WritesValidJsonInInsertionOrder) {
     RunReport::SetBool("broken", false);
     RunReport::SetInt("frames", 4);  // replaces in place
     EXPECT_EQ(RunReport::ToJson(), R"({"scene": "Drive\"Demo", "frames": 4, "broken": false})");
+    RunReport::Clear();
+}
+
+TEST(RunReportTest, NumbersThatJsonCannotHoldAreNull) {
+    struct Case {
+        double value;
+        const char* written;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c :
+         {Case{std::nan(""), "null"}, Case{-std::nan(""), "null"}, Case{inf, "null"},
+          Case{-inf, "null"}, Case{868.25, "868.25"}, Case{-1e300, "-1e+300"}, Case{0.0, "0"}}) {
+        RunReport::Clear();
+        RunReport::SetNumber("truckX", c.value);
+        RunReport::SetString("scene", "Drive\nDemo\x01");
+        std::string line = RunReport::ToJson();
+        EXPECT_EQ(line, std::string("{\"truckX\": ") + c.written +
+                            R"(, "scene": "Drive\u000aDemo\u0001"})");
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    }
     RunReport::Clear();
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/assets/DataPath.h"
+
 #include <filesystem>
 
 #include "platform/assets/TempFolder.h"
@@ -69,40 +71,59 @@ TEST(AssetFileTest, ReadTextFileReturnsBytesOrNamesTheFile) {
     EXPECT_EQ(folder.error().rfind(dir.path() + ": ", 0), 0u);
 }
 
-TEST(AssetFileTest, ReferencesResolveFromTheReferringFilesFolder) {
+TEST(AssetFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
+    TempFolder dir;
+    dir.Write("ten.txt", "0123456789");
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
     struct Case {
-        const char* from;
-        const char* reference;
-        const char* resolved;
+        std::string path;
+        size_t limit;
+        std::string message;  // empty: read
     };
     const Case cases[] = {
-        {"data/terrain/pool.json", "rules/coin.json", "data/terrain/rules/coin.json"},
-        {"data/terrain/pool.json", "../rules/coin.json", "data/rules/coin.json"},
-        {"data/terrain/pool.json", "./coin.json", "data/terrain/coin.json"},
-        {"pool.json", "coin.json", "coin.json"},
-        {"data/pool.json", "/abs/coin.json", "/abs/coin.json"},
+        {dir.File("ten.txt"), 10, ""},
+        {dir.File("ten.txt"), 9,
+         dir.File("ten.txt") + ": file is 10 bytes, more than the limit of 9"},
+        {"/dev/zero", kMaxDataFileBytes, "/dev/zero: is not a regular file"},
+        {dir.File("pipe"), kMaxDataFileBytes, dir.File("pipe") + ": is not a regular file"},
+        {dir.path(), kMaxDataFileBytes, dir.path() + ": is not a regular file"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ResolveAssetPath(c.from, c.reference), c.resolved)
-            << c.from << " " << c.reference;
+    for (const Case& c : cases) {
+        Result<std::string> read = ReadTextFile(c.path, c.limit);
+        Status checked = CheckDataFile(c.path, c.limit);
+        if (c.message.empty()) {
+            ASSERT_TRUE(read.ok()) << read.error();
+            EXPECT_EQ(read.value(), "0123456789");
+            EXPECT_TRUE(checked.ok()) << checked.error();
+        } else {
+            ASSERT_FALSE(read.ok()) << c.path;
+            EXPECT_EQ(read.error(), c.message);
+            ASSERT_FALSE(checked.ok()) << c.path;
+            EXPECT_EQ(checked.error(), c.message);
+        }
+    }
 }
 
 TEST(AssetFileTest, RelativePathsResolveBackToTheirTarget) {
     struct Case {
+        const char* root;
         const char* from;
         const char* target;
         const char* relative;
     };
     const Case cases[] = {
-        {"data/terrain/pool.json", "data/terrain/rules/coin.json", "rules/coin.json"},
-        {"data/terrain/pool.json", "data/rules/coin.json", "../rules/coin.json"},
-        {"/a/b/pool.json", "/a/c/coin.json", "../c/coin.json"},
-        {"data/terrain/pool.json", "data/terrain/coin.json", "coin.json"},
+        {"data", "data/terrain/pool.json", "data/terrain/rules/coin.json", "rules/coin.json"},
+        {"data", "data/terrain/pool.json", "data/rules/coin.json", "../rules/coin.json"},
+        {"/a", "/a/b/pool.json", "/a/c/coin.json", "../c/coin.json"},
+        {"data", "data/terrain/pool.json", "data/terrain/coin.json", "coin.json"},
     };
     for (const Case& c : cases) {
         std::string rel = RelativeAssetPath(c.from, c.target);
         EXPECT_EQ(rel, c.relative) << c.from << " " << c.target;
-        EXPECT_EQ(ResolveAssetPath(c.from, rel), c.target);
+        Result<std::string> back =
+            ResolveDataPath(c.root, std::filesystem::path(c.from).parent_path().string(), rel);
+        ASSERT_TRUE(back.ok()) << back.error();
+        EXPECT_EQ(back.value(), c.target);
     }
 }
 

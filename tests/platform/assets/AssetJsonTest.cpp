@@ -288,5 +288,57 @@ TEST(AssetJsonTest, SameNameInDifferentObjectsIsNoDuplicate) {
     EXPECT_TRUE(read.ok()) << read.error();
 }
 
+TEST(AssetJsonTest, DeepOrWideTextIsRefusedBeforeAnyValueIsBuilt) {
+    TempFolder dir;
+    auto nested = [](int depth) {
+        return std::string(static_cast<size_t>(depth), '[') +
+               std::string(static_cast<size_t>(depth), ']');
+    };
+    auto members = [](int count) {
+        std::string text = "{";
+        for (int i = 0; i < count; ++i)
+            text += (i > 0 ? ", \"m" : "\"m") + std::to_string(i) + "\": 0";
+        return text + "}";
+    };
+    struct Case {
+        std::string text;
+        std::string message;  // after "<path>: "; empty: read
+    };
+    const Case cases[] = {
+        {"{\"type\": \"NoiseData\", \"x\": " + nested(100000) + "}",
+         "x: value is nested deeper than 32 levels (line 1)"},
+        {"{\"x\": " + nested(31) + "}", ""},
+        {"{\"x\": " + nested(32) + "}", "x: value is nested deeper than 32 levels (line 1)"},
+        {"{\n\"a\": {\"b\": \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"},\n\"c\": " + nested(40) + "}",
+         "c: value is nested deeper than 32 levels (line 3)"},
+        {nested(50), "value is nested deeper than 32 levels (line 1)"},
+        {"{\"x\": " + members(1024) + "}", ""},
+        {"{\"x\": " + members(1025) + "}", "x: an object has more than 1024 members (line 1)"},
+    };
+    for (const Case& c : cases) {
+        dir.Write("asset.json", c.text);
+        Result<AssetJson> read = ReadAssetJson(dir.File("asset.json"));
+        if (c.message.empty()) {
+            EXPECT_TRUE(read.ok()) << read.error();
+        } else {
+            ASSERT_FALSE(read.ok()) << c.message;
+            EXPECT_EQ(read.error(), dir.File("asset.json") + ": " + c.message);
+        }
+    }
+}
+
+TEST(AssetJsonTest, FilesOverTheSizeLimitAreRefusedBeforeReading) {
+    TempFolder dir;
+    dir.Write("asset.json", "{\"a\": 1}");
+    ASSERT_TRUE(ReadAssetJson(dir.File("asset.json"), 8).ok());
+    Result<AssetJson> small = ReadAssetJson(dir.File("asset.json"), 7);
+    ASSERT_FALSE(small.ok());
+    EXPECT_EQ(small.error(),
+              dir.File("asset.json") + ": file is 8 bytes, more than the limit of 7");
+    Result<AssetJson> device = ReadAssetJson("/dev/zero");
+    ASSERT_FALSE(device.ok());
+    EXPECT_EQ(device.error(), "/dev/zero: is not a regular file");
+}
+
 }  // namespace
 }  // namespace gpr

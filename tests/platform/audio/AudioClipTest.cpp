@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/assets/DataPath.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/audio/AudioClip.h"
 #include "tools/soundgen/SoundSet.h"
 
@@ -116,6 +120,79 @@ TEST(AudioClipTest, UnreadableFilesFailWithTheirPath) {
         EXPECT_NE(loaded.error().find(path), std::string::npos) << loaded.error();
     }
     std::remove(garbage.c_str());
+}
+
+TEST(AudioClipTest, OnlyBoundedFilesInsideTheDataFolderAreRead) {
+    test::TempFolder dir;
+    dir.Write("data/sounds/huge.wav", "RIFF");
+    std::filesystem::resize_file(dir.File("data/sounds/huge.wav"), kMaxSoundFileBytes + 1);
+    dir.Write("outside.wav", "RIFF");
+    const std::string before = DataDirectory::Path();
+    DataDirectory::Set(dir.File("data"));
+    struct Case {
+        Result<AudioClipRef> loaded;
+        std::string says;
+    };
+    const Case cases[] = {
+        {AudioClip::LoadFromData("sounds/huge.wav"),
+         dir.File("data/sounds/huge.wav") + ": file is " + std::to_string(kMaxSoundFileBytes + 1) +
+             " bytes, more than the limit of " + std::to_string(kMaxSoundFileBytes)},
+        {AudioClip::LoadFromData("../outside.wav"),
+         dir.File("data") + ": \"../outside.wav\" leads out of " + dir.File("data")},
+        {AudioClip::LoadFromData("/dev/zero"), "\"/dev/zero\" is an absolute path"},
+        {AudioClip::Load("/dev/zero"), "/dev/zero: is not a regular file"},
+    };
+    DataDirectory::Set(before);
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.loaded.ok()) << c.says;
+        EXPECT_NE(c.loaded.error().find(c.says), std::string::npos) << c.loaded.error();
+    }
+}
+
+// A stated chunk length is checked against the file before anything is allocated: a header
+// claiming 4 GiB of samples once made the loader allocate them.
+TEST(AudioClipTest, DamagedWavHeadersAreRefusedWithTheirPath) {
+    auto wav = [](uint32_t dataLength, size_t keep) {
+        std::vector<uint8_t> file = {'R', 'I', 'F', 'F', 44,   0,    0,   0,   'W',  'A',
+                                     'V', 'E', 'f', 'm', 't',  ' ',  16,  0,   0,    0,
+                                     1,   0,   1,   0,   0x22, 0x56, 0,   0,   0x44, 0xAC,
+                                     0,   0,   2,   0,   16,   0,    'd', 'a', 't',  'a'};
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<uint8_t>(dataLength >> (8 * i)));
+        file.insert(file.end(), 8, 0x10);
+        file.resize(std::min(keep, file.size()));
+        return file;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    } cases[] = {
+        {"huge_data.wav", wav(0xFC000080u, 1000), "claims 4227858560 bytes"},
+        {"long_data.wav", wav(9, 1000), "claims 9 bytes"},
+        {"cut_header.wav", wav(8, 30), "claims"},
+        {"not_riff.wav", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a RIFF WAVE"},
+    };
+    for (const auto& c : cases) {
+        std::string path = TempPath(c.name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<long>(c.bytes.size()));
+        auto loaded = AudioClip::Load(path);
+        ASSERT_FALSE(loaded.ok()) << c.name;
+        EXPECT_NE(loaded.error().find(path), std::string::npos) << loaded.error();
+        EXPECT_NE(loaded.error().find(c.says), std::string::npos) << loaded.error();
+        std::remove(path.c_str());
+    }
+    // The same header with its stated length intact still loads.
+    std::string good = TempPath("intact.wav");
+    auto bytes = wav(8, 1000);
+    std::ofstream(good, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    auto loaded = AudioClip::Load(good);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value()->frames(), 4);
+    std::remove(good.c_str());
 }
 
 }  // namespace

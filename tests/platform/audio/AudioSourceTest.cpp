@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "platform/app/Application.h"
 #include "platform/audio/AudioListener.h"
@@ -84,6 +86,27 @@ TEST_F(AudioSourceTest, EveryPlayIsRecordedWithClipVolumeAndPlayedPitch) {
         EXPECT_FLOAT_EQ(source->pitch, c.pitch) << "the field keeps its sign";
         source->Stop();
     }
+}
+
+// A long headless session plays sounds without end: the record keeps the latest plays only,
+// and lets go of the clips of the plays it dropped.
+TEST_F(AudioSourceTest, TheRecordKeepsTheLatestPlaysOnly) {
+    const size_t max = NullAudioBackend::kMaxPlayRecords;
+    std::weak_ptr<const AudioClip> first;
+    for (size_t i = 0; i < 3 * max; ++i) {
+        // A clip of its own per play, as a level built again loads its sounds again.
+        AudioClipRef clip = Silence(("clip" + std::to_string(i)).c_str(), 0.01f);
+        if (i == 0)
+            first = clip;
+        source->PlayOneShot(clip, 1.0f);
+        ASSERT_LE(null->plays().size(), max);
+        if (i % 64 == 0)
+            engine.Frame(kFrame);  // the short clips end
+    }
+    engine.Frame(kFrame);
+    EXPECT_GE(null->plays().size(), max * 3 / 4);
+    EXPECT_EQ(null->plays().back().clipName, "clip" + std::to_string(3 * max - 1));
+    EXPECT_TRUE(first.expired());
 }
 
 TEST_F(AudioSourceTest, APlayEndsAfterTheClipLengthDividedByThePitch) {

@@ -1,18 +1,22 @@
-// The OpenAL backend on OpenAL Soft's null output (no sound card needed): the device mixes in
-// real time, so these tests measure wall-clock playback.
+// The OpenAL backend on OpenAL Soft's null output (no sound card needed). The device mixes in
+// real time on its own thread, so the tests wait on what it reports (playback positions, voices
+// ending, the device's own clock) rather than on sleeps of the test thread: a busy machine
+// makes them slower, never wrong.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "platform/audio/AudioBackend.h"
 
 namespace gpr {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 AudioClipRef Tone(float seconds) {
     std::vector<int16_t> s(static_cast<size_t>(seconds * 22050));
@@ -28,60 +32,88 @@ class OpenAlBackendTest : public ::testing::Test {
         auto opened = CreateOpenAlBackend();
         ASSERT_TRUE(opened.ok()) << opened.error();
         backend = std::move(opened).value();
+        ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(alcIsExtensionPresent(device, "ALC_SOFT_device_clock"));
+        auto get = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
+            alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+        ASSERT_NE(get, nullptr);
+        deviceClock = [device, get] {
+            ALCint64SOFT ns = 0;
+            get(device, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+            return static_cast<double>(ns) * 1e-9;
+        };
     }
-    // Wall-clock seconds until the voice has finished.
-    double SecondsUntilDone(VoiceId v, double limit = 5.0) {
-        auto start = Clock::now();
+    // Polls until the condition holds (the backend updated before each look); false when it
+    // still does not after a limit no working device comes near.
+    bool WaitFor(const std::function<bool()>& condition) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (;;) {
             backend->Update(0.0f);
-            double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            if (!backend->IsActive(v) || elapsed > limit)
-                return elapsed;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // Waits until the device has mixed this many more seconds.
+    void WaitForDevice(double seconds) {
+        double until = deviceClock() + seconds;
+        ASSERT_TRUE(WaitFor([&] { return deviceClock() >= until; })) << "the device clock stands";
+    }
     std::unique_ptr<AudioBackend> backend;
+    std::function<double()> deviceClock;
 };
 
-TEST_F(OpenAlBackendTest, AClipPlaysForItsLengthAndPitchTwoHalvesIt) {
+TEST_F(OpenAlBackendTest, AClipPlaysForItsLengthAndPitchTwoPlaysItTwiceAsFast) {
     AudioClipRef clip = Tone(0.6f);
+    double start = deviceClock();
     VoiceId normal = backend->Start(VoiceParams{clip, 1.0f, 1.0f, false});
-    ASSERT_NE(normal, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_GT(backend->PlaybackTime(normal), 0.05f) << "the device is playing it";
-    double atPitch1 = 0.15 + SecondsUntilDone(normal);
-
     VoiceId fast = backend->Start(VoiceParams{clip, 1.0f, 2.0f, false});
-    double atPitch2 = SecondsUntilDone(fast);
-    EXPECT_NEAR(atPitch1, 0.6, 0.15);
-    EXPECT_NEAR(atPitch2, 0.3, 0.12);
-    EXPECT_NEAR(atPitch2 / atPitch1, 0.5, 0.15);
+    ASSERT_NE(normal, 0u);
+    ASSERT_NE(fast, 0u);
+    // Positions read together: the fast voice is twice as far into the clip.
+    ASSERT_TRUE(WaitFor([&] { return backend->PlaybackTime(normal) >= 0.1f; }));
+    float atNormal = backend->PlaybackTime(normal);
+    float atFast = backend->PlaybackTime(fast);
+    EXPECT_NEAR(atFast, 2.0f * atNormal, 0.05f);
+
+    // The fast voice ends half-way through the normal one, which plays the whole clip.
+    ASSERT_TRUE(WaitFor([&] { return !backend->IsActive(fast); }));
+    EXPECT_TRUE(backend->IsActive(normal));
+    EXPECT_GE(deviceClock() - start, 0.3 - 0.03);
+    EXPECT_GE(backend->PlaybackTime(normal), 0.3f - 0.03f);
+    ASSERT_TRUE(WaitFor([&] { return !backend->IsActive(normal); }));
+    EXPECT_GE(deviceClock() - start, 0.6 - 0.03) << "not cut short";
 }
 
 TEST_F(OpenAlBackendTest, ListenerPauseAndPitchZeroHoldThePlaybackPosition) {
-    AudioClipRef clip = Tone(1.0f);
+    AudioClipRef clip = Tone(3.0f);
     VoiceId v = backend->Start(VoiceParams{clip, 1.0f, 1.0f, false});
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitFor([&] { return backend->PlaybackTime(v) > 0.05f; })) << "it plays";
     backend->SetPaused(true);
     float held = backend->PlaybackTime(v);
     VoiceId late = backend->Start(VoiceParams{clip, 1.0f, 1.0f, false});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WaitForDevice(0.2);  // the device mixes on while the listener is paused
     backend->Update(0.0f);
     EXPECT_TRUE(backend->IsActive(v));
     EXPECT_FLOAT_EQ(backend->PlaybackTime(v), held);
     EXPECT_FLOAT_EQ(backend->PlaybackTime(late), 0.0f) << "started while paused: waits";
     backend->SetPaused(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_GT(backend->PlaybackTime(v), held + 0.03f);
-    EXPECT_GT(backend->PlaybackTime(late), 0.03f);
+    EXPECT_TRUE(WaitFor([&] {
+        return backend->PlaybackTime(v) > held + 0.03f && backend->PlaybackTime(late) > 0.03f;
+    })) << "both play on";
 
+    // Pitch 0 holds one voice while the other, playing on, shows the time passing.
     backend->SetPitch(v, 0.0f);
     float stalled = backend->PlaybackTime(v);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    float lateFrom = backend->PlaybackTime(late);
+    ASSERT_TRUE(WaitFor([&] { return backend->PlaybackTime(late) > lateFrom + 0.1f; }));
+    EXPECT_TRUE(backend->IsActive(v));
     EXPECT_FLOAT_EQ(backend->PlaybackTime(v), stalled);
     backend->SetPitch(v, 1.0f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_GT(backend->PlaybackTime(v), stalled + 0.03f);
+    EXPECT_TRUE(WaitFor([&] { return backend->PlaybackTime(v) > stalled + 0.03f; }));
 }
 
 TEST_F(OpenAlBackendTest, StopAndManyVoicesAreHandled) {

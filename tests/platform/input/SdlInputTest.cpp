@@ -112,6 +112,47 @@ TEST_F(SdlInputTest, MouseAndFingersArriveInBottomLeftPixels) {
     EXPECT_EQ(fingerUps, 1);
 }
 
+TEST_F(SdlInputTest, SeveralFingersKeepTheirOwnSmallIds) {
+    auto finger = [this](Uint32 type, SDL_FingerID id, float x) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = 0.5f;
+        Push(e);
+    };
+    // Where each small id is now, -1 for none.
+    auto xOf = [this](int fingerId) {
+        for (int i = 0; i < Input::touchCount(); ++i) {
+            Touch t = Input::GetTouch(i);
+            if (t.fingerId == fingerId)
+                return t.position.x / static_cast<float>(window->drawableWidth());
+        }
+        return -1.0f;
+    };
+    const SDL_FingerID a = 0x7000000000000001LL;
+    const SDL_FingerID b = 42;
+    const SDL_FingerID c = -5;
+    finger(SDL_FINGERDOWN, a, 0.1f);
+    finger(SDL_FINGERDOWN, b, 0.5f);
+    finger(SDL_FINGERDOWN, c, 0.9f);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 3);
+    EXPECT_NEAR(xOf(0), 0.1f, 1e-3f);
+    EXPECT_NEAR(xOf(1), 0.5f, 1e-3f);
+    EXPECT_NEAR(xOf(2), 0.9f, 1e-3f);
+    // The first lifts and another moves; a new finger takes the free id, the others keep theirs.
+    finger(SDL_FINGERUP, a, 0.1f);
+    finger(SDL_FINGERMOTION, c, 0.8f);
+    Frame();
+    finger(SDL_FINGERDOWN, 77, 0.3f);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 3);
+    EXPECT_NEAR(xOf(0), 0.3f, 1e-3f);
+    EXPECT_NEAR(xOf(1), 0.5f, 1e-3f);
+    EXPECT_NEAR(xOf(2), 0.8f, 1e-3f);
+}
+
 TEST_F(SdlInputTest, F3TogglesTheFrameTimeOverlay) {
     ASSERT_FALSE(RenderSystem::Get().showFrameStats);
     Key(SDLK_F3, true);
@@ -123,6 +164,31 @@ TEST_F(SdlInputTest, F3TogglesTheFrameTimeOverlay) {
     Frame();
     EXPECT_FALSE(RenderSystem::Get().showFrameStats);
     EXPECT_EQ(RenderSystem::Get().stats().overlayQuads, 0);
+}
+
+TEST_F(SdlInputTest, ControllerEventsFromTheQueueHoldTheirKeys) {
+    SDL_Event start{};
+    start.type = SDL_CONTROLLERBUTTONDOWN;
+    start.cbutton.which = 4;
+    start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    Push(start);
+    SDL_Event trigger{};
+    trigger.type = SDL_CONTROLLERAXISMOTION;
+    trigger.caxis.which = 4;
+    trigger.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    trigger.caxis.value = 32767;
+    Push(trigger);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::GamepadStart));
+    EXPECT_TRUE(Input::GetKey(KeyCode::GamepadRightTrigger));
+    // Unplugged with the trigger still pulled: nothing stays held.
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 4;
+    Push(removed);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::GamepadRightTrigger));
+    EXPECT_FALSE(Input::GetKey(KeyCode::GamepadStart));
 }
 
 }  // namespace

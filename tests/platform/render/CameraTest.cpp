@@ -119,6 +119,44 @@ TEST_F(CameraTest, ViewSizeFollowsFieldOfViewOrOrthographicSize) {
     }
 }
 
+TEST_F(CameraTest, MinAspectKeepsTheViewWideOnNarrowScreens) {
+    Camera* cam = MakeCamera({0, 0, -10});
+    cam->fieldOfView = 90.0f;  // half-height = distance on wide screens
+    cam->minAspect = 4.0f / 3.0f;
+    struct Case {
+        int w, h;
+        float halfWidth;  // at distance 10
+        float halfHeight;
+    };
+    const Case cases[] = {
+        {1280, 720, 10.0f * 1280 / 720, 10.0f},                // wider than the minimum: unchanged
+        {800, 600, 10.0f * 4 / 3, 10.0f},                      // exactly the minimum
+        {405, 720, 10.0f * 4 / 3, 10.0f * 4 / 3 * 720 / 405},  // portrait: as wide as 4:3
+    };
+    for (bool ortho : {false, true}) {
+        cam->orthographic = ortho;
+        cam->orthographicSize = 10.0f;
+        for (const Case& c : cases) {
+            Screen::SetSize(c.w, c.h);
+            std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) +
+                               (ortho ? " ortho" : " perspective");
+            Vector3 corner = cam->ViewportToWorldPoint({1, 1, 10});
+            EXPECT_NEAR(corner.x, c.halfWidth, 1e-3f) << what;
+            EXPECT_NEAR(corner.y, c.halfHeight, 1e-3f) << what;
+            // What is drawn agrees with the conversions.
+            Matrix4x4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
+            Vector3 ndc = vp.MultiplyPoint(corner);
+            EXPECT_NEAR(ndc.x, 1.0f, 1e-4f) << what;
+            EXPECT_NEAR(ndc.y, 1.0f, 1e-4f) << what;
+        }
+    }
+    Screen::SetSize(405, 720);
+    cam->orthographic = false;
+    EXPECT_GT(cam->effectiveFieldOfView(), 90.0f);
+    cam->minAspect = 0.0f;
+    EXPECT_EQ(cam->effectiveFieldOfView(), 90.0f);
+}
+
 TEST_F(CameraTest, ResizeKeepsTheAspectRight) {
     // A world square must stay square in pixels whatever the window's shape.
     Camera* cam = MakeCamera({0, 0, -10});

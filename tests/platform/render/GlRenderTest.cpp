@@ -1,4 +1,5 @@
 // The OpenGL backend on a real window (Xvfb, a desktop, or SDL's offscreen driver).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,12 +10,14 @@
 
 #include "app/demos/RenderDemo.h"
 #include "app/demos/TerrainDemo.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlTestWindow.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SkyBackdrop.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
@@ -42,7 +45,7 @@ float DifferentFraction(const Texture& a, const Texture& b) {
     return static_cast<float>(differ) / static_cast<float>(a.pixels().size() / 4);
 }
 
-class GlRenderTest : public GlWindowTest {
+class GlRenderTest : public GlApiTest {
   protected:
     // A camera looking at the origin from z = -10 over a black background.
     Camera* MakeCamera(bool ortho = true) {
@@ -71,7 +74,7 @@ class GlRenderTest : public GlWindowTest {
     }
 };
 
-TEST_F(GlRenderTest, DemoShowsSkyAboveGroundBelowAndChangesAsTheCameraMoves) {
+TEST_P(GlRenderTest, DemoShowsSkyAboveGroundBelowAndChangesAsTheCameraMoves) {
     engine.RegisterScene("RenderDemo", -1, [](Scene& s) { BuildRenderDemo(s); });
     engine.LoadSceneNow("RenderDemo");
     auto first = RunAndCapture(10);
@@ -107,7 +110,7 @@ TEST_F(GlRenderTest, DemoShowsSkyAboveGroundBelowAndChangesAsTheCameraMoves) {
     EXPECT_GT(RenderSystem::Get().stats().backend.drawCalls, 0);
 }
 
-TEST_F(GlRenderTest, TerrainDemoShowsTheSlabUnderTheSkyAndScrolls) {
+TEST_P(GlRenderTest, TerrainDemoShowsTheSlabUnderTheSkyAndScrolls) {
     engine.RegisterScene("TerrainDemo", -1, [](Scene& s) { BuildTerrainDemo(s); });
     engine.LoadSceneNow("TerrainDemo");
     auto first = RunAndCapture(10);
@@ -135,7 +138,7 @@ TEST_F(GlRenderTest, TerrainDemoShowsTheSlabUnderTheSkyAndScrolls) {
     EXPECT_GT(DifferentFraction(*first, *later), 0.1f) << "the terrain did not scroll";
 }
 
-TEST_F(GlRenderTest, ResizeKeepsTheAspectRight) {
+TEST_P(GlRenderTest, ResizeKeepsTheAspectRight) {
     Camera* cam = MakeCamera(false);
     Square(Color::white());
     const int sizes[][2] = {{640, 360}, {400, 400}, {300, 500}};
@@ -158,7 +161,7 @@ TEST_F(GlRenderTest, ResizeKeepsTheAspectRight) {
     }
 }
 
-TEST_F(GlRenderTest, OnlyClockwiseTrianglesFaceTheCamera) {
+TEST_P(GlRenderTest, OnlyClockwiseTrianglesFaceTheCamera) {
     MakeCamera();
     auto m = std::make_shared<Mesh>();
     // Left triangle clockwise as seen from the camera, right one counter-clockwise.
@@ -182,7 +185,7 @@ TEST_F(GlRenderTest, OnlyClockwiseTrianglesFaceTheCamera) {
     EXPECT_GT(At(*shot, cam->WorldToScreenPoint({2, -0.5f, 0})).r, 0.9f);
 }
 
-TEST_F(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
+TEST_P(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
     Camera* cam = MakeCamera();
     auto m = std::make_shared<Mesh>();
     m->SetVertices({{-3, -1, 0}, {-3, 1, 0}, {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {3, -1, 0}});
@@ -223,7 +226,7 @@ TEST_F(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
     EXPECT_GT(moved.b, 0.9f);
 }
 
-TEST_F(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
+TEST_P(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
     Camera* cam = MakeCamera();
     // A 2x1 checker: left half red, right half blue; two repeats per unit on a 2-unit square.
     auto tex = std::make_shared<Texture>(2, 1, Color::red());
@@ -249,7 +252,7 @@ TEST_F(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
     }
 }
 
-TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
+TEST_P(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     MakeCamera();
     GameObject* go = GameObject::Create("Sprite");
     auto* sr = go->AddComponent<SpriteRenderer>();
@@ -266,7 +269,8 @@ TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     EXPECT_LT(shot->GetPixel(15, shot->height() - 15).g, 0.1f);
 
     // The PNG screenshot holds the same picture, written top row first for viewers.
-    std::string path = std::string(GPR_BINARY_DIR) + "/gl-overlay-shot.png";
+    test::TempFolder tmp;
+    std::string path = tmp.File("overlay-shot.png");
     Overlay::Current().DrawRect(Rect(10, 10, 20, 20), Color::green());
     RenderSystem::Get().RequestScreenshot(path);
     RunAndCapture(1);
@@ -277,19 +281,111 @@ TEST_F(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     ASSERT_TRUE(png.ok()) << png.error();
     EXPECT_GT(png.value()->GetPixel(15, 15).g, 0.9f);
     EXPECT_EQ(png.value()->GetPixel(15, 15).a, 1.0f);
-    std::remove(path.c_str());
 }
 
-TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
-    std::string path = std::string(GPR_BINARY_DIR) + "/binary-demo-shot.png";
-    std::string prefs = std::string(GPR_BINARY_DIR) + "/binary-demo-prefs.db";
-    std::remove(path.c_str());
+TEST_P(GlRenderTest, SkyHillsMeetTheirFillBelowWithoutASeam) {
+    Camera* cam = MakeCamera(false);
+    auto* sky = cam->gameObject().AddComponent<SkyBackdrop>();
+    sky->UseDefaultLayers();
+    sky->layers.resize(1);  // the far hills alone over the gradient
+    SkyLayer& hills = sky->layers[0];
+    hills.height = 0.7f;  // magnified, as on a tall screen: more pixel rows than texel rows
+    ASSERT_TRUE(hills.fillBelow);
+    auto shot = RunAndCapture(1);
+    ASSERT_TRUE(shot);
+    // The layer's opaque bottom rows and the stretched fill under them are one colour: the
+    // rows either side of the edge differ no more than the shading inside the layer does.
+    const int edge =
+        static_cast<int>(std::lround(hills.bottom * static_cast<float>(shot->height())));
+    for (int x = 5; x < shot->width(); x += 37) {
+        auto rgb = [&](int y) {
+            Color c = shot->GetPixel(x, y);
+            return Vector3(c.r, c.g, c.b);
+        };
+        for (int y = edge - 3; y <= edge + 3; ++y) {
+            float step = (rgb(y + 1) - rgb(y)).magnitude();
+            EXPECT_LT(step, 3.0f / 255.0f) << "a seam at x=" << x << " y=" << y;
+        }
+    }
+}
+
+TEST_P(GlRenderTest, FrameTimeOverlayKeepsItsTextInsideItsPanel) {
+    Camera* cam = MakeCamera();
+    cam->backgroundColor = Color::white();  // the panel shows as grey on it
+    RenderSystem::Get().showFrameStats = true;
+    RunAndCapture(30);
+    // A slow frame makes the longest numbers the text shows.
+    auto shot = RunAndCapture(1, 0.25f);
+    ASSERT_TRUE(shot);
+    int tx0, ty0, tx1, ty1, px0, py0, px1, py1;
+    ASSERT_TRUE(Extent(
+        *shot, [](const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b < 0.75f; }, tx0, ty0,
+        tx1, ty1))
+        << "no overlay text";
+    ASSERT_TRUE(Extent(
+        *shot,
+        [](const Color& c) { return c.r < 0.5f && std::abs(c.r - c.b) < 0.02f && c.g < 0.5f; }, px0,
+        py0, px1, py1))
+        << "no overlay panel";
+    EXPECT_GT(tx0, px0);
+    EXPECT_GT(ty0, py0);
+    EXPECT_LT(tx1, px1) << "the text runs past the panel's right edge";
+    EXPECT_LT(ty1, py1);
+    RenderSystem::Get().showFrameStats = false;
+}
+
+TEST_P(GlRenderTest, FullscreenChangesKeepThePictureOnTheRealDrawable) {
+    Camera* cam = MakeCamera();
+    cam->backgroundColor = Color::red();
+    Square(Color::white());
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window->sdlWindow()), &display), 0);
+    ASSERT_NE(display.w, 640) << "the display must differ from the window to tell them apart";
+    for (bool toFullscreen : {true, false}) {
+        SCOPED_TRACE(toFullscreen ? "fullscreen" : "windowed");
+        // F11 as the player presses it.
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+        auto shot = RunAndCapture(10);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(window->fullscreen(), toFullscreen);
+        EXPECT_EQ(Screen::width(), toFullscreen ? display.w : 640);
+        EXPECT_EQ(Screen::height(), toFullscreen ? display.h : 360);
+        // The whole picture is on the drawable: background in every corner, the square in the
+        // middle (a view larger than the drawable would push it up and to the right).
+        const int w = shot->width();
+        const int h = shot->height();
+        for (auto [x, y] : {std::pair{2, 2}, {w - 3, 2}, {2, h - 3}, {w - 3, h - 3}}) {
+            Color c = shot->GetPixel(x, y);
+            EXPECT_TRUE(c.r > 0.9f && c.g < 0.1f) << "corner " << x << "," << y;
+        }
+        EXPECT_GT(shot->GetPixel(w / 2, h / 2).g, 0.9f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRenderTest, GlApis(), GlApiName);
+
+// The game itself writes the same picture on a desktop and on an OpenGL ES context.
+class GameBinaryScreenshot : public ::testing::TestWithParam<GlApi> {};
+
+TEST_P(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
+    const bool es = GetParam() == GlApi::Es;
+    test::TempFolder tmp;
+    std::string path = tmp.File("shot.png");
+    // Without a display (and outside ./test) the game is asked for SDL's invisible driver,
+    // which it would refuse to fall back to by itself.
+    bool offscreen = !DisplayRequired() && !Window::CheckDisplay().ok();
     // The game under a sanitizer would report the GL driver's allocations at exit (see
     // GlLeakCheck.cpp); its own store keeps the player's untouched.
-    std::string cmd = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" \"") +
-                      GPR_GAME_BINARY +
-                      "\" --scene RenderDemo --frames 20 --size 480x270 --prefs \"" + prefs +
-                      "\" --screenshot \"" + path + "\" 2>&1";
+    std::string cmd = std::string("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ") +
+                      (offscreen ? "SDL_VIDEODRIVER=offscreen \"" : "\"") + GPR_GAME_BINARY +
+                      "\" --scene RenderDemo --frames 20 --size 480x270 --prefs \"" +
+                      tmp.File("prefs.sqlite") + "\" --screenshot \"" + path + "\"" +
+                      (es ? " --gles" : "") + " 2>&1";
     FILE* out = popen(cmd.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
@@ -297,9 +393,11 @@ TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
     while (std::fgets(buf, sizeof buf, out) != nullptr)
         text += buf;
     int rc = pclose(out);
-    if (text.find("No window") != std::string::npos)
+    if (text.find("No window") != std::string::npos && !DisplayRequired())
         GTEST_SKIP() << "no window here: " << text;
     ASSERT_EQ(rc, 0) << text;
+    // The run names the context it drew with.
+    EXPECT_EQ(text.find("OpenGL context: OpenGL ES 3") != std::string::npos, es) << text;
     auto png = Texture::LoadPNG(path);
     ASSERT_TRUE(png.ok()) << png.error();
     EXPECT_EQ(png.value()->width(), 480);
@@ -307,9 +405,9 @@ TEST(GameBinaryScreenshot, WritesAPictureOfTheDemo) {
     // Sky at the top, earth at the bottom.
     EXPECT_TRUE(IsSkyish(png.value()->GetPixel(240, 260)));
     EXPECT_TRUE(IsEarthy(png.value()->GetPixel(240, 5)));
-    std::remove(path.c_str());
-    std::remove(prefs.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GameBinaryScreenshot, GlApis(), GlApiName);
 
 }  // namespace
 }  // namespace gpr

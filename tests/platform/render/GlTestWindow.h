@@ -1,12 +1,17 @@
-// A fixture with a real window and the OpenGL renderer attached. Tests skip when no window
-// can open (no display and no offscreen video driver); a window whose renderer cannot start
-// fails them.
+// A fixture with a real window and the OpenGL renderer attached. Under ./test, which starts
+// Xvfb and sets GPR_REQUIRE_DISPLAY=1, a test that gets no window on a display fails; elsewhere
+// it skips when no window opens at all (SDL's offscreen driver serves when there is no
+// display). A window whose renderer cannot start fails them everywhere.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "platform/app/Window.h"
 #include "platform/render/RenderSystem.h"
@@ -16,17 +21,41 @@
 
 namespace gpr {
 
+// True when a missing display is a failure rather than a reason to skip.
+inline bool DisplayRequired() {
+    const char* v = std::getenv("GPR_REQUIRE_DISPLAY");
+    return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
+// The two kinds of context the renderer runs on.
+enum class GlApi { Desktop, Es };
+
+inline void PrintTo(GlApi api, std::ostream* os) {
+    *os << (api == GlApi::Es ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+}
+
 class GlWindowTest : public ::testing::Test {
   protected:
-    void OpenWindow(int width = 640, int height = 360) {
+    void OpenWindow(int width = 640, int height = 360, GlApi api = GlApi::Desktop) {
+        if (DisplayRequired()) {
+            Status display = Window::CheckDisplay();
+            ASSERT_TRUE(display.ok()) << "GPR_REQUIRE_DISPLAY=1: " << display.error();
+        }
         Window::Settings s;
         s.width = width;
         s.height = height;
         s.vsync = false;
+        s.gles = api == GlApi::Es;
         auto opened = Window::Open(s);
-        if (!opened)
+        if (!opened) {
+            if (DisplayRequired())
+                FAIL() << "GPR_REQUIRE_DISPLAY=1 and no window opens: " << opened.error();
             GTEST_SKIP() << "no window here: " << opened.error();
+        }
         window = std::move(opened).value();
+        // The context is the kind asked for, not one the driver substituted.
+        ASSERT_EQ(window->glVersion().rfind("OpenGL ES 3", 0) == 0, api == GlApi::Es)
+            << window->glVersion();
         Status gl = AttachWindowRenderer(engine, *window);
         ASSERT_TRUE(gl.ok()) << gl.error();
     }
@@ -70,5 +99,20 @@ class GlWindowTest : public ::testing::Test {
     Engine engine;  // declared first: outlives the window, whose close detaches the renderer
     std::unique_ptr<Window> window;
 };
+
+// Runs a fixture's tests once on a desktop OpenGL 3.3 core context and once on an OpenGL ES
+// 3.0 one (instantiate with GlApis()).
+class GlApiTest : public GlWindowTest, public ::testing::WithParamInterface<GlApi> {
+  protected:
+    void SetUp() override { OpenWindow(640, 360, GetParam()); }
+};
+
+inline auto GlApis() {
+    return ::testing::Values(GlApi::Desktop, GlApi::Es);
+}
+
+inline std::string GlApiName(const ::testing::TestParamInfo<GlApi>& info) {
+    return info.param == GlApi::Es ? "Es" : "Desktop";
+}
 
 }  // namespace gpr

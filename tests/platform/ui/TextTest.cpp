@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "UiTestFixture.h"
+#include "platform/app/Log.h"
+#include "platform/assets/DataPath.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/ui/Text.h"
 
 namespace gpr {
@@ -40,6 +44,39 @@ TEST_F(TtfTextTest, TheFontListNamesTheDejaVuFaces) {
     EXPECT_NE(list.value().PathOf(kBoldFont).find("DejaVuSans-Bold.ttf"), std::string::npos);
     EXPECT_EQ(list.value().PathOf("NoSuchFont"), "");
     EXPECT_FALSE(FontList::Load("/nonexistent/fonts.list").ok());
+}
+
+TEST(FontListTest, FontFilesAreBoundedAndShippedOnesStayInTheDataFolder) {
+    test::TempFolder dir;
+    dir.Write("outside.ttf", "font");
+    dir.Write("data/fonts/shipped.ttf", "font");
+    dir.Write("data/fonts/huge.ttf", "font");
+    std::filesystem::resize_file(dir.File("data/fonts/huge.ttf"), (32u << 20) + 1);
+    dir.Write("data/fonts/fonts.list",
+              "Outside ../../outside.ttf\n"
+              "Device  /dev/zero\n"
+              "Huge    huge.ttf\n"
+              "Huge    shipped.ttf\n"
+              "Shipped shipped.ttf\n");
+    const std::string before = DataDirectory::Path();
+    DataDirectory::Set(dir.File("data"));
+    LogCapture log;
+    auto list = FontList::Load(FontList::DefaultPath());
+    DataDirectory::Set(before);
+    ASSERT_TRUE(list.ok()) << list.error();
+    EXPECT_EQ(list.value().PathOf("Outside"), "");
+    EXPECT_EQ(
+        log.Count(LogLevel::Warning, "fonts.list: line 1: \"../../outside.ttf\" leads out of"), 1);
+    EXPECT_EQ(list.value().PathOf("Device"), "");
+    EXPECT_EQ(list.value().PathOf("Huge"), dir.File("data/fonts/shipped.ttf"));
+    EXPECT_EQ(list.value().PathOf("Shipped"), dir.File("data/fonts/shipped.ttf"));
+
+    // The list itself is read only when it is a regular file of bounded size.
+    std::filesystem::resize_file(dir.File("data/fonts/fonts.list"), 1u << 20);
+    auto big = FontList::Load(dir.File("data/fonts/fonts.list"));
+    ASSERT_FALSE(big.ok());
+    EXPECT_NE(big.error().find("more than the limit"), std::string::npos) << big.error();
+    EXPECT_FALSE(FontList::Load("/dev/zero").ok());
 }
 
 TEST_F(TtfTextTest, TextWrapsAtItsWidthAndTruncatesAtItsHeight) {

@@ -22,10 +22,10 @@ extern "C" const char* __lsan_default_options() {
 namespace gpr {
 namespace {
 
-class UiGlTest : public GlWindowTest {
+class UiGlTest : public GlApiTest {
   protected:
     void SetUp() override {
-        GlWindowTest::SetUp();
+        GlApiTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         auto list = FontList::Load(FontList::DefaultPath());
@@ -38,7 +38,7 @@ class UiGlTest : public GlWindowTest {
     }
 };
 
-TEST_F(UiGlTest, ImagesAndTextAppearWhereTheyAreLaidOut) {
+TEST_P(UiGlTest, ImagesAndTextAppearWhereTheyAreLaidOut) {
     Canvas* canvas = CreateCanvas("Canvas");
     RectTransform* box = CreateUiObject("box", canvas->gameObject());
     box->Place({0, 1}, {20, -20}, {200, 100}, {0, 1});  // pinned to the top-left corner
@@ -85,6 +85,8 @@ TEST_F(UiGlTest, ImagesAndTextAppearWhereTheyAreLaidOut) {
     EXPECT_GT(gold.g, 0.6f);
     EXPECT_LT(gold.b, 0.4f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, UiGlTest, GlApis(), GlApiName);
 
 }  // namespace
 }  // namespace gpr

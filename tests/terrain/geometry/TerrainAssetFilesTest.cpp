@@ -8,8 +8,10 @@
 #include <functional>
 #include <limits>
 
+#include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/TempFolder.h"
+#include "terrain/geometry/TerrainLimits.h"
 
 namespace gpr {
 namespace {
@@ -91,7 +93,7 @@ TEST_F(TerrainAssetFilesTest, TerrainDataCeaRoundTripsBitForBit) {
     TerrainDataCea t;
     t.segmentsLength = 0.1f;
     t.width = std::numeric_limits<float>::denorm_min();
-    t.height = std::numeric_limits<float>::max();
+    t.height = TerrainLimits::kMaxHeight;
     t.flatBotttom = true;
     t.front = {true, AssetRef("Gravel \u00fc\u4e2d"), {}};
     t.back = {false, AssetRef("Back"), {}};
@@ -191,7 +193,7 @@ TEST_F(TerrainAssetFilesTest, NoiseDataAndPrefabRuleRoundTrip) {
     r.maxPositionZ = 0.9f;
     r.groupEnabled = true;
     r.minGroupSize = 3;
-    r.maxGroupSize = std::numeric_limits<int32_t>::max();
+    r.maxGroupSize = TerrainLimits::kMaxGroupSize;
     r.groupSpacing = 0.45f;
     auto rule = RoundTrip(r, "rule.json");
     ASSERT_NE(rule, nullptr);
@@ -256,7 +258,7 @@ TEST_F(TerrainAssetFilesTest, EndlessPoolRefersToRulesByRelativePathAndSharesThe
     for (std::string path :
          {dir.File("endless/prefabs.json"), dir.File("moved/endless/prefabs.json")}) {
         Result<std::shared_ptr<EndlessPrefabPoolData>> loaded =
-            Files::Load<EndlessPrefabPoolData>(path);
+            Files::Load<EndlessPrefabPoolData>(path, dir.path());
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         const auto& entries = *loaded.value()->endlessPrefabsData;
         ASSERT_EQ(entries.size(), 4u);
@@ -330,7 +332,8 @@ TEST_F(TerrainAssetFilesTest, RefusedSaveWritesNothing) {
     t.segmentsLength = 0.0f;
     Status zero = Files::Save(t, dir.File("terrain.json"));
     ASSERT_FALSE(zero.ok());
-    EXPECT_EQ(zero.error(), dir.File("terrain.json") + ": segmentsLength: must be greater than 0");
+    EXPECT_EQ(zero.error(),
+              dir.File("terrain.json") + ": segmentsLength: must lie in 0.01 to 100, found 0");
 
     EndlessPrefabPoolData pool;
     pool.endlessPrefabsData = std::make_shared<std::vector<EndlessPrefabData>>();
@@ -347,6 +350,46 @@ TEST_F(TerrainAssetFilesTest, RefusedSaveWritesNothing) {
     Status noPath = Files::Save(fresh);
     ASSERT_FALSE(noPath.ok());
     EXPECT_EQ(noPath.error(), "cannot save a NoiseData that has no file: give it a path");
+}
+
+// The in-memory text forms are the files' own: Serialise gives what Save writes, Parse reads it
+// back to an asset that serialises to the same bytes, and a bad text names the file and field.
+TEST_F(TerrainAssetFilesTest, TextFormsAreTheFilesBytes) {
+    SplineData s;
+    s.controlPoints = std::make_shared<std::vector<Vector3>>(std::vector<Vector3>{
+        {0.0f, 0.0f, 0.0f}, {1.0f / 3.0f, -2.5f, 0.0f}, {2.0f, 1e-7f, 0.0f}, {3.0f, 0.0f, 0.0f}});
+    s.controlPointModes = std::make_shared<std::vector<ControlPointMode>>(
+        std::vector<ControlPointMode>{ControlPointMode::Free, ControlPointMode::Mirrored});
+    const std::string path = dir.File("spline.json");
+    Result<std::string> text = Files::Serialise(s, path);
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_TRUE(s.assetPath.empty());
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+    ASSERT_TRUE(Files::Save(s, path).ok());
+    EXPECT_EQ(dir.Read("spline.json"), text.value());
+
+    Result<std::shared_ptr<SplineData>> parsed = Files::Parse<SplineData>(path, text.value());
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed.value()->assetPath, path);
+    Result<std::string> again = Files::Serialise(*parsed.value(), path);
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(again.value(), text.value());
+
+    Result<std::shared_ptr<SplineData>> bad =
+        Files::Parse<SplineData>(path, R"({"type": "SplineData", "controlPoints": [[0, 0]],
+                                           "controlPointModes": [0]})");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().rfind(path + ": controlPoints[0]", 0), 0u) << bad.error();
+    Result<std::shared_ptr<NoiseData>> broken = Files::Parse<NoiseData>(path, "{\"seed\": ");
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error().rfind(path + ": malformed JSON", 0), 0u) << broken.error();
+
+    NoiseData n;
+    n.amplitude = std::numeric_limits<float>::infinity();
+    Result<std::string> refused = Files::Serialise(n, path);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              path + ": amplitude: cannot store a value that is not a finite number");
 }
 
 TEST_F(TerrainAssetFilesTest, LoadAnyFollowsTheTypeField) {
@@ -375,11 +418,15 @@ TEST_F(TerrainAssetFilesTest, LoadAnyFollowsTheTypeField) {
 
 using Loader = std::function<std::string(const std::string& path)>;
 
+// The load's message, or the first message of what it left out, or "".
 template <typename T>
 Loader LoaderOf() {
     return [](const std::string& path) {
-        auto r = Files::Load<T>(path);
-        return r.ok() ? std::string() : r.error();
+        std::vector<std::string> leftOut;
+        auto r = Files::Load<T>(path, {}, &leftOut);
+        if (!r.ok())
+            return r.error();
+        return leftOut.empty() ? std::string() : leftOut.front();
     };
 }
 
@@ -455,95 +502,315 @@ TEST_P(TerrainAssetBadFiles, GiveOneMessageNamingFileAndField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerrainAssetBadFiles,
-    ::testing::
-        Values(BadFile{"MissingFile", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
-                       nullptr, "cannot open file: No such file or directory"},
-               BadFile{"OtherTypesFile", SaveNew<NoiseData>(), LoaderOf<TerrainDataCea>(),
-                       [](AssetJson&) {}, "type: expected \"TerrainDataCea\", found \"NoiseData\""},
-               BadFile{"NoType", SaveNew<NoiseData>(), LoaderOf<NoiseData>(),
-                       [](AssetJson& j) { j.erase("type"); }, "type: field is missing"},
-               BadFile{"ZeroSegmentsLength", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
-                       [](AssetJson& j) { j["segmentsLength"] = 0; },
-                       "segmentsLength: must be greater than 0, found 0.0"},
-               BadFile{"NegativeSegmentsLength", SaveNew<TerrainDataCea>(),
-                       LoaderOf<TerrainDataCea>(),
-                       [](AssetJson& j) { j["segmentsLength"] = -0.5f; },
-                       "segmentsLength: must be greater than 0, found -0.5"},
-               BadFile{"NaNSegmentsLength", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
-                       [](AssetJson& j) { j["segmentsLength"] = nullptr; },  // how JSON writes NaN
-                       "segmentsLength: expected a number, found null"},
-               BadFile{"StringWidth", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
-                       [](AssetJson& j) { j["width"] = "1"; },
-                       "width: expected a number, found a string"},
-               BadFile{"MissingHeight", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
-                       [](AssetJson& j) { j.erase("height"); }, "height: field is missing"},
-               BadFile{"NumberForSideFlag", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
-                       [](AssetJson& j) { j["left"]["enabled"] = 1; },
-                       "left.enabled: expected true or false, found an integer"},
-               BadFile{"SideNotAnObject", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
-                       [](AssetJson& j) { j["bottom"] = true; },
-                       "bottom: expected an object, found a boolean"},
-               BadFile{"ColliderOutOfRange", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
-                       [](AssetJson& j) { j["collider"] = 2; },
-                       "collider: value 2 is not one of 0 to 1"},
-               BadFile{"CapHeightMissing", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
-                       [](AssetJson& j) { j["cap"].erase("height"); },
-                       "cap.height: field is missing"},
-               BadFile{"MaterialNotAName", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
-                       [](AssetJson& j) { j["cap"]["material"] = AssetJson::array(); },
-                       "cap.material: expected a name or null, found an array"},
-               BadFile{"ModeOutOfRange", SaveSpline, LoaderOf<SplineData>(),
-                       [](AssetJson& j) { j["controlPointModes"][1] = 3; },
-                       "controlPointModes[1]: value 3 is not one of 0 to 2"},
-               BadFile{"ShortControlPoint", SaveSpline, LoaderOf<SplineData>(),
-                       [](AssetJson& j) {
-                           j["controlPoints"][2] = {1.0f, 2.0f};
-                       },
-                       "controlPoints[2]: expected an array of 3 numbers [x, y, z], found an array "
-                       "of 2"},
-               BadFile{"PointsNotAList", SaveSpline, LoaderOf<SplineData>(),
-                       [](AssetJson& j) { j["controlPoints"] = 4; },
-                       "controlPoints: expected an array or null, found an integer"},
-               BadFile{"SeedOutOfRange", SaveNew<NoiseData>(), LoaderOf<NoiseData>(),
-                       [](AssetJson& j) { j["seed"] = int64_t{2147483648}; },
-                       "seed: value 2147483648 is out of range for a 32-bit integer"},
-               BadFile{"FractionalGroupSize", SaveNew<PrefabRule>(), LoaderOf<PrefabRule>(),
-                       [](AssetJson& j) { j["maxGroupSize"] = 2.5f; },
-                       "maxGroupSize: expected an integer, found a fractional number"},
-               BadFile{"PoolListNull", SavePool, LoaderOf<PrefabPoolData>(),
-                       [](AssetJson& j) { j["prefabsData"] = nullptr; },
-                       "prefabsData: expected an array, found null"},
-               BadFile{"CloneRotationShort", SavePool, LoaderOf<PrefabPoolData>(),
-                       [](AssetJson& j) {
-                           j["prefabsData"][0]["clonesData"][1]["rotation"] = {0, 0, 1};
-                       },
-                       "prefabsData[0].clonesData[1].rotation: expected an array of 4 numbers [x, "
-                       "y, z, "
-                       "w], found an array of 3"},
-               BadFile{"CloneNotAnObject", SavePool, LoaderOf<PrefabPoolData>(),
-                       [](AssetJson& j) { j["prefabsData"][0]["clonesData"][0] = "clone"; },
-                       "prefabsData[0].clonesData[0]: expected an object, found a string"},
-               BadFile{"RuleFileMissing", SaveEndless, LoaderOf<EndlessPrefabPoolData>(),
-                       [](AssetJson& j) {
-                           j["endlessPrefabsData"][1]["prefabRule"] = "rules/none.json";
-                       },
-                       "endlessPrefabsData[1].prefabRule: cannot load rule \"rules/none.json\": "
-                       "{dir}/rules/none.json: cannot open file: No such file or directory"},
-               BadFile{
-                   "RuleFileOfAnotherType", SaveEndless, LoaderOf<EndlessPrefabPoolData>(),
-                   [](AssetJson& j) { j["endlessPrefabsData"][0]["prefabRule"] = "asset.json"; },
-                   "endlessPrefabsData[0].prefabRule: cannot load rule \"asset.json\": "
-                   "{dir}/asset.json: type: expected \"PrefabRule\", found "
-                   "\"EndlessPrefabPoolData\""},
-               BadFile{"EntryNotAnObject", SaveEndless, LoaderOf<EndlessPrefabPoolData>(),
-                       [](AssetJson& j) { j["endlessPrefabsData"][1] = 7; },
-                       "endlessPrefabsData[1]: expected an object, found an integer"}),
+    ::testing::Values(BadFile{"MissingFile", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
+                              nullptr, "cannot open file: No such file or directory"},
+                      BadFile{"OtherTypesFile", SaveNew<NoiseData>(), LoaderOf<TerrainDataCea>(),
+                              [](AssetJson&) {},
+                              "type: expected \"TerrainDataCea\", found \"NoiseData\""},
+                      BadFile{"NoType", SaveNew<NoiseData>(), LoaderOf<NoiseData>(),
+                              [](AssetJson& j) { j.erase("type"); }, "type: field is missing"},
+                      BadFile{"ZeroSegmentsLength", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(),
+                              [](AssetJson& j) { j["segmentsLength"] = 0; },
+                              "segmentsLength: must lie in 0.01 to 100, found 0"},
+                      BadFile{"NegativeSegmentsLength", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(),
+                              [](AssetJson& j) { j["segmentsLength"] = -0.5f; },
+                              "segmentsLength: must lie in 0.01 to 100, found -0.5"},
+                      BadFile{"NaNSegmentsLength", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(),
+                              [](AssetJson& j) {
+                                  j["segmentsLength"] = nullptr;
+                              },  // how JSON writes NaN
+                              "segmentsLength: expected a number, found null"},
+                      BadFile{"StringWidth", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
+                              [](AssetJson& j) { j["width"] = "1"; },
+                              "width: expected a number, found a string"},
+                      BadFile{"MissingHeight", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(), [](AssetJson& j) { j.erase("height"); },
+                              "height: field is missing"},
+                      BadFile{"NumberForSideFlag", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(),
+                              [](AssetJson& j) { j["left"]["enabled"] = 1; },
+                              "left.enabled: expected true or false, found an integer"},
+                      BadFile{"SideNotAnObject", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(), [](AssetJson& j) { j["bottom"] = true; },
+                              "bottom: expected an object, found a boolean"},
+                      BadFile{"ColliderOutOfRange", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(), [](AssetJson& j) { j["collider"] = 2; },
+                              "collider: value 2 is not one of 0 to 1"},
+                      BadFile{"CapHeightMissing", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(),
+                              [](AssetJson& j) { j["cap"].erase("height"); },
+                              "cap.height: field is missing"},
+                      BadFile{"MaterialNotAName", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(),
+                              [](AssetJson& j) { j["cap"]["material"] = AssetJson::array(); },
+                              "cap.material: expected a name or null, found an array"},
+                      BadFile{"ModeOutOfRange", SaveSpline, LoaderOf<SplineData>(),
+                              [](AssetJson& j) { j["controlPointModes"][1] = 3; },
+                              "controlPointModes[1]: value 3 is not one of 0 to 2"},
+                      BadFile{"ShortControlPoint", SaveSpline, LoaderOf<SplineData>(),
+                              [](AssetJson& j) {
+                                  j["controlPoints"][2] = {1.0f, 2.0f};
+                              },
+                              "controlPoints[2]: expected an array of 3 numbers [x, y, z], found "
+                              "an array "
+                              "of 2"},
+                      BadFile{"PointsNotAList", SaveSpline, LoaderOf<SplineData>(),
+                              [](AssetJson& j) { j["controlPoints"] = 4; },
+                              "controlPoints: expected an array or null, found an integer"},
+                      BadFile{"SeedOutOfRange", SaveNew<NoiseData>(), LoaderOf<NoiseData>(),
+                              [](AssetJson& j) { j["seed"] = int64_t{2147483648}; },
+                              "seed: value 2147483648 is out of range for a 32-bit integer"},
+                      BadFile{"FractionalGroupSize", SaveNew<PrefabRule>(), LoaderOf<PrefabRule>(),
+                              [](AssetJson& j) { j["maxGroupSize"] = 2.5f; },
+                              "maxGroupSize: expected an integer, found a fractional number"},
+                      BadFile{"PoolListNull", SavePool, LoaderOf<PrefabPoolData>(),
+                              [](AssetJson& j) { j["prefabsData"] = nullptr; },
+                              "prefabsData: expected an array, found null"},
+                      BadFile{"CloneRotationShort", SavePool, LoaderOf<PrefabPoolData>(),
+                              [](AssetJson& j) {
+                                  j["prefabsData"][0]["clonesData"][1]["rotation"] = {0, 0, 1};
+                              },
+                              "prefabsData[0].clonesData[1].rotation: expected an array of 4 "
+                              "numbers [x, "
+                              "y, z, "
+                              "w], found an array of 3"},
+                      BadFile{"CloneNotAnObject", SavePool, LoaderOf<PrefabPoolData>(),
+                              [](AssetJson& j) { j["prefabsData"][0]["clonesData"][0] = "clone"; },
+                              "prefabsData[0].clonesData[0]: expected an object, found a string"},
+                      BadFile{
+                          "RuleFileMissing", SaveEndless, LoaderOf<EndlessPrefabPoolData>(),
+                          [](AssetJson& j) {
+                              j["endlessPrefabsData"][1]["prefabRule"] = "rules/none.json";
+                          },
+                          "endlessPrefabsData[1].prefabRule: cannot load rule \"rules/none.json\": "
+                          "{dir}/rules/none.json: cannot open file: No such file or directory; "
+                          "this "
+                          "entry places nothing"},
+                      BadFile{
+                          "RuleFileOfAnotherType", SaveEndless, LoaderOf<EndlessPrefabPoolData>(),
+                          [](AssetJson& j) {
+                              j["endlessPrefabsData"][0]["prefabRule"] = "asset.json";
+                          },
+                          "endlessPrefabsData[0].prefabRule: cannot load rule \"asset.json\": "
+                          "{dir}/asset.json: type: expected \"PrefabRule\", found "
+                          "\"EndlessPrefabPoolData\"; this entry places nothing"},
+                      BadFile{"EntryNotAnObject", SaveEndless, LoaderOf<EndlessPrefabPoolData>(),
+                              [](AssetJson& j) { j["endlessPrefabsData"][1] = 7; },
+                              "endlessPrefabsData[1]: expected an object, found an integer"},
+                      // Values outside what a level can use.
+                      BadFile{"TinySegmentsLength", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(),
+                              [](AssetJson& j) { j["segmentsLength"] = 1e-30f; },
+                              "segmentsLength: must lie in 0.01 to 100, found 1e-30"},
+                      BadFile{"HugeWidth", SaveNew<TerrainDataCea>(), LoaderOf<TerrainDataCea>(),
+                              [](AssetJson& j) { j["width"] = 3e38f; },
+                              "width: must lie in 0 to 1000, found 3e+38"},
+                      BadFile{"NegativeHeight", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(), [](AssetJson& j) { j["height"] = -1.0f; },
+                              "height: must lie in 0 to 10000, found -1"},
+                      BadFile{"HugeCapHeight", SaveNew<TerrainDataCea>(),
+                              LoaderOf<TerrainDataCea>(),
+                              [](AssetJson& j) { j["cap"]["height"] = 1e9f; },
+                              "cap.height: must lie in 0 to 1000, found 1e+09"},
+                      BadFile{
+                          "TenPointsNineModes", SaveSpline, LoaderOf<SplineData>(),
+                          [](AssetJson& j) {
+                              j["controlPoints"] = AssetJson::array();
+                              for (int i = 0; i < 10; ++i)
+                                  j["controlPoints"].push_back({static_cast<float>(i), 0.0f, 0.0f});
+                              j["controlPointModes"] = AssetJson::array();
+                              for (int i = 0; i < 9; ++i)
+                                  j["controlPointModes"].push_back(0);
+                          },
+                          "controlPointModes: holds 9 modes, but 10 control points make 3 curves, "
+                          "which need 4 (one per junction)"},
+                      BadFile{
+                          "NullPointsFourModes", SaveSpline, LoaderOf<SplineData>(),
+                          [](AssetJson& j) {
+                              j["controlPoints"] = nullptr;
+                              j["controlPointModes"] = {0, 1, 2, 0};
+                          },
+                          "controlPointModes: holds 4 modes, but no control points (a one-point "
+                          "spline) make 0 curves, which need 1 (one per junction)"},
+                      BadFile{"PointsNotWholeCurves", SaveSpline, LoaderOf<SplineData>(),
+                              [](AssetJson& j) {
+                                  j["controlPoints"].push_back({5.0f, 0.0f, 0.0f});
+                              },
+                              "controlPoints: holds 5 points; a spline of n curves has 3n + 1 (1, "
+                              "4, 7, "
+                              "10, ...)"},
+                      BadFile{"HugeControlPoint", SaveSpline, LoaderOf<SplineData>(),
+                              [](AssetJson& j) {
+                                  j["controlPoints"][2] = {3e38f, 0.0f, 0.0f};
+                              },
+                              "controlPoints[2]: each coordinate must lie in -100000 to 100000, "
+                              "found "
+                              "(3e+38, 0, 0)"},
+                      BadFile{"TooManyCurves", SaveSpline, LoaderOf<SplineData>(),
+                              [](AssetJson& j) {
+                                  const int points = 3 * TerrainLimits::kMaxCurves + 4;
+                                  j["controlPoints"] = AssetJson::array();
+                                  for (int i = 0; i < points; ++i)
+                                      j["controlPoints"].push_back({0.0f, 0.0f, 0.0f});
+                              },
+                              "controlPoints: holds 90004 points, more than the limit of 90001 "
+                              "(30000 "
+                              "curves)"},
+                      BadFile{"HugeFrequency", SaveNew<NoiseData>(), LoaderOf<NoiseData>(),
+                              [](AssetJson& j) { j["frequency"] = 1e38f; },
+                              "frequency: must lie in -100 to 100, found 1e+38"},
+                      BadFile{"HugeAmplitude", SaveNew<NoiseData>(), LoaderOf<NoiseData>(),
+                              [](AssetJson& j) { j["amplitude"] = -2e5f; },
+                              "amplitude: must lie in -1000 to 1000, found -200000"},
+                      BadFile{"LargestIntGroupSize", SaveNew<PrefabRule>(), LoaderOf<PrefabRule>(),
+                              [](AssetJson& j) { j["maxGroupSize"] = int64_t{2147483647}; },
+                              "maxGroupSize: must lie in 0 to 1000, found 2147483647"},
+                      BadFile{"NegativeGroupSize", SaveNew<PrefabRule>(), LoaderOf<PrefabRule>(),
+                              [](AssetJson& j) { j["minGroupSize"] = -1; },
+                              "minGroupSize: must lie in 0 to 1000, found -1"},
+                      BadFile{"BackwardsGap", SaveNew<PrefabRule>(), LoaderOf<PrefabRule>(),
+                              [](AssetJson& j) { j["minRepeatDistance"] = -3.0f; },
+                              "minRepeatDistance: must lie in 0 to 100000, found -3"},
+                      BadFile{"HugeOffset", SaveNew<PrefabRule>(), LoaderOf<PrefabRule>(),
+                              [](AssetJson& j) { j["maxOffset"] = 3e38f; },
+                              "maxOffset: must lie in -100000 to 100000, found 3e+38"},
+                      BadFile{"TinySpacing", SaveNew<PrefabRule>(), LoaderOf<PrefabRule>(),
+                              [](AssetJson& j) { j["groupSpacing"] = 1e-6f; },
+                              "groupSpacing: must be 0 or at least 0.01, found 1e-06"},
+                      BadFile{"RuleThatNeverMoves", SaveNew<PrefabRule>(), LoaderOf<PrefabRule>(),
+                              [](AssetJson& j) {
+                                  j["minRepeatDistance"] = 0;
+                                  j["maxRepeatDistance"] = 0;
+                                  j["groupSpacing"] = 0;
+                              },
+                              "groupSpacing: the rule never moves along the terrain: both repeat "
+                              "distances and the group spacing are 0 (or every group is empty), so "
+                              "placement would never end; make one of them greater than 0"},
+                      BadFile{
+                          "StackedGroups", SaveNew<PrefabRule>(), LoaderOf<PrefabRule>(),
+                          [](AssetJson& j) {
+                              j["groupSpacing"] = 0;
+                              j["minGroupSize"] = 1000;
+                              j["maxGroupSize"] = 1000;
+                          },
+                          "groupSpacing: groups of up to 1000 objects 0 apart with gaps of 1 to 1 "
+                          "place about 1000 objects per world unit; the limit is 10"},
+                      BadFile{"HugeClonePosition", SavePool, LoaderOf<PrefabPoolData>(),
+                              [](AssetJson& j) {
+                                  j["prefabsData"][0]["clonesData"][1]["position"] = {0.0f, -3e38f,
+                                                                                      0.0f};
+                              },
+                              "prefabsData[0].clonesData[1].position: each coordinate must lie in "
+                              "-100000 to 100000, found (0, -3e+38, 0)"},
+                      BadFile{
+                          "CloneRotationNotARotation", SavePool, LoaderOf<PrefabPoolData>(),
+                          [](AssetJson& j) {
+                              j["prefabsData"][0]["clonesData"][0]["rotation"] = {0, 0, 0, 5};
+                          },
+                          "prefabsData[0].clonesData[0].rotation: must be a rotation quaternion, "
+                          "components in -1.01 to 1.01, found (0, 0, 0, 5)"},
+                      BadFile{"HugeCloneScale", SavePool, LoaderOf<PrefabPoolData>(),
+                              [](AssetJson& j) {
+                                  j["prefabsData"][0]["clonesData"][0]["scale"] = {1e6f, 1.0f,
+                                                                                   1.0f};
+                              },
+                              "prefabsData[0].clonesData[0].scale: each coordinate must lie in "
+                              "-1000 to "
+                              "1000, found (1000000, 1, 1)"},
+                      BadFile{
+                          "TooManyKinds", SaveEndless, LoaderOf<EndlessPrefabPoolData>(),
+                          [](AssetJson& j) {
+                              AssetJson entry = j["endlessPrefabsData"][0];
+                              for (int i = 0; i < TerrainLimits::kMaxObjectKinds; ++i)
+                                  j["endlessPrefabsData"].push_back(entry);
+                          },
+                          "endlessPrefabsData: holds 258 object kinds, more than the limit of 256"},
+                      // Rule references stay inside the asset's folder tree.
+                      BadFile{
+                          "RuleAtAnAbsolutePath", SaveEndless, LoaderOf<EndlessPrefabPoolData>(),
+                          [](AssetJson& j) {
+                              j["endlessPrefabsData"][0]["prefabRule"] = "/dev/zero";
+                          },
+                          "endlessPrefabsData[0].prefabRule: \"/dev/zero\" is an absolute path; "
+                          "file "
+                          "names in data are relative to their folder; this entry places nothing"},
+                      BadFile{
+                          "RuleOutsideTheFolder", SaveEndless, LoaderOf<EndlessPrefabPoolData>(),
+                          [](AssetJson& j) {
+                              j["endlessPrefabsData"][1]["prefabRule"] = "../../etc/hostname";
+                          },
+                          "endlessPrefabsData[1].prefabRule: \"../../etc/hostname\" leads out of "
+                          "{dir}; this entry places nothing"}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(TerrainAssetFilesTest, ARuleThatDoesNotLoadLeavesOnlyItsEntryWithoutARule) {
+    ASSERT_TRUE(SaveEndless(dir.File("endless.json")).ok());
+    AssetJson json = AssetJson::parse(dir.Read("endless.json"));
+    json["endlessPrefabsData"].push_back(json["endlessPrefabsData"][0]);
+    json["endlessPrefabsData"][1]["prefabRule"] = "broken.json";
+    dir.Write("endless.json", json.dump(2));
+    dir.Write("broken.json", "{\"type\": \"PrefabRule\"");
+    // A rule file over the size limit is refused before it is read.
+    std::filesystem::resize_file(dir.File("rule.json"), 1u << 20);
+    json["endlessPrefabsData"][2]["prefabRule"] = "rule.json";
+    json["endlessPrefabsData"][0]["prefabRule"] = nullptr;
+    dir.Write("endless.json", json.dump(2));
+    ASSERT_TRUE(Files::Save(*std::make_shared<PrefabRule>(), dir.File("good.json")).ok());
+    json["endlessPrefabsData"][0]["prefabRule"] = "good.json";
+    dir.Write("endless.json", json.dump(2));
+
+    std::vector<std::string> leftOut;
+    auto loaded = Files::Load<EndlessPrefabPoolData>(dir.File("endless.json"), {}, &leftOut);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const auto& entries = *loaded.value()->endlessPrefabsData;
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_NE(entries[0].prefabRule, nullptr);
+    EXPECT_EQ(entries[1].prefabRule, nullptr);
+    EXPECT_EQ(entries[1].prefabToClone.name, "Fuel");
+    EXPECT_EQ(entries[2].prefabRule, nullptr);
+    ASSERT_EQ(leftOut.size(), 2u);
+    EXPECT_EQ(leftOut[0].rfind(dir.File("endless.json") +
+                                   ": endlessPrefabsData[1].prefabRule: cannot load rule "
+                                   "\"broken.json\": " +
+                                   dir.File("broken.json") + ": malformed JSON",
+                               0),
+              0u)
+        << leftOut[0];
+    EXPECT_EQ(leftOut[1],
+              dir.File("endless.json") +
+                  ": endlessPrefabsData[2].prefabRule: cannot load rule \"rule.json\": " +
+                  dir.File("rule.json") +
+                  ": file is 1048576 bytes, more than the limit of 262144; this entry "
+                  "places nothing");
+
+    // Without a list to take them, each goes to the error log once.
+    LogCapture log;
+    ASSERT_TRUE(Files::Load<EndlessPrefabPoolData>(dir.File("endless.json")).ok());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_EQ(log.Count(LogLevel::Error, "endlessPrefabsData[1].prefabRule"), 1);
+}
+
+TEST_F(TerrainAssetFilesTest, ValuesALoadWouldRefuseAreNotSaved) {
+    PrefabRule rule;
+    rule.maxGroupSize = std::numeric_limits<int32_t>::max();
+    Status s = Files::Save(rule, dir.File("rule.json"));
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error(),
+              dir.File("rule.json") + ": maxGroupSize: must lie in 0 to 1000, found 2147483647");
+    SplineData spline;
+    spline.controlPoints = std::make_shared<std::vector<Vector3>>(10);
+    spline.controlPointModes = std::make_shared<std::vector<ControlPointMode>>(9);
+    EXPECT_FALSE(Files::Save(spline, dir.File("spline.json")).ok());
+    EXPECT_TRUE(dir.Entries().empty());
+}
 
 TEST(TerrainAssetFilesRawTextTest, MalformedAndOverflowingFilesNameTheFile) {
     TempFolder dir;
     struct Case {
-        const char* text;
+        std::string text;
         const char* start;
     };
     const Case cases[] = {
@@ -552,6 +819,9 @@ TEST(TerrainAssetFilesRawTextTest, MalformedAndOverflowingFilesNameTheFile) {
          "number out of range (near field 'frequency')"},
         {"{\"type\": \"NoiseData\", \"seed\": 1, \"seed\": 2, \"frequency\": 1, \"amplitude\": 1}",
          "seed: field appears more than once"},
+        {"{\"type\": \"NoiseData\", \"seed\": 1, \"frequency\": 1, \"amplitude\": 1, \"x\": " +
+             std::string(100000, '[') + std::string(100000, ']') + "}",
+         "x: value is nested deeper than 32 levels (line 1)"},
     };
     for (const Case& c : cases) {
         dir.Write("noise.json", c.text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TerrainTestWorld.h"
 #include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
@@ -149,6 +151,76 @@ TEST_F(EditableTerrainGeneratorTest, WithoutDataNothingIsBuilt) {
     gen->Update();
     EXPECT_EQ(root->transform().childCount(), 0);
     EXPECT_EQ(gen->GetPrefabsCount(), 0);
+}
+
+TEST_F(EditableTerrainGeneratorTest, AssetsThatCannotBeBuiltLoadNothingWithOneError) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* message;  // part of the one error
+    };
+    const Case cases[] = {
+        {"ten points, nine modes",
+         [this] {
+             SetPoints(StandardCurves(3));
+             spline->controlPointModes->pop_back();
+         },
+         "controlPointModes: holds 3 modes, but 10 control points make 3 curves"},
+        {"no points, four modes",
+         [this] {
+             spline->controlPoints.reset();
+             spline->controlPointModes = std::make_shared<std::vector<ControlPointMode>>(4);
+         },
+         "controlPointModes: holds 4 modes"},
+        {"tiny spacing", [this] { data->segmentsLength = 1e-30f; },
+         "segmentsLength: must lie in 0.01 to 100, found 1e-30"},
+        {"huge coordinate",
+         [this] {
+             SetPoints(StandardCurves(1));
+             (*spline->controlPoints)[3].x = 3e38f;
+         },
+         "controlPoints[3]: each coordinate must lie in -100000 to 100000"},
+        {"one long curve",
+         [this] {
+             SetPoints(StandardCurves(1));
+             (*spline->controlPoints)[3].x = 90000.0f;
+             data->segmentsLength = 0.01f;
+         },
+         "world units long and needs 9000001 ground points at segmentsLength 0.01; the limit is "
+         "10000 per curve"},
+        {"too many points altogether",
+         [this] {
+             std::vector<Vector3> points{{0, 0, 0}};
+             for (int c = 0; c < 150; ++c) {
+                 float x = static_cast<float>(c) * 90.0f;
+                 points.insert(points.end(), {{x + 30, 0, 0}, {x + 60, 0, 0}, {x + 90, 0, 0}});
+             }
+             SetPoints(points);
+             data->segmentsLength = 0.01f;
+         },
+         "curves 0 to 55 need 504056 ground points at segmentsLength 0.01; the limit is "
+         "500000 for the whole terrain"},
+        {"clone far away",
+         [this] {
+             AddRecord("Rock", {1.0f});
+             prefabs->prefabsData[0].clonesData[0].position.y = -3e38f;
+         },
+         "prefabsData[0].clonesData[0].position: each coordinate must lie in"},
+    };
+    for (const Case& c : cases) {
+        data->segmentsLength = 0.25f;
+        SetPoints(StandardCurves(2));
+        prefabs->prefabsData.clear();
+        c.spoil();
+        LogCapture log;
+        gen->Load();
+        EXPECT_FALSE(gen->IsSetup()) << c.name;
+        EXPECT_EQ(root->transform().childCount(), 0) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Error, c.message), 1) << c.name;
+        gen->Update();
+        gen->Save();
+    }
 }
 
 TEST_F(EditableTerrainGeneratorTest, ReloadReplacesTheEarlierBuild) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <set>
 
 #include "TerrainTestWorld.h"
@@ -127,35 +129,102 @@ TEST_F(EndlessPrefabTest, MissingTemplateOrRuleIsANoOp) {
     EXPECT_TRUE(rocks.clones.empty());
 }
 
-TEST_F(EndlessPrefabTest, RuleThatCannotAdvanceStopsWithOneWarning) {
+TEST_F(EndlessPrefabTest, EmptyGroupsDoNotStopPlacement) {
+    // No gap between groups, groups of 0 to 2, spacing 1: every whole x up to the end gets one
+    // clone, whatever the group sizes drawn (empty ones included).
+    rule->minRepeatDistance = rule->maxRepeatDistance = 0.0f;
+    rule->minGroupSize = 0;
+    rule->maxGroupSize = 2;
+    Grow(10.0f);
+    for (uint32_t seed = 0; seed < 200; ++seed) {
+        Random::InitState(seed);
+        Prefab clones(data, pool, rock);
+        EndlessPrefab placement(pool, clones, rule);
+        LogCapture log;
+        placement.Reset();
+        placement.GeneratePrefabClones();
+        EXPECT_EQ(Xs(clones), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << seed;
+        EXPECT_FALSE(placement.stalled()) << seed;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0) << seed;
+        clones.DeleteAllClones();
+    }
+}
+
+TEST_F(EndlessPrefabTest, RuleThatCannotAdvanceIsRefusedWithOneWarning) {
     rule->minRepeatDistance = rule->maxRepeatDistance = 0.0f;
     rule->groupSpacing = 0.0f;
     LogCapture log;
     EndlessPrefab placement(pool, rocks, rule);
     placement.Reset();
     placement.GeneratePrefabClones();
-    EXPECT_TRUE(placement.stalled());
-    EXPECT_EQ(rocks.clones.size(), 2u);  // one group at x = 0, then x stood still
+    EXPECT_TRUE(rocks.clones.empty());
     Grow(5.5f);
     placement.GeneratePrefabClones();
-    EXPECT_EQ(rocks.clones.size(), 2u);
+    EXPECT_TRUE(rocks.clones.empty());
     EXPECT_EQ(log.Count(LogLevel::Warning, "Rock"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "groupSpacing: the rule never moves"), 1);
 
     rule->minRepeatDistance = rule->maxRepeatDistance = 1.0f;  // the author mends the rule
     placement.Reset();
-    EXPECT_FALSE(placement.stalled());
     placement.GeneratePrefabClones();
     EXPECT_GT(rocks.clones.size(), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
-TEST_F(EndlessPrefabTest, BackwardsGapsStopToo) {
-    rule->minRepeatDistance = rule->maxRepeatDistance = -3.0f;  // a group moves 2, its gap -3
+TEST_F(EndlessPrefabTest, RulesOutsideTheRangesPlaceNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(PrefabRule&)> change;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"backwards gaps", [](PrefabRule& r) { r.minRepeatDistance = r.maxRepeatDistance = -3.0f; },
+         "minRepeatDistance: must lie in 0 to 100000, found -3"},
+        {"largest group size",
+         [](PrefabRule& r) { r.maxGroupSize = std::numeric_limits<int32_t>::max(); },
+         "maxGroupSize: must lie in 0 to 1000"},
+        {"a hundred million stacked",
+         [](PrefabRule& r) {
+             r.groupSpacing = 0.0f;
+             r.minGroupSize = r.maxGroupSize = 100000000;
+         },
+         "minGroupSize: must lie in 0 to 1000"},
+        {"empty groups without gaps",
+         [](PrefabRule& r) {
+             r.minRepeatDistance = r.maxRepeatDistance = 0.0f;
+             r.minGroupSize = r.maxGroupSize = 0;
+         },
+         "the rule never moves along the terrain"},
+    };
+    for (const Case& c : cases) {
+        auto bad = std::make_shared<PrefabRule>();
+        c.change(*bad);
+        Prefab clones(data, pool, rock);
+        EndlessPrefab placement(pool, clones, bad);
+        LogCapture log;
+        placement.Reset();
+        placement.GeneratePrefabClones();
+        EXPECT_TRUE(clones.clones.empty()) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Warning, c.says), 1) << c.name;
+    }
+}
+
+TEST_F(EndlessPrefabTest, PlacementStopsWhereFloatStepsNoLongerCount) {
+    rule->groupSpacing = 0.1f;
+    rule->minGroupSize = rule->maxGroupSize = 1;
+    rule->minRepeatDistance = rule->maxRepeatDistance = 0.0f;
+    // Out there a float step is 1/4: adding 0.1 no longer changes x.
+    pool.InsertChunk(Flat(pool.GetEndPoint().x, 4e6f, 5e5f), pool.GetChunksCount(), 5);
     LogCapture log;
     EndlessPrefab placement(pool, rocks, rule);
     placement.Reset();
-    placement.prefabClonePositionX = 0.5f;
+    placement.prefabClonePositionX = 3e6f;
     placement.GeneratePrefabClones();
     EXPECT_TRUE(placement.stalled());
+    EXPECT_TRUE(rocks.clones.empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "stopped at x = 3000000: a step of 0.1"), 1);
+    placement.GeneratePrefabClones();
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "TerrainTestWorld.h"
@@ -76,6 +78,26 @@ TEST_F(EndlessTerrainGeneratorTest, PlacementRunsOverThePreviewChunks) {
     for (int i = 0; i < gen->GetPrefabClonesCount(0); ++i) {
         Vector3 p = gen->GetPrefabCloneLocalPosition(0, i);
         EXPECT_NEAR(p.y, Pool().GetFixedPosition(p.x).y, 1e-5f);
+    }
+}
+
+TEST_F(EndlessTerrainGeneratorTest, EmptyGroupsNeverStopPlacementAsChunksAreAppended) {
+    rule->minRepeatDistance = rule->maxRepeatDistance = 0.0f;
+    rule->minGroupSize = 0;
+    rule->maxGroupSize = 2;
+    for (uint32_t seed = 0; seed < 50; ++seed) {
+        Random::InitState(seed);
+        gen->Load();
+        gen->InsertChunk(5);
+        gen->InsertChunk(6);
+        // Seven chunks of 2.75 end at 19.25: one clone at every whole x from 1.
+        std::vector<float> xs;
+        for (int i = 0; i < gen->GetPrefabClonesCount(0); ++i)
+            xs.push_back(gen->GetPrefabCloneLocalPosition(0, i).x);
+        std::vector<float> expected;
+        for (int x = 1; x <= 19; ++x)
+            expected.push_back(static_cast<float>(x));
+        EXPECT_EQ(xs, expected) << seed;
     }
 }
 
@@ -243,6 +265,53 @@ TEST_F(EndlessTerrainGeneratorTest, IncompleteDataLoadsEmptyAndNeverExtends) {
     EXPECT_EQ(gen->GetEndlessPrefabsCount(), 0);
     gen->Save();
     EXPECT_EQ(kinds->endlessPrefabsData->size(), 1u);
+}
+
+TEST_F(EndlessTerrainGeneratorTest, SettingsThatCannotBeBuiltLoadEmptyWithOneError) {
+    struct Case {
+        const char* name;
+        float chunkLength;
+        float segmentsLength;
+        float frequency;
+        const char* message;  // part of the one error
+    };
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c :
+         {Case{"zero chunk", 0.0f, 0.25f, 0.3f, "chunkLength: must lie in 0.01 to 1000, found 0"},
+          Case{"negative chunk", -3.0f, 0.25f, 0.3f, "chunkLength: must lie in"},
+          Case{"nan chunk", nan, 0.25f, 0.3f, "chunkLength: must lie in 0.01 to 1000, found nan"},
+          Case{"one point a chunk", 0.2f, 0.25f, 0.3f,
+               "chunkLength: of 0.2 at segmentsLength 0.25 gives 1 ground points per chunk"},
+          Case{"too many points", 1000.0f, 0.05f, 0.3f,
+               "chunkLength: of 1000 at segmentsLength 0.05 gives 20000 ground points per chunk; "
+               "a chunk needs 2 to 10000"},
+          Case{"tiny spacing", 3.0f, 1e-6f, 0.3f, "segmentsLength: must lie in 0.01 to 100"},
+          Case{"huge frequency", 3.0f, 0.25f, 1e38f,
+               "Terrain 'huge frequency' NoiseData: frequency: must lie in -100 to 100"},
+          Case{"infinite frequency", 3.0f, 0.25f, inf, "frequency: must lie in -100 to 100"}}) {
+        auto terrain = std::make_shared<TerrainDataCea>(*data);
+        terrain->segmentsLength = c.segmentsLength;
+        auto settings = std::make_shared<NoiseData>(*noise);
+        settings->frequency = c.frequency;
+        EndlessTerrainGenerator* g = Make(GameObject::Create(c.name));
+        g->terrainData = terrain;
+        g->noiseData = settings;
+        g->chunkLength = c.chunkLength;
+        Camera* cam = MakeCamera();
+        g->mainCamera = cam;
+        ShowRange(*cam, 0, 100);
+        LogCapture log;
+        engine.Frame(1.0f / 60.0f);  // starts: Load
+        engine.Frame(1.0f / 60.0f);  // the view's edge lies far beyond the end
+        g->Generate(false);
+        g->InsertChunk(3);
+        ASSERT_NE(g->GetChunkPool(), nullptr) << c.name;
+        EXPECT_EQ(g->GetChunkPool()->GetChunksCount(), 0) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Error, c.message), 1) << c.name;
+        g->gameObject().SetActive(false);
+    }
 }
 
 TEST_F(EndlessTerrainGeneratorTest, GenerateAppendsAnotherBatchFromXZero) {

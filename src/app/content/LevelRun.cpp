@@ -1,0 +1,90 @@
+#include "app/content/LevelRun.h"
+
+#include "app/content/ControllerUiScene.h"
+#include "app/content/LevelScene.h"
+#include "level/GameManager.h"
+#include "level/LevelViews.h"
+#include "level/UiController.h"
+#include "platform/app/Application.h"
+#include "platform/input/InputSystem.h"
+#include "platform/math/Random.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/UiViewManager.h"
+#include "vehicle/CarController.h"
+
+namespace gpr {
+
+const char* LevelOutcome(const GameManager* manager) {
+    if (manager == nullptr)
+        return "running";
+    if (manager->isFinish)
+        return "finished";
+    if (manager->runEnded() || manager->isDead)
+        return "crashed";
+    return "running";
+}
+
+LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
+    LevelRunResult result;
+    const bool wasHeadless = Application::isHeadless();
+    Application::SetHeadless(true);
+    Application::ResetQuit();
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Random::InitState(options.seed);
+    {
+        Engine engine;
+        engine.GetOrAddSystem<InputSystem>();
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
+        LevelSceneSettings settings;
+        settings.autopilot = options.autopilot;
+        settings.car = options.car;
+        if (!options.levelDir.empty()) {
+            settings.levelDir = options.levelDir;
+            settings.levelDirLevel = options.level;
+        }
+        RegisterLevels(engine, settings);
+        engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
+        if (options.setUp)
+            options.setUp(engine);
+        const std::string name = LevelSceneName(options.level);
+        if (engine.HasScene(name)) {
+            result.loaded = true;
+            engine.LoadSceneNow(name);
+            while (result.frames < options.maxFrames && !engine.quitRequested() &&
+                   !Application::quitRequested()) {
+                engine.Frame(options.frameLength ? options.frameLength(result.frames)
+                                                 : 1.0f / 60.0f);
+                ++result.frames;
+                if (options.onFrame)
+                    options.onFrame(engine, result.frames);
+                // A player would stop once the end panel is up.
+                if (options.stopAtEndPanel &&
+                    UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
+                    break;
+            }
+            auto* manager = engine.FindObjectOfType<GameManager>();
+            result.outcome = LevelOutcome(manager);
+            if (auto* ui = engine.FindObjectOfType<UiController>()) {
+                result.score = ui->totalScore();
+                result.time = ui->times();
+            }
+            if (auto* car = engine.FindObjectOfType<CarController>()) {
+                result.backFlips = car->backFlipTemp;
+                result.frontFlips = car->frontFlipTemp;
+                result.truckX = car->transform().position().x;
+            }
+            for (Scene* s : engine.loadedScenes()) {
+                if (s->name() == "ControllerUi")
+                    ++result.controllerUis;
+            }
+        }
+    }
+    PlayerPrefs::SetStore(nullptr);
+    Application::ResetQuit();
+    Application::SetHeadless(wasHeadless);
+    return result;
+}
+
+}  // namespace gpr

@@ -1,0 +1,50 @@
+// One headless play of a level in an engine of its own, for tests, benchmarks and the level
+// authoring tool: the real scene (both passes of the reload flag's double load, the on-screen
+// controls included) on a preference store in memory, driven by the autopilot or by nobody,
+// until its end panel shows or the frames run out. Fixed 1/60 s frames.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace gpr {
+
+class Engine;
+class GameManager;
+
+struct LevelRunOptions {
+    int level = 1;
+    int car = 0;
+    uint32_t seed = 1;
+    bool autopilot = true;
+    long maxFrames = 60L * 60 * 5;
+    std::string levelDir;  // read the level from here instead of its own folder
+    // Called after every frame with the frame count so far.
+    std::function<void(Engine&, long frame)> onFrame;
+    // Called with the engine before the level is loaded (to add systems).
+    std::function<void(Engine&)> setUp;
+    // Stop once the end panel shows (false: play on, e.g. to retry from it).
+    bool stopAtEndPanel = true;
+    // Length of frame n (0-based), seconds; unset: 1/60 s.
+    std::function<float(long frame)> frameLength;
+};
+
+struct LevelRunResult {
+    bool loaded = false;              // the level scene was there to play
+    std::string outcome = "running";  // "finished", "crashed" or "running"
+    int score = 0;
+    float time = 0.0f;  // the display's run time, seconds
+    int backFlips = 0;
+    int frontFlips = 0;
+    long frames = 0;
+    float truckX = 0.0f;    // where the truck's body was at the end
+    int controllerUis = 0;  // "ControllerUi" scenes loaded at the end
+};
+
+LevelRunResult RunLevelHeadless(const LevelRunOptions& options);
+
+// "finished", "crashed" or "running" for a level's rules (running without them).
+const char* LevelOutcome(const GameManager* manager);
+
+}  // namespace gpr

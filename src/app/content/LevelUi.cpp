@@ -1,0 +1,312 @@
+#include "app/content/LevelUi.h"
+
+#include <string>
+#include <vector>
+
+#include "level/GameManager.h"
+#include "level/LevelViews.h"
+#include "level/Pause.h"
+#include "level/SettingsLoader.h"
+#include "level/UiController.h"
+#include "platform/app/Log.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSprites.h"
+#include "platform/ui/UiViewManager.h"
+#include "replay/GhostRunToggle.h"
+#include "replay/RunActions.h"
+#include "services/InGameService.h"
+
+namespace gpr {
+
+namespace {
+
+const Color kPanelColor{0.12f, 0.14f, 0.2f, 0.94f};
+const Color kBackdropColor{0, 0, 0, 0.55f};
+const Color kAccent{1.0f, 0.8f, 0.2f, 1.0f};
+const Color kButtonColor{0.25f, 0.55f, 0.95f, 1.0f};
+
+AudioClipRef Sound(const char* relativePath) {
+    auto clip = AudioClip::LoadFromData(relativePath);
+    if (!clip) {
+        Log::Warning(clip.error());
+        return nullptr;
+    }
+    return clip.value();
+}
+
+Text* Label(GameObject& parent, const std::string& name, const std::string& text, Vector2 anchor,
+            Vector2 position, Vector2 size, int fontSize,
+            TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
+    RectTransform* rt = CreateUiObject(name, parent);
+    rt->Place(anchor, position, size);
+    auto* t = rt->gameObject().AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = align;
+    t->color = color;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    return t;
+}
+
+Image* Panel(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+             Vector2 size, Color color) {
+    RectTransform* rt = CreateUiObject(name, parent);
+    rt->Place(anchor, position, size);
+    auto* img = rt->gameObject().AddComponent<Image>();
+    img->sprite = UiSprites::Panel();
+    img->type = Image::Type::Sliced;
+    img->color = color;
+    return img;
+}
+
+// A labelled button with an icon.
+Button* LabelButton(GameObject& parent, const std::string& name, const std::string& label,
+                    Vector2 position, Vector2 size, UiIcon icon, Color color = kButtonColor) {
+    RectTransform* rt = CreateUiObject(name, parent);
+    rt->Place({0.5f, 0.5f}, position, size);
+    auto* bg = rt->gameObject().AddComponent<Image>();
+    bg->sprite = UiSprites::Button();
+    bg->type = Image::Type::Sliced;
+    bg->color = color;
+    auto* button = rt->gameObject().AddComponent<Button>();
+    RectTransform* iconRt = CreateUiObject(name + "Icon", rt->gameObject());
+    iconRt->Place({0, 0.5f}, {size.y * 0.5f + 4, 0}, {size.y * 0.6f, size.y * 0.6f});
+    auto* iconImage = iconRt->gameObject().AddComponent<Image>();
+    iconImage->sprite = UiSprites::Icon(icon, 64);
+    iconImage->raycastTarget = false;
+    Text* text = Label(rt->gameObject(), name + "Label", label, {0.5f, 0.5f}, {size.y * 0.3f, 0},
+                       {size.x - size.y, size.y}, 24);
+    text->raycastTarget = false;
+    return button;
+}
+
+// A labelled button that takes a run action (a pause or end-panel action).
+Button* ActionButton(GameObject& parent, const std::string& name, const std::string& label,
+                     Vector2 position, Vector2 size, RunAction action, UiIcon icon,
+                     Color color = kButtonColor) {
+    Button* button = LabelButton(parent, name, label, position, size, icon, color);
+    button->onClick.AddListener([action] { TakeRunAction(action); });
+    return button;
+}
+
+// A full-screen view of the "General" category: a dimmed backdrop that takes the touches
+// meant for the level below, hidden until shown.
+GameObject* View(GameObject& canvas, const char* viewName) {
+    RectTransform* rt = CreateUiObject(viewName, canvas);
+    rt->Stretch();
+    auto* backdrop = rt->gameObject().AddComponent<Image>();
+    backdrop->color = kBackdropColor;
+    auto* view = rt->gameObject().AddComponent<UiView>();
+    view->category = kLevelViewCategory;
+    view->viewName = viewName;
+    view->transition = UiView::Transition::Pop;
+    return &rt->gameObject();
+}
+
+// One row of the end panel: a caption on the left and its value on the right.
+Text* ScoreRow(GameObject& panel, const std::string& name, const std::string& caption, float y) {
+    Label(panel, name + "Caption", caption, {0.5f, 1}, {-110, y}, {260, 36}, 24,
+          TextAnchor::MiddleLeft, Color{0.8f, 0.85f, 0.95f, 1});
+    return Label(panel, name, "0", {0.5f, 1}, {130, y}, {220, 36}, 26, TextAnchor::MiddleRight);
+}
+
+// A stamp laid over the end panel, hidden until the score shows it.
+GameObject* Stamp(GameObject& panel, const std::string& name, const std::string& text,
+                  Vector2 position, Color color) {
+    Text* t = Label(panel, name, text, {0.5f, 0.5f}, position, {260, 50}, 30,
+                    TextAnchor::MiddleCenter, color);
+    t->gameObject().transform().SetLocalEulerAngles({0, 0, 12});
+    t->gameObject().SetActive(false);
+    return &t->gameObject();
+}
+
+// A row of buttons shown together, hidden until the end of the run picks it.
+struct ButtonSpec {
+    const char* name;
+    const char* label;
+    RunAction action;
+    UiIcon icon;
+};
+GameObject* ButtonRow(GameObject& panel, const char* name, const std::vector<ButtonSpec>& specs) {
+    RectTransform* rt = CreateUiObject(name, panel);
+    rt->Place({0.5f, 0}, {0, 60}, {600, 70});
+    const float width = 180;
+    const float gap = 16;
+    float total =
+        static_cast<float>(specs.size()) * width + static_cast<float>(specs.size() - 1) * gap;
+    float x = -total / 2 + width / 2;
+    for (const ButtonSpec& s : specs) {
+        ActionButton(rt->gameObject(), s.name, s.label, {x, 0}, {width, 60}, s.action, s.icon);
+        x += width + gap;
+    }
+    rt->gameObject().SetActive(false);
+    return &rt->gameObject();
+}
+
+}  // namespace
+
+LevelUi BuildLevelUi(Scene& /*scene*/) {
+    Engine& engine = Engine::Current();
+    LevelUi out;
+
+    // The rules, with their sounds and the finish explosion.
+    GameObject* rules = GameObject::Create("GameManager");
+    auto* gm = rules->AddComponent<GameManager>();
+    gm->lostSound = Sound("sounds/lost.wav");
+    gm->winSound = Sound("sounds/win.wav");
+    gm->ExplodeSound = Sound("sounds/explosion.wav");
+    auto* coin = rules->AddComponent<AudioSource>();
+    coin->playOnAwake = false;
+    coin->clip = Sound("sounds/coin.wav");
+    gm->coinSound = coin;
+    GameObject* boom = GameObject::Create("BoomFinish");
+    boom->transform().SetParent(&rules->transform(), false);
+    auto* ps = boom->AddComponent<ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.duration = 0.4f;
+    ps->main.startLifetime = {0.5f, 1.2f};
+    ps->main.startSpeed = {4.0f, 10.0f};
+    ps->main.startSize = {0.4f, 1.2f};
+    ps->main.startColor = Color{1.0f, 0.6f, 0.15f, 1.0f};
+    ps->main.gravityModifier = 0.3f;
+    ps->main.drag = 1.0f;
+    ps->main.playOnAwake = false;
+    ps->emission.rateOverTime = 250.0f;
+    ps->shape.angle = 180.0f;
+    ps->overLifetime.endColor = {0.3f, 0.3f, 0.3f, 0};
+    ps->overLifetime.endSize = 2.5f;
+    gm->BoomFinish = ps;
+    out.gameManager = gm;
+
+    auto* settings = rules->AddComponent<SettingsLoader>();
+    settings->coinAudio = coin;
+    settings->musicPrefab = engine.FindTemplate("LevelMusic");
+    out.settingsLoader = settings;
+
+    Canvas* canvas = CreateCanvas("LevelUi");
+    canvas->sortingOrder = 20;  // above the on-screen controls
+    GameObject& root = canvas->gameObject();
+
+    GameObject* pauseObject = GameObject::Create("Pause");
+    auto* pause = pauseObject->AddComponent<Pause>();
+    out.pause = pause;
+
+    // The games services the display posts the run's totals through.
+    GameObject::Create("InGameService")->AddComponent<InGameService>();
+
+    GameObject* uiObject = GameObject::Create("UiController");
+    auto* ui = uiObject->AddComponent<UiController>();
+    out.uiController = ui;
+
+    // The running timer.
+    ui->TimerText =
+        Label(root, "Timer", "0:0.00", {0, 1}, {130, -40}, {220, 44}, 30, TextAnchor::MiddleLeft);
+
+    // The stunt award pop-up.
+    Image* award =
+        Panel(root, "StuntAward", {0.5f, 0.72f}, {0, 0}, {420, 90}, Color{0, 0, 0, 0.45f});
+    ui->StuntType = Label(award->gameObject(), "StuntType", "BACKFLIP +", {0.5f, 0.5f}, {-40, 0},
+                          {300, 60}, 36, TextAnchor::MiddleRight, kAccent);
+    ui->StuntScore = Label(award->gameObject(), "StuntScore", "1", {0.5f, 0.5f}, {150, 0}, {80, 60},
+                           40, TextAnchor::MiddleLeft, kAccent);
+    auto* stuntSound = award->gameObject().AddComponent<AudioSource>();
+    stuntSound->playOnAwake = false;
+    stuntSound->clip = Sound("sounds/stunt.wav");
+    ui->StuntSound = stuntSound;
+    award->gameObject().SetActive(false);
+    ui->StuntAward = &award->gameObject();
+
+    // The end panel.
+    GameObject* endView = View(root, kEndView);
+    Image* endPanel = Panel(*endView, "EndPanel", {0.5f, 0.5f}, {0, 0}, {640, 600}, kPanelColor);
+    GameObject& ep = endPanel->gameObject();
+    ui->Title = Label(ep, "Title", "CRASHED", {0.5f, 1}, {0, -50}, {600, 60}, 44,
+                      TextAnchor::MiddleCenter, kAccent);
+    ui->DistanceScoreEnd = ScoreRow(ep, "DistanceScore", "DISTANCE", -115);
+    ui->TimeBonusEnd = ScoreRow(ep, "TimeBonus", "TIME BONUS", -155);
+    ui->FinishedTime = ScoreRow(ep, "FinishedTime", "TIME", -195);
+    ui->FinishedTime->text = "";
+    ui->BackflipPoint = ScoreRow(ep, "BackflipPoint", "BACKFLIPS", -235);
+    ui->FrontflipPoint = ScoreRow(ep, "FrontflipPoint", "FRONTFLIPS", -275);
+    ui->StuntBonusEnd = ScoreRow(ep, "StuntBonus", "STUNTS", -315);
+    ui->StuntBonusEnd->text = "+0";
+    ui->TotalScoreEnd = ScoreRow(ep, "TotalScore", "TOTAL", -375);
+    ui->TotalScoreEnd->fontSize = 34;
+    ui->TotalScoreEnd->color = kAccent;
+    ui->HighestScoreStamp =
+        Stamp(ep, "HighestScoreStamp", "NEW RECORD!", {150, -150}, Color{1.0f, 0.35f, 0.3f, 1});
+    ui->TimeStamp =
+        Stamp(ep, "TimeStamp", "TIME BONUS!", {-150, -150}, Color{0.45f, 0.95f, 0.5f, 1});
+    ui->CrashedBtn = ButtonRow(ep, "CrashedBtn",
+                               {{"RetryButton", "RETRY", RunAction::Retry, UiIcon::Retry},
+                                {"MenuButton", "MENU", RunAction::Exit, UiIcon::Home}});
+    ui->FinishBtn = ButtonRow(ep, "FinishBtn",
+                              {{"RetryButton", "RETRY", RunAction::Retry, UiIcon::Retry},
+                               {"MenuButton", "MENU", RunAction::Exit, UiIcon::Home},
+                               {"NextLevelButton", "NEXT", RunAction::NextLevel, UiIcon::Play}});
+    ui->CompletedBtn = ButtonRow(ep, "CompletedBtn",
+                                 {{"RetryButton", "RETRY", RunAction::Retry, UiIcon::Retry},
+                                  {"MenuButton", "MENU", RunAction::Exit, UiIcon::Home}});
+    endView->SetActive(false);
+
+    // The pause view with its settings panel.
+    GameObject* pauseView = View(root, kPauseView);
+    Image* pausePanel =
+        Panel(*pauseView, "PausePanel", {0.5f, 0.5f}, {0, 0}, {480, 520}, kPanelColor);
+    GameObject& pp = pausePanel->gameObject();
+    Label(pp, "PauseTitle", "PAUSED", {0.5f, 1}, {0, -50}, {400, 60}, 44, TextAnchor::MiddleCenter,
+          kAccent);
+    ActionButton(pp, "ResumeButton", "RESUME", {0, 130}, {300, 64}, RunAction::Resume, UiIcon::Play,
+                 Color{0.3f, 0.75f, 0.4f, 1});
+    ActionButton(pp, "RetryButton", "RETRY", {0, 50}, {300, 64}, RunAction::Retry, UiIcon::Retry);
+    ActionButton(pp, "MenuButton", "MENU", {0, -30}, {300, 64}, RunAction::Exit, UiIcon::Home);
+    ActionButton(pp, "GiveUpButton", "GIVE UP", {0, -110}, {300, 64}, RunAction::EndGame,
+                 UiIcon::Close, Color{0.85f, 0.35f, 0.3f, 1});
+    ActionButton(pp, "SettingsButton", "SETTINGS", {0, -190}, {300, 64}, RunAction::SettingMenu,
+                 UiIcon::Settings, Color{0.45f, 0.45f, 0.55f, 1});
+
+    Image* settingsPanel =
+        Panel(*pauseView, "SettingMen", {0.5f, 0.5f}, {0, 0}, {480, 500}, kPanelColor);
+    GameObject& sp = settingsPanel->gameObject();
+    Label(sp, "SettingsTitle", "SETTINGS", {0.5f, 1}, {0, -50}, {400, 60}, 40,
+          TextAnchor::MiddleCenter, kAccent);
+    Button* music = ActionButton(sp, "MusicToggle", "MUSIC", {-40, 110}, {260, 70},
+                                 RunAction::SetMusicOn, UiIcon::Music);
+    pause->MusicState = Label(sp, "MusicState", "On", {0.5f, 0.5f}, {150, 110}, {100, 60}, 30);
+    Button* sfx = ActionButton(sp, "SfxToggle", "SOUND", {-40, 25}, {260, 70}, RunAction::SetSfxOn,
+                               UiIcon::Sound);
+    pause->SoundState = Label(sp, "SoundState", "On", {0.5f, 0.5f}, {150, 25}, {100, 60}, 30);
+    Button* ghost = LabelButton(sp, "GhostToggle", "GHOST", {-40, -60}, {260, 70}, UiIcon::Play);
+    MakeGhostRunToggle(*ghost,
+                       *Label(sp, "GhostState", "On", {0.5f, 0.5f}, {150, -60}, {100, 60}, 30));
+    ActionButton(sp, "DoneButton", "DONE", {0, -170}, {260, 64}, RunAction::SettingDone,
+                 UiIcon::Check, Color{0.3f, 0.75f, 0.4f, 1});
+    // The toggles' icons show on or off.
+    auto iconOf = [](Button* b, const char* name) {
+        Transform* t = b->transform().Find(name);
+        return t != nullptr ? t->gameObject().GetComponent<Image>() : nullptr;
+    };
+    music->targetGraphic = iconOf(music, "MusicToggleIcon");
+    sfx->targetGraphic = iconOf(sfx, "SfxToggleIcon");
+    pause->btnMusic = music;
+    pause->btnSfx = sfx;
+    pause->btnMusicOn = UiSprites::Icon(UiIcon::Music, 64);
+    pause->btnMusicOff = UiSprites::Icon(UiIcon::MusicOff, 64);
+    pause->btnSfxOn = UiSprites::Icon(UiIcon::Sound, 64);
+    pause->btnSfxOff = UiSprites::Icon(UiIcon::SoundOff, 64);
+    sp.SetActive(false);
+    pause->SettingMen = &sp;
+    pauseView->SetActive(false);
+
+    return out;
+}
+
+}  // namespace gpr

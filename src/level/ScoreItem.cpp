@@ -1,0 +1,57 @@
+#include "level/ScoreItem.h"
+
+#include "level/GameManager.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+#include "save/PrefKeys.h"
+#include "vehicle/CarController.h"
+
+namespace gpr {
+
+int ScoreItem::CoinCollectedTemp = 0;
+
+void ScoreItem::Start() {
+    CoinCollectedTemp = 0;
+    trans = &transform();
+    sprite = gameObject().GetComponent<SpriteRenderer>();
+    man = FindObjectOfType<GameManager>();
+}
+
+void ScoreItem::OnTriggerEnter2D(Collider2D& other) {
+    if (!other.gameObject().CompareTag("CoinTrigger"))
+        return;
+    CC = FindObjectOfType<CarController>();
+    if (CC && CC->engineBroke)
+        return;
+    if (type == ScoreType::Coin) {
+        CoinCollectedTemp = save::SaturatingAdd(CoinCollectedTemp, Score);
+        // The wallet counts each coin once, however often a fading coin is touched again.
+        if (!tallied_ && man) {
+            man->AddCoinToTally(Score);
+            tallied_ = true;
+        }
+    }
+    if (man)
+        man->CoinSound();
+    Fade = true;
+    canCompute = true;
+}
+
+void ScoreItem::Update() {
+    if (!canCompute || !Fade || trans == nullptr)
+        return;
+    float dt = Time::deltaTime();
+    trans->Translate(trans->TransformDirection(Up__Vector3 * (dt * speed)));
+    if (!sprite)
+        return;
+    float alpha = sprite->color.a;
+    if (alpha <= 0.0f) {
+        Destroy(&gameObject());
+        return;
+    }
+    sprite->color = Color{1, 1, 1, alpha - FadeSpeed * dt};
+}
+
+}  // namespace gpr

@@ -1,0 +1,44 @@
+// Coin and fuel pickups: the truck's "CoinTrigger" collider collects them (unless the truck is
+// broken); they sound, float up and fade out. Coins add their value to the shared count and,
+// once per item, to the run's coin tally.
+#pragma once
+
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace gpr {
+
+class CarController;
+class GameManager;
+class SpriteRenderer;
+class Transform;
+
+enum class ScoreType : int { Coin = 0, Fuel = 1 };
+
+class ScoreItem : public Component {
+  public:
+    int Score = 100;               // value of a coin
+    static int CoinCollectedTemp;  // shared by all score items; reset by each one's start
+    Ref<GameManager> man;
+    Ref<CarController> CC;         // looked up at pickup
+    Ref<SpriteRenderer> sprite;    // its own sprite renderer
+    Vector3 Up__Vector3{0, 7, 0};  // float-up direction, local axes
+    float speed = 2.3f;            // float-up rate
+    float FadeSpeed = 2.3f;        // alpha lost per second
+    ScoreType type = ScoreType::Coin;
+    Transform* trans = nullptr;  // its own object's transform
+    bool canCompute = false;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+    bool fading() const { return Fade; }
+
+  private:
+    bool Fade = false;
+    bool tallied_ = false;  // already in the run's coin tally
+};
+
+}  // namespace gpr

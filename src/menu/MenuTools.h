@@ -1,0 +1,36 @@
+// The menu's first-run defaults and music player, and small actions for its controls: the
+// store page, scene loads, object toggles and quit.
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/ObjectTemplate.h"
+#include "platform/scene/Ref.h"
+
+namespace gpr {
+
+class MenuTools : public Component {
+  public:
+    TemplateRef manuMusic;  // the menu music player, a template named "MenuMusic"
+
+    void Start() override;
+    void Update() override;
+
+    // The app's store page: "market://details?id=" on Android, else the store's web page.
+    void OpenGooglePlay(const std::string& packageName);
+    void RateAPP(const std::string& packageName);
+    void SetTrue(GameObject* target);
+    void SetFalse(GameObject* target);
+    void ToggleObject(GameObject* target);
+    void LoadLevel(const std::string& name);
+    void LoadLevelAsync(const std::string& name);
+    void OpenURL(const std::string& url);
+    void Exit();
+
+  private:
+    Ref<GameObject> music_;
+};
+
+}  // namespace gpr

@@ -1,0 +1,45 @@
+// The main menu's view switching, level start and privacy page (UIScript), and the level
+// buttons (LevelCheck): level defaults, lock image and the idle animation of the levels still
+// waiting to be played.
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+
+namespace gpr {
+
+class AnimatedButton;
+
+// Views of the menu, by category and name.
+inline constexpr const char* kMenuViewCategory = "General";
+inline constexpr const char* kSettingView = "SettingMenu";
+inline constexpr const char* kCarMenuView = "CarMenu";
+inline constexpr const char* kLevelMenuView = "LevelMenu";
+inline constexpr const char* kBackdropCategory = "VehicleSelect";
+inline constexpr const char* kBackdropView = "BuyBlackWindow";
+
+class UIScript : public Component {
+  public:
+    void ShowSetting();
+    void CloseSetting();
+    void LevelMenu();
+    void CloseLevelMenu();
+    // Opens the publisher's privacy page (nothing without a usable publisher host).
+    void PrivacyPolicy();
+    // Level 1 always; levels 2 … 10 unless locked ("Level_n" = 0); anything else nothing.
+    void Play(int id);
+};
+
+class LevelCheck : public Component {
+  public:
+    Ref<AnimatedButton> Button;  // the level button with its idle loop
+    Ref<GameObject> LockImg;     // shown while locked
+    Ref<GameObject> TextLvl;     // level number, shown while unlocked
+    int Lvl = 1;                 // 1 … 10
+
+    void Start() override;
+    void Update() override;
+};
+
+}  // namespace gpr

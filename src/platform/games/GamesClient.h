@@ -1,0 +1,59 @@
+// The games-services client: sign-in, achievements and leaderboards of an online (or local)
+// games service. Every request returns at once; its callback runs later, exactly once, on the
+// main thread at a later frame (from the engine's games system), never inside the call.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace gpr {
+
+// Answer to a request for the signed-in player's own leaderboard entry.
+struct PlayerScoreResult {
+    bool ok = false;                     // the request reached the board
+    std::optional<int64_t> playerScore;  // the player's own score; none when they have none
+    int64_t playerRank = 0;              // 1 is the top; 0 without a score
+};
+
+class GamesClient {
+  public:
+    using DoneCallback = std::function<void(bool success)>;
+    using ScoreCallback = std::function<void(const PlayerScoreResult&)>;
+
+    virtual ~GamesClient() = default;
+
+    // Whether the local user is signed in, answered at once. Belongs to the process.
+    virtual bool IsSignedIn() const = 0;
+    // Builds the client's default configuration, initialises the client with it and makes it
+    // the service every later request goes to. Repeating it changes nothing.
+    virtual void ActivateDefault() = 0;
+    // Signs the local user in; the callback gets whether that succeeded.
+    virtual void SignIn(DoneCallback callback) = 0;
+    // Opens the service's achievements screen over the game.
+    virtual void ShowAchievementsScreen() = 0;
+    // Opens the service's screen of every leaderboard over the game.
+    virtual void ShowLeaderboardsScreen() = 0;
+    // The player's own all-time entry of the board's public collection: one row, starting at
+    // the player's own rank.
+    virtual void LoadPlayerScore(std::string_view board, ScoreCallback callback) = 0;
+    // Progress of an achievement, 0 … 100 (100 means complete).
+    virtual void ReportProgress(std::string_view achievement, double progress,
+                                DoneCallback callback) = 0;
+    virtual void ReportScore(int64_t score, std::string_view board, DoneCallback callback) = 0;
+
+    // Runs the callbacks queued before this call; those they queue wait for the next one.
+    void DeliverCallbacks();
+    int pendingCallbacks() const { return static_cast<int>(queue_.size()); }
+
+  protected:
+    // Queues work for the next delivery (a null callback is dropped).
+    void Post(std::function<void()> work);
+
+  private:
+    std::deque<std::function<void()>> queue_;
+};
+
+}  // namespace gpr

@@ -1,0 +1,158 @@
+#include "platform/games/LocalGamesScreens.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/app/Application.h"
+#include "platform/input/KeyCode.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSprites.h"
+
+namespace gpr {
+
+namespace {
+
+// Above every canvas of the game.
+constexpr int kScreenSortingOrder = 1000;
+constexpr float kPanelWidth = 820.0f;
+constexpr float kTitleHeight = 90.0f;
+constexpr float kFooterHeight = 100.0f;
+constexpr float kMaxPanelHeight = 680.0f;
+
+const Color kPanelColour{0.12f, 0.15f, 0.21f, 0.97f};
+const Color kTextColour{0.95f, 0.96f, 0.98f, 1.0f};
+const Color kDimTextColour{0.70f, 0.74f, 0.80f, 1.0f};
+const Color kUnlockedColour{0.55f, 0.90f, 0.45f, 1.0f};
+
+// Holds Esc for the screen while it is open, so the key closes the screen, not the game.
+class EscapeClaim final : public Component {
+  public:
+    void OnEnable() override { Application::ClaimEscape(); }
+    void OnDisable() override { Application::ReleaseEscape(); }
+};
+
+Text* Label(GameObject& parent, const std::string& name, const std::string& text, int size,
+            Vector2 position, Vector2 extent, TextAnchor alignment, Color colour) {
+    RectTransform* rt = CreateUiObject(name, parent);
+    rt->Place({0.5f, 1.0f}, position, extent, {0.5f, 1.0f});
+    auto* t = rt->gameObject().AddComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->alignment = alignment;
+    t->color = colour;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    return t;
+}
+
+// The backdrop that takes every touch meant for the game below, the panel with its title and
+// the close button; returns the panel, into which the rows go from the top.
+GameObject& BuildFrame(const std::string& title, float contentHeight, GameObject*& root) {
+    Canvas* canvas = CreateCanvas(kGamesScreenName);
+    canvas->sortingOrder = kScreenSortingOrder;
+    root = &canvas->gameObject();
+    root->AddComponent<EscapeClaim>();
+
+    RectTransform* backdrop = CreateUiObject("GamesScreenBackdrop", *root);
+    backdrop->Stretch();
+    auto* dim = backdrop->gameObject().AddComponent<Image>();
+    dim->color = Color{0.0f, 0.0f, 0.0f, 0.6f};
+
+    float height = std::min(kMaxPanelHeight, kTitleHeight + contentHeight + kFooterHeight);
+    RectTransform* panel = CreateUiObject("GamesScreenPanel", *root);
+    panel->Place({0.5f, 0.5f}, {0, 0}, {kPanelWidth, height});
+    auto* bg = panel->gameObject().AddComponent<Image>();
+    bg->sprite = UiSprites::Panel(24);
+    bg->type = Image::Type::Sliced;
+    bg->color = kPanelColour;
+
+    Label(panel->gameObject(), "GamesScreenTitle", title, 34, {0, -24}, {kPanelWidth - 60, 44},
+          TextAnchor::MiddleCenter, kTextColour);
+
+    RectTransform* close = CreateUiObject(kGamesScreenCloseName, panel->gameObject());
+    close->Place({0.5f, 0.0f}, {0, 24}, {220, 60}, {0.5f, 0.0f});
+    auto* closeBg = close->gameObject().AddComponent<Image>();
+    closeBg->sprite = UiSprites::Button(18);
+    closeBg->type = Image::Type::Sliced;
+    closeBg->color = Color{0.30f, 0.55f, 0.95f, 1.0f};
+    auto* button = close->gameObject().AddComponent<Button>();
+    button->keys = {KeyCode::Escape};
+    Ref<GameObject> self(root);
+    button->onClick.AddListener([self] {
+        if (self)
+            Destroy(self.get());
+    });
+    RectTransform* closeLabel = CreateUiObject("GamesScreenCloseLabel", close->gameObject());
+    closeLabel->Stretch();
+    auto* text = closeLabel->gameObject().AddComponent<Text>();
+    text->text = "Close";
+    text->fontSize = 26;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = kTextColour;
+    return panel->gameObject();
+}
+
+// How many rows of a given height fit under the title.
+size_t RowsThatFit(size_t count, float rowHeight) {
+    auto fit = static_cast<size_t>((kMaxPanelHeight - kTitleHeight - kFooterHeight) / rowHeight);
+    return std::min(count, fit);
+}
+
+std::string ScoreList(const std::vector<int64_t>& scores) {
+    std::string out;
+    for (int64_t s : scores) {
+        if (!out.empty())
+            out += "  ";
+        out += std::to_string(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+GameObject* BuildAchievementsScreen(const std::vector<LocalAchievementState>& achievements) {
+    constexpr float kRow = 66.0f;
+    size_t shown = RowsThatFit(achievements.size(), kRow);
+    GameObject* root = nullptr;
+    GameObject& panel = BuildFrame("Achievements", kRow * static_cast<float>(shown), root);
+    const float width = kPanelWidth - 80;
+    for (size_t i = 0; i < shown; ++i) {
+        const LocalAchievementState& a = achievements[i];
+        float top = -kTitleHeight - kRow * static_cast<float>(i);
+        std::string name = "Achievement " + a.achievement.id;
+        Label(panel, name, a.achievement.title, 24, {0, top}, {width, 30}, TextAnchor::MiddleLeft,
+              kTextColour);
+        Label(panel, name + " state", a.unlocked ? "Unlocked" : "Locked", 22, {0, top}, {width, 30},
+              TextAnchor::MiddleRight, a.unlocked ? kUnlockedColour : kDimTextColour);
+        Label(panel, name + " description", a.achievement.description, 18, {0, top - 30},
+              {width, 24}, TextAnchor::MiddleLeft, kDimTextColour);
+    }
+    return root;
+}
+
+GameObject* BuildLeaderboardsScreen(const std::vector<LocalBoardState>& boards) {
+    constexpr float kRow = 112.0f;
+    size_t shown = RowsThatFit(boards.size(), kRow);
+    GameObject* root = nullptr;
+    GameObject& panel = BuildFrame("Leaderboards", kRow * static_cast<float>(shown), root);
+    const float width = kPanelWidth - 80;
+    for (size_t i = 0; i < shown; ++i) {
+        const LocalBoardState& b = boards[i];
+        float top = -kTitleHeight - kRow * static_cast<float>(i);
+        std::string name = "Board " + b.board.id;
+        Label(panel, name, b.board.title, 26, {0, top}, {width, 32}, TextAnchor::MiddleLeft,
+              kTextColour);
+        Label(panel, name + " best", b.best ? "Best  " + std::to_string(*b.best) : "No score yet",
+              22, {0, top - 34}, {width, 28}, TextAnchor::MiddleLeft, kTextColour);
+        Label(panel, name + " recent",
+              b.recent.empty() ? std::string() : "Latest  " + ScoreList(b.recent), 18,
+              {0, top - 64}, {width, 24}, TextAnchor::MiddleLeft, kDimTextColour);
+    }
+    return root;
+}
+
+}  // namespace gpr

@@ -1,0 +1,175 @@
+#include "replay/ReplayRun.h"
+
+#include "app/content/ControllerUiScene.h"
+#include "app/content/LevelRun.h"
+#include "app/content/LevelScene.h"
+#include "app/content/TerrainContent.h"
+#include "level/GameManager.h"
+#include "level/UiController.h"
+#include "platform/app/Application.h"
+#include "platform/input/InputSystem.h"
+#include "platform/math/Random.h"
+#include "platform/physics2d/PhysicsDemo.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+#include "platform/ui/UiSystem.h"
+#include "replay/RunRecorder.h"
+#include "save/PrefKeys.h"
+#include "vehicle/CarController.h"
+
+namespace gpr {
+
+namespace {
+
+// Takes the recorded actions of each frame at the engine's input step, where the on-screen
+// controls took them.
+class RunPlayer : public EngineSystem {
+  public:
+    explicit RunPlayer(const RecordedRun& run) : run_(run) {}
+    void SetFrame(size_t frame, size_t firstAction) {
+        frame_ = frame;
+        next_ = firstAction;
+    }
+    void PollInput() override {
+        const RunFrame& f = run_.frames[frame_];
+        for (size_t i = 0; i < f.actionCount; ++i)
+            TakeRunAction(run_.actions[next_ + i]);
+    }
+
+  private:
+    const RecordedRun& run_;
+    size_t frame_ = 0;
+    size_t next_ = 0;
+};
+
+// Holds the arrow key of the recorded "Horizontal" direction (the axis ramps from the keys).
+void HoldAxis(InputSystem& input, int8_t from, int8_t to) {
+    if (from == to)
+        return;
+    if (from != 0)
+        input.QueueKey(from > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, false);
+    if (to != 0)
+        input.QueueKey(to > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, true);
+}
+
+}  // namespace
+
+Result<RecordedRun> LoadRunForReplay(const std::string& path, const std::string& dataFolder) {
+    const std::string data = dataFolder.empty() ? DataFolder() : dataFolder;
+    auto run = LoadRun(path);
+    if (!run)
+        return run;
+    const RecordedRun& r = run.value();
+    if (r.level < 1 || r.level > kLevelCount) {
+        return Result<RecordedRun>::Fail(path + ": level " + std::to_string(r.level) +
+                                         " is not one of this game's levels");
+    }
+    const RunAssets assets =
+        HashRunAssets(data + "/levels/level" + std::to_string(r.level), data + "/cars", r.car);
+    if (std::string why = RunAssetsMismatch(r, assets); !why.empty())
+        return Result<RecordedRun>::Fail(path + ": " + why);
+    return run;
+}
+
+std::unique_ptr<PrefsStore> CopyOfStore(const PrefsStore& from) {
+    auto to = MakeMemoryPrefsStore();
+    auto copyInt = [&](std::string_view key) {
+        if (from.HasKey(key))
+            to->SetInt(key, from.GetInt(key));
+    };
+    auto copyFloat = [&](std::string_view key) {
+        if (from.HasKey(key))
+            to->SetFloat(key, from.GetFloat(key));
+    };
+    namespace k = save::keys;
+    for (const auto& key : {k::SfxVolume, k::MusicVolume, k::EngineVolume})
+        copyFloat(key.name());
+    for (const auto& key :
+         {k::CoinAudio, k::ShowDistance, k::Loaded, k::GhostRun, k::Coins, k::SelectedCar,
+          k::SelectedLevel, k::CarID, k::LevelID, k::RaceScore, k::StuntPoint})
+        copyInt(key.name());
+    if (from.HasKey(k::FirstRun.name()))
+        to->SetString(k::FirstRun.name(), from.GetString(k::FirstRun.name()));
+    for (int n = 1; n <= save::kLevelCount; ++n) {
+        copyInt(k::LevelProgress(n).name());
+        copyInt(k::HighScore(n).name());
+    }
+    // Shop ownership: far more slots than the game has cars or levels.
+    for (int i = 0; i < 64; ++i) {
+        copyInt(k::CarOwned(i).name());
+        copyInt(k::LevelOwned(i).name());
+    }
+    return to;
+}
+
+ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsStore> store,
+                                const std::string& levelDir) {
+    ReplayOutcome out;
+    const bool wasHeadless = Application::isHeadless();
+    Application::SetHeadless(true);
+    Application::ResetQuit();
+    PlayerPrefs::SetStore(store ? std::move(store) : MakeMemoryPrefsStore());
+    save::keys::Loaded.Set(run.loadedFlag);
+    {
+        Engine engine;
+        InputSystem& input = engine.GetOrAddSystem<InputSystem>();
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(run.screenWidth, run.screenHeight);
+        // The recorded actions stand for the keys and buttons; the keys held for the axis must
+        // not press the buttons again.
+        UiSystem::Get().readInput = false;
+        auto& player = engine.AddSystem(std::make_unique<RunPlayer>(run));
+        LevelSceneSettings settings;
+        settings.car = run.car;
+        if (!levelDir.empty()) {
+            settings.levelDir = levelDir;
+            settings.levelDirLevel = run.level;
+        }
+        RegisterLevels(engine, settings);
+        engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
+        const std::string name = LevelSceneName(run.level);
+        if (engine.HasScene(name)) {
+            out.played = true;
+            Time::RestoreClocks(run.clocks);
+            Random::InitState(run.seed);
+            engine.LoadSceneNow(name);
+            if (run.builtInFrame) {
+                Time::Clocks c = Time::SaveClocks();
+                c.frameCount += 1;
+                Time::RestoreClocks(c);
+            }
+            int8_t axis = 0;
+            size_t action = 0;
+            for (size_t i = 0; i < run.frames.size(); ++i) {
+                const RunFrame& f = run.frames[i];
+                HoldAxis(input, axis, f.axis);
+                axis = f.axis;
+                player.SetFrame(i, action);
+                action += f.actionCount;
+                engine.Frame(f.dt);
+                ++out.frames;
+            }
+            out.outcome = LevelOutcome(engine.FindObjectOfType<GameManager>());
+            if (auto* ui = engine.FindObjectOfType<UiController>()) {
+                out.score = ui->totalScore();
+                out.time = ui->times();
+            }
+            if (auto* cc = engine.FindObjectOfType<CarController>()) {
+                out.backFlips = cc->backFlipTemp;
+                out.frontFlips = cc->frontFlipTemp;
+            }
+            out.truckHash = HashBodyStates(TruckBodies());
+            out.simSeconds = Time::timeAsDouble();
+        }
+    }
+    out.exact = out.truckHash == run.truckHash && out.outcome == run.outcome &&
+                out.score == run.score && out.time == run.time && out.backFlips == run.backFlips &&
+                out.frontFlips == run.frontFlips;
+    PlayerPrefs::SetStore(nullptr);
+    Application::ResetQuit();
+    Application::SetHeadless(wasHeadless);
+    return out;
+}
+
+}  // namespace gpr

@@ -1,0 +1,62 @@
+// What a player does to a level run, as the run takes it: the four driving buttons and the
+// pause and end-panel actions. The on-screen controls act through TakeRunAction, so a recorder
+// sees every action in the order it was taken and a replay takes the same actions the same way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/scene/Engine.h"
+
+namespace gpr {
+
+enum class RunAction : uint8_t {
+    Gas = 1,
+    Brake,
+    ReleaseGasBrake,
+    FlipLeft,
+    FlipRight,
+    FlipRelease,
+    Pausing,
+    Resume,
+    SettingMenu,
+    SettingDone,
+    Retry,
+    Exit,
+    EndGame,
+    NextLevel,
+    SetSfxOn,
+    SetMusicOn,
+};
+inline constexpr int kRunActionMax = static_cast<int>(RunAction::SetMusicOn);
+
+class CarInput;
+
+// An action as a run took it: on which of the truck's input adapters (the controls overlay's;
+// its place among the engine's adapters, in the order FindObjectsOfType lists them).
+struct TakenAction {
+    RunAction action = RunAction::Gas;
+    uint8_t input = 0;
+};
+
+// An engine system that wants to know about level runs (the recorder). At most one per engine.
+class RunObserver : public EngineSystem {
+  public:
+    // An action about to be taken.
+    virtual void OnRunAction(const TakenAction& action) = 0;
+    // A level scene is about to be built (each pass of a level entry), from folder, with the
+    // car picked for the run (-1: the stored choice).
+    virtual void OnLevelBuilding(int level, int car, const std::string& folder) = 0;
+};
+
+// Tells the engine's observer, then takes the action on the level's controls: a driving action
+// on input (null: the first adapter found), a pause action on the level's pause component;
+// without them it does nothing.
+void TakeRunAction(RunAction action, CarInput* input = nullptr);
+// Takes a recorded action again, on the adapter in the same place.
+void TakeRunAction(const TakenAction& action);
+
+// The engine's run observer, or null.
+RunObserver* CurrentRunObserver();
+
+}  // namespace gpr

@@ -1,0 +1,58 @@
+#include "save/PrefKeys.h"
+
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace gpr::save {
+
+int IntKey::Get() const {
+    return PlayerPrefs::GetInt(name());
+}
+void IntKey::Set(int value) const {
+    PlayerPrefs::SetInt(name(), value);
+}
+bool IntKey::Exists() const {
+    return PlayerPrefs::HasKey(name());
+}
+
+float FloatKey::Get() const {
+    return PlayerPrefs::GetFloat(name());
+}
+void FloatKey::Set(float value) const {
+    PlayerPrefs::SetFloat(name(), value);
+}
+bool FloatKey::Exists() const {
+    return PlayerPrefs::HasKey(name());
+}
+
+std::string TextKey::Get() const {
+    return PlayerPrefs::GetString(name());
+}
+void TextKey::Set(std::string_view value) const {
+    PlayerPrefs::SetString(name(), value);
+}
+bool TextKey::Exists() const {
+    return PlayerPrefs::HasKey(name());
+}
+
+void WriteFirstRunDefaults() {
+    if (keys::FirstRun.Get() == kFirstRunDone)
+        return;
+    // The flag last: a run stopped half-way writes the defaults again next time instead of
+    // leaving the game silent for good.
+    keys::EngineVolume.Set(kEngineVolume);
+    keys::MusicVolume.Set(kMusicOn);
+    keys::SfxVolume.Set(kSfxOn);
+    keys::ShowDistance.Set(kShowDistance);
+    keys::CoinAudio.Set(kAudible);
+    keys::FirstRun.Set(kFirstRunDone);
+}
+
+void WriteLevelDefaults() {
+    for (int n = 1; n <= kLevelCount; ++n) {
+        IntKey key = keys::LevelProgress(n);
+        if (!key.Exists())
+            key.Set(n == 1 ? kUnlocked : kLocked);
+    }
+}
+
+}  // namespace gpr::save

@@ -1,0 +1,233 @@
+#include "app/content/LevelUi.h"
+
+#include <climits>
+
+#include "level/LevelFixture.h"
+#include "level/LevelViews.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiViewManager.h"
+#include "services/InGameService.h"
+
+namespace gpr::testing {
+namespace {
+
+class LevelUiTest : public LevelFixture {
+  protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        engine.RegisterScene("MainMenu", 0, [](Scene&) { GameObject::Create("MenuMarker"); });
+        engine.RegisterScene("NextLevel", 2, [](Scene&) { GameObject::Create("NextMarker"); });
+    }
+    // Taps the active button of that name (under parent when given) as a finger would.
+    void Tap(const char* name, GameObject* parent = nullptr) {
+        GameObject* go = nullptr;
+        if (parent != nullptr) {
+            for (Button* b : parent->GetComponentsInChildren<Button>()) {
+                if (b->gameObject().name == name)
+                    go = &b->gameObject();
+            }
+        } else {
+            go = GameObject::Find(name);
+        }
+        ASSERT_NE(go, nullptr) << name;
+        Vector2 at = go->GetComponent<RectTransform>()->screenRect().center();
+        InputSystem& input = InputSystem::Get();
+        input.QueueTouch(7, PointerPhase::Down, at);
+        Frames(1);
+        input.QueueTouch(7, PointerPhase::Up, at);
+        Frames(1);
+    }
+    bool Shown(const char* view) const {
+        return UiViewManager::IsViewVisible(kLevelViewCategory, view);
+    }
+};
+
+// One of each level component, the two views hidden, the panels' fields wired.
+TEST_F(LevelUiTest, BuildsTheLevelsInterface) {
+    Enter({});
+    EXPECT_EQ(FindObjectsOfType<GameManager>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<UiController>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Pause>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<SettingsLoader>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<InGameService>().size(), 1u);
+    ASSERT_NE(UiViewManager::FindView(kLevelViewCategory, kEndView), nullptr);
+    ASSERT_NE(UiViewManager::FindView(kLevelViewCategory, kPauseView), nullptr);
+    EXPECT_FALSE(Shown(kEndView));
+    EXPECT_FALSE(Shown(kPauseView));
+    UiController* u = ui();
+    for (const Ref<Text>* t : {&u->Title, &u->DistanceScoreEnd, &u->TimeBonusEnd, &u->TotalScoreEnd,
+                               &u->BackflipPoint, &u->FrontflipPoint, &u->StuntBonusEnd,
+                               &u->FinishedTime, &u->TimerText, &u->StuntScore, &u->StuntType})
+        EXPECT_TRUE(*t);
+    for (const Ref<GameObject>* g : {&u->HighestScoreStamp, &u->TimeStamp, &u->CrashedBtn,
+                                     &u->FinishBtn, &u->CompletedBtn, &u->StuntAward}) {
+        ASSERT_TRUE(*g);
+        EXPECT_FALSE((*g)->activeSelf());
+    }
+    Pause* p = pause();
+    EXPECT_TRUE(p->SettingMen && p->SoundState && p->MusicState && p->btnMusic && p->btnSfx);
+    EXPECT_FALSE(p->SettingMen->activeSelf());
+    EXPECT_EQ(p->menuLevelName, "MainMenu");
+    EXPECT_TRUE(gm()->coinSound && gm()->BoomFinish && gm()->lostSound && gm()->winSound &&
+                gm()->ExplodeSound);
+    EXPECT_EQ(FindObjectOfType<SettingsLoader>()->coinAudio, gm()->coinSound);
+}
+
+// The controls a player uses: the pause button (tap or P), the pause view's buttons, the
+// settings panel, and the end panel's buttons.
+TEST_F(LevelUiTest, ButtonsInvokeTheirActions) {
+    save::keys::SfxVolume.Set(0.8f);
+    Enter({});
+    Frames(30);
+    Tap(kPauseButton);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Frames(20);
+    EXPECT_TRUE(Shown(kPauseView));
+    Tap("ResumeButton");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    Frames(20);
+    EXPECT_FALSE(Shown(kPauseView));
+
+    InputSystem::Get().QueueKey(KeyCode::P, true);
+    Frames(1);
+    InputSystem::Get().QueueKey(KeyCode::P, false);
+    Frames(1);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Frames(20);
+    Tap("SettingsButton");
+    EXPECT_TRUE(pause()->SettingMen->activeSelf());
+    Frames(1);
+    Tap("SfxToggle");
+    EXPECT_FLOAT_EQ(save::keys::SfxVolume.Get(), 0.0f);
+    EXPECT_EQ(pause()->SoundState->text, "Off");
+    Tap("DoneButton");
+    EXPECT_FALSE(pause()->SettingMen->activeSelf());
+    Frames(1);
+    Tap("GiveUpButton");
+    EXPECT_TRUE(gm()->isDead);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    Frames(80);
+    EXPECT_TRUE(Shown(kEndView));
+    EXPECT_FALSE(ui()->PauseBtn->activeSelf());
+    int before = builds;
+    Tap("RetryButton", ui()->CrashedBtn.get());
+    Frames(3);
+    EXPECT_GT(builds, before);
+    EXPECT_FALSE(gm()->isDead);
+}
+
+TEST_F(LevelUiTest, FinishPanelGoesOnToTheNextLevel) {
+    Enter({});
+    Frames(30);
+    gm()->Finish();
+    Frames(150);
+    ASSERT_TRUE(Shown(kEndView));
+    ASSERT_TRUE(ui()->FinishBtn->activeSelf());
+    Tap("NextLevelButton", ui()->FinishBtn.get());
+    Frames(2);
+    EXPECT_NE(GameObject::Find("NextMarker"), nullptr);
+}
+
+// Whatever the store holds (wrong kinds, out-of-range numbers), the level is entered, played
+// and scored as the keys' readers say, without a crash.
+TEST_F(LevelUiTest, BadStoredValuesArePlayedThrough) {
+    struct Case {
+        const char* name;
+        std::function<void()> fill;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"wrong kinds",
+         [] {
+             PlayerPrefs::SetString("CarID", "two");
+             PlayerPrefs::SetFloat("Loaded", 3.0f);
+             PlayerPrefs::SetFloat("Level_3", 2.0f);
+             PlayerPrefs::SetString("Level_4", "1");
+             PlayerPrefs::SetFloat("HighScore3", 9999.5f);
+             PlayerPrefs::SetString("StuntPoint", "lots");
+             PlayerPrefs::SetFloat("Coins", 10.5f);
+             PlayerPrefs::SetString("SfxVolume", "loud");
+             PlayerPrefs::SetInt("MusicVolume", 1);
+             PlayerPrefs::SetFloat("CoinAudio", 3.0f);
+             PlayerPrefs::SetString("RaceScore", "many");
+         },
+         [this] {
+             EXPECT_EQ(builds, 2);  // a float "Loaded" is not 3: the double load runs
+             EXPECT_EQ(save::keys::Loaded.Get(), save::kLoadedPlaying);
+             EXPECT_EQ(save::keys::LevelProgress(3).Get(), save::kCompleted);
+             EXPECT_EQ(save::keys::LevelProgress(4).Get(), save::kUnlocked);
+             int total = ui()->totalScore();
+             EXPECT_GT(total, 0);
+             EXPECT_EQ(save::keys::HighScore(3).Get(), total);  // 0 was stored: a record
+             EXPECT_TRUE(ui()->HighestScoreStamp->activeSelf());
+             EXPECT_EQ(save::keys::RaceScore.Get(), total);
+             EXPECT_EQ(save::keys::StuntPoint.Get(), 0);
+             EXPECT_FLOAT_EQ(gm()->coinSound->volume, 0.0f);
+             // A value of another kind reads as 0: both toggles start off.
+             EXPECT_FALSE(pause()->sfxOn);
+             EXPECT_FALSE(pause()->musicOn);
+         }},
+        {"out of range",
+         [] {
+             save::keys::CarID.Set(INT_MAX);
+             save::keys::Loaded.Set(-7);
+             save::keys::LevelProgress(3).Set(-2);
+             save::keys::LevelProgress(4).Set(5);
+             for (int n = 1; n <= save::kLevelCount; ++n)
+                 save::keys::HighScore(n).Set(INT_MAX);
+             save::keys::StuntPoint.Set(INT_MAX);
+             save::keys::Coins.Set(INT_MIN);
+             save::keys::SfxVolume.Set(1e30f);
+             save::keys::MusicVolume.Set(-1.0f);
+             save::keys::CoinAudio.Set(-3);
+         },
+         [this] {
+             EXPECT_EQ(builds, 2);
+             EXPECT_EQ(save::keys::Loaded.Get(), save::kLoadedPlaying);
+             EXPECT_EQ(save::keys::LevelProgress(3).Get(), save::kCompleted);
+             EXPECT_EQ(save::keys::LevelProgress(4).Get(), 5);  // only a locked level unlocks
+             EXPECT_EQ(save::keys::HighScore(3).Get(), INT_MAX);
+             EXPECT_FALSE(ui()->HighestScoreStamp->activeSelf());
+             EXPECT_EQ(save::keys::RaceScore.Get(), INT_MAX);
+             EXPECT_EQ(save::keys::StuntPoint.Get(), INT_MAX);
+             EXPECT_LE(save::keys::Coins.Get(), INT_MIN + 1000);
+             EXPECT_TRUE(pause()->sfxOn);  // neither 0 nor 0.8: the configured state
+             EXPECT_TRUE(pause()->musicOn);
+         }},
+        {"negative car", [] { save::keys::CarID.Set(-1); },
+         [] { EXPECT_EQ(save::keys::LevelProgress(3).Get(), save::kCompleted); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        builds = 0;
+        c.fill();
+        Enter({.doubleLoad = true, .build = [](LevelUi& ui) {
+                   ui.gameManager->LevelCompleted = 3;
+                   ui.gameManager->NextLevelUnlock = 4;
+                   Zone("Finish", {14, 5}, {1, 10});
+               }});
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (car() != nullptr)
+                    car()->Acceleration();
+                return gm()->isFinish || gm()->isDead;
+            },
+            900));
+        Frames(150);
+        // The stored car is held inside the list, as the menu's chooser holds it: above it the
+        // last car drives, below it (or not a number) car 0.
+        const CarSpec& driven =
+            save::keys::CarID.Get() == INT_MAX ? carFiles.back() : carFiles.front();
+        EXPECT_EQ(car()->transform().parent()->gameObject().name, driven.name + "(Clone)");
+        EXPECT_TRUE(gm()->isFinish);
+        EXPECT_TRUE(UiViewManager::IsViewVisible(kLevelViewCategory, kEndView));
+        c.check();
+    }
+}
+
+}  // namespace
+}  // namespace gpr::testing

@@ -1,0 +1,228 @@
+#include "app/content/MenuScene.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MenuFixture.h"
+#include "app/content/CarTemplates.h"
+#include "app/content/TerrainContent.h"
+#include "level/LevelTriggers.h"
+#include "menu/CarSelect.h"
+#include "menu/DeadInMenu.h"
+#include "menu/ItemSelect.h"
+#include "menu/MenuTools.h"
+#include "menu/ScrollSnapRect.h"
+#include "menu/SettingsMenu.h"
+#include "menu/UIScript.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/HingeJoint2D.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiViewManager.h"
+#include "save/PrefKeys.h"
+#include "services/PlayGameService.h"
+#include "vehicle/CarController.h"
+#include "vehicle/CarSetup.h"
+#include "vehicle/SmoothFollow2D.h"
+
+namespace gpr::testing {
+namespace {
+
+class MenuSceneTest : public GameScenesTest {
+  protected:
+    void OpenMenu(int frames = 3) {
+        engine->LoadSceneNow(kMainMenuScene);
+        Frames(frames);
+    }
+    GameObject* Truck() { return GameObject::Find(kMenuDisplayTruck); }
+    // Also the hidden ones (the shop panels wait hidden until opened).
+    GameObject* FindAny(const std::string& name) const {
+        for (GameObject* go : engine->AllObjects()) {
+            if (go->name == name)
+                return go;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(MenuSceneTest, TheMenuIsTheFirstSceneAtBuildIndexZeroAndTheSandboxStaysReachable) {
+    EXPECT_STREQ(DefaultSceneName(), kMainMenuScene);
+    EXPECT_TRUE(engine->HasScene("DriveDemo"));
+    engine->LoadSceneNow("Empty");
+    SceneManager::LoadScene(0);
+    Frames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, kMainMenuScene);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 0);
+    // One of each menu component that the menu's controls and the games services use.
+    EXPECT_EQ(FindObjectsOfType<MenuTools>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<ScrollSnapRect>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<SettingsMenu>().size(), 0u);  // its view starts hidden
+    EXPECT_EQ(FindObjectsOfType<PlayGameService>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<LevelCheck>().size(), 0u);  // the level menu is hidden
+    EXPECT_TRUE(UiViewManager::IsViewVisible("General", "CarMenu"));
+    for (const char* view : {"LevelMenu", "SettingMenu"})
+        EXPECT_FALSE(UiViewManager::IsViewVisible("General", view)) << view;
+    EXPECT_FALSE(UiViewManager::IsViewVisible("VehicleSelect", "BuyBlackWindow"));
+    EXPECT_NE(GameObject::Find("MenuMusic(Clone)"), nullptr);
+}
+
+TEST_F(MenuSceneTest, AFreshStoreGetsTheFirstRunAndLevelDefaultsOnce) {
+    OpenMenu();
+    EXPECT_EQ(save::keys::FirstRun.Get(), "True");
+    EXPECT_EQ(save::keys::SfxVolume.Get(), 0.8f);
+    EXPECT_EQ(save::keys::LevelProgress(1).Get(), save::kUnlocked);
+    for (int n = 2; n <= save::kLevelCount; ++n) {
+        EXPECT_TRUE(save::keys::LevelProgress(n).Exists()) << n;
+        EXPECT_EQ(save::keys::LevelProgress(n).Get(), save::kLocked) << n;
+    }
+    // Nothing the player has not chosen yet.
+    EXPECT_FALSE(save::keys::CarID.Exists());
+    EXPECT_FALSE(save::keys::Coins.Exists());
+}
+
+TEST_F(MenuSceneTest, OneCarListServesTheChooserTheShopTheCarouselAndTheLevels) {
+    const size_t cars = LoadCarSpecs(DataFolder() + "/cars").size();
+    ASSERT_GE(cars, 3u);
+    save::keys::CarID.Set(1);
+    OpenMenu();
+    auto* chooser = FindObjectOfType<ScrollSnapRect>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(static_cast<size_t>(chooser->pageCount()), cars);
+    GameObject* shop = FindAny("CarShop");
+    GameObject* carousel = FindAny("CarCarousel");
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(carousel, nullptr);
+    EXPECT_EQ(shop->GetComponent<CarSelect>()->priceList.size(), cars);
+    EXPECT_EQ(shop->GetComponent<CarSelect>()->locks.size(), cars);
+    EXPECT_EQ(carousel->GetComponent<ItemSelect>()->itemIcons.size(), cars);
+    EXPECT_EQ(carousel->GetComponent<ItemSelect>()->itemsPrice.size(), cars);
+    // Car 0 is free, so a fresh store can own it.
+    EXPECT_EQ(shop->GetComponent<CarSelect>()->priceList[0], 0);
+    // The display truck is the chooser's car: a menu truck without drive.
+    GameObject* truck = Truck();
+    ASSERT_NE(truck, nullptr);
+    EXPECT_EQ(truck->GetComponentInChildren<CarInMenu>() != nullptr, true);
+    EXPECT_EQ(truck->GetComponentInChildren<CarController>(), nullptr);
+    EXPECT_NE(truck->GetComponentInChildren<DeadInMenu>(), nullptr);
+    auto* driver = truck->GetComponentInChildren<DriverSound>();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(driver->Menu);
+    chooser->NextScreen();
+    Frames(2);
+    ASSERT_NE(Truck(), nullptr);
+    EXPECT_NE(Truck(), truck);
+    // The level creates from the same list.
+    engine->LoadSceneNow("Level1");
+    Frames(1);
+    auto* start = FindObjectOfType<StartPoint>();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->cars.size(), cars);
+}
+
+TEST_F(MenuSceneTest, TheDisplayTruckBreaksApartOnTheGroundWithAShortShake) {
+    OpenMenu();
+    GameObject* truck = Truck();
+    ASSERT_NE(truck, nullptr);
+    auto* sensor = truck->GetComponentInChildren<DeadInMenu>();
+    ASSERT_NE(sensor, nullptr);
+    GameObject* ground = GameObject::Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    std::vector<HingeJoint2D*> hinges = truck->GetComponentsInChildren<HingeJoint2D>();
+    ASSERT_FALSE(hinges.empty());
+    Collider2D* groundCollider = ground->GetComponent<Collider2D>();
+    ASSERT_NE(groundCollider, nullptr);
+    sensor->OnTriggerEnter2D(*groundCollider);
+    for (HingeJoint2D* h : hinges)
+        EXPECT_FALSE(h->enabled());
+    EXPECT_FLOAT_EQ(FindObjectOfType<CameraShake>()->shakeDuration, 0.1f);
+    Frames(1);
+    EXPECT_EQ(truck->GetComponentInChildren<DeadInMenu>(), nullptr);
+}
+
+TEST_F(MenuSceneTest, StoredValuesOfAnyKindOrRangeAreReadAsTheMenuSays) {
+    struct Case {
+        const char* what;
+        std::function<void()> store;
+        std::function<void()> check;
+    };
+    auto chooserPage = [] { return FindObjectOfType<ScrollSnapRect>()->currentPage(); };
+    auto coinsText = [] { return GameObject::Find(kCoinsText)->GetComponent<Text>()->text; };
+    const std::vector<Case> cases = {
+        {"CarID -3", [] { save::keys::CarID.Set(-3); },
+         [&] {
+             EXPECT_EQ(chooserPage(), 0);
+             EXPECT_EQ(save::keys::CarID.Get(), -3);
+         }},
+        {"CarID 9", [] { save::keys::CarID.Set(9); },
+         [&] {
+             EXPECT_EQ(chooserPage(), 2);
+             EXPECT_EQ(save::keys::CarID.Get(), 9);
+         }},
+        {"CarID as text", [] { PlayerPrefs::SetString("CarID", "two"); },
+         [&] { EXPECT_EQ(chooserPage(), 0); }},
+        {"Coins negative", [] { save::keys::Coins.Set(-40); },
+         [&] { EXPECT_EQ(coinsText(), "-40"); }},
+        {"Coins as float", [] { PlayerPrefs::SetFloat("Coins", 12.5f); },
+         [&] { EXPECT_EQ(coinsText(), "0"); }},
+        {"Level_5 = 7", [] { save::keys::LevelProgress(5).Set(7); },
+         [&] { EXPECT_EQ(save::keys::LevelProgress(5).Get(), 7); }},
+        {"SfxVolume 0.5",
+         [] {
+             save::keys::FirstRun.Set("True");
+             save::keys::SfxVolume.Set(0.5f);
+         },
+         [&] { EXPECT_EQ(save::keys::SfxVolume.Get(), 0.5f); }},
+        {"FirstRun odd", [] { save::keys::FirstRun.Set("yes"); },
+         [&] { EXPECT_EQ(save::keys::FirstRun.Get(), "True"); }},
+        {"LevelID 99", [] { save::keys::LevelID.Set(99); },
+         [&] { EXPECT_EQ(save::keys::LevelID.Get(), 99); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        c.store();
+        OpenMenu();
+        c.check();
+        // Every panel opened once on these values.
+        for (const char* panel : {"CarShop", "CarCarousel", "LevelShop", "LevelCarousel"}) {
+            GameObject* go = FindAny(panel);
+            ASSERT_NE(go, nullptr) << panel;
+            go->SetActive(true);
+        }
+        UiViewManager::ShowView("General", "SettingMenu");
+        UiViewManager::ShowView("General", "LevelMenu");
+        Frames(3);
+        EXPECT_EQ(SceneManager::GetActiveScene().name, kMainMenuScene);
+    }
+}
+
+TEST_F(MenuSceneTest, AStoredVolumeOtherThanOnOrOffLeavesTheToggleConfigured) {
+    save::keys::FirstRun.Set("True");
+    save::keys::SfxVolume.Set(0.5f);
+    save::keys::MusicVolume.Set(0.0f);
+    OpenMenu();
+    UiViewManager::ShowView("General", "SettingMenu");
+    Frames(2);
+    auto* settings = FindObjectOfType<SettingsMenu>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->sfxOn);
+    EXPECT_FALSE(settings->musicOn);
+    EXPECT_EQ(GameObject::Find("SoundState")->GetComponent<Text>()->text, "On");
+    EXPECT_EQ(GameObject::Find("MusicState")->GetComponent<Text>()->text, "Off");
+}
+
+TEST_F(MenuSceneTest, ALevelFiveStoredAsSevenIsUnlockedOnItsButton) {
+    save::keys::LevelProgress(5).Set(7);
+    OpenMenu();
+    UiViewManager::ShowView("General", "LevelMenu");
+    Frames(3);
+    EXPECT_FALSE(FindAny("Level5Lock")->activeSelf());
+    EXPECT_TRUE(FindAny("Level5Label")->activeSelf());
+    EXPECT_TRUE(FindAny("Level6Lock")->activeSelf());
+}
+
+}  // namespace
+}  // namespace gpr::testing

@@ -1,0 +1,278 @@
+#include "app/content/LevelScene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "app/content/ControllerUiScene.h"
+#include "level/GameManager.h"
+#include "level/LevelTriggers.h"
+#include "level/Pause.h"
+#include "level/SettingsLoader.h"
+#include "level/UiController.h"
+#include "platform/app/Application.h"
+#include "platform/app/Log.h"
+#include "platform/assets/TempFolder.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "save/PrefKeys.h"
+#include "terrain/runtime/EditableTerrainGenerator.h"
+#include "vehicle/CarController.h"
+#include "vehicle/CarSetup.h"
+#include "vehicle/SmoothFollow2D.h"
+
+namespace gpr {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An engine with the level scenes registered, on a store in memory.
+class LevelSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Application::SetHeadless(true);
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        engine.GetOrAddSystem<InputSystem>();
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
+        engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
+    }
+    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Frame(1.0f / 60.0f);
+    }
+    template <typename T>
+    int Count() {
+        return static_cast<int>(engine.FindObjectsOfType<T>().size());
+    }
+    std::vector<GameObject*> Tagged(const char* tag) {
+        std::vector<GameObject*> out;
+        for (GameObject* go : engine.AllObjects()) {
+            if (go->CompareTag(tag))
+                out.push_back(go);
+        }
+        return out;
+    }
+    // A copy of a shipped level's folder.
+    void CopyLevel(int n, const test::TempFolder& to) {
+        for (const auto& e : fs::directory_iterator(LevelFolder(n)))
+            fs::copy_file(e.path(), fs::path(to.path()) / e.path().filename());
+    }
+    Engine engine;
+};
+
+TEST_F(LevelSceneTest, EachLevelIsItsSceneAtItsBuildIndexWithItsSettings) {
+    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    for (int n = 1; n <= kLevelCount; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        auto spec = LoadLevel(LevelFolder(n), n);
+        ASSERT_TRUE(spec) << spec.error();
+        EXPECT_TRUE(engine.HasScene(LevelSceneName(n)));
+        // Loading by build index gives the scene of that name (after the double load, too).
+        engine.LoadScene(n);
+        Frames(3);
+        ASSERT_NE(engine.activeScene(), nullptr);
+        EXPECT_EQ(engine.activeScene()->name(), LevelSceneName(n));
+        EXPECT_EQ(engine.activeScene()->buildIndex(), n);
+        auto* gm = engine.FindObjectOfType<GameManager>();
+        ASSERT_NE(gm, nullptr);
+        EXPECT_EQ(gm->LevelCompleted, n);
+        EXPECT_EQ(gm->NextLevelUnlock, n < kLevelCount ? n + 1 : 0);
+        EXPECT_EQ(gm->NextLevelScene, n + 1);
+        EXPECT_EQ(gm->levelLength, spec.value().levelLength);
+    }
+}
+
+TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
+    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    for (int n : {1, 5, 10}) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const LevelSpec spec = LoadLevel(LevelFolder(n), n).value();
+        GroundProfile ground(*spec.spline, spec.terrain->segmentsLength);
+        engine.LoadScene(LevelSceneName(n));
+        Frames(3);
+        // The start point comes first, so the truck exists before anything looks for it.
+        std::vector<GameObject*> objects = engine.activeScene()->objects();
+        ASSERT_FALSE(objects.empty());
+        EXPECT_NE(objects.front()->GetComponent<StartPoint>(), nullptr);
+        EXPECT_EQ(Count<StartPoint>(), 1);
+        EXPECT_EQ(Count<GameManager>(), 1);
+        EXPECT_EQ(Count<UiController>(), 1);
+        EXPECT_EQ(Count<Pause>(), 1);
+        EXPECT_EQ(Count<SettingsLoader>(), 1);
+        EXPECT_EQ(Count<SmoothFollow2D>(), 1);
+        EXPECT_EQ(Count<CarController>(), 1);
+        ASSERT_NE(engine.FindTemplate("LevelMusic"), nullptr);
+        EXPECT_EQ(engine.FindObjectOfType<SettingsLoader>()->musicPrefab,
+                  engine.FindTemplate("LevelMusic"));
+
+        // Every chunk of the terrain is ground.
+        auto* terrain = engine.FindObjectOfType<EditableTerrainGenerator>();
+        ASSERT_NE(terrain, nullptr);
+        EXPECT_EQ(terrain->GetChunksCount(),
+                  static_cast<int>(spec.spline->controlPoints->size() - 1) / 3);
+        for (int i = 0; i < terrain->GetChunksCount(); ++i)
+            EXPECT_EQ(terrain->GetChunkSceneObject(i)->tag, "Ground") << "chunk " << i;
+
+        // The finish stands at the level's length and reaches well above the ground there.
+        std::vector<GameObject*> finish = Tagged("Finish");
+        ASSERT_EQ(finish.size(), 1u);
+        Vector3 at = finish[0]->transform().position();
+        EXPECT_FLOAT_EQ(at.x, spec.levelLength);
+        auto* box = finish[0]->GetComponent<BoxCollider2D>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isTrigger());
+        float top = at.y + box->offset().y + box->size().y / 2;
+        float bottom = at.y + box->offset().y - box->size().y / 2;
+        EXPECT_GT(top, ground.HeightAt(spec.levelLength) + 20.0f);
+        EXPECT_LT(bottom, ground.HeightAt(spec.levelLength));
+
+        // Slow zones: one per entry, none overlapping another.
+        std::vector<GameObject*> slow = Tagged("Slow");
+        ASSERT_EQ(slow.size(), spec.slowZones.size());
+        std::vector<std::pair<float, float>> spans;
+        for (GameObject* z : slow) {
+            auto* b = z->GetComponent<BoxCollider2D>();
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(b->isTrigger());
+            float cx = z->transform().position().x;
+            spans.push_back({cx - b->size().x / 2, cx + b->size().x / 2});
+        }
+        std::sort(spans.begin(), spans.end());
+        for (size_t i = 1; i < spans.size(); ++i)
+            EXPECT_LT(spans[i - 1].second, spans[i].first);
+
+        EXPECT_EQ(Tagged("Water").size(), spec.water.size());
+        std::vector<GameObject*> cars = Tagged("CarCol");
+        ASSERT_EQ(cars.size(), spec.obstacleCars.size());
+        for (GameObject* car : cars) {
+            EXPECT_NE(car->GetComponent<CarColTrigger>(), nullptr);
+            EXPECT_NE(car->GetComponent<CarCrush>(), nullptr);
+            // Standing on the ground.
+            Vector3 p = car->transform().position();
+            EXPECT_NEAR(p.y, ground.HeightAt(p.x), 0.2f);
+        }
+    }
+}
+
+// The first pass of the double load asks for the on-screen controls too; the reload must not
+// leave them twice (two pause buttons, two sets of driving buttons).
+TEST_F(LevelSceneTest, EnteringALevelOnAFreshStoreLeavesOneSetOfControls) {
+    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    for (int n : {1, 10}) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        engine.LoadScene(LevelSceneName(n));
+        Frames(10);
+        EXPECT_EQ(save::keys::Loaded.Get(), save::kLoadedPlaying);
+        int overlays = 0;
+        for (Scene* s : engine.loadedScenes())
+            overlays += s->name() == "ControllerUi" ? 1 : 0;
+        EXPECT_EQ(overlays, 1);
+        EXPECT_EQ(Count<CarInput>(), 1);
+        int pauseButtons = 0;
+        for (GameObject* go : engine.AllObjects())
+            pauseButtons += go->name == kPauseButton ? 1 : 0;
+        EXPECT_EQ(pauseButtons, 1);
+    }
+}
+
+TEST_F(LevelSceneTest, ABrokenLevelIsLeftOutOnceAndTheOthersPlay) {
+    test::TempFolder broken;
+    CopyLevel(3, broken);
+    auto level = nlohmann::ordered_json::parse(broken.Read(kLevelFileName));
+    level["levelLength"] = "far";
+    broken.Write(kLevelFileName, level.dump(2));
+    const std::string before = broken.Read(kLevelFileName);
+
+    LevelSceneSettings settings;
+    settings.levelDir = broken.path();
+    settings.levelDirLevel = 3;
+    {
+        LogCapture log;
+        EXPECT_EQ(RegisterLevels(engine, settings), kLevelCount - 1);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error, broken.File(kLevelFileName) + ": levelLength"), 1);
+    }
+    EXPECT_FALSE(engine.HasScene("Level3"));
+    EXPECT_TRUE(engine.HasScene("Level2"));
+    EXPECT_TRUE(engine.HasScene("Level4"));
+
+    engine.LoadScene("Level4");
+    Frames(3);
+    ASSERT_EQ(engine.activeScene()->name(), "Level4");
+    // Starting the missing level logs and loads nothing, by name or by build index.
+    {
+        LogCapture log;
+        engine.LoadScene("Level3");
+        engine.LoadScene(3);
+        Frames(3);
+        EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 2);
+    }
+    EXPECT_EQ(engine.activeScene()->name(), "Level4");
+    EXPECT_EQ(broken.Read(kLevelFileName), before);
+}
+
+TEST_F(LevelSceneTest, PlayingALevelNeverWritesItsFiles) {
+    test::TempFolder dir;
+    CopyLevel(2, dir);
+    std::map<std::string, std::string> bytes;
+    std::map<std::string, fs::file_time_type> times;
+    for (const std::string& name : dir.Entries()) {
+        bytes[name] = dir.Read(name);
+        times[name] = fs::last_write_time(dir.File(name));
+    }
+    LevelSceneSettings settings;
+    settings.levelDir = dir.path();
+    settings.levelDirLevel = 2;
+    settings.autopilot = true;
+    ASSERT_EQ(RegisterLevels(engine, settings), kLevelCount);
+    engine.LoadScene("Level2");
+    Frames(60 * 20);
+    // Retry builds it again.
+    engine.LoadScene("Level2");
+    Frames(60);
+    EXPECT_EQ(dir.Entries().size(), bytes.size());
+    for (const auto& [name, text] : bytes) {
+        EXPECT_EQ(dir.Read(name), text) << name;
+        EXPECT_EQ(fs::last_write_time(dir.File(name)), times[name]) << name;
+    }
+}
+
+TEST_F(LevelSceneTest, ALevelFolderGivenForATestDriveReplacesThatLevelOnly) {
+    test::TempFolder dir;
+    CopyLevel(1, dir);
+    auto level = nlohmann::ordered_json::parse(dir.Read(kLevelFileName));
+    const float shorter = level["levelLength"].get<float>() - 100.0f;
+    level["levelLength"] = shorter;
+    dir.Write(kLevelFileName, level.dump(2));
+    LevelSceneSettings settings;
+    settings.levelDir = dir.path();
+    settings.levelDirLevel = 1;
+    ASSERT_EQ(RegisterLevels(engine, settings), kLevelCount);
+    engine.LoadScene("Level1");
+    Frames(3);
+    ASSERT_NE(engine.FindObjectOfType<GameManager>(), nullptr);
+    EXPECT_EQ(engine.FindObjectOfType<GameManager>()->levelLength, shorter);
+    engine.LoadScene("Level2");
+    Frames(3);
+    EXPECT_EQ(engine.FindObjectOfType<GameManager>()->levelLength,
+              LoadLevel(LevelFolder(2), 2).value().levelLength);
+}
+
+TEST(LevelSceneNames, LevelNumbersAndSceneNamesMatch) {
+    for (int n = 1; n <= kLevelCount; ++n) {
+        EXPECT_EQ(LevelSceneName(n), "Level" + std::to_string(n));
+        EXPECT_EQ(LevelNumberOfScene(LevelSceneName(n)), n);
+    }
+    for (const char* other : {"Level0", "Level11", "level1", "Level", "Level01", "DriveDemo", ""})
+        EXPECT_EQ(LevelNumberOfScene(other), 0) << other;
+}
+
+}  // namespace
+}  // namespace gpr

@@ -1,0 +1,44 @@
+// An engine with a UI (built-in font metrics, a 1280x720 screen) and a fresh preference store
+// in memory, for the menu's component tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+namespace gpr::testing {
+
+class MenuTest : public ::testing::Test {
+  protected:
+    MenuTest() {
+        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        engine.AddSystem(std::make_unique<UiSystem>(MakeBuiltinFontBackend()));
+        Screen::SetSize(1280, 720);
+        Time::SetTimeScale(1.0f);
+        canvas = &CreateCanvas("TestCanvas")->gameObject();
+    }
+    ~MenuTest() override { PlayerPrefs::SetStore(nullptr); }
+
+    void Frames(int n = 1, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i)
+            engine.Frame(dt);
+    }
+    // A UI object under the test canvas.
+    GameObject& Ui(const std::string& name, GameObject* parent = nullptr) {
+        return CreateUiObject(name, parent != nullptr ? *parent : *canvas)->gameObject();
+    }
+
+    Engine engine;
+    GameObject* canvas = nullptr;
+};
+
+}  // namespace gpr::testing

@@ -1,0 +1,73 @@
+// The game binary: a headless level run keeps its best run beside the store, and --replay
+// prints the run's report line again without touching the store; bad files are refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/assets/TempFolder.h"
+
+namespace gpr {
+namespace {
+
+struct Output {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the game with args, the user's folders pointed into tmp.
+Output Game(const test::TempFolder& tmp, const std::string& args) {
+    const std::string err = tmp.File("stderr.txt");
+    const std::string cmd = "XDG_DATA_HOME='" + tmp.File("xdg") + "' HOME='" + tmp.File("home") +
+                            "' '" GPR_GAME_BINARY "' " + args + " 2>'" + err + "'";
+    Output o;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (p == nullptr)
+        return o;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        o.out.append(buffer, n);
+    int status = ::pclose(p);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.err = tmp.Read("stderr.txt");
+    return o;
+}
+
+TEST(ReplayBinaryTest, ReplayPrintsTheSameReportAndLeavesTheStoreAlone) {
+    test::TempFolder tmp;
+    const std::string prefs = tmp.File("player/prefs.sqlite");
+    Output run = Game(
+        tmp, "--headless --autopilot --scene Level1 --seed 11 --report --prefs '" + prefs + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(run.out.find("\"outcome\": \"finished\""), std::string::npos) << run.out;
+    const std::string file = tmp.File("player/best-runs/level1.run");
+    ASSERT_FALSE(tmp.Read("player/best-runs/level1.run").empty());
+
+    const std::string before = tmp.Read("player/prefs.sqlite");
+    Output replay = Game(tmp, "--replay '" + file + "' --prefs '" + prefs + "'");
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, run.out);
+    EXPECT_EQ(tmp.Read("player/prefs.sqlite"), before);
+
+    // A damaged copy is refused by name; nothing is printed and the store stays as it was.
+    std::string bytes = tmp.Read("player/best-runs/level1.run");
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
+    tmp.Write("bad.run", bytes);
+    Output bad = Game(tmp, "--replay '" + tmp.File("bad.run") + "' --prefs '" + prefs + "'");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find(tmp.File("bad.run") + ": damaged or truncated"), std::string::npos)
+        << bad.err;
+    EXPECT_EQ(tmp.Read("player/prefs.sqlite"), before);
+    tmp.Write("short.run", bytes.substr(0, 100));
+    Output cut = Game(tmp, "--replay '" + tmp.File("short.run") + "' --prefs '" + prefs + "'");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find("short.run: damaged or truncated"), std::string::npos) << cut.err;
+    Output both = Game(tmp, "--replay '" + file + "' --scene Level2");
+    EXPECT_EQ(both.status, 2);
+}
+
+}  // namespace
+}  // namespace gpr

@@ -1,0 +1,288 @@
+#include "tools/levelgen/Course.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/assets/AssetJson.h"
+#include "terrain/geometry/TerrainAssetFiles.h"
+
+namespace gpr::levelgen {
+
+namespace {
+
+constexpr float kDegToRad = 0.017453293f;
+
+// Hermite piece between two knots at x.
+float Piece(const Knot& a, const Knot& b, float x) {
+    float dx = b.x - a.x;
+    float s = std::clamp((x - a.x) / dx, 0.0f, 1.0f);
+    float s2 = s * s;
+    float s3 = s2 * s;
+    return (2 * s3 - 3 * s2 + 1) * a.y + (s3 - 2 * s2 + s) * dx * a.mOut +
+           (-2 * s3 + 3 * s2) * b.y + (s3 - s2) * dx * b.mIn;
+}
+
+// A slope that keeps a piece from overshooting its ends (at most 2.8 times the chord).
+float Tame(float slope, float chord) {
+    if (chord == 0.0f)
+        return 0.0f;
+    float limit = 2.8f * std::fabs(chord);
+    return std::clamp(slope, -limit, limit);
+}
+
+AssetJson Span(const LevelSpan& s) {
+    AssetJson o = AssetJson::object();
+    o["from"] = s.from;
+    o["to"] = s.to;
+    return o;
+}
+
+float Round(float v) {
+    return std::round(v * 1000.0f) / 1000.0f;
+}
+
+}  // namespace
+
+Course::Course() {
+    knots_.push_back({0.0f, 0.0f, 0.0f, 0.0f});
+}
+
+void Course::Add(const Knot& k) {
+    knots_.push_back({Round(k.x), Round(k.y), k.mIn, k.mOut});
+}
+
+void Course::Corner(float mOut) {
+    knots_.back().mOut = mOut;
+}
+
+float Course::HeightAt(float x) const {
+    if (x <= knots_.front().x)
+        return knots_.front().y;
+    for (size_t i = 1; i < knots_.size(); ++i) {
+        if (x <= knots_[i].x)
+            return Piece(knots_[i - 1], knots_[i], x);
+    }
+    return knots_.back().y;
+}
+
+void Course::Flat(float dx) {
+    Add({x() + dx, y(), 0.0f, 0.0f});
+}
+
+void Course::Slope(float dx, float dy) {
+    Add({x() + dx, y() + dy, 0.0f, 0.0f});
+}
+
+void Course::Hills(int n, float width, float height) {
+    for (int i = 0; i < n; ++i) {
+        float base = y();
+        Add({x() + width / 2, base + height, 0.0f, 0.0f});
+        Add({x() + width / 2, base, 0.0f, 0.0f});
+    }
+}
+
+void Course::Bumps(int n, float width, float height) {
+    Hills(n, width, height);
+}
+
+float Course::AddJump(const Jump& j) {
+    const float x0 = x();
+    const float y0 = y();
+    // Kicker: level at its foot, curving up into a straight run at the lip's angle, so the
+    // whole truck leaves it at that angle instead of pitching over a bend.
+    const float lipX = x0 + j.run;
+    const float lipY = y0 + j.height;
+    const float m = std::tan(j.angle * kDegToRad);
+    const float straight = std::min(j.lipRun, j.run / 3.0f);
+    const float bendX = lipX - straight;
+    const float bendY = lipY - m * straight;
+    Add({bendX, bendY, Tame(m, (bendY - y0) / (bendX - x0)), 0.0f});
+    Corner(knots_.back().mIn);
+    Add({lipX, lipY, knots_.back().mIn, 0.0f});
+    // Into the gap and out again. A dry gap's far side can be climbed out of.
+    const float floorY = y0 - j.depth;
+    const float fall = std::clamp((lipY - floorY) * 0.45f, 1.2f, j.gap / 3.0f);
+    const float landX = lipX + j.gap;
+    const float landY = lipY - j.landingDrop;
+    const float steepest = j.water ? 3.0f : 0.8f;
+    const float climb = std::clamp((landY - floorY) * 1.5f / steepest, 1.2f, j.gap - fall - 0.5f);
+    float wallDown = -1.5f * (lipY - floorY) / fall;
+    float wallUp = 1.5f * (landY - floorY) / climb;
+    Corner(wallDown);
+    Add({lipX + fall, floorY, 0.0f, 0.0f});
+    if (landX - climb > lipX + fall + 0.1f)
+        Add({landX - climb, floorY, 0.0f, 0.0f});
+    Add({landX, landY, wallUp, 0.0f});
+    // Landing slope down to the level after the jump.
+    const float endY = y0 + j.rise;
+    const float chord = (endY - landY) / j.landingRun;
+    Corner(Tame(-std::tan(j.landingAngle * kDegToRad), chord));
+    Add({landX + j.landingRun, endY, 0.0f, 0.0f});
+
+    if (j.water) {
+        // Flooded between where the walls meet the water line.
+        LevelWater w;
+        w.surface = y0 - j.waterBelow;
+        float from = lipX;
+        float to = landX;
+        for (float xx = lipX; xx < landX; xx += 0.05f) {
+            if (HeightAt(xx) < w.surface) {
+                from = xx;
+                break;
+            }
+        }
+        for (float xx = landX; xx > lipX; xx -= 0.05f) {
+            if (HeightAt(xx) < w.surface) {
+                to = xx;
+                break;
+            }
+        }
+        w.from = Round(from - 0.1f);
+        w.to = Round(to + 0.1f);
+        water_.push_back(w);
+    }
+    if (j.slow)
+        SlowZone(lipX - 2.0f, landX + 6.0f);
+    if (j.cars > 0) {
+        float first = lipX + fall + 2.4f;
+        for (int i = 0; i < j.cars; ++i) {
+            float cx = first + 4.5f * static_cast<float>(i);
+            if (cx < landX - climb - 2.2f)
+                Car(cx);
+        }
+    }
+    if (j.coinArc > 0) {
+        // Along the flight of a truck leaving the lip at arcSpeed, the body about a unit above
+        // its wheels' line.
+        float vx = j.arcSpeed * std::cos(j.angle * kDegToRad);
+        float vy = j.arcSpeed * std::sin(j.angle * kDegToRad);
+        float t = 0.25f;
+        for (int i = 0; i < j.coinArc; ++i, t += 0.22f) {
+            float cx = lipX + vx * t;
+            float cy = lipY + 1.2f + vy * t - 0.5f * 9.81f * t * t;
+            if (cx > landX + j.landingRun)
+                break;
+            float offset = cy - HeightAt(cx);
+            if (offset < 1.0f)
+                break;
+            coins_.push_back({cx, offset});
+        }
+    }
+    return lipX;
+}
+
+void Course::Coins(float from, int n, float spacing, float offset) {
+    for (int i = 0; i < n; ++i)
+        coins_.push_back({from + spacing * static_cast<float>(i), offset});
+}
+
+void Course::CoinsOverHill(float from, float to, int n) {
+    for (int i = 0; i < n; ++i)
+        coins_.push_back({from + (to - from) * static_cast<float>(i) / std::max(1, n - 1), 1.2f});
+}
+
+void Course::Fuel(float x, float offset) {
+    fuel_.push_back({x, offset});
+}
+
+void Course::Car(float x) {
+    cars_.push_back(Round(x));
+}
+
+void Course::SlowZone(float from, float to) {
+    slow_.push_back({Round(from), Round(to)});
+}
+
+void Course::Finish(float finishIn, float runOut) {
+    levelLength_ = Round(x() + finishIn);
+    Flat(finishIn + runOut);
+}
+
+Status Course::Write(const std::string& folder, int level, const Ground& look) const {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+
+    float lowest = 0.0f;
+    for (const Knot& k : knots_)
+        lowest = std::min(lowest, k.y);
+
+    TerrainDataCea terrain;
+    terrain.segmentsLength = 0.25f;
+    terrain.width = 2.0f;
+    // A flat base well under the deepest gap: the ground reads as one solid hill.
+    terrain.height = std::ceil(-lowest) + 25.0f;
+    terrain.flatBotttom = true;
+    terrain.front = {true, AssetRef{look.front}, {}};
+    terrain.back = {false, AssetRef(), {}};
+    terrain.left = {true, AssetRef{look.front}, {}};
+    terrain.right = {true, AssetRef{look.front}, {}};
+    terrain.top = {true, AssetRef{look.top}, {}};
+    terrain.bottom = {false, AssetRef(), {}};
+    terrain.collider = TerrainDataCea::Collider::TwoD;
+    terrain.physicMaterial2D = AssetRef{"GroundGrip"};
+    terrain.cap = {true, 0.0f, 0.15f, AssetRef{look.cap}, {}};
+    if (Status s = TerrainAssetFiles::Save(terrain, folder + "/" + kLevelTerrainFileName); !s)
+        return s;
+
+    SplineData spline;
+    spline.controlPoints = std::make_shared<std::vector<Vector3>>();
+    spline.controlPointModes = std::make_shared<std::vector<ControlPointMode>>();
+    for (size_t i = 0; i < knots_.size(); ++i) {
+        const Knot& k = knots_[i];
+        if (i > 0) {
+            const Knot& a = knots_[i - 1];
+            float h = (k.x - a.x) / 3.0f;
+            spline.controlPoints->push_back({Round(a.x + h), Round(a.y + a.mOut * h), 0.0f});
+            spline.controlPoints->push_back({Round(k.x - h), Round(k.y - k.mIn * h), 0.0f});
+        }
+        spline.controlPoints->push_back({k.x, k.y, 0.0f});
+        bool inner = i > 0 && i + 1 < knots_.size();
+        spline.controlPointModes->push_back(inner && k.mIn == k.mOut ? ControlPointMode::Aligned
+                                                                     : ControlPointMode::Free);
+    }
+    if (Status s = TerrainAssetFiles::Save(spline, folder + "/" + kLevelSplineFileName); !s)
+        return s;
+
+    PrefabPoolData pool;
+    auto records = [&](const char* name, const std::vector<Pickup>& items) {
+        PrefabData p;
+        p.prefabToClone = AssetRef{name};
+        for (const Pickup& item : items) {
+            CloneData c;
+            c.position = {Round(item.x), Round(HeightAt(item.x) + item.offset), 0.5f};
+            c.rotation = Quaternion::identity();
+            c.scale = {1.0f, 1.0f, 1.0f};
+            c.offset = Round(item.offset);
+            p.clonesData.push_back(c);
+        }
+        pool.prefabsData.push_back(std::move(p));
+    };
+    records("Coin", coins_);
+    records("Fuel", fuel_);
+    if (Status s = TerrainAssetFiles::Save(pool, folder + "/" + kLevelPrefabsFileName); !s)
+        return s;
+
+    AssetJson json = AssetJson::object();
+    json["type"] = "Level";
+    json["levelLength"] = levelLength_;
+    json["LevelCompleted"] = level;
+    json["NextLevelUnlock"] = level < 10 ? level + 1 : 0;
+    json["NextLevelScene"] = level + 1;
+    json["startX"] = startX;
+    json["slowZones"] = AssetJson::array();
+    for (const LevelSpan& s : slow_)
+        json["slowZones"].push_back(Span(s));
+    json["water"] = AssetJson::array();
+    for (const LevelWater& w : water_) {
+        AssetJson o = Span({w.from, w.to});
+        o["surface"] = Round(w.surface);
+        json["water"].push_back(o);
+    }
+    json["obstacleCars"] = AssetJson::array();
+    for (float c : cars_)
+        json["obstacleCars"].push_back(c);
+    return WriteAssetJson(folder + "/" + kLevelFileName, json);
+}
+
+}  // namespace gpr::levelgen

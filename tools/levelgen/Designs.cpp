@@ -1,0 +1,528 @@
+#include "tools/levelgen/Designs.h"
+
+#include <algorithm>
+
+namespace gpr::levelgen {
+
+namespace {
+
+using Jump = Course::Jump;
+
+// Jump sizes. Gaps are measured from the lip to the top of the landing slope and sized for the
+// slowest truck's flight; the landing slopes are long enough for the fastest one's.
+Jump Small() {
+    Jump j;
+    j.run = 10;
+    j.height = 1.8f;
+    j.angle = 16;
+    j.gap = 7;
+    j.depth = 2;
+    j.landingDrop = 0.5f;
+    j.landingAngle = 14;
+    j.landingRun = 20;
+    j.coinArc = 4;
+    return j;
+}
+
+Jump Medium() {
+    Jump j;
+    j.run = 14;
+    j.height = 3;
+    j.angle = 22;
+    j.gap = 9;
+    j.depth = 2.5f;
+    j.landingDrop = 0.8f;
+    j.landingAngle = 15;
+    j.landingRun = 26;
+    j.coinArc = 5;
+    return j;
+}
+
+Jump Large() {
+    Jump j;
+    j.run = 20;
+    j.height = 4.5f;
+    j.angle = 27;
+    j.gap = 11;
+    j.depth = 3;
+    j.landingDrop = 1.5f;
+    j.landingAngle = 15;
+    j.landingRun = 34;
+    j.coinArc = 6;
+    j.slow = true;
+    return j;
+}
+
+Jump Huge() {
+    Jump j;
+    j.run = 25;
+    j.height = 6;
+    j.angle = 30;
+    j.gap = 13;
+    j.depth = 3.5f;
+    j.landingDrop = 3;
+    j.landingAngle = 16;
+    j.landingRun = 46;
+    j.coinArc = 8;
+    j.slow = true;
+    return j;
+}
+
+// A jump over water: fall short and the truck sinks.
+Jump Wet(Jump j, float gapFraction = 0.85f) {
+    j.water = true;
+    j.depth = std::max(j.depth, 5.0f);
+    j.waterBelow = 1.2f;
+    j.gap *= gapFraction;
+    return j;
+}
+
+// A jump over a pit with cars parked in it.
+Jump OverCars(Jump j, int cars) {
+    j.depth = 0.6f;
+    j.cars = cars;
+    j.gap = std::max(j.gap, 4.6f * static_cast<float>(cars) + 4.0f);
+    return j;
+}
+
+// A row of obstacle cars on level ground, nose to tail.
+void CarPile(Course& c, int cars, float before = 12, float after = 18) {
+    c.Flat(before);
+    for (int i = 0; i < cars; ++i)
+        c.Car(c.x() + 2.5f + 4.5f * static_cast<float>(i));
+    c.Flat(4.5f * static_cast<float>(cars) + after);
+}
+
+// Coins along the stretch of ground laid by fn.
+template <typename Fn>
+void WithCoins(Course& c, int coins, Fn fn) {
+    float from = c.x();
+    fn();
+    c.CoinsOverHill(from + 2, c.x() - 2, coins);
+}
+
+// Level 1: rolling meadow, two small jumps, the second in slow motion.
+Design Level1() {
+    Design d;
+    Course& c = d.course;
+    c.Flat(30);
+    c.Coins(18, 5, 2.5f);
+    WithCoins(c, 12, [&] { c.Hills(3, 30, 2.5f); });
+    c.Slope(40, 6);
+    c.Flat(20);
+    c.Fuel(c.x() - 10);
+    c.AddJump(Small());
+    c.Flat(20);
+    WithCoins(c, 12, [&] { c.Hills(4, 24, 2.0f); });
+    c.Slope(40, -6);
+    c.Flat(15);
+    Jump k = Small();
+    k.height = 2.5f;
+    k.angle = 20;
+    k.gap = 9;
+    k.slow = true;
+    k.coinArc = 6;
+    c.AddJump(k);
+    c.Flat(30);
+    c.Fuel(c.x() - 15);
+    WithCoins(c, 8, [&] { c.Hills(2, 40, 3.0f); });
+    c.Finish();
+    return d;
+}
+
+// Level 2: higher hills, a first obstacle car, three jumps.
+Design Level2() {
+    Design d;
+    Course& c = d.course;
+    c.Flat(30);
+    c.Coins(18, 5, 2.5f);
+    WithCoins(c, 14, [&] { c.Hills(3, 34, 3.5f); });
+    c.AddJump(Small());
+    c.Flat(15);
+    CarPile(c, 1);
+    c.Fuel(c.x() - 6);
+    WithCoins(c, 10, [&] { c.Slope(45, 9); });
+    c.Flat(15);
+    c.AddJump(Medium());
+    c.Flat(20);
+    WithCoins(c, 12, [&] { c.Hills(4, 26, 2.5f); });
+    c.Slope(40, -8);
+    c.Flat(20);
+    Jump m = Medium();
+    m.slow = true;
+    c.AddJump(m);
+    c.Flat(20);
+    CarPile(c, 1);
+    WithCoins(c, 10, [&] { c.Hills(2, 40, 4.0f); });
+    c.Fuel(c.x() - 10);
+    c.Finish();
+    return d;
+}
+
+// Level 3: the first water, a pile of two cars, a bumpy track.
+Design Level3() {
+    Design d;
+    Course& c = d.course;
+    c.Flat(30);
+    c.Coins(18, 5, 2.5f);
+    WithCoins(c, 12, [&] { c.Hills(3, 30, 3.0f); });
+    c.AddJump(Small());
+    c.Flat(20);
+    Jump w = Wet(Small(), 0.9f);
+    w.slow = true;
+    c.AddJump(w);
+    c.Flat(20);
+    c.Fuel(c.x() - 8);
+    WithCoins(c, 14, [&] { c.Bumps(8, 7, 0.6f); });
+    c.Flat(10);
+    CarPile(c, 2);
+    WithCoins(c, 10, [&] { c.Slope(50, 10); });
+    c.Flat(15);
+    c.AddJump(Medium());
+    c.Flat(15);
+    WithCoins(c, 10, [&] { c.Hills(3, 30, 3.5f); });
+    c.Slope(40, -10);
+    c.Flat(20);
+    c.AddJump(Wet(Medium()));
+    c.Flat(20);
+    c.Fuel(c.x() - 8);
+    WithCoins(c, 12, [&] { c.Hills(3, 36, 4.0f); });
+    c.Flat(10);
+    c.AddJump(Large());
+    c.Flat(25);
+    c.Finish();
+    return d;
+}
+
+// Level 4: steeper hills that lift the nose, two water gaps, cars.
+Design Level4() {
+    Design d;
+    Course& c = d.course;
+    d.ground.top = "TerrainGrass";
+    c.Flat(30);
+    c.Coins(18, 5, 2.5f);
+    WithCoins(c, 14, [&] { c.Hills(3, 26, 4.5f); });
+    c.AddJump(Medium());
+    c.Flat(15);
+    CarPile(c, 2);
+    WithCoins(c, 10, [&] { c.Slope(40, 12); });
+    c.Flat(10);
+    c.AddJump(Wet(Medium()));
+    c.Flat(20);
+    c.Fuel(c.x() - 8);
+    WithCoins(c, 16, [&] { c.Bumps(10, 6, 0.7f); });
+    c.Slope(40, -12);
+    c.Flat(15);
+    c.AddJump(Large());
+    c.Flat(20);
+    WithCoins(c, 14, [&] { c.Hills(4, 24, 4.0f); });
+    c.Flat(10);
+    CarPile(c, 1);
+    c.AddJump(Wet(Medium()));
+    c.Flat(20);
+    c.Fuel(c.x() - 8);
+    WithCoins(c, 10, [&] { c.Slope(45, 14); });
+    c.Flat(12);
+    c.AddJump(Medium());
+    c.Flat(10);
+    WithCoins(c, 10, [&] { c.Slope(45, -14); });
+    c.Flat(20);
+    c.Finish();
+    return d;
+}
+
+// Level 5: a big slow-motion jump, a jump over a pit of cars, rough ground.
+Design Level5() {
+    Design d;
+    Course& c = d.course;
+    d.ground.top = "TerrainGrass";
+    c.Flat(30);
+    c.Coins(18, 5, 2.5f);
+    WithCoins(c, 14, [&] { c.Hills(3, 28, 4.0f); });
+    c.AddJump(Medium());
+    c.Flat(15);
+    c.AddJump(OverCars(Medium(), 1));
+    c.Flat(20);
+    WithCoins(c, 18, [&] { c.Bumps(12, 6, 0.8f); });
+    c.Fuel(c.x() - 8);
+    WithCoins(c, 10, [&] { c.Slope(50, 16); });
+    c.Flat(12);
+    c.AddJump(Huge());
+    c.Flat(25);
+    CarPile(c, 2);
+    c.AddJump(Wet(Medium()));
+    c.Flat(20);
+    WithCoins(c, 14, [&] { c.Hills(4, 24, 4.5f); });
+    c.Fuel(c.x() - 8);
+    c.AddJump(OverCars(Large(), 2));
+    c.Flat(20);
+    WithCoins(c, 10, [&] { c.Slope(45, -16); });
+    c.Flat(15);
+    c.AddJump(Wet(Large()));
+    c.Flat(20);
+    WithCoins(c, 12, [&] { c.Hills(3, 30, 3.5f); });
+    c.Flat(10);
+    c.Finish();
+    return d;
+}
+
+// Level 6: onto the rocks: long climbs, steep drops, three water gaps.
+Design Level6() {
+    Design d;
+    Course& c = d.course;
+    d.ground.top = "TerrainRock";
+    d.ground.front = "TerrainRock";
+    c.Flat(30);
+    c.Coins(18, 5, 2.5f);
+    WithCoins(c, 12, [&] { c.Slope(60, 18); });
+    c.Flat(10);
+    c.AddJump(Wet(Medium()));
+    c.Flat(15);
+    WithCoins(c, 14, [&] { c.Hills(3, 24, 5.0f); });
+    c.Slope(30, -14);
+    c.Flat(12);
+    CarPile(c, 2);
+    c.Fuel(c.x() - 6);
+    c.AddJump(Large());
+    c.Flat(20);
+    WithCoins(c, 16, [&] { c.Bumps(10, 6, 0.9f); });
+    WithCoins(c, 10, [&] { c.Slope(50, 16); });
+    c.Flat(12);
+    c.AddJump(Wet(Large()));
+    c.Flat(20);
+    c.Fuel(c.x() - 8);
+    WithCoins(c, 14, [&] { c.Hills(4, 22, 4.5f); });
+    c.AddJump(OverCars(Medium(), 1));
+    c.Flat(15);
+    c.Slope(35, -16);
+    c.Flat(12);
+    c.AddJump(Wet(Medium()));
+    c.Flat(20);
+    WithCoins(c, 10, [&] { c.Slope(45, 12); });
+    c.Flat(10);
+    c.AddJump(Huge());
+    c.Flat(25);
+    WithCoins(c, 12, [&] { c.Hills(3, 30, 4.0f); });
+    c.Finish();
+    return d;
+}
+
+// Level 7: a rhythm of jumps one after another, piles of three cars, two slow-motion leaps.
+Design Level7() {
+    Design d;
+    Course& c = d.course;
+    d.ground.top = "TerrainGrass";
+    d.ground.front = "TerrainRock";
+    c.Flat(30);
+    c.Coins(18, 5, 2.5f);
+    for (int i = 0; i < 3; ++i) {
+        c.AddJump(Small());
+        c.Flat(8);
+    }
+    CarPile(c, 3);
+    WithCoins(c, 14, [&] { c.Hills(3, 24, 5.0f); });
+    c.Fuel(c.x() - 8);
+    c.AddJump(Large());
+    c.Flat(12);
+    c.AddJump(Wet(Medium()));
+    c.Flat(12);
+    c.AddJump(Medium());
+    c.Flat(20);
+    WithCoins(c, 18, [&] { c.Bumps(12, 5.5f, 0.9f); });
+    WithCoins(c, 10, [&] { c.Slope(50, 18); });
+    c.Flat(12);
+    c.AddJump(OverCars(Large(), 2));
+    c.Flat(15);
+    CarPile(c, 3);
+    c.Fuel(c.x() - 6);
+    for (int i = 0; i < 3; ++i) {
+        c.AddJump(Medium());
+        c.Flat(10);
+    }
+    c.AddJump(Wet(Large()));
+    c.Flat(20);
+    WithCoins(c, 10, [&] { c.Slope(40, -14); });
+    c.Flat(12);
+    c.AddJump(Huge());
+    c.Flat(25);
+    WithCoins(c, 12, [&] { c.Hills(3, 28, 4.5f); });
+    c.Finish();
+    return d;
+}
+
+// Level 8: deep drops and a wide water gap among steep hills.
+Design Level8() {
+    Design d;
+    Course& c = d.course;
+    d.ground.top = "TerrainRock";
+    d.ground.front = "TerrainRock";
+    c.Flat(30);
+    c.Coins(18, 5, 2.5f);
+    WithCoins(c, 14, [&] { c.Hills(3, 24, 5.5f); });
+    WithCoins(c, 10, [&] { c.Slope(50, 20); });
+    c.Flat(10);
+    c.AddJump(Large());
+    c.Flat(12);
+    c.Slope(30, -18);
+    c.Flat(12);
+    c.AddJump(Wet(Large()));
+    c.Flat(15);
+    CarPile(c, 3);
+    c.Fuel(c.x() - 6);
+    WithCoins(c, 18, [&] { c.Bumps(12, 5.5f, 1.0f); });
+    c.AddJump(OverCars(Large(), 2));
+    c.Flat(15);
+    WithCoins(c, 10, [&] { c.Slope(45, 18); });
+    c.Flat(10);
+    c.AddJump(Wet(Huge(), 0.85f));
+    c.Flat(25);
+    WithCoins(c, 14, [&] { c.Hills(4, 22, 5.0f); });
+    c.Fuel(c.x() - 8);
+    c.Slope(30, -16);
+    c.Flat(10);
+    for (int i = 0; i < 2; ++i) {
+        c.AddJump(Wet(Medium()));
+        c.Flat(12);
+    }
+    CarPile(c, 2);
+    WithCoins(c, 10, [&] { c.Slope(50, 20); });
+    c.Flat(10);
+    c.AddJump(Huge());
+    c.Flat(25);
+    WithCoins(c, 12, [&] { c.Hills(3, 26, 5.0f); });
+    c.Finish();
+    return d;
+}
+
+// Level 9: everything at once and little rest between.
+Design Level9() {
+    Design d;
+    Course& c = d.course;
+    d.ground.top = "TerrainRock";
+    d.ground.front = "TerrainRock";
+    c.Flat(30);
+    c.Coins(18, 5, 2.5f);
+    c.AddJump(Medium());
+    c.Flat(8);
+    c.AddJump(Wet(Medium()));
+    c.Flat(10);
+    WithCoins(c, 14, [&] { c.Hills(3, 22, 5.5f); });
+    CarPile(c, 3, 10, 12);
+    c.AddJump(Large());
+    c.Flat(10);
+    c.Fuel(c.x() - 5);
+    WithCoins(c, 20, [&] { c.Bumps(14, 5, 1.1f); });
+    WithCoins(c, 10, [&] { c.Slope(45, 20); });
+    c.Flat(10);
+    c.AddJump(Wet(Huge(), 0.85f));
+    c.Flat(20);
+    c.AddJump(OverCars(Large(), 2));
+    c.Flat(12);
+    c.Slope(30, -18);
+    c.Flat(10);
+    for (int i = 0; i < 3; ++i) {
+        c.AddJump(i == 1 ? Wet(Medium()) : Medium());
+        c.Flat(8);
+    }
+    CarPile(c, 3, 8, 12);
+    c.Fuel(c.x() - 6);
+    WithCoins(c, 14, [&] { c.Hills(4, 22, 5.5f); });
+    c.AddJump(Wet(Large()));
+    c.Flat(12);
+    WithCoins(c, 10, [&] { c.Slope(50, 22); });
+    c.Flat(10);
+    c.AddJump(Huge());
+    c.Flat(20);
+    c.AddJump(OverCars(Medium(), 1));
+    c.Flat(12);
+    WithCoins(c, 12, [&] { c.Slope(40, -16); });
+    c.Flat(10);
+    c.AddJump(Wet(Large()));
+    c.Flat(20);
+    c.Finish();
+    return d;
+}
+
+// Level 10: the climb to the peak, and the long leap down from it.
+Design Level10() {
+    Design d;
+    Course& c = d.course;
+    d.ground.top = "TerrainRock";
+    d.ground.front = "TerrainRock";
+    c.Flat(30);
+    c.Coins(18, 5, 2.5f);
+    WithCoins(c, 14, [&] { c.Hills(3, 22, 6.0f); });
+    c.AddJump(Wet(Medium()));
+    c.Flat(10);
+    CarPile(c, 3, 10, 12);
+    WithCoins(c, 10, [&] { c.Slope(50, 22); });
+    c.Flat(10);
+    c.AddJump(Large());
+    c.Flat(10);
+    WithCoins(c, 20, [&] { c.Bumps(14, 5, 1.2f); });
+    c.Fuel(c.x() - 5);
+    c.AddJump(Wet(Large()));
+    c.Flat(12);
+    WithCoins(c, 10, [&] { c.Slope(50, 24); });
+    c.Flat(10);
+    c.AddJump(OverCars(Large(), 2));
+    c.Flat(12);
+    for (int i = 0; i < 3; ++i) {
+        c.AddJump(i == 2 ? Wet(Medium()) : Medium());
+        c.Flat(8);
+    }
+    WithCoins(c, 14, [&] { c.Hills(4, 22, 6.0f); });
+    c.Fuel(c.x() - 8);
+    CarPile(c, 3, 8, 12);
+    WithCoins(c, 10, [&] { c.Slope(50, 24); });
+    c.Flat(10);
+    c.AddJump(Wet(Huge(), 0.85f));
+    c.Flat(15);
+    c.AddJump(OverCars(Large(), 2));
+    c.Flat(10);
+    WithCoins(c, 10, [&] { c.Slope(50, 26); });
+    c.Flat(12);
+    c.Fuel(c.x() - 6);
+    // The peak, and the leap down from it.
+    Jump top = Huge();
+    top.landingDrop = 8;
+    top.landingRun = 60;
+    top.coinArc = 10;
+    c.AddJump(top);
+    c.Flat(15);
+    CarPile(c, 2, 8, 12);
+    c.AddJump(Wet(Large()));
+    c.Flat(20);
+    WithCoins(c, 12, [&] { c.Hills(3, 26, 5.0f); });
+    c.Finish();
+    return d;
+}
+
+}  // namespace
+
+Design MakeLevel(int n) {
+    switch (n) {
+        case 1:
+            return Level1();
+        case 2:
+            return Level2();
+        case 3:
+            return Level3();
+        case 4:
+            return Level4();
+        case 5:
+            return Level5();
+        case 6:
+            return Level6();
+        case 7:
+            return Level7();
+        case 8:
+            return Level8();
+        case 9:
+            return Level9();
+        default:
+            return Level10();
+    }
+}
+
+}  // namespace gpr::levelgen
