@@ -170,7 +170,9 @@ class World2D final : public EngineSystem, private b2ContactListener {
     // Writes the body's pose to its object (the parent's frame from frame, when given).
     void WriteTransform(Body2D& b, const b2Vec2& pos, float angle, ParentFrame* frame = nullptr);
     void CaptureAll();
-    std::vector<Body2D*> BodiesByDepth() const;
+    // Bodies with parents before children, creation order among equals; valid until the next
+    // call.
+    const std::vector<Body2D*>& BodiesByDepth();
 
     void ResolveAttachments();
     void DetachShape(Shape2D& s, Detach mode);
@@ -186,6 +188,8 @@ class World2D final : public EngineSystem, private b2ContactListener {
     b2World world_;
     b2Body* ground_ = nullptr;  // joints without a connected body tie to it
     std::vector<std::unique_ptr<Body2D>> bodies_;
+    std::vector<std::pair<int, Body2D*>> depthOrder_;  // BodiesByDepth's working lists
+    std::vector<Body2D*> byDepth_;
     std::vector<std::unique_ptr<Shape2D>> shapes_;  // creation order; null where one left
     size_t shapeHoles_ = 0;
     std::vector<std::unique_ptr<JointRec2D>> joints_;
