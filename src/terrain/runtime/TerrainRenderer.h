@@ -36,6 +36,9 @@ class TerrainRenderer {
 
     // The same edge for any camera and terrain transform (the endless generator's look-ahead).
     static float ViewEdge(const Camera& camera, const Transform& transform, float v);
+    // Both edges (v = 0 and v = 1) at once, each exactly as ViewEdge gives it.
+    static void ViewEdges(const Camera& camera, const Transform& transform, float& left,
+                          float& right);
 };
 
 }  // namespace gpr
