@@ -141,6 +141,7 @@ class FixtureSink final : public ShapeSink2D {
                           leftGhost);
         shape_.strip = std::move(pts);
         shape_.stripFixture = Add(chain);
+        ++shape_.body->strips;
     }
 
   private:
@@ -340,7 +341,8 @@ void World2D::Teleport(Body2D& b, const b2Vec2& pos, float angle) {
     WriteTransform(b, pos, angle);
     b.watch.Capture(*b.transform);
     b.moved = false;
-    if (b.body->GetType() == b2_staticBody)
+    // Only a moved strip moves the ends its neighbours join to.
+    if (b.body->GetType() == b2_staticBody && b.strips > 0)
         stripsDirty_ = true;
 }
 
@@ -352,7 +354,7 @@ void World2D::TeleportFromTransform(Body2D& b) {
     b.body->SetTransform(pos, angle);
     if (b.body->GetType() != b2_staticBody)
         b.body->SetAwake(true);
-    else
+    else if (b.strips > 0)
         stripsDirty_ = true;
     b.prevPos = b.currPos = pos;
     b.prevAngle = b.currAngle = angle;
@@ -481,8 +483,10 @@ void World2D::DestroyFixtures(Shape2D& s) {
         s.body->body->DestroyFixture(f);
     suppressContacts_ = false;
     s.fixtures.clear();
-    if (s.stripFixture != nullptr)
+    if (s.stripFixture != nullptr) {
         stripsDirty_ = true;
+        --s.body->strips;
+    }
     s.stripFixture = nullptr;
     s.strip.clear();
     s.body->massDirty = true;

@@ -60,6 +60,7 @@ struct Body2D {
     float pendingAngularImpulse = 0.0f;
     bool massDirty = true;
     uint64_t serial = 0;
+    int strips = 0;  // line-strip fixtures on the body: moving it moves strip ends
 };
 
 // The fixtures of one collider.
