@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content/ContentSounds.h"
 #include "level/GameManager.h"
 #include "level/LevelViews.h"
 #include "level/Pause.h"
@@ -32,15 +33,6 @@ const Color kPanelColor{0.12f, 0.14f, 0.2f, 0.94f};
 const Color kBackdropColor{0, 0, 0, 0.55f};
 const Color kAccent{1.0f, 0.8f, 0.2f, 1.0f};
 const Color kButtonColor{0.25f, 0.55f, 0.95f, 1.0f};
-
-AudioClipRef Sound(const char* relativePath) {
-    auto clip = AudioClip::LoadFromData(relativePath);
-    if (!clip) {
-        Log::Warning(clip.error());
-        return nullptr;
-    }
-    return clip.value();
-}
 
 Text* Label(GameObject& parent, const std::string& name, const std::string& text, Vector2 anchor,
             Vector2 position, Vector2 size, int fontSize,
@@ -160,12 +152,12 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     // The rules, with their sounds and the finish explosion.
     GameObject* rules = GameObject::Create("GameManager");
     auto* gm = rules->AddComponent<GameManager>();
-    gm->lostSound = Sound("sounds/lost.wav");
-    gm->winSound = Sound("sounds/win.wav");
-    gm->ExplodeSound = Sound("sounds/explosion.wav");
+    gm->lostSound = LoadContentSound("sounds/lost.wav");
+    gm->winSound = LoadContentSound("sounds/win.wav");
+    gm->ExplodeSound = LoadContentSound("sounds/explosion.wav");
     auto* coin = rules->AddComponent<AudioSource>();
     coin->playOnAwake = false;
-    coin->clip = Sound("sounds/coin.wav");
+    coin->clip = LoadContentSound("sounds/coin.wav");
     gm->coinSound = coin;
     GameObject* boom = GameObject::Create("BoomFinish");
     boom->transform().SetParent(&rules->transform(), false);
@@ -219,7 +211,7 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
                            40, TextAnchor::MiddleLeft, kAccent);
     auto* stuntSound = award->gameObject().AddComponent<AudioSource>();
     stuntSound->playOnAwake = false;
-    stuntSound->clip = Sound("sounds/stunt.wav");
+    stuntSound->clip = LoadContentSound("sounds/stunt.wav");
     ui->StuntSound = stuntSound;
     award->gameObject().SetActive(false);
     ui->StuntAward = &award->gameObject();
