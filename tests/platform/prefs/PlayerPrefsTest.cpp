@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/app/Log.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace gpr {
@@ -18,24 +19,15 @@ namespace fs = std::filesystem;
 
 class PrefsFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("gpr-prefs-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        path = (dir / "sub" / "prefs.sqlite").string();
-    }
-    void TearDown() override {
-        PlayerPrefs::SetStore(nullptr);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
     std::unique_ptr<PrefsStore> Open() {
         auto r = OpenSqlitePrefsStore(path);
         EXPECT_TRUE(r.ok()) << r.error();
         return r.ok() ? std::move(r).value() : nullptr;
     }
-    fs::path dir;
-    std::string path;
+    test::TempFolder tmp;
+    const fs::path dir{tmp.path()};
+    const std::string path = tmp.File("sub/prefs.sqlite");
 };
 
 // The same contract for both stores.
