@@ -17,7 +17,17 @@ namespace {
 
 using Scores = std::vector<int64_t>;
 
-class LocalGamesServiceTest : public GamesFileTest {};
+class LocalGamesServiceTest : public GamesFileTest {
+  protected:
+    // The next start opens a fresh file without a message and keeps a score reported to it.
+    void ExpectAFreshStart(int64_t score) {
+        LogCapture log;
+        auto s = OpenSignedIn();
+        EXPECT_TRUE(log.entries().empty());
+        EXPECT_TRUE(Report(*s, score, "race"));
+        EXPECT_EQ(Load(*s, "race").playerScore, score);
+    }
+};
 
 const LocalBoardState& Board(const std::vector<LocalBoardState>& boards, const std::string& id) {
     for (const auto& b : boards) {
@@ -238,12 +248,7 @@ TEST_F(LocalGamesServiceTest, ADamagedFileIsMovedAsideUnderANewNameAndThePlayerP
         EXPECT_FALSE(fs::exists(path));
         EXPECT_FALSE(fs::exists(path + "-wal"));
     }
-    // The next start begins a fresh file.
-    LogCapture log;
-    auto s = OpenSignedIn();
-    EXPECT_TRUE(log.entries().empty());
-    EXPECT_TRUE(Report(*s, 10, "race"));
-    EXPECT_EQ(Load(*s, "race").playerScore, 10);
+    ExpectAFreshStart(10);
 }
 
 TEST_F(LocalGamesServiceTest, AnotherProgramsDatabaseIsMovedAsideUntouched) {
@@ -280,11 +285,7 @@ TEST_F(LocalGamesServiceTest, AFileWhoseTablesNoLongerFitIsMovedAsideAndTheNextS
             EXPECT_FALSE(s->available());
             EXPECT_EQ(MovedAside().size(), 1u);
         }
-        LogCapture log;
-        auto s = OpenSignedIn();
-        EXPECT_TRUE(log.entries().empty());
-        EXPECT_TRUE(Report(*s, 25, "race"));
-        EXPECT_EQ(Load(*s, "race").playerScore, 25);
+        ExpectAFreshStart(25);
     }
 }
 
