@@ -7,25 +7,19 @@
 
 #include "platform/KilledWriter.h"
 #include "platform/app/Log.h"
-#include "platform/assets/TempFolder.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsFileFixture.h"
 
 namespace gpr {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PrefsFileTest : public ::testing::Test {
+// The store one folder down, so that opening it makes the folder.
+class PrefsFileTest : public test::PrefsFileFixture {
   protected:
-    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
-    std::unique_ptr<PrefsStore> Open() {
-        auto r = OpenSqlitePrefsStore(path);
-        EXPECT_TRUE(r.ok()) << r.error();
-        return r.ok() ? std::move(r).value() : nullptr;
-    }
-    test::TempFolder tmp;
+    PrefsFileTest() : PrefsFileFixture("sub/prefs.sqlite") {}
     const fs::path dir{tmp.path()};
-    const std::string path = tmp.File("sub/prefs.sqlite");
 };
 
 // The same contract for both stores.
