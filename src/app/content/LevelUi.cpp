@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/content/ContentSounds.h"
+#include "app/content/UiParts.h"
 #include "level/GameManager.h"
 #include "level/LevelViews.h"
 #include "level/Pause.h"
@@ -33,31 +34,6 @@ const Color kPanelColor{0.12f, 0.14f, 0.2f, 0.94f};
 const Color kBackdropColor{0, 0, 0, 0.55f};
 const Color kAccent{1.0f, 0.8f, 0.2f, 1.0f};
 const Color kButtonColor{0.25f, 0.55f, 0.95f, 1.0f};
-
-Text* Label(GameObject& parent, const std::string& name, const std::string& text, Vector2 anchor,
-            Vector2 position, Vector2 size, int fontSize,
-            TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
-    RectTransform* rt = CreateUiObject(name, parent);
-    rt->Place(anchor, position, size);
-    auto* t = rt->gameObject().AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->color = color;
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    return t;
-}
-
-Image* Panel(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-             Vector2 size, Color color) {
-    RectTransform* rt = CreateUiObject(name, parent);
-    rt->Place(anchor, position, size);
-    auto* img = rt->gameObject().AddComponent<Image>();
-    img->sprite = UiSprites::Panel();
-    img->type = Image::Type::Sliced;
-    img->color = color;
-    return img;
-}
 
 // A labelled button with an icon.
 Button* LabelButton(GameObject& parent, const std::string& name, const std::string& label,
