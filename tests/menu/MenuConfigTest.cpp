@@ -20,7 +20,6 @@ class MenuConfigTest : public ::testing::Test {
     void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
     test::TempFolder tmp;
-    const fs::path dir{tmp.path()};
     const std::string path = tmp.File("file.json");
 };
 

@@ -27,7 +27,6 @@ class GamesConfigTest : public ::testing::Test {
     void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
     test::TempFolder tmp;
-    const fs::path dir{tmp.path()};
     const std::string path = tmp.File("config.json");
 };
 
