@@ -28,10 +28,11 @@ int Reports(const gpr::LogCapture& log, const std::string& path, const std::stri
 // An unset setting: a report names it, or one says the whole file or object was unusable.
 void CheckUnset(const gpr::LogCapture& log, const std::string& path, const std::string& object,
                 const std::string& field) {
-    if (Reports(log, path, object + "." + field) > 0)
+    if (Reports(log, path, ": " + object + "." + field + ":") > 0)
         return;
+    // Reports about one field start "FILE: OBJECT.FIELD:"; any other is about the whole.
     for (const auto& e : log.entries())
-        if (e.message.find(object + ".") == std::string::npos)
+        if (e.message.rfind(path + ": " + object + ".", 0) != 0)
             return;
     gpr::fuzz::Broken("a setting left unset without a report", object + "." + field);
 }

@@ -2,9 +2,12 @@
 // checksum (so the fields behind it are reached), bit 1 also writes the shipped level's and
 // car's asset hashes into it (so the replay checks are passed or refused on the level and
 // car alone). A file loads or is refused with a message naming it; a loaded run saved again
-// reads back the same, and the replay checks accept it exactly when its level is one of the
-// game's and its asset hashes are the shipped files'.
+// reads back the same, its frame clock cannot overflow in a replay, and the replay checks
+// accept it exactly when its level and car are the game's and its asset hashes the shipped
+// files'.
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string>
 
 #include "FuzzInput.h"
@@ -113,6 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const RecordedRun& r = run.value();
+    // The replay counts frames on from the recorded clock.
+    if (static_cast<int64_t>(r.clocks.frameCount) + 1 + static_cast<int64_t>(r.frames.size()) >
+        std::numeric_limits<int>::max())
+        fuzz::Broken("a run whose frame clock overflows in its replay", path);
     const std::string again = SerialiseRun(r);
     auto reread = ParseRun(again, "again");
     if (!reread)
@@ -128,14 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!loadedBack || !Same(r, loadedBack.value()))
         fuzz::Broken("a saved run loads back otherwise", loadedBack ? "" : loadedBack.error());
 
+    const std::string carFile = dataFolder + "/cars/car" + std::to_string(r.car) + ".json";
     const bool playable =
-        r.level >= 1 && r.level <= kLevelCount &&
+        r.level >= 1 && r.level <= kLevelCount && std::filesystem::is_regular_file(carFile) &&
         RunAssetsMismatch(r, HashRunAssets(dataFolder + "/levels/level" + std::to_string(r.level),
                                            dataFolder + "/cars", r.car))
             .empty();
     if (playable != forReplay.ok())
-        fuzz::Broken("the replay checks disagree with the level and the asset hashes",
+        fuzz::Broken("the replay checks disagree with the level, the car and the asset hashes",
                      forReplay ? "accepted" : forReplay.error());
+    if (forReplay && !std::filesystem::is_regular_file(carFile))
+        fuzz::Broken("a run of a car the game does not have accepted for replay",
+                     std::to_string(r.car));
     if (!forReplay && forReplay.error().rfind(path + ": ", 0) != 0)
         fuzz::Broken("a replay refusal that does not name the file", forReplay.error());
     return 0;
