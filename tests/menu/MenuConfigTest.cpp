@@ -125,6 +125,10 @@ TEST_F(MenuConfigTest, BadShopDataLeavesThatKindUnusableWithOneMessage) {
     const std::vector<Case> cases = {
         {R"({"prices": [0, -5, 10], "icons": ["Star", "Star", "Star"]})", "cars.prices[1]",
          "must be 0"},
+        {R"({"prices": [0, 18446744073709551615, 10], "icons": ["Star", "Star", "Star"]})",
+         "cars.prices[1]", "found 18446744073709551615"},
+        {R"({"prices": [0, 1000000001, 10], "icons": ["Star", "Star", "Star"]})", "cars.prices[1]",
+         "found 1000000001"},
         {R"({"prices": [0, 5], "icons": ["Star", "Star"]})", "cars.prices", "expected 3"},
         {R"({"prices": [0, 5, 6], "icons": ["Star", "Star"]})", "cars.icons", "holds 2 entries"},
         {R"({"prices": [0, 5.5, 6], "icons": ["Star", "Star", "Star"]})", "cars.prices[1]",
