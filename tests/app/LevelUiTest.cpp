@@ -113,6 +113,8 @@ TEST_F(LevelUiTest, ButtonsInvokeTheirActions) {
     Frames(80);
     EXPECT_TRUE(Shown(kEndView));
     EXPECT_FALSE(ui()->PauseBtn->activeSelf());
+    // A crash has no time to show, yet its row is not left blank.
+    EXPECT_EQ(ui()->FinishedTime->text, "-");
     int before = builds;
     Tap("RetryButton", ui()->CrashedBtn.get());
     Frames(3);

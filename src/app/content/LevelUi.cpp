@@ -233,7 +233,8 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     ui->DistanceScoreEnd = ScoreRow(ep, "DistanceScore", "DISTANCE", -115);
     ui->TimeBonusEnd = ScoreRow(ep, "TimeBonus", "TIME BONUS", -155);
     ui->FinishedTime = ScoreRow(ep, "FinishedTime", "TIME", -195);
-    ui->FinishedTime->text = "";
+    // Only a finish has a time to show; a crash leaves the dash rather than a bare label.
+    ui->FinishedTime->text = "-";
     ui->BackflipPoint = ScoreRow(ep, "BackflipPoint", "BACKFLIPS", -235);
     ui->FrontflipPoint = ScoreRow(ep, "FrontflipPoint", "FRONTFLIPS", -275);
     ui->StuntBonusEnd = ScoreRow(ep, "StuntBonus", "STUNTS", -315);
