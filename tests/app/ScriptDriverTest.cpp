@@ -172,12 +172,10 @@ struct GameRun {
     std::string output;
 };
 
-// Runs the game binary headless on its own store in dir with the script file.
-GameRun RunGameWithScript(const fs::path& dir, const fs::path& script, const std::string& args) {
-    const std::string command = std::string("ALSOFT_DRIVERS=null '") + GPR_GAME_BINARY +
-                                "' --headless " + args + " --prefs '" +
-                                (dir / "prefs.sqlite").string() + "' --script '" + script.string() +
-                                "' 2>&1";
+// Runs the game binary with these arguments (already quoted).
+GameRun RunGame(const std::string& args) {
+    const std::string command =
+        std::string("ALSOFT_DRIVERS=null '") + GPR_GAME_BINARY + "' " + args + " 2>&1";
     GameRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -189,6 +187,12 @@ GameRun RunGameWithScript(const fs::path& dir, const fs::path& script, const std
     if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     return run;
+}
+
+// Runs the game binary headless on its own store in dir with the script file.
+GameRun RunGameWithScript(const fs::path& dir, const fs::path& script, const std::string& args) {
+    return RunGame("--headless " + args + " --prefs '" + (dir / "prefs.sqlite").string() +
+                   "' --script '" + script.string() + "'");
 }
 
 // The binary with a bad script: one message naming the line, exit status 2.
@@ -226,6 +230,28 @@ TEST(ScriptBinaryTest, AHeadlessScriptGoesOnPastTheEndPanel) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\"outcome\": \"running\""), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\"scene\": \"Level1\""), std::string::npos) << run.output;
+    fs::remove_all(dir);
+}
+
+// A run entered from the menu (another scene's bodies came and went before it) replays
+// exactly: the best run it kept plays again to the same truck.
+TEST(ScriptBinaryTest, ARunEnteredFromTheMenuReplaysExactly) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("gpr-script-replay-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "run.script";
+    std::ofstream(script) << "click PlayButton\nwait 0.5\nclick Level1Button\nwait 1\n"
+                             "press GasButton\nwait 3\nrelease GasButton\n"
+                             "click PauseButton\nwait 0.5\nclick GiveUpButton\nwait 1\n";
+    const GameRun played = RunGameWithScript(dir, script, "--report");
+    ASSERT_EQ(played.status, 0) << played.output;
+    const fs::path best = dir / "best-runs" / "level1.run";
+    ASSERT_TRUE(fs::exists(best)) << played.output;
+    const GameRun replayed = RunGame("--replay '" + best.string() + "' --prefs '" +
+                                     (dir / "prefs.sqlite").string() + "'");
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("\"outcome\": \"crashed\""), std::string::npos)
+        << replayed.output;
     fs::remove_all(dir);
 }
 

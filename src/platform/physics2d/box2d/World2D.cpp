@@ -208,11 +208,27 @@ bool PoseWatch::Changed(const Transform& t) const {
 
 // ---- world --------------------------------------------------------------------------------
 
-World2D::World2D() : world_(b2Vec2(0.0f, -9.81f)) {
-    world_.SetContactListener(this);
+World2D::World2D() : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))) {
+    world_->SetContactListener(this);
     b2BodyDef def;
     def.type = b2_staticBody;
-    ground_ = world_.CreateBody(&def);
+    ground_ = world_->CreateBody(&def);
+}
+
+void World2D::StartOverIfEmpty() {
+    if (!used_ || !bodies_.empty() || !joints_.empty() || shapes_.size() != shapeHoles_)
+        return;
+    const b2Vec2 gravity = world_->GetGravity();
+    world_->SetContactListener(nullptr);
+    world_ = std::make_unique<b2World>(gravity);
+    world_->SetContactListener(this);
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    ground_ = world_->CreateBody(&def);
+    shapes_.clear();
+    shapeHoles_ = 0;
+    pairs_.clear();
+    used_ = false;
 }
 
 World2D::~World2D() {
@@ -225,7 +241,7 @@ World2D::~World2D() {
     }
     for (auto& j : joints_)
         j->joint->rec_ = nullptr;
-    world_.SetContactListener(nullptr);
+    world_->SetContactListener(nullptr);
 }
 
 World2D& World2D::Current() {
@@ -235,6 +251,8 @@ World2D& World2D::Current() {
 // ---- bodies -------------------------------------------------------------------------------
 
 Body2D* World2D::AddBody(Rigidbody2D& rb) {
+    StartOverIfEmpty();
+    used_ = true;
     auto rec = std::make_unique<Body2D>();
     rec->world = this;
     rec->rigidbody = &rb;
@@ -253,7 +271,7 @@ Body2D* World2D::AddBody(Rigidbody2D& rb) {
     def.linearDamping = rb.def_.drag;
     def.angularDamping = rb.def_.angularDrag;
     def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
-    rec->body = world_.CreateBody(&def);
+    rec->body = world_->CreateBody(&def);
     rec->prevPos = rec->currPos = def.position;
     rec->prevAngle = rec->currAngle = angle;
     rec->watch.Capture(*rec->transform);
@@ -274,7 +292,7 @@ void World2D::RemoveBody(Body2D* b) {
             DetachShape(*s, Detach::Drop);
     }
     suppressContacts_ = true;
-    world_.DestroyBody(b->body);
+    world_->DestroyBody(b->body);
     suppressContacts_ = false;
     bodies_.erase(
         std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; }));
@@ -397,6 +415,8 @@ std::vector<Body2D*> World2D::BodiesByDepth() const {
 // ---- colliders ----------------------------------------------------------------------------
 
 Shape2D* World2D::AddCollider(Collider2D& c) {
+    StartOverIfEmpty();
+    used_ = true;
     auto rec = std::make_unique<Shape2D>();
     rec->world = this;
     rec->collider = &c;
@@ -454,7 +474,7 @@ void World2D::DetachShape(Shape2D& s, Detach mode) {
     DestroyFixtures(s);
     if (s.ownBody) {
         suppressContacts_ = true;
-        world_.DestroyBody(s.ownBody->body);
+        world_->DestroyBody(s.ownBody->body);
         suppressContacts_ = false;
         s.ownBody.reset();
     }
@@ -473,7 +493,7 @@ void World2D::CreateOwnBody(Shape2D& s) {
     def.position.Set(p.x, p.y);
     def.angle = PlanarAngle(own->transform->rotation());
     def.userData.pointer = reinterpret_cast<uintptr_t>(own.get());
-    own->body = world_.CreateBody(&def);
+    own->body = world_->CreateBody(&def);
     own->prevPos = own->currPos = def.position;
     own->prevAngle = own->currAngle = def.angle;
     own->watch.Capture(*own->transform);
@@ -588,6 +608,8 @@ void World2D::JoinStrips() {
 // ---- joints -------------------------------------------------------------------------------
 
 JointRec2D* World2D::AddJoint(Joint2D& j) {
+    StartOverIfEmpty();
+    used_ = true;
     auto rec = std::make_unique<JointRec2D>();
     rec->world = this;
     rec->joint = &j;
@@ -605,7 +627,7 @@ void World2D::RemoveJoint(JointRec2D* j) {
 
 void World2D::DestroyJoint(JointRec2D& j) {
     if (j.b2joint != nullptr)
-        world_.DestroyJoint(j.b2joint);  // wakes both bodies
+        world_->DestroyJoint(j.b2joint);  // wakes both bodies
     j.b2joint = nullptr;
     j.a = nullptr;
     j.b = nullptr;
@@ -662,7 +684,7 @@ void World2D::UpdateJoint(JointRec2D& j) {
         def.motorSpeed = wheel->motor_.motorSpeed * Mathf::Deg2Rad;
         def.maxMotorTorque = wheel->motor_.maxMotorTorque;
         def.collideConnected = joint.enableCollision_;
-        created = world_.CreateJoint(&def);
+        created = world_->CreateJoint(&def);
     } else if (auto* hinge = dynamic_cast<HingeJoint2D*>(&joint)) {
         b2RevoluteJointDef def;
         def.bodyA = a->body;
@@ -674,7 +696,7 @@ void World2D::UpdateJoint(JointRec2D& j) {
         def.lowerAngle = std::min(hinge->limits_.min, hinge->limits_.max) * Mathf::Deg2Rad;
         def.upperAngle = std::max(hinge->limits_.min, hinge->limits_.max) * Mathf::Deg2Rad;
         def.collideConnected = joint.enableCollision_;
-        created = world_.CreateJoint(&def);
+        created = world_->CreateJoint(&def);
     }
     if (created == nullptr)
         return;
@@ -755,7 +777,7 @@ void World2D::FixedStep(float dt) {
             b->pendingAngularImpulse = 0.0f;
         }
     }
-    world_.Step(dt, kVelocityIterations, kPositionIterations);
+    world_->Step(dt, kVelocityIterations, kPositionIterations);
     FinishCarriedPairs();
     for (Body2D* b : BodiesByDepth()) {
         b->prevPos = b->currPos;

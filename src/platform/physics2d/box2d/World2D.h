@@ -118,7 +118,7 @@ class World2D final : public EngineSystem, private b2ContactListener {
     // strip joins, joints. Runs before every step and before queries that need fixtures.
     void Flush();
 
-    b2World& world() { return world_; }
+    b2World& world() { return *world_; }
     // Bodies that exist in the world, in creation order.
     const std::vector<std::unique_ptr<Body2D>>& bodies() const { return bodies_; }
 
@@ -171,8 +171,15 @@ class World2D final : public EngineSystem, private b2ContactListener {
     void DestroyJoint(JointRec2D& j);
     void UpdateSpring(JointRec2D& j);
 
-    b2World world_;
+    // A world that everything has left starts over as a new one before the next body, collider
+    // or joint joins: Box2D's broad-phase hands out freed proxies in another order than a fresh
+    // one, which changes the order contacts are solved in, so a scene built after another (a
+    // level entered from the menu, a retry) would not simulate as the same scene built first.
+    void StartOverIfEmpty();
+
+    std::unique_ptr<b2World> world_;
     b2Body* ground_ = nullptr;  // joints without a connected body tie to it
+    bool used_ = false;         // something joined since the world was made
     std::vector<std::unique_ptr<Body2D>> bodies_;
     std::vector<std::unique_ptr<Shape2D>> shapes_;  // creation order; null where one left
     size_t shapeHoles_ = 0;
