@@ -159,7 +159,8 @@ void BM_EditableLoad(benchmark::State& state) {
 BENCHMARK(BM_EditableLoad)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
 // Deleting the first chunk of an authored terrain of 20 curves that holds range(0) clone
-// records over two templates (the records behind it move left with the ground).
+// records over two templates (the records behind it move left with the ground); 100,000 is
+// the most a terrain file may hold.
 void BM_EditableDeleteFirstChunk(benchmark::State& state) {
     Engine engine;
     RegisterTemplates(engine);
@@ -202,7 +203,7 @@ void BM_EditableDeleteFirstChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_EditableDeleteFirstChunk)
     ->Arg(20000)
-    ->Arg(200000)
+    ->Arg(100000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

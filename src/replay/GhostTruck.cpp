@@ -103,7 +103,9 @@ void GhostTruck::PoseAt(const RecordedRun& run, double t) {
         f = 0.0f;
     }
     const size_t next = std::min(i + 1, samples - 1);
-    for (size_t k = 0; k < parts_.size(); ++k) {
+    // A run of fewer bodies than the ghost was built with poses only the parts it has.
+    const size_t posed = std::min<size_t>(parts_.size(), run.ghostBodies);
+    for (size_t k = 0; k < posed; ++k) {
         GameObject* part = parts_[k].get();
         if (part == nullptr)
             continue;

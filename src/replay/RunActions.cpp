@@ -15,11 +15,30 @@ RunObserver* CurrentRunObserver() {
 
 namespace {
 
-// Place of input among the engine's input adapters.
+constexpr const char* kControllerUiScene = "ControllerUi";
+
+// The input adapters of the loaded controls overlays, in load order: a look through the
+// overlays' few root objects, not through the whole level.
+std::vector<CarInput*> OverlayInputs() {
+    std::vector<CarInput*> out;
+    for (Scene* scene : Engine::Current().loadedScenes()) {
+        if (scene->name() != kControllerUiScene)
+            continue;
+        for (GameObject* go : scene->GetRootGameObjects()) {
+            if (!go->activeInHierarchy())
+                continue;
+            for (CarInput* c : go->GetComponents<CarInput>())
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// Place of input among the overlays' input adapters.
 uint8_t InputPlace(CarInput* input) {
     if (input == nullptr)
         return 0;
-    std::vector<CarInput*> all = FindObjectsOfType<CarInput>();
+    std::vector<CarInput*> all = OverlayInputs();
     for (size_t i = 0; i < all.size() && i < 255; ++i) {
         if (all[i] == input)
             return static_cast<uint8_t>(i);
@@ -32,7 +51,7 @@ uint8_t InputPlace(CarInput* input) {
 void TakeRunAction(const TakenAction& action) {
     CarInput* input = nullptr;
     if (action.action <= RunAction::FlipRelease) {
-        std::vector<CarInput*> all = FindObjectsOfType<CarInput>();
+        std::vector<CarInput*> all = OverlayInputs();
         if (action.input < all.size())
             input = all[action.input];
     }

@@ -32,8 +32,8 @@ inline constexpr int kRunActionMax = static_cast<int>(RunAction::SetMusicOn);
 
 class CarInput;
 
-// An action as a run took it: on which of the truck's input adapters (the controls overlay's;
-// its place among the engine's adapters, in the order FindObjectsOfType lists them).
+// An action as a run took it: on which of the truck's input adapters (its place among the
+// adapters of the loaded "ControllerUi" overlays, in load order).
 struct TakenAction {
     RunAction action = RunAction::Gas;
     uint8_t input = 0;

@@ -34,6 +34,26 @@ bool TextKey::Exists() const {
     return PlayerPrefs::HasKey(name());
 }
 
+std::vector<RegisteredKey> RegisteredKeys() {
+    std::vector<RegisteredKey> out;
+    auto add = [&out](auto key, KeyKind kind) { out.push_back({std::string(key.name()), kind}); };
+    for (FloatKey k : {keys::SfxVolume, keys::MusicVolume, keys::EngineVolume})
+        add(k, KeyKind::Float);
+    for (IntKey k : {keys::CoinAudio, keys::ShowDistance, keys::Loaded, keys::GhostRun, keys::Coins,
+                     keys::SelectedCar, keys::SelectedLevel, keys::CarID, keys::LevelID,
+                     keys::RaceScore, keys::StuntPoint})
+        add(k, KeyKind::Int);
+    add(keys::FirstRun, KeyKind::Text);
+    for (int n = 1; n <= kLevelCount; ++n) {
+        add(keys::LevelProgress(n), KeyKind::Int);
+        add(keys::HighScore(n), KeyKind::Int);
+        add(keys::LevelOwned(n - 1), KeyKind::Int);
+    }
+    for (int i = 0; i < kRegisteredCars; ++i)
+        add(keys::CarOwned(i), KeyKind::Int);
+    return out;
+}
+
 void WriteFirstRunDefaults() {
     if (keys::FirstRun.Get() == kFirstRunDone)
         return;

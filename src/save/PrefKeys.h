@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gpr::save {
 
@@ -134,6 +135,18 @@ constexpr IntKey LevelOwned(int index) {
 }
 
 }  // namespace keys
+
+// Every key above with its kind, the composed ones over every number the game uses (levels
+// 1 … kLevelCount, cars 0 … kRegisteredCars - 1, shop levels 0 … kLevelCount - 1): for checks
+// that fill a store with whatever a damaged or hostile file could hold. A key added above is
+// added here too.
+enum class KeyKind { Int, Float, Text };
+struct RegisteredKey {
+    std::string name;
+    KeyKind kind;
+};
+inline constexpr int kRegisteredCars = 100;  // car folders hold cars 0 … 99
+std::vector<RegisteredKey> RegisteredKeys();
 
 // Values with a fixed meaning.
 inline constexpr int kLocked = 0;     // level progress

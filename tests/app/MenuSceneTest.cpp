@@ -22,6 +22,7 @@
 #include "platform/assets/TempFolder.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/HingeJoint2D.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
@@ -238,6 +239,24 @@ TEST_F(MenuSceneTest, ALevelFiveStoredAsSevenIsUnlockedOnItsButton) {
     EXPECT_FALSE(FindAny("Level5Lock")->activeSelf());
     EXPECT_TRUE(FindAny("Level5Label")->activeSelf());
     EXPECT_TRUE(FindAny("Level6Lock")->activeSelf());
+}
+
+// The settings view carries the ghost switch of the level's settings panel, on the same key.
+TEST_F(MenuSceneTest, SettingsSwitchTheGhostRun) {
+    OpenMenu();
+    UiViewManager::ShowView("General", "SettingMenu");
+    Frames(2);
+    GameObject* toggle = GameObject::Find("GhostToggle");
+    GameObject* state = GameObject::Find("GhostState");
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->GetComponent<Text>()->text, "On");
+    toggle->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(save::keys::GhostRun.Get(), save::kGhostRunHidden);
+    EXPECT_EQ(state->GetComponent<Text>()->text, "Off");
+    toggle->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(save::keys::GhostRun.Get(), save::kGhostRunShown);
+    EXPECT_EQ(state->GetComponent<Text>()->text, "On");
 }
 
 // Bad shop data is reported once, when the menu is registered, however often it is entered; the

@@ -165,13 +165,13 @@ class LevelFixture : public ::testing::Test {
     int Plays(const std::string& clipName) const {
         int n = 0;
         for (const auto& p : audio->plays())
-            n += p.clip && p.clip->name.find(clipName) != std::string::npos ? 1 : 0;
+            n += p.clipName.find(clipName) != std::string::npos ? 1 : 0;
         return n;
     }
     const NullAudioBackend::PlayRecord* LastPlay(const std::string& clipName) const {
         const NullAudioBackend::PlayRecord* last = nullptr;
         for (const auto& p : audio->plays()) {
-            if (p.clip && p.clip->name.find(clipName) != std::string::npos)
+            if (p.clipName.find(clipName) != std::string::npos)
                 last = &p;
         }
         return last;

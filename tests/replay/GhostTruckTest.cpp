@@ -27,8 +27,8 @@ void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
 TEST(GhostTruckTest, GhostIsNeverThePlayerAndChangesNothing) {
     test::TempFolder tmp;
     const std::string prefs = tmp.File("prefs.sqlite");
-    auto first = test::RecordLevel(1, 7, prefs);
-    ASSERT_TRUE(first.run && first.stored);
+    ASSERT_TRUE(test::StoreSharedRunAsBest(prefs));
+    const auto& first = test::SharedLevel1Run();
 
     int checks = 0;
     Vector3 earlier;
@@ -71,7 +71,7 @@ TEST(GhostTruckTest, GhostIsNeverThePlayerAndChangesNothing) {
     };
     auto second = test::RecordLevel(1, 7, prefs, {}, look);
     EXPECT_EQ(checks, 2);
-    ASSERT_TRUE(second.run);
+    ASSERT_TRUE(first.run && second.run);
     EXPECT_EQ(second.run->truckHash, first.run->truckHash);
     EXPECT_EQ(second.result.score, first.result.score);
     // Not better than the stored one (the same run): the file is kept.
@@ -82,7 +82,7 @@ TEST(GhostTruckTest, GhostIsNeverThePlayerAndChangesNothing) {
 TEST(GhostTruckTest, FollowsTheGhostRunSetting) {
     test::TempFolder tmp;
     const std::string prefs = tmp.File("prefs.sqlite");
-    ASSERT_TRUE(test::RecordLevel(1, 7, prefs).stored);
+    ASSERT_TRUE(test::StoreSharedRunAsBest(prefs));
     std::vector<bool> shown;
     auto flip = [&](Engine& engine, long frame) {
         auto* ghost = engine.FindObjectOfType<GhostTruck>();
@@ -92,6 +92,8 @@ TEST(GhostTruckTest, FollowsTheGhostRunSetting) {
             save::keys::GhostRun.Set(save::kGhostRunShown);
         if (frame == 99 || frame == 150 || frame == 250)
             shown.push_back(ghost != nullptr && ghost->shown());
+        if (frame == 250)
+            engine.Quit();
     };
     test::RecordLevel(1, 7, prefs, {}, flip);
     EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
@@ -101,7 +103,7 @@ TEST(GhostTruckTest, FollowsTheGhostRunSetting) {
 TEST(GhostTruckTest, PosesBetweenSamples) {
     test::TempFolder tmp;
     const std::string prefs = tmp.File("prefs.sqlite");
-    ASSERT_TRUE(test::RecordLevel(1, 7, prefs).stored);
+    ASSERT_TRUE(test::StoreSharedRunAsBest(prefs));
     auto poses = [&](Engine& engine, long frame) {
         if (frame != 100)
             return;
@@ -118,6 +120,9 @@ TEST(GhostTruckTest, PosesBetweenSamples) {
         EXPECT_NEAR(std::remainder(part->eulerAngles().z, 360.0f), 0.0f, 1e-3f);
         ghost->PoseAt(run, 99.0);
         EXPECT_FLOAT_EQ(part->position().x, 10.0f);
+        // The parts the run has no poses for stay where they were.
+        EXPECT_EQ(ghost->partCount(), 5);
+        engine.Quit();
     };
     test::RecordLevel(1, 7, prefs, {}, poses);
 }

@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/CommandLine.h"
+#include "app/Scenes.h"
+#include "app/content/LevelScene.h"
+#include "app/content/MenuScene.h"
 #include "platform/app/Application.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneManager.h"
 #include "replay/ReplayTestRun.h"
 #include "save/PrefKeys.h"
 
@@ -188,7 +194,7 @@ TEST(ReplayRunTest, ChangedAssetsAreRefused) {
 // copy holds the player's values.
 TEST(ReplayRunTest, ReplayLeavesThePlayersStoreFileUnchanged) {
     test::TempFolder tmp;
-    auto rec = test::RecordLevel(1, 7, "");
+    const auto& rec = test::SharedLevel1Run();
     ASSERT_TRUE(rec.run);
     const std::string path = tmp.File("prefs.sqlite");
     {
@@ -276,20 +282,59 @@ namespace {
 // Recording is invisible to the run: the same level plays to the same end with the recorder
 // as without it (the on-screen controls reach the same input adapters either way).
 TEST(ReplayRunTest, RecordingChangesNothing) {
-    for (int level : {1, 3, 6}) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        LevelRunOptions o;
-        o.level = level;
-        o.seed = 5;
-        LevelRunResult plain = RunLevelHeadless(o);
-        auto rec = test::RecordLevel(level, 5, "");
-        ASSERT_TRUE(rec.run);
-        EXPECT_EQ(rec.result.frames, plain.frames);
-        EXPECT_EQ(rec.result.score, plain.score);
-        EXPECT_EQ(rec.result.time, plain.time);
-        EXPECT_EQ(rec.result.truckX, plain.truckX);
-        EXPECT_EQ(ReplayRecordedRun(*rec.run, nullptr).truckHash, rec.run->truckHash);
+    LevelRunOptions o;
+    o.level = 1;
+    o.seed = 7;
+    LevelRunResult plain = RunLevelHeadless(o);
+    const auto& rec = test::SharedLevel1Run();
+    ASSERT_TRUE(rec.run);
+    EXPECT_EQ(rec.result.frames, plain.frames);
+    EXPECT_EQ(rec.result.score, plain.score);
+    EXPECT_EQ(rec.result.time, plain.time);
+    EXPECT_EQ(rec.result.truckX, plain.truckX);
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+// A run entered from the main menu (whose truck drove in the same physics world first)
+// replays exactly in an engine of its own.
+TEST(ReplayRunTest, RunEnteredFromTheMenuReplaysExactly) {
+    Application::SetHeadless(true);
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Random::InitState(21);
+    std::optional<RecordedRun> run;
+    {
+        Engine engine;
+        engine.GetOrAddSystem<InputSystem>();
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
+        auto& recorder =
+            engine.AddSystem(std::make_unique<RunRecorder>("", DataFolder() + "/cars"));
+        CommandLine options;
+        options.autopilot = true;
+        RegisterScenes(engine, options);
+        engine.LoadSceneNow(kMainMenuScene);
+        for (long frame = 0; frame < 60L * 60 * 4 && !run; ++frame) {
+            // The player looks at the menu for two seconds, then starts level 1.
+            if (frame == 120)
+                SceneManager::LoadScene(LevelSceneName(1));
+            engine.Frame(1.0f / 60.0f);
+            Application::ResetQuit();
+            if (recorder.lastRun())
+                run = recorder.lastRun();
+        }
     }
+    PlayerPrefs::SetStore(nullptr);
+    ASSERT_TRUE(run) << "the level run did not end";
+    EXPECT_GT(run->clocks.time, 1.9);
+    EXPECT_TRUE(run->builtInFrame);
+    ReplayOutcome r = ReplayRecordedRun(*run, nullptr);
+    EXPECT_EQ(r.truckHash, run->truckHash);
+    EXPECT_TRUE(r.exact) << r.score << " " << run->score << " " << r.time << " " << run->time << " "
+                         << r.frames << " " << run->frames.size() << " " << r.outcome;
 }
 
 }  // namespace

@@ -44,4 +44,17 @@ inline RecordedLevelRun RecordLevel(int level, uint32_t seed, const std::string&
     return out;
 }
 
+// The autopilot's run of level 1 with seed 7, recorded once for the tests that only need a
+// recorded run (not stored anywhere).
+inline const RecordedLevelRun& SharedLevel1Run() {
+    static const RecordedLevelRun run = RecordLevel(1, 7, "");
+    return run;
+}
+
+// Keeps the shared run as level 1's best beside prefsPath.
+inline bool StoreSharedRunAsBest(const std::string& prefsPath) {
+    const RecordedLevelRun& shared = SharedLevel1Run();
+    return shared.run && SaveRun(*shared.run, BestRunPath(prefsPath, 1)).ok();
+}
+
 }  // namespace gpr::test

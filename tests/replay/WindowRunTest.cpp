@@ -23,6 +23,13 @@
 #include "replay/ReplayRun.h"
 #include "replay/RunRecorder.h"
 
+// Leak checking is off in this program, as in the other programs that drive a real OpenGL
+// driver (the driver and the X and D-Bus client libraries keep allocations for the life of the
+// process); the same replay code runs leak-checked in replay_tests.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace gpr {
 namespace {
 

@@ -104,6 +104,12 @@ void LevelAutopilot::Update() {
     CarController* cc = car_.get();
     if (cc == nullptr || !cc->Body)
         return;
+    // A focus loss lifted every finger: what it still wants held is pressed again below.
+    if (int losses = InputSystem::Get().focusLosses(); losses != focusLosses_) {
+        focusLosses_ = losses;
+        gas_ = brake_ = tiltLeftDown_ = tiltRightDown_ = false;
+        tilt_ = 0;
+    }
     if (cc->engineBroke) {
         Hold(gas_, false, kGasFinger, kGasButton);
         Hold(brake_, false, kBrakeFinger, kBrakeButton);

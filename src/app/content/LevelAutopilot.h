@@ -55,6 +55,7 @@ class LevelAutopilot : public Component {
     bool tiltLeftDown_ = false;
     bool tiltRightDown_ = false;
     float airborneFor_ = 0.0f;  // scaled seconds with both wheels off the ground
+    int focusLosses_ = 0;       // the input system's count when the fingers were last placed
 };
 
 }  // namespace gpr

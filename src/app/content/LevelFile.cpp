@@ -300,8 +300,9 @@ Result<LevelSpec> LoadLevel(const std::string& folder, int levelNumber) {
                 Disjoint(errors, top.Path("slowZones"), level.slowZones);
         }
     }
-    GroundProfile ground(*level.spline, level.terrain->segmentsLength);
     if (!errors.failed()) {
+        // Only a spline CheckSpline passed is sampled: its point count is bounded.
+        GroundProfile ground(*level.spline, level.terrain->segmentsLength);
         if (const AssetJson* zones = ObjectList(top, "water", kMaxLevelZones)) {
             for (size_t i = 0; i < zones->size() && !errors.failed(); ++i) {
                 FieldReader r(errors, (*zones)[i], ElementPath(top.Path("water"), i));

@@ -32,6 +32,8 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
     Application::SetHeadless(true);
     Application::ResetQuit();
     PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    if (options.fillStore)
+        options.fillStore();
     Random::InitState(options.seed);
     {
         Engine engine;
@@ -39,7 +41,8 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
         engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
         LevelSceneSettings settings;
         settings.autopilot = options.autopilot;
-        settings.car = options.car;
+        if (!options.carFromStore)
+            settings.car = options.car;
         if (!options.levelDir.empty()) {
             settings.levelDir = options.levelDir;
             settings.levelDirLevel = options.level;

@@ -20,6 +20,11 @@ struct LevelRunOptions {
     bool autopilot = true;
     long maxFrames = 60L * 60 * 5;
     std::string levelDir;  // read the level from here instead of its own folder
+    // Drive the car the store's "CarID" names (as a player's start does) instead of car.
+    bool carFromStore = false;
+    // Called on the run's fresh store before the level loads: a player's saved state to start
+    // from.
+    std::function<void()> fillStore;
     // Called after every frame with the frame count so far.
     std::function<void(Engine&, long frame)> onFrame;
     // Called with the engine before the level is loaded (to add systems).

@@ -298,7 +298,8 @@ void BuildLevel(Scene& scene, const LevelSpec& level, const std::vector<Template
     terrain->prefabPoolData = assets.prefabs;
     terrain->mainCamera = camera;
     terrain->offset = 6.0f;
-    terrainObject->AddComponent<GroundTagger>();
+    // The ground the truck's sensors react to.
+    terrain->chunkTag = "Ground";
 
     BuildFinish(level.levelLength, ground);
     for (size_t i = 0; i < level.slowZones.size(); ++i)

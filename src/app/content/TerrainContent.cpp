@@ -53,19 +53,6 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint
 
 }  // namespace
 
-void GroundTagger::LateUpdate() {
-    const int count = transform().childCount();
-    Transform* last = count > 0 ? transform().GetChild(count - 1) : nullptr;
-    // A rebuild may replace every chunk and end with as many as before: its last chunk is new.
-    if (count == seen_ && (last == nullptr || last->gameObject().tag == "Ground"))
-        return;
-    for (Transform* chunk : transform().children()) {
-        if (chunk->gameObject().tag != "Ground")
-            chunk->gameObject().tag = "Ground";
-    }
-    seen_ = count;
-}
-
 std::string DataFolder() {
     return DataDirectory::Path();
 }

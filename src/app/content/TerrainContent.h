@@ -26,17 +26,6 @@ struct EndlessTerrainAssets {
 };
 EndlessTerrainAssets LoadEndlessTerrainAssets(const std::string& folder);
 
-// On a terrain generator's object: gives its chunk objects, which come without a tag, the tag
-// "Ground" the truck's sensors react to. Chunks appear as a terrain loads, grows or is rebuilt, so
-// it looks again whenever the number of chunks has changed or the last one is new.
-class GroundTagger : public Component {
-  public:
-    void LateUpdate() override;
-
-  private:
-    int seen_ = -1;
-};
-
 // The data folder (DataDirectory: the one the binary ships with unless set otherwise).
 std::string DataFolder();
 

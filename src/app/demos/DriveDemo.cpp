@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/content/CarTemplates.h"
 #include "app/content/TerrainContent.h"
@@ -69,11 +70,20 @@ class DriveReport : public Component {
             return;
         if (cc->Body)
             topSpeed_ = std::max(topSpeed_, cc->Body->velocity().magnitude());
-        RunReport::SetNumber("truckX", cc->transform().position().x);
-        RunReport::SetNumber("topSpeed", topSpeed_);
-        RunReport::SetInt("backFlips", cc->backFlipTemp);
-        RunReport::SetInt("frontFlips", cc->frontFlipTemp);
-        RunReport::SetBool("broken", cc->engineBroke);
+        // Only what changed is written: formatting every value every frame is not free.
+        const Written now{cc->transform().position().x, topSpeed_, cc->backFlipTemp,
+                          cc->frontFlipTemp, cc->engineBroke};
+        if (!written_ || now.truckX != written_->truckX)
+            RunReport::SetNumber("truckX", now.truckX);
+        if (!written_ || now.topSpeed != written_->topSpeed)
+            RunReport::SetNumber("topSpeed", now.topSpeed);
+        if (!written_ || now.backFlips != written_->backFlips)
+            RunReport::SetInt("backFlips", now.backFlips);
+        if (!written_ || now.frontFlips != written_->frontFlips)
+            RunReport::SetInt("frontFlips", now.frontFlips);
+        if (!written_ || now.broken != written_->broken)
+            RunReport::SetBool("broken", now.broken);
+        written_ = now;
     }
 
   private:
@@ -94,9 +104,18 @@ class DriveReport : public Component {
         widgetsHidden_ = true;
     }
 
-    Ref<CarController> car_;
     Ref<UiController> display_;
     bool widgetsHidden_ = false;
+    // The values last written to the run report.
+    struct Written {
+        float truckX;
+        float topSpeed;
+        int backFlips;
+        int frontFlips;
+        bool broken;
+    };
+    Ref<CarController> car_;
+    std::optional<Written> written_;
     float topSpeed_ = 0.0f;
     float brokenFor_ = 0.0f;
     bool restarting_ = false;

@@ -1,7 +1,7 @@
 // A scene for checking the endless terrain in headless runs (and, once drawn, by eye): a
 // camera moving right at constant speed over endless terrain built from the sample terrain
-// assets. Every frame the run report gets "chunks", "windowMin", "windowMax" and "clones";
-// "seed" is the terrain's noise seed.
+// assets. Every frame the run report gets "chunks", "windowMin", "windowMax" and "clones" (those
+// on the chunks still built); "seed" is the terrain's noise seed.
 #pragma once
 
 #include <cstdint>

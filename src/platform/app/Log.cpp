@@ -13,8 +13,14 @@ struct LogState {
     Log::Sink sink;
     LogState() {
         const char* env = std::getenv("GPR_LOG_LEVEL");
-        if (env != nullptr && std::strcmp(env, "debug") == 0)
+        if (env == nullptr)
+            return;
+        if (std::strcmp(env, "debug") == 0)
             minLevel = LogLevel::Debug;
+        else if (std::strcmp(env, "warning") == 0)
+            minLevel = LogLevel::Warning;
+        else if (std::strcmp(env, "error") == 0)
+            minLevel = LogLevel::Error;
     }
 };
 

@@ -18,7 +18,8 @@ class Log {
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
     static void Write(LogLevel level, std::string_view message);
 
-    // Messages below this level are dropped (default Info; GPR_LOG_LEVEL=debug lowers it).
+    // Messages below this level are dropped (default Info; GPR_LOG_LEVEL=debug, warning or
+    // error sets it).
     static void SetMinLevel(LogLevel level);
     // Receives every message that passes the level; replaces stderr output while set.
     using Sink = std::function<void(LogLevel, std::string_view)>;

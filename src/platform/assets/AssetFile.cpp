@@ -1,12 +1,14 @@
 #include "platform/assets/AssetFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -120,6 +122,35 @@ Status CheckDataFile(const std::string& path, size_t maxBytes) {
     return Status::Ok();
 }
 
+namespace {
+
+// Removes the temporary files of earlier saves of path whose process is gone (killed in the
+// middle of a save): "<name>.tmp-<pid>-<n>" beside it. A live process' file is left alone,
+// whoever it is.
+void RemoveTemporariesOfDeadSaves(const std::string& path) {
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code ec;
+    fs::directory_iterator it(target.has_parent_path() ? target.parent_path() : fs::path("."), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        const char* digits = name.c_str() + prefix.size();
+        char* end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(digits, &end, 10);
+        if (end == digits || *end != '-' || errno != 0 || pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code removed;
+            fs::remove(it->path(), removed);
+        }
+    }
+}
+
+}  // namespace
+
 Status WriteFileAtomic(const std::string& path, std::string_view contents) {
     // A name unique to this process and call, in the target's folder so that rename is atomic.
     static std::atomic<unsigned> counter{0};
@@ -152,6 +183,7 @@ Status WriteFileAtomic(const std::string& path, std::string_view contents) {
         (void)::fsync(dir);
         ::close(dir);
     }
+    RemoveTemporariesOfDeadSaves(path);
     return Status::Ok();
 }
 

@@ -23,7 +23,8 @@ Status CheckDataFile(const std::string& path, size_t maxBytes);
 
 // Replaces path with contents so that a crash leaves either the old or the new file: writes a
 // temporary file beside it, flushes it to disk, renames it over path and syncs the folder.
-// On failure the old file is untouched and no temporary file is left behind.
+// On failure the old file is untouched and no temporary file is left behind; a save that
+// succeeds removes the temporary files that saves killed midway left beside path.
 Status WriteFileAtomic(const std::string& path, std::string_view contents);
 
 // The reference to write into fromFile for target: relative to fromFile's folder when both lie

@@ -175,6 +175,11 @@ Result<AudioClipRef> LoadWav(const std::string& path) {
         SDL_FreeWAV(buffer);
         return Result<AudioClipRef>::Fail(path + ": no sample rate or channels");
     }
+    // Nothing to convert or copy (and no buffer to copy from).
+    if (length == 0) {
+        SDL_FreeWAV(buffer);
+        return Result<AudioClipRef>::Fail(path + ": the WAV file holds no sound");
+    }
     int outChannels = format.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
     int built = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
@@ -195,6 +200,9 @@ Result<AudioClipRef> LoadWav(const std::string& path) {
     // whole frames only.
     size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(outChannels);
     std::vector<int16_t> samples(bytes / frameBytes * static_cast<size_t>(outChannels));
+    if (samples.empty())
+        return Result<AudioClipRef>::Fail(path +
+                                          ": the WAV file holds less than one frame of sound");
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
     return AudioClip::Create(BaseName(path), std::move(samples), outChannels, format.freq);
 }

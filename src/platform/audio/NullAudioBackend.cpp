@@ -18,8 +18,8 @@ VoiceId NullAudioBackend::Start(const VoiceParams& params) {
     voices_[id] = Voice{params.clip, params.volume, params.pitch, params.loop, 0.0};
     if (plays_.size() >= kMaxPlayRecords)
         plays_.erase(plays_.begin(), plays_.begin() + kMaxPlayRecords / 4);
-    plays_.push_back(PlayRecord{id, params.clip, params.clip->name, params.volume, params.pitch,
-                                params.loop, paused_});
+    plays_.push_back(PlayRecord{id, params.clip->id(), params.clip->name, params.volume,
+                                params.pitch, params.loop, paused_});
     return id;
 }
 

@@ -1,6 +1,7 @@
 // Audio backend without a device: keeps a record of the latest plays (at most kMaxPlayRecords,
-// so a long headless session does not grow without end) and advances voices on the frame
-// clock, so headless runs and tests see the same lifetimes a device would give.
+// so a long headless session does not grow without end; a record names its clip without
+// holding it) and advances voices on the frame clock, so headless runs and tests see the same
+// lifetimes a device would give.
 #pragma once
 
 #include <map>
@@ -16,7 +17,7 @@ class NullAudioBackend final : public AudioBackend {
     // One call of Start, as it was asked for.
     struct PlayRecord {
         VoiceId voice = 0;
-        AudioClipRef clip;
+        uint64_t clipId = 0;  // AudioClip::id() of the clip played
         std::string clipName;
         float volume = 0.0f;
         float pitch = 0.0f;
@@ -24,7 +25,7 @@ class NullAudioBackend final : public AudioBackend {
         bool startedPaused = false;  // the listener was paused when it started
     };
 
-    // Records kept; when full, the oldest quarter goes (and the clips only they held).
+    // Records kept; when full, the oldest quarter goes.
     static constexpr size_t kMaxPlayRecords = 1024;
 
     std::string_view name() const override { return "null"; }

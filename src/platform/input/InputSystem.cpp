@@ -145,6 +145,7 @@ void InputSystem::Apply(const Queued& q) {
             TouchEvent(q.id, q.phase, q.position);
             break;
         case Queued::FocusLost:
+            ++focusLosses_;
             for (int k = 0; k < kKeys; ++k)
                 SetKey(static_cast<KeyCode>(k), false);
             for (int b = 0; b < kButtons; ++b) {

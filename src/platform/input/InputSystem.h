@@ -55,6 +55,8 @@ class InputSystem : public EngineSystem {
     bool mouseButtonUp(int b) const;
     const Vector2& mousePosition() const { return mouse_; }
     const std::vector<Touch>& touches() const { return touches_; }
+    // How many times the window lost focus (every key, button and finger was let go then).
+    int focusLosses() const { return focusLosses_; }
     const std::vector<PointerEvent>& pointerEvents() const { return events_; }
 
   private:
@@ -92,6 +94,7 @@ class InputSystem : public EngineSystem {
     Vector2 mouse_;
     Vector2 lastMouseEvent_;
     std::vector<Touch> touches_;
+    int focusLosses_ = 0;
     std::vector<PointerEvent> events_;
     mutable std::set<std::string, std::less<>> unknownAxes_;
 };

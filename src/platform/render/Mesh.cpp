@@ -33,6 +33,13 @@ void Mesh::SetTriangles(std::vector<int> tris, int subMesh) {
     ++version_;
 }
 
+void Mesh::SetSubMeshes(std::vector<std::vector<int>> subMeshes) {
+    subMeshes_ = std::move(subMeshes);
+    if (subMeshes_.empty())
+        subMeshes_.emplace_back();
+    ++version_;
+}
+
 void Mesh::SetNormals(std::vector<Vector3> n) {
     normals_ = std::move(n);
     ++version_;

@@ -31,6 +31,8 @@ class Mesh {
     // Sets the triangle list of a sub-mesh, growing the sub-mesh count as needed.
     void SetTriangles(std::vector<int> tris, int subMesh);
     void SetSubMeshCount(int count);
+    // Replaces every sub-mesh at once (at least one list; an empty list of lists gives one).
+    void SetSubMeshes(std::vector<std::vector<int>> subMeshes);
     void SetNormals(std::vector<Vector3> n);
     // Area-weighted vertex normals from the triangles of every sub-mesh.
     void RecalculateNormals();

@@ -1,11 +1,12 @@
 #include "terrain/geometry/ChunkMesh.h"
 
+#include <array>
 #include <cassert>
+#include <span>
 
 #include "terrain/geometry/ListUtils.h"
 #include "terrain/geometry/MathUtils.h"
 #include "terrain/geometry/MeshGenerator.h"
-#include "terrain/geometry/MeshUtils.h"
 
 namespace gpr {
 
@@ -32,30 +33,26 @@ CombinedMeshes ChunkMesh::GenerateMesh(int index, int size, const std::vector<Ve
     const Vector3& p0 = points.front();
     const Vector3& q = points.back();
 
-    std::vector<std::shared_ptr<Mesh>> meshes;
+    // Every face goes straight into the chunk's one mesh, a sub-mesh per face.
+    MeshGenerator::StripSet set;
+    set.Reserve(10, points.size());
     std::vector<AssetRef> materials;
-    meshes.reserve(10);
     materials.reserve(10);
-    auto add = [&](std::shared_ptr<Mesh> mesh, const AssetRef& material) {
-        meshes.push_back(std::move(mesh));
-        materials.push_back(material);
-    };
 
     // Front, and back on the reversed points: upper edge c below the ground line, lower edge h
     // below it or on the flat base y = -h; the cap band fills the c in between.
-    auto sideFace = [&](const std::vector<Vector3>& line, float z, const TerrainSide& side) {
+    auto sideFace = [&](std::span<const Vector3> line, float z, const TerrainSide& side) {
         Vector3 bodyOffset(0.0f, -c, z);
         if (t.flatBotttom) {
-            add(MeshGenerator::Flat(line, h - c, "down", kDown, bodyOffset,
-                                    Vector3(0.0f, -(h - c), 0.0f), "z"),
-                side.material);
+            set.Flat(line, h - c, "down", kDown, bodyOffset, Vector3(0.0f, -(h - c), 0.0f), "z");
+            materials.push_back(side.material);
         } else {
-            add(MeshGenerator::Parallel(line, h - c, "down", kDown, bodyOffset, "z"),
-                side.material);
+            set.Parallel(line, h - c, "down", kDown, bodyOffset, "z");
+            materials.push_back(side.material);
         }
         if (t.cap.enabled) {
-            add(MeshGenerator::Parallel(line, c, "down", kDown, Vector3(0.0f, 0.0f, z), "z"),
-                t.cap.material);
+            set.Parallel(line, c, "down", kDown, Vector3(0.0f, 0.0f, z), "z");
+            materials.push_back(t.cap.material);
         }
     };
 
@@ -70,42 +67,47 @@ CombinedMeshes ChunkMesh::GenerateMesh(int index, int size, const std::vector<Ve
         sideFace(reversed, w, t.back);
 
     if (index == 0 && t.left.enabled) {
-        std::vector<Vector3> edge{p0 + kDepth * w, p0};
+        const std::array<Vector3, 2> edge{p0 + kDepth * w, p0};
         float e = t.flatBotttom ? HeightAboveBase(p0, h) - c : h - c;
-        add(MeshGenerator::Parallel(edge, e, "down", kDown, Vector3(0.0f, -c, 0.0f), "x"),
-            t.left.material);
-        if (t.cap.enabled)
-            add(MeshGenerator::Parallel(edge, c, "down", kDown, Vector3::zero(), "x"),
-                t.cap.material);
+        set.Parallel(edge, e, "down", kDown, Vector3(0.0f, -c, 0.0f), "x");
+        materials.push_back(t.left.material);
+        if (t.cap.enabled) {
+            set.Parallel(edge, c, "down", kDown, Vector3::zero(), "x");
+            materials.push_back(t.cap.material);
+        }
     }
 
     if (size == index + 1 && t.right.enabled) {
-        std::vector<Vector3> edge{Vector3::zero(), Vector3(0.0f, 0.0f, w)};
+        const std::array<Vector3, 2> edge{Vector3::zero(), Vector3(0.0f, 0.0f, w)};
         // q is the first of the reversed points.
         float e = t.flatBotttom ? HeightAboveBase(q, h) - c : h - c;
-        add(MeshGenerator::Parallel(edge, e, "down", kDown, q + Vector3(0.0f, -c, 0.0f), "x"),
-            t.right.material);
-        if (t.cap.enabled)
-            add(MeshGenerator::Parallel(edge, c, "down", kDown, q, "x"), t.cap.material);
+        set.Parallel(edge, e, "down", kDown, q + Vector3(0.0f, -c, 0.0f), "x");
+        materials.push_back(t.right.material);
+        if (t.cap.enabled) {
+            set.Parallel(edge, c, "down", kDown, q, "x");
+            materials.push_back(t.cap.material);
+        }
     }
 
-    if (t.top.enabled)
-        add(MeshGenerator::Parallel(points, w, "up", kDepth, Vector3::zero(), "y"), t.top.material);
+    if (t.top.enabled) {
+        set.Parallel(points, w, "up", kDepth, Vector3::zero(), "y");
+        materials.push_back(t.top.material);
+    }
 
     if (t.bottom.enabled) {
         if (t.flatBotttom) {
             // One quad from the last x back to the first, at the base level.
-            std::vector<Vector3> edge{Vector3(q.x, p0.y, q.z), p0};
+            const std::array<Vector3, 2> edge{Vector3(q.x, p0.y, q.z), p0};
             float d = HeightAboveBase(p0, h);
-            add(MeshGenerator::Parallel(edge, w, "up", kDepth, Vector3(0.0f, -d, 0.0f), "y"),
-                t.bottom.material);
+            set.Parallel(edge, w, "up", kDepth, Vector3(0.0f, -d, 0.0f), "y");
+            materials.push_back(t.bottom.material);
         } else {
-            add(MeshGenerator::Parallel(reversed, w, "up", kDepth, Vector3(0.0f, -h, 0.0f), "y"),
-                t.bottom.material);
+            set.Parallel(reversed, w, "up", kDepth, Vector3(0.0f, -h, 0.0f), "y");
+            materials.push_back(t.bottom.material);
         }
     }
 
-    return MeshUtils::CombineMeshes(meshes, std::move(materials));
+    return CombinedMeshes(std::move(set).CreateMesh(), std::move(materials));
 }
 
 }  // namespace gpr

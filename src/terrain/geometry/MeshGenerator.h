@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,31 @@ namespace gpr {
 
 class MeshGenerator {
   public:
+    // The lists of one mesh being built strip by strip, each strip a sub-mesh of its own: the
+    // mesh that combining the strips' own meshes gives (sub-meshes kept; normals as each strip
+    // computes them, without the combination's second rounding), without building them.
+    class StripSet {
+      public:
+        // Reserves room for `strips` strips of up to `quads` quads each.
+        void Reserve(size_t strips, size_t quads);
+        void Parallel(std::span<const Vector3> points, float extend, std::string_view side,
+                      const Vector3& direction, const Vector3& offset, std::string_view uvs);
+        void Flat(std::span<const Vector3> points, float extend, std::string_view side,
+                  const Vector3& direction, const Vector3& offset, const Vector3& pivot,
+                  std::string_view uvs);
+        int stripCount() const { return static_cast<int>(subMeshes_.size()); }
+        // The mesh, taking the lists over.
+        std::shared_ptr<Mesh> CreateMesh() &&;
+
+      private:
+        friend class MeshGenerator;
+        std::vector<Vector3> vertices_;
+        std::vector<Vector3> normals_;
+        std::vector<Vector2> uvs_;
+        std::vector<std::vector<int>> subMeshes_;
+        size_t quadsHint_ = 0;
+    };
+
     // A band of constant thickness: E[k] = P[k] + direction * extend + offset.
     static std::shared_ptr<Mesh> Parallel(const std::vector<Vector3>& points, float extend,
                                           std::string_view side, const Vector3& direction,

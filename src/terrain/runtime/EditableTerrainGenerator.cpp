@@ -99,6 +99,7 @@ void EditableTerrainGenerator::Setup() {
     prefabPool.reset();
     spline = std::make_unique<Spline>(nullptr, nullptr);
     chunkPool = std::make_unique<ChunkPool>(terrainData, transform());
+    chunkPool->chunkTag = chunkTag;
     prefabPool = std::make_unique<PrefabPool>(terrainData, *chunkPool);
     terrainRenderer = std::make_unique<TerrainRenderer>(*chunkPool, mainCamera, offset);
 }
@@ -145,6 +146,7 @@ void EditableTerrainGenerator::Load() {
     }
 
     chunkPool = std::make_unique<ChunkPool>(terrainData, transform());
+    chunkPool->chunkTag = chunkTag;
     const int curves = spline->GetCurveCount();
     for (int i = 0; i < curves; ++i)
         chunkPool->InsertChunk(GetCurvePoints(i), i, curves);

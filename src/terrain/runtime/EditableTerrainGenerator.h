@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/math/Quaternion.h"
@@ -31,7 +32,8 @@ class EditableTerrainGenerator : public Component, public PrefabCloneEditing {
     std::shared_ptr<SplineData> splineData;          // stored control points and modes
     std::shared_ptr<PrefabPoolData> prefabPoolData;  // stored templates and clone records
     Ref<Camera> mainCamera;                          // decides which chunks are shown
-    float offset = 0.0f;  // world units of margin beyond the camera's view
+    float offset = 0.0f;   // world units of margin beyond the camera's view
+    std::string chunkTag;  // tag of every chunk object (the ground the level reacts to)
 
     // The authoring tool's constructor: stores the five settings, then Load.
     void Configure(std::shared_ptr<TerrainDataCea> terrainData,

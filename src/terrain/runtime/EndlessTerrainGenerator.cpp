@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <string>
 
 #include "platform/app/Log.h"
@@ -64,7 +65,12 @@ void EndlessTerrainGenerator::Update() {
     // Without a camera or a chunk there is no edge or end to compare.
     if (!mainCamera || chunkPool->chunks.empty())
         return;
-    float edge = TerrainRenderer::ViewEdge(*mainCamera, transform(), 1.0f);
+    // The renderer has just measured the same edge of the same camera this frame.
+    const bool measured = terrainRenderer->camera.get() == mainCamera.get() &&
+                          terrainRenderer->transform == &transform() &&
+                          !std::isnan(terrainRenderer->lastRightEdge);
+    float edge = measured ? terrainRenderer->lastRightEdge
+                          : TerrainRenderer::ViewEdge(*mainCamera, transform(), 1.0f);
     float endX = chunkPool->GetEndPoint().x;
     if (edge >= endX - terrainRenderer->offset) {
         const int before = chunkPool->GetChunksCount();

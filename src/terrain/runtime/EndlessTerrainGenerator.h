@@ -38,7 +38,8 @@ class EndlessTerrainGenerator : public Component, public PrefabCloneEditing {
     std::string chunkTag;      // tag of every chunk object (the ground the level reacts to)
     // Chunks kept built behind the visible window; older ones give up their object, mesh,
     // collider and clones (the points stay) and are built again when the camera comes back.
-    // The template pool's clone lists hold the clones of built chunks only.
+    // The template pool's clone lists hold the clones of built chunks only. Below 2: nothing
+    // is released.
     int keepBehind = 8;
 
     // The authoring tool's constructor: sets the fields, then Load.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "platform/math/Matrix4x4.h"
 #include "platform/scene/GameObject.h"
 
 namespace gpr {
@@ -34,11 +36,30 @@ float TerrainRenderer::ViewEdge(const Camera& cam, const Transform& terrain, flo
     return terrain.InverseTransformPoint(world).x;
 }
 
+void TerrainRenderer::ViewEdges(const Camera& cam, const Transform& terrain, float& left,
+                                float& right) {
+    // ViewEdge's arithmetic, step for step, with what the two edges share computed once.
+    const Transform& ct = cam.transform();
+    const Vector3 eye = ct.position();
+    const float depth = std::fabs(eye.z) - terrain.position().z;
+    const Vector2 half = cam.HalfExtentsAt(depth);
+    const Quaternion turn = ct.rotation();
+    const Matrix4x4 toTerrain = terrain.localToWorldMatrix().inverse();
+    const float y = (2.0f * 0.0f - 1.0f) * half.y;
+    auto edge = [&](float v) {
+        Vector3 local{(2.0f * v - 1.0f) * half.x, y, depth};
+        return toTerrain.MultiplyPoint3x4(eye + turn * local).x;
+    };
+    left = edge(0.0f);
+    right = edge(1.0f);
+}
+
 float TerrainRenderer::GetViewEdge(float v) const {
     return ViewEdge(*camera, *transform, v);
 }
 
 void TerrainRenderer::Update() {
+    lastRightEdge = std::numeric_limits<float>::quiet_NaN();
     if (!camera || transform == nullptr)
         return;
     ChunkPool& pool = *chunkPool;
@@ -48,7 +69,9 @@ void TerrainRenderer::Update() {
     max = std::min(max, count - 1);
     min = std::min(min, count);
 
-    float left = GetViewEdge(0.0f);
+    float left = 0.0f;
+    float right = 0.0f;
+    ViewEdges(*camera, *transform, left, right);
     if (min <= count - 1 && pool.GetChunkEndPoint(min).x + offset < left &&
         ChunkActive(chunk(min))) {
         SetChunkActive(chunk(min), false);
@@ -60,7 +83,7 @@ void TerrainRenderer::Update() {
         --min;
     }
 
-    float right = GetViewEdge(1.0f);
+    lastRightEdge = right;
     if (max >= 0 && right < pool.GetChunkStartPoint(max).x - offset && ChunkActive(chunk(max))) {
         SetChunkActive(chunk(max), false);
         --max;

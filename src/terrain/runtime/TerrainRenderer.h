@@ -3,6 +3,8 @@
 // window by at most one chunk per update.
 #pragma once
 
+#include <limits>
+
 #include "platform/render/Camera.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
@@ -18,6 +20,9 @@ class TerrainRenderer {
     int min = 0;                     // list position of the window's first chunk
     int max = -1;                    // list position of the window's last chunk
     float offset = 0.0f;             // world units of margin beyond the view's left and right
+    // The view's right edge (GetViewEdge(1)) as the last Update found it; NaN when that Update
+    // had no camera or transform.
+    float lastRightEdge = std::numeric_limits<float>::quiet_NaN();
 
     TerrainRenderer(ChunkPool& chunkPool, Ref<Camera> camera, float offset);
 
@@ -31,6 +36,9 @@ class TerrainRenderer {
 
     // The same edge for any camera and terrain transform (the endless generator's look-ahead).
     static float ViewEdge(const Camera& camera, const Transform& transform, float v);
+    // Both edges (v = 0 and v = 1) at once, each exactly as ViewEdge gives it.
+    static void ViewEdges(const Camera& camera, const Transform& transform, float& left,
+                          float& right);
 };
 
 }  // namespace gpr

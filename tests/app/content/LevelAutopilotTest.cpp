@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
 #include "app/content/ControllerUiScene.h"
 #include "app/content/LevelFile.h"
 #include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
+#include "level/Pause.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics2d/PhysicsDemo.h"
+#include "platform/physics2d/Rigidbody2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "vehicle/CarController.h"
@@ -90,6 +100,150 @@ TEST(LevelAutopilotTest, DrivesByHoldingTheOnScreenButtons) {
     LevelRunResult r = RunLevelHeadless(o);
     EXPECT_EQ(checked, 1);
     EXPECT_EQ(r.outcome, "running");
+}
+
+// Retry from the pause view, again and again: each is a double load, and each leaves the level
+// holding what the one before held: scenes, objects, audio sources, and none of the earlier
+// loads' sound clips.
+TEST(LevelAutopilotTest, RetryCyclesLeaveNothingBehind) {
+    constexpr long kCycle = 240;
+    constexpr int kCycles = 12;
+    struct Census {
+        size_t scenes = 0, objects = 0, sources = 0;
+    };
+    auto count = [](const Engine& engine) {
+        Census c;
+        c.scenes = engine.loadedScenes().size();
+        engine.ForEachObject([&c](GameObject& go) {
+            ++c.objects;
+            c.sources += go.GetComponents<AudioSource>().size();
+            return true;
+        });
+        return c;
+    };
+    Census second, last;
+    std::vector<std::weak_ptr<const AudioClip>> earlierClips;
+    int retries = 0;
+    int stillHeld = -1;
+    LevelRunOptions o;
+    o.level = 1;
+    o.maxFrames = kCycle * (kCycles + 1);
+    o.onFrame = [&](Engine& engine, long frame) {
+        if (frame % kCycle != 0)
+            return;
+        if (frame == 2 * kCycle) {
+            second = count(engine);
+            for (AudioSource* s : engine.FindObjectsOfType<AudioSource>())
+                if (s->clip)
+                    earlierClips.push_back(s->clip);
+        }
+        if (frame == (kCycles + 1) * kCycle) {
+            // While the engine still runs: its end releases everything anyway.
+            last = count(engine);
+            for (const auto& clip : earlierClips)
+                stillHeld += clip.expired() ? 0 : 1;
+            return;
+        }
+        if (Pause* pause = engine.FindObjectOfType<Pause>()) {
+            pause->Retry();
+            ++retries;
+        }
+    };
+    LevelRunResult r = RunLevelHeadless(o);
+    ASSERT_TRUE(r.loaded);
+    EXPECT_EQ(retries, kCycles);
+    EXPECT_EQ(r.controllerUis, 1);
+    EXPECT_GT(second.objects, 0u);
+    EXPECT_EQ(last.scenes, second.scenes);
+    EXPECT_EQ(last.objects, second.objects);
+    EXPECT_EQ(last.sources, second.sources);
+    ASSERT_FALSE(earlierClips.empty());
+    EXPECT_EQ(stillHeld, 0) << "clips of an earlier load are still held";
+}
+
+// Level 1 played whole by the autopilot on car 0 with a fixed seed, hashed frame by frame: the
+// state of every body in the scene after each frame, then what the run scored.
+struct HashedRun {
+    uint64_t hash = 14695981039346656037ull;
+    LevelRunResult result;
+};
+
+void Fold(uint64_t& h, uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+        h ^= (v >> (8 * i)) & 0xff;
+        h *= 1099511628211ull;
+    }
+}
+
+HashedRun RunHashed() {
+    HashedRun run;
+    LevelRunOptions o;
+    o.level = 1;
+    o.car = 0;
+    o.seed = 20240611;
+    o.maxFrames = 60L * 60 * 6;
+    o.onFrame = [&run](Engine& engine, long) {
+        Fold(run.hash, HashBodyStates(engine.FindObjectsOfType<Rigidbody2D>()));
+    };
+    run.result = RunLevelHeadless(o);
+    uint32_t time = 0;
+    std::memcpy(&time, &run.result.time, sizeof time);
+    for (uint64_t v :
+         {static_cast<uint64_t>(run.result.score), static_cast<uint64_t>(time),
+          static_cast<uint64_t>(run.result.frames), static_cast<uint64_t>(run.result.backFlips),
+          static_cast<uint64_t>(run.result.frontFlips)})
+        Fold(run.hash, v);
+    return run;
+}
+
+std::string Hex(uint64_t h) {
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+// The same bits in every run and every build of this code (normal and sanitizer builds).
+// GPR_UPDATE_GOLDEN=1 rewrites the file after a deliberate change to the level, the truck, the
+// autopilot or the physics.
+TEST(LevelAutopilotTest, WholeLevelRunMatchesTheGoldenHash) {
+    const std::string path =
+        std::string(GPR_APP_CONTENT_TEST_DIR) + "/golden/level1_autopilot.hash";
+    HashedRun first = RunHashed();
+    ASSERT_TRUE(first.result.loaded);
+    ASSERT_EQ(first.result.outcome, "finished");
+    const std::string got = Hex(first.hash);
+    EXPECT_EQ(Hex(RunHashed().hash), got) << "two runs differ";
+    if (const char* update = std::getenv("GPR_UPDATE_GOLDEN"); update && *update == '1') {
+        std::ofstream(path) << got << "\n";
+        GTEST_SKIP() << "golden hash written: " << got;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "missing " << path << "; run once with GPR_UPDATE_GOLDEN=1";
+    std::string want;
+    in >> want;
+    EXPECT_EQ(got, want);
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+// A window that loses focus lifts every finger; the autopilot presses its buttons again
+// instead of believing it still holds them (it stalled at the start before).
+TEST(LevelAutopilotTest, PressesAgainAfterTheWindowLostFocus) {
+    LevelRunOptions o;
+    o.level = 1;
+    o.maxFrames = 60L * 60 * 3;
+    o.onFrame = [](Engine& engine, long frame) {
+        if (frame % 200 == 100)
+            engine.GetOrAddSystem<InputSystem>().QueueFocusLost();
+    };
+    LevelRunResult r = RunLevelHeadless(o);
+    ASSERT_TRUE(r.loaded);
+    EXPECT_EQ(r.outcome, "finished")
+        << "stopped at x " << r.truckX << " after " << r.frames << " frames";
 }
 
 }  // namespace

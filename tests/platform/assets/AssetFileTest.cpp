@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/assets/DataPath.h"
 
@@ -24,6 +28,28 @@ TEST(AssetFileTest, AtomicWriteCreatesAndReplacesWithoutLeavingTemporaryFiles) {
     ASSERT_TRUE(WriteFileAtomic(path, "").ok());
     EXPECT_EQ(dir.Read("asset.json"), "");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"asset.json"});
+}
+
+// A save killed midway leaves its temporary file; the next save removes it, but never the file
+// of a process that still runs, nor another file's.
+TEST(AssetFileTest, AtomicWriteRemovesTheTemporaryFilesOfKilledSaves) {
+    TempFolder dir;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = "asset.json.tmp-" + std::to_string(child) + "-0";
+    const std::string live = "asset.json.tmp-" + std::to_string(::getppid()) + "-3";
+    const std::string other = "other.json.tmp-" + std::to_string(child) + "-0";
+    for (const std::string& name : {dead, live, other})
+        dir.Write(name, "half a save");
+    ASSERT_TRUE(WriteFileAtomic(dir.File("asset.json"), "whole").ok());
+    std::vector<std::string> want = {"asset.json", live, other};
+    std::sort(want.begin(), want.end());
+    std::vector<std::string> got = dir.Entries();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
 }
 
 TEST(AssetFileTest, AtomicWriteKeepsThePermissionsOfTheReplacedFile) {

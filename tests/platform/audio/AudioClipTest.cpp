@@ -172,6 +172,8 @@ TEST(AudioClipTest, DamagedWavHeadersAreRefusedWithTheirPath) {
         {"long_data.wav", wav(9, 1000), "claims 9 bytes"},
         {"cut_header.wav", wav(8, 30), "claims"},
         {"not_riff.wav", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a RIFF WAVE"},
+        {"empty_data.wav", wav(0, 44), "holds no sound"},
+        {"half_frame.wav", wav(1, 46), "holds no sound"},
     };
     for (const auto& c : cases) {
         std::string path = TempPath(c.name);

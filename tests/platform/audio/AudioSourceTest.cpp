@@ -80,7 +80,7 @@ TEST_F(AudioSourceTest, EveryPlayIsRecordedWithClipVolumeAndPlayedPitch) {
         ASSERT_EQ(null->plays().size(), 1u);
         const auto& rec = null->plays()[0];
         EXPECT_EQ(rec.clipName, "coin");
-        EXPECT_EQ(rec.clip, coin);
+        EXPECT_EQ(rec.clipId, coin->id());
         EXPECT_FLOAT_EQ(rec.volume, c.recordedVolume) << c.volume << " x " << c.oneShotScale;
         EXPECT_FLOAT_EQ(rec.pitch, c.recordedPitch) << c.pitch;
         EXPECT_FLOAT_EQ(source->pitch, c.pitch) << "the field keeps its sign";

@@ -121,6 +121,36 @@ TEST_F(EdgeCollider2DTest, WheelCrossesTheJoinOfTwoChunksAsOverOneStrip) {
     }
 }
 
+// A strip moved into place after the world has joined the others joins its neighbour then.
+TEST_F(EdgeCollider2DTest, AStripMovedIntoPlaceJoinsItsNeighbour) {
+    std::vector<Vector2> line;
+    for (int i = -10; i <= 10; ++i) {
+        float x = static_cast<float>(i);
+        line.push_back({x, x > 0.0f ? x * -0.3f : 0.0f});
+    }
+    Track whole = Roll(line, {});
+    Engine local;
+    GameObject* left = GameObject::Create("left");
+    left->AddComponent<EdgeCollider2D>()->SetPoints({line.begin(), line.begin() + 11});
+    GameObject* right = GameObject::Create("right");
+    right->transform().SetPosition({0.0f, 5.0f});
+    right->AddComponent<EdgeCollider2D>()->SetPoints({line.begin() + 10, line.end()});
+    local.Frame(Time::fixedDeltaTime);
+    right->transform().SetPosition({0.0f, 0.0f});
+    GameObject* go = GameObject::Create("wheel");
+    go->transform().SetPosition({-1.0f, 0.51f});
+    auto* rb = go->AddComponent<Rigidbody2D>();
+    go->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+    rb->SetVelocity({kSpeed, 0.0f});
+    rb->SetAngularVelocity(-kSpeed / 0.5f * 180.0f / 3.14159265f);
+    float maxDy = 0.0f;
+    for (size_t i = 0; i < whole.y.size(); ++i) {
+        local.Frame(Time::fixedDeltaTime);
+        maxDy = std::max(maxDy, std::abs(whole.y[i] - rb->position().y));
+    }
+    EXPECT_LT(maxDy, 1e-4f);
+}
+
 TEST_F(EdgeCollider2DTest, NewPointsReplaceTheStrip) {
     GameObject* ground = Ground({{-10, 0}, {10, 0}});
     Rigidbody2D* rb = Ball({0.0f, 3.0f});

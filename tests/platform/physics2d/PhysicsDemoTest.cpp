@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/physics2d/BoxCollider2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 
@@ -72,6 +73,40 @@ TEST(PhysicsDemoTest, FixedStepDriveIsBitIdenticalAtAnyFrameRate) {
                 << fps << " fps, interpolation " << interpolate;
         }
     }
+}
+
+// A scene whose bodies all went before it (another drive and a heap of crates, on other
+// ground) leaves nothing behind: the world the next drive starts in is a fresh one, with its
+// gravity, and the drive gives a fresh world's bits.
+TEST(PhysicsDemoTest, DriveAfterAnEmptiedWorldMatchesAFreshOne) {
+    const DriveResult fresh = RunFixedDrive(50.0f, false);
+    Engine engine;
+    engine.RegisterScene("Before", -1, [](Scene&) {
+        BuildDemoGround({.points = 400, .chunks = 7, .seed = 3});
+        DemoRig rig = BuildDemoRig({.position = {5.0f, 6.0f}});
+        rig.Drive(-600.0f);
+        // A heap of crates, so Box2D has many proxies and contacts to forget.
+        for (int i = 0; i < 40; ++i) {
+            GameObject* crate = GameObject::Create("Crate");
+            crate->transform().SetPosition(
+                {-5.0f + static_cast<float>(i % 10) * 1.1f, 6.0f + static_cast<float>(i / 10), 0});
+            crate->AddComponent<Rigidbody2D>();
+            crate->AddComponent<BoxCollider2D>()->SetSize({0.8f, 0.8f});
+        }
+    });
+    FixedDrive* drive = nullptr;
+    engine.RegisterScene("Drive", -1, [&drive](Scene&) {
+        BuildDemoGround();
+        drive = GameObject::Create("driver")->AddComponent<FixedDrive>();
+        drive->rig = BuildDemoRig();
+    });
+    engine.LoadSceneNow("Before");
+    for (int i = 0; i < 200; ++i)
+        engine.Frame(1.0f / 50.0f);
+    engine.LoadSceneNow("Drive");
+    while (drive->steps <= kDriveSteps)
+        engine.Frame(1.0f / 50.0f);
+    EXPECT_EQ(Hex(drive->hashAtEnd), Hex(fresh.hash));
 }
 
 // The golden hash is the same in every build of this code (normal and sanitizer builds).

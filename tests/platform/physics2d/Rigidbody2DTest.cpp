@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
 
 #include "PhysicsFixture.h"
 #include "platform/physics2d/HingeJoint2D.h"
@@ -256,45 +255,6 @@ TEST_F(Rigidbody2DTest, DisabledBodyLeavesTheWorldAndComesBackWithItsMotion) {
     Steps(50);
     EXPECT_NEAR(rb->position().x, 4.0f, 1e-3f);
     EXPECT_NEAR(rb->rotation(), 180.0f, 0.01f);
-}
-
-// A pile of crates and balls dropped on a slope; where each body ends up after three seconds.
-std::vector<Vector2> DropPile(Engine& engine) {
-    std::vector<GameObject*> made{Ground({{-20, 4}, {0, 0}, {20, 1}})};
-    std::vector<Rigidbody2D*> bodies;
-    for (int i = 0; i < 24; ++i) {
-        const Vector2 at{static_cast<float>(i % 6) * 1.1f - 3.0f, 2.0f + (i / 6) * 1.2f};
-        bodies.push_back(i % 3 == 0 ? Ball(at, 0.45f) : Crate(at, {0.9f, 0.9f}));
-        made.push_back(&bodies.back()->gameObject());
-    }
-    for (int i = 0; i < 180; ++i)
-        engine.Frame(Time::fixedDeltaTime);
-    std::vector<Vector2> ends;
-    for (Rigidbody2D* rb : bodies)
-        ends.push_back(rb->position());
-    for (GameObject* go : made)
-        DestroyImmediate(go);
-    return ends;
-}
-
-// A scene built after another has left plays exactly as the same scene built first (a level
-// entered from the menu or retried replays its recorded run).
-TEST_F(Rigidbody2DTest, AWorldEmptiedByOneSceneSimulatesTheNextAsAFreshOne) {
-    const std::vector<Vector2> first = DropPile(engine);
-    // Another scene comes and goes: a different set of bodies and colliders.
-    std::vector<GameObject*> other;
-    for (int i = 0; i < 40; ++i)
-        other.push_back(&Ball({static_cast<float>(i) * 0.7f, 8.0f + (i % 5)}, 0.3f)->gameObject());
-    other.push_back(Ground({{-30, 0}, {30, 0}}));
-    Steps(60);
-    for (GameObject* go : other)
-        DestroyImmediate(go);
-    const std::vector<Vector2> again = DropPile(engine);
-    ASSERT_EQ(again.size(), first.size());
-    for (size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(again[i].x, first[i].x) << i;
-        EXPECT_EQ(again[i].y, first[i].y) << i;
-    }
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
+#include "terrain/geometry/MeshUtils.h"
+
 namespace gpr {
 namespace {
 
@@ -10,6 +15,79 @@ const Vector3 kDown(0, -1, 0);
 const Vector3 kDepth(0, 0, 1);
 
 const Points kHill{{0, 0, 0}, {1, 0.5f, 0}, {2.5f, 0.25f, 0}, {3, -1, 0}};
+
+// Whether two lists hold the same floats bit for bit (the vector types compare tolerantly).
+template <typename T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+TEST(MeshGeneratorTest, AStripSetIsTheCombinationOfItsStripsOwnMeshes) {
+    // Each strip once as its own mesh, once appended to the set.
+    using Strip =
+        std::function<void(MeshGenerator::StripSet*, std::vector<std::shared_ptr<Mesh>>*)>;
+    const Points line{{0, 0.3f, 0}, {0.25f, -0.1f, 0}, {0.5f, 0.7f, 0}, {0.75f, 0.7f, 0}};
+    const Points reversed(line.rbegin(), line.rend());
+    const std::vector<Strip> strips = {
+        [&](auto* set, auto* own) {
+            set ? set->Flat(line, 2, "down", kDown, {0, -0.1f, 0}, {0, -2.9f, 0}, "z")
+                : own->push_back(MeshGenerator::Flat(line, 2, "down", kDown, {0, -0.1f, 0},
+                                                     {0, -2.9f, 0}, "z"));
+        },
+        [&](auto* set, auto* own) {
+            set ? set->Parallel(reversed, 0.1f, "down", kDown, {0, 0, 2}, "z")
+                : own->push_back(
+                      MeshGenerator::Parallel(reversed, 0.1f, "down", kDown, {0, 0, 2}, "z"));
+        },
+        [&](auto* set, auto* own) {
+            set ? set->Parallel(line, 2, "up", kDepth, {}, "y")
+                : own->push_back(MeshGenerator::Parallel(line, 2, "up", kDepth, {}, "y"));
+        },
+        [&](auto* set, auto* own) {
+            const Points edge{{0, 0.3f, 2}, {0, 0.3f, 0}};
+            set ? set->Parallel(edge, 3.2f, "down", kDown, {0, -0.1f, 0}, "x")
+                : own->push_back(
+                      MeshGenerator::Parallel(edge, 3.2f, "down", kDown, {0, -0.1f, 0}, "x"));
+        },
+        [&](auto* set, auto* own) {
+            const Points one{{1, 1, 0}};
+            set ? set->Parallel(one, 1, "down", kDown, {}, "q")
+                : own->push_back(MeshGenerator::Parallel(one, 1, "down", kDown, {}, "q"));
+        },
+        [&](auto* set, auto* own) {
+            set ? set->Parallel(line, 1, "sideways", kDown, {}, "z")
+                : own->push_back(MeshGenerator::Parallel(line, 1, "sideways", kDown, {}, "z"));
+        },
+    };
+    MeshGenerator::StripSet set;
+    std::vector<std::shared_ptr<Mesh>> own;
+    for (const Strip& s : strips) {
+        s(&set, nullptr);
+        s(nullptr, &own);
+    }
+    EXPECT_EQ(set.stripCount(), static_cast<int>(strips.size()));
+    auto built = std::move(set).CreateMesh();
+    auto combined = MeshUtils::CombineMeshes(own, {}).mesh;
+    EXPECT_TRUE(SameBits(built->vertices(), combined->vertices()));
+    EXPECT_TRUE(SameBits(built->uv(), combined->uv()));
+    // The combination normalises each normal a second time: at most a rounding apart.
+    ASSERT_EQ(built->normals().size(), combined->normals().size());
+    for (size_t i = 0; i < built->normals().size(); ++i) {
+        const Vector3 a = built->normals()[i];
+        const Vector3 b = combined->normals()[i];
+        EXPECT_NEAR(a.x, b.x, 1e-6f) << i;
+        EXPECT_NEAR(a.y, b.y, 1e-6f) << i;
+        EXPECT_NEAR(a.z, b.z, 1e-6f) << i;
+    }
+    ASSERT_EQ(built->subMeshCount(), combined->subMeshCount());
+    for (int i = 0; i < built->subMeshCount(); ++i)
+        EXPECT_EQ(built->GetTriangles(i), combined->GetTriangles(i)) << i;
+    // No strips: one empty sub-mesh, as combining nothing gives.
+    auto none = MeshGenerator::StripSet().CreateMesh();
+    EXPECT_EQ(none->subMeshCount(), 1);
+    EXPECT_EQ(none->vertexCount(), 0);
+}
 
 TEST(MeshGeneratorTest, FewerThanTwoPointsGiveAnEmptyMesh) {
     for (const Points& points : {Points{}, Points{{1, 2, 0}}}) {

@@ -121,6 +121,7 @@ TEST_F(EditableTerrainGeneratorTest, EmptyOrAbsentSplineLoadsAsOneStandardCurve)
 TEST_F(EditableTerrainGeneratorTest, LoadBuildsOneChunkPerCurveAndSeatsTheRecords) {
     SetPoints({{0, 0, 0}, {1, 2, 0}, {2, 2, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 1, 0}});
     AddRecord("Rock", {1.5f, 5});
+    gen->chunkTag = "Ground";
     gen->Load();
     ASSERT_TRUE(gen->IsSetup());
     ASSERT_EQ(gen->GetChunksCount(), 2);
@@ -130,7 +131,12 @@ TEST_F(EditableTerrainGeneratorTest, LoadBuildsOneChunkPerCurveAndSeatsTheRecord
         EXPECT_EQ(c.chunkIndex, i);
         EXPECT_EQ(c.chunksSize, 2);
         EXPECT_EQ(c.chunkObject->transform().parent(), &root->transform());
+        EXPECT_EQ(c.chunkObject->tag, "Ground");
     }
+    // A chunk an edit adds is tagged as it is made.
+    gen->InsertChunk(2);
+    EXPECT_EQ(gen->GetChunkPool()->GetEndChunk().chunkObject->tag, "Ground");
+    gen->DeleteChunk(2);
     ASSERT_EQ(gen->GetPrefabClonesCount(0), 2);
     EXPECT_EQ(gen->GetPrefabCloneLocalPosition(0, 0), Vector3(1.5f, Ground(1.5f) + 0.5f, 1));
     EXPECT_EQ(gen->GetPrefabToClone(0), rock);

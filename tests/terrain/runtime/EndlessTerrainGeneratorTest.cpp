@@ -174,6 +174,7 @@ TEST_F(EndlessTerrainGeneratorTest, DrivingBackRebuildsReleasedChunksWithTheirGr
     Camera* cam = MakeCamera();
     gen->mainCamera = cam;
     gen->keepBehind = 4;
+    gen->chunkTag = "Ground";
     ShowRange(*cam, 0, 8);
     engine.Frame(1.0f / 60.0f);
     // A second kind, so clones of two templates go down and come back.
@@ -247,6 +248,7 @@ TEST_F(EndlessTerrainGeneratorTest, DrivingBackRebuildsReleasedChunksWithTheirGr
         EXPECT_EQ(c.points, pointsSeen[i]) << i;
         EXPECT_EQ(ClonesOn(*gen, *c.chunkObject), clonesSeen[i]) << i;
         EXPECT_TRUE(c.meshFilter && c.meshFilter->sharedMesh) << i;
+        EXPECT_EQ(c.chunkObject->tag, "Ground") << i;
     }
     EXPECT_TRUE(ChunkObject(0).activeSelf());
     EXPECT_FALSE(ChunkObject(count - 1).activeSelf());

@@ -1,6 +1,8 @@
 #include "app/demos/TerrainDemo.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
@@ -43,6 +45,37 @@ TEST(TerrainDemoTest, TerrainKeepsAheadOfTheCameraAndTheReportFollows) {
     EXPECT_EQ(report["windowMax"], window.max);
     EXPECT_EQ(report["clones"], gen->GetPrefabPool()->GetAllPrefabClones().size());
     EXPECT_GT(report["clones"].get<int>(), 0);
+}
+
+// Twenty minutes of the demo, headless: thousands of chunks made, and what is built (chunk
+// objects, clones, every object of the scene) stays what the window needs, however far it went.
+TEST(TerrainDemoTest, ObjectsStayBoundedOverTwentyMinutes) {
+    const bool wasHeadless = Application::isHeadless();
+    Application::SetHeadless(true);
+    {
+        Engine engine;
+        engine.RegisterScene("TerrainDemo", -1, [](Scene& s) { BuildTerrainDemo(s); });
+        engine.LoadSceneNow("TerrainDemo");
+        auto* gen = FindObjectOfType<EndlessTerrainGenerator>();
+        ASSERT_NE(gen, nullptr);
+        size_t settled = 0;  // the most objects seen in the first two minutes
+        for (int minute = 1; minute <= 20; ++minute) {
+            for (int i = 0; i < 60 * 60; ++i)
+                engine.Frame(1.0f / 60.0f);
+            const size_t objects = engine.AllObjects().size();
+            const ChunkPool& pool = *gen->GetChunkPool();
+            const TerrainRenderer& window = *gen->GetTerrainRenderer();
+            const int built = pool.GetChunksCount() - gen->releasedChunks();
+            EXPECT_LE(built, window.max - window.min + 1 + gen->keepBehind + 2) << minute;
+            if (minute <= 2) {
+                settled = std::max(settled, objects);
+                continue;
+            }
+            EXPECT_LE(objects, settled + settled / 4) << "minute " << minute;
+        }
+        EXPECT_GT(gen->GetChunkPool()->GetChunksCount(), 2000);
+    }
+    Application::SetHeadless(wasHeadless);
 }
 
 }  // namespace

@@ -48,6 +48,37 @@ TEST_F(TerrainRendererTest, ViewEdgesAreTakenAtTheTerrainPlaneInLocalSpace) {
     EXPECT_NEAR(renderer.GetViewEdge(0.0f), 13.0f, 1e-4f);
 }
 
+TEST_F(TerrainRendererTest, BothEdgesAtOnceAreEachEdgeExactly) {
+    struct Case {
+        bool orthographic;
+        Vector3 cameraAt;
+        float cameraTurn;  // degrees about z
+        Vector3 terrainAt;
+        float terrainScale;
+    };
+    const Case cases[] = {
+        {true, {22, 0, -10}, 0, {0, 0, 0}, 1},
+        {false, {13.7f, 3.1f, -15}, 0, {0, 0, 0}, 1},
+        {false, {-40.3f, 7, -12.5f}, 3.5f, {4.25f, -1, 0.5f}, 1},
+        {false, {1234.56f, 2, -15}, -7, {-3, 0, 0}, 1.5f},
+    };
+    for (const Case& c : cases) {
+        camera->orthographic = c.orthographic;
+        camera->transform().SetPosition(c.cameraAt);
+        camera->transform().SetRotation(Quaternion::Euler(0, 0, c.cameraTurn));
+        root->transform().SetPosition(c.terrainAt);
+        root->transform().SetLocalScale({c.terrainScale, c.terrainScale, c.terrainScale});
+        float left = 0.0f;
+        float right = 0.0f;
+        TerrainRenderer::ViewEdges(*camera, root->transform(), left, right);
+        EXPECT_EQ(left, TerrainRenderer::ViewEdge(*camera, root->transform(), 0.0f))
+            << c.cameraAt.x;
+        EXPECT_EQ(right, TerrainRenderer::ViewEdge(*camera, root->transform(), 1.0f))
+            << c.cameraAt.x;
+        EXPECT_LT(left, right);
+    }
+}
+
 TEST_F(TerrainRendererTest, StartTakesTheWholePool) {
     renderer.Start();
     EXPECT_EQ(renderer.min, 0);

@@ -141,6 +141,7 @@ class FixtureSink final : public ShapeSink2D {
                           leftGhost);
         shape_.strip = std::move(pts);
         shape_.stripFixture = Add(chain);
+        ++shape_.body->strips;
     }
 
   private:
@@ -208,27 +209,27 @@ bool PoseWatch::Changed(const Transform& t) const {
 
 // ---- world --------------------------------------------------------------------------------
 
-World2D::World2D() : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))) {
+World2D::World2D() {
+    MakeWorld(b2Vec2(0.0f, -9.81f));
+}
+
+void World2D::MakeWorld(const b2Vec2& gravity) {
+    if (world_)
+        world_->SetContactListener(nullptr);
+    world_ = std::make_unique<b2World>(gravity);
     world_->SetContactListener(this);
     b2BodyDef def;
     def.type = b2_staticBody;
     ground_ = world_->CreateBody(&def);
 }
 
-void World2D::StartOverIfEmpty() {
-    if (!used_ || !bodies_.empty() || !joints_.empty() || shapes_.size() != shapeHoles_)
+void World2D::RenewIfEmpty() {
+    if (!bodies_.empty() || !joints_.empty() || shapes_.size() != shapeHoles_)
         return;
-    const b2Vec2 gravity = world_->GetGravity();
-    world_->SetContactListener(nullptr);
-    world_ = std::make_unique<b2World>(gravity);
-    world_->SetContactListener(this);
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    ground_ = world_->CreateBody(&def);
     shapes_.clear();
     shapeHoles_ = 0;
     pairs_.clear();
-    used_ = false;
+    MakeWorld(world_->GetGravity());
 }
 
 World2D::~World2D() {
@@ -251,8 +252,7 @@ World2D& World2D::Current() {
 // ---- bodies -------------------------------------------------------------------------------
 
 Body2D* World2D::AddBody(Rigidbody2D& rb) {
-    StartOverIfEmpty();
-    used_ = true;
+    RenewIfEmpty();
     auto rec = std::make_unique<Body2D>();
     rec->world = this;
     rec->rigidbody = &rb;
@@ -358,7 +358,8 @@ void World2D::Teleport(Body2D& b, const b2Vec2& pos, float angle) {
     WriteTransform(b, pos, angle);
     b.watch.Capture(*b.transform);
     b.moved = false;
-    if (b.body->GetType() == b2_staticBody)
+    // Only a moved strip moves the ends its neighbours join to.
+    if (b.body->GetType() == b2_staticBody && b.strips > 0)
         stripsDirty_ = true;
 }
 
@@ -370,7 +371,7 @@ void World2D::TeleportFromTransform(Body2D& b) {
     b.body->SetTransform(pos, angle);
     if (b.body->GetType() != b2_staticBody)
         b.body->SetAwake(true);
-    else
+    else if (b.strips > 0)
         stripsDirty_ = true;
     b.prevPos = b.currPos = pos;
     b.prevAngle = b.currAngle = angle;
@@ -378,11 +379,43 @@ void World2D::TeleportFromTransform(Body2D& b) {
     b.moved = false;
 }
 
-void World2D::WriteTransform(Body2D& b, const b2Vec2& pos, float angle) {
+const World2D::ParentFrame& World2D::ParentFrame::For(const Transform& p) {
+    if (parent != &p) {
+        parent = &p;
+        toWorld = p.localToWorldMatrix();
+        toLocal = toWorld.inverse();
+        inverseRotation = Quaternion::Inverse(p.rotation());
+    }
+    return *this;
+}
+
+void World2D::ParentFrame::Wrote(const Transform& t) {
+    for (const Transform* a = parent; a != nullptr; a = a->parent()) {
+        if (a == &t) {
+            parent = nullptr;
+            return;
+        }
+    }
+}
+
+void World2D::WriteTransform(Body2D& b, const b2Vec2& pos, float angle, ParentFrame* frame) {
     Transform& t = *b.transform;
-    float z = t.parent() == nullptr ? t.localPosition().z : t.position().z;
-    t.SetPosition({pos.x, pos.y, z});
-    t.SetRotation(Quaternion::Euler(0.0f, 0.0f, angle * Mathf::Rad2Deg));
+    const Quaternion rotation = Quaternion::Euler(0.0f, 0.0f, angle * Mathf::Rad2Deg);
+    const Transform* parent = t.parent();
+    if (parent == nullptr) {
+        t.SetPosition({pos.x, pos.y, t.localPosition().z});
+        t.SetRotation(rotation);
+    } else {
+        // What position(), SetPosition and SetRotation compute, with the parent's frame shared
+        // by the bodies under one parent.
+        ParentFrame local;
+        const ParentFrame& f = (frame != nullptr ? *frame : local).For(*parent);
+        const float z = f.toWorld.MultiplyPoint3x4(t.localPosition()).z;
+        t.SetLocalPosition(f.toLocal.MultiplyPoint3x4({pos.x, pos.y, z}));
+        t.SetLocalRotation(f.inverseRotation * rotation);
+    }
+    if (frame != nullptr)
+        frame->Wrote(t);
 }
 
 void World2D::NoteMoves() {
@@ -397,26 +430,35 @@ void World2D::CaptureAll() {
         b->watch.Capture(*b->transform);
 }
 
-std::vector<Body2D*> World2D::BodiesByDepth() const {
-    std::vector<std::pair<int, Body2D*>> order;
-    order.reserve(bodies_.size());
+const std::vector<Body2D*>& World2D::BodiesByDepth() {
+    std::vector<std::pair<int, Body2D*>>& order = depthOrder_;
+    order.clear();
     for (const auto& b : bodies_)
         order.emplace_back(Depth(b->transform), b.get());
-    // Parents first, so that a child's written world pose is final.
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::vector<Body2D*> out;
-    out.reserve(order.size());
+    // Parents first, so that a child's written world pose is final. Stable: a few bodies are
+    // sorted in place, many with the library's stable sort.
+    auto shallower = [](const auto& x, const auto& y) { return x.first < y.first; };
+    if (order.size() > 32) {
+        std::stable_sort(order.begin(), order.end(), shallower);
+    } else {
+        for (size_t i = 1; i < order.size(); ++i) {
+            auto x = order[i];
+            size_t j = i;
+            for (; j > 0 && shallower(x, order[j - 1]); --j)
+                order[j] = order[j - 1];
+            order[j] = x;
+        }
+    }
+    byDepth_.clear();
     for (auto& [d, b] : order)
-        out.push_back(b);
-    return out;
+        byDepth_.push_back(b);
+    return byDepth_;
 }
 
 // ---- colliders ----------------------------------------------------------------------------
 
 Shape2D* World2D::AddCollider(Collider2D& c) {
-    StartOverIfEmpty();
-    used_ = true;
+    RenewIfEmpty();
     auto rec = std::make_unique<Shape2D>();
     rec->world = this;
     rec->collider = &c;
@@ -459,8 +501,10 @@ void World2D::DestroyFixtures(Shape2D& s) {
         s.body->body->DestroyFixture(f);
     suppressContacts_ = false;
     s.fixtures.clear();
-    if (s.stripFixture != nullptr)
+    if (s.stripFixture != nullptr) {
         stripsDirty_ = true;
+        --s.body->strips;
+    }
     s.stripFixture = nullptr;
     s.strip.clear();
     s.body->massDirty = true;
@@ -608,8 +652,6 @@ void World2D::JoinStrips() {
 // ---- joints -------------------------------------------------------------------------------
 
 JointRec2D* World2D::AddJoint(Joint2D& j) {
-    StartOverIfEmpty();
-    used_ = true;
     auto rec = std::make_unique<JointRec2D>();
     rec->world = this;
     rec->joint = &j;
@@ -779,13 +821,14 @@ void World2D::FixedStep(float dt) {
     }
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     FinishCarriedPairs();
+    ParentFrame frame;
     for (Body2D* b : BodiesByDepth()) {
         b->prevPos = b->currPos;
         b->prevAngle = b->currAngle;
         b->currPos = b->body->GetPosition();
         b->currAngle = b->body->GetAngle();
         if (b->body->GetType() != b2_staticBody)
-            WriteTransform(*b, b->currPos, b->currAngle);
+            WriteTransform(*b, b->currPos, b->currAngle, &frame);
     }
     CaptureAll();
     Dispatch();
@@ -799,12 +842,13 @@ void World2D::AfterFixedSteps() {
         return;
     NoteMoves();
     float alpha = Time::fixedStepAlpha();
+    ParentFrame frame;
     for (Body2D* b : BodiesByDepth()) {
         if (b->moved || b->rigidbody->interpolation() != RigidbodyInterpolation2D::Interpolate)
             continue;
         b2Vec2 pos = b->prevPos + alpha * (b->currPos - b->prevPos);
         float angle = b->prevAngle + alpha * (b->currAngle - b->prevAngle);
-        WriteTransform(*b, pos, angle);
+        WriteTransform(*b, pos, angle, &frame);
     }
     for (auto& b : bodies_) {
         if (!b->moved)
@@ -821,10 +865,11 @@ void World2D::PollInput() {
     if (!any)
         return;
     NoteMoves();
+    ParentFrame frame;
     for (Body2D* b : BodiesByDepth()) {
         if (b->moved || b->rigidbody->interpolation() != RigidbodyInterpolation2D::Interpolate)
             continue;
-        WriteTransform(*b, b->currPos, b->currAngle);
+        WriteTransform(*b, b->currPos, b->currAngle, &frame);
     }
     for (auto& b : bodies_) {
         if (!b->moved)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Engine.h"
@@ -59,6 +60,7 @@ struct Body2D {
     float pendingAngularImpulse = 0.0f;
     bool massDirty = true;
     uint64_t serial = 0;
+    int strips = 0;  // line-strip fixtures on the body: moving it moves strip ends
 };
 
 // The fixtures of one collider.
@@ -156,9 +158,22 @@ class World2D final : public EngineSystem, private b2ContactListener {
 
     void NoteMoves();
     void TeleportFromTransform(Body2D& b);
-    void WriteTransform(Body2D& b, const b2Vec2& pos, float angle);
+    // The world frame of the parent that a pass of pose writes met last, kept while no write
+    // moves that parent or one of its ancestors.
+    struct ParentFrame {
+        const Transform* parent = nullptr;
+        Matrix4x4 toWorld;
+        Matrix4x4 toLocal;
+        Quaternion inverseRotation;
+        const ParentFrame& For(const Transform& p);
+        void Wrote(const Transform& t);
+    };
+    // Writes the body's pose to its object (the parent's frame from frame, when given).
+    void WriteTransform(Body2D& b, const b2Vec2& pos, float angle, ParentFrame* frame = nullptr);
     void CaptureAll();
-    std::vector<Body2D*> BodiesByDepth() const;
+    // Bodies with parents before children, creation order among equals; valid until the next
+    // call.
+    const std::vector<Body2D*>& BodiesByDepth();
 
     void ResolveAttachments();
     void DetachShape(Shape2D& s, Detach mode);
@@ -171,16 +186,17 @@ class World2D final : public EngineSystem, private b2ContactListener {
     void DestroyJoint(JointRec2D& j);
     void UpdateSpring(JointRec2D& j);
 
-    // A world that everything has left starts over as a new one before the next body, collider
-    // or joint joins: Box2D's broad-phase hands out freed proxies in another order than a fresh
-    // one, which changes the order contacts are solved in, so a scene built after another (a
-    // level entered from the menu, a retry) would not simulate as the same scene built first.
-    void StartOverIfEmpty();
+    // A world left without bodies, colliders and joints starts afresh when the next one comes:
+    // Box2D numbers its proxies and orders its contacts by its history, so what a scene does
+    // then depends on that scene alone (a level plays the same whatever ran before it).
+    void RenewIfEmpty();
+    void MakeWorld(const b2Vec2& gravity);
 
     std::unique_ptr<b2World> world_;
     b2Body* ground_ = nullptr;  // joints without a connected body tie to it
-    bool used_ = false;         // something joined since the world was made
     std::vector<std::unique_ptr<Body2D>> bodies_;
+    std::vector<std::pair<int, Body2D*>> depthOrder_;  // BodiesByDepth's working lists
+    std::vector<Body2D*> byDepth_;
     std::vector<std::unique_ptr<Shape2D>> shapes_;  // creation order; null where one left
     size_t shapeHoles_ = 0;
     std::vector<std::unique_ptr<JointRec2D>> joints_;
