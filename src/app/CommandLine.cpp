@@ -116,8 +116,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 o.car = static_cast<int>(v);
             }
         } else if (a == "--prefs") {
-            if (const auto* s = need(i, a))
+            // An empty name would quietly fall back to the player's own store.
+            if (const auto* s = need(i, a)) {
+                if (s->empty() || s->size() > 4096)
+                    p.error = "--prefs needs a file name (at most 4096 characters)";
                 o.prefsPath = *s;
+            }
         } else if (a == "--scene") {
             if (const auto* s = need(i, a))
                 o.scene = *s;
@@ -128,8 +132,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--replay") {
             needName(i, a, "file name", o.replay);
         } else if (a == "--screenshot") {
-            if (const auto* s = need(i, a))
+            if (const auto* s = need(i, a)) {
+                if (s->empty() || s->size() > 4096)
+                    p.error = "--screenshot needs a file name (at most 4096 characters)";
                 o.screenshot = *s;
+            }
         } else if (a == "--size") {
             if (const auto* s = need(i, a)) {
                 auto x = s->find('x');

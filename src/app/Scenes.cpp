@@ -28,6 +28,8 @@ void RegisterScenes(Engine& engine, const CommandLine& options) {
     LevelSceneSettings levels;
     levels.autopilot = options.autopilot;
     levels.car = options.car;
+    // A script may go on past the end panel (retry, back to the menu).
+    levels.headlessStopsAtEndPanel = options.script.empty();
     if (!options.levelDir.empty()) {
         levels.levelDir = options.levelDir;
         levels.levelDirLevel = LevelNumberOfScene(options.scene);

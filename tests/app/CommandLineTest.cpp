@@ -34,18 +34,27 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
         const char* mentions;
     };
     for (const Case& c :
-         {Case{{"--frames"}, "--frames"}, Case{{"--frames", "-3"}, "--frames"},
-          Case{{"--frames", "12x"}, "--frames"}, Case{{"--seed", "99999999999"}, "--seed"},
+         {Case{{"--frames"}, "--frames"},
+          Case{{"--frames", "-3"}, "--frames"},
+          Case{{"--frames", "12x"}, "--frames"},
+          Case{{"--seed", "99999999999"}, "--seed"},
           Case{{"--car", "100"}, "--car needs a car number 0 to 99"},
           Case{{"--car", "-1"}, "--car needs a car number 0 to 99"},
-          Case{{"--size", "800"}, "--size"}, Case{{"--fly"}, "--fly"},
-          Case{{"--level-dir"}, "--level-dir"}, Case{{"--level-dir", ""}, "--level-dir"},
+          Case{{"--size", "800"}, "--size"},
+          Case{{"--fly"}, "--fly"},
+          Case{{"--level-dir"}, "--level-dir"},
+          Case{{"--level-dir", ""}, "--level-dir"},
           Case{{"--level-dir", std::string(5000, 'a'), "--scene", "Level1"}, "--level-dir"},
           Case{{"--level-dir", "/tmp/l"}, "--level-dir"},
           Case{{"--level-dir", "/tmp/l", "--scene", "DriveDemo"}, "--level-dir"},
           Case{{"--level-dir", "/tmp/l", "--scene", "Level11"}, "--level-dir"},
-          Case{{"--script"}, "--script"}, Case{{"--script", ""}, "--script"},
-          Case{{"--script", std::string(5000, 's')}, "--script"}}) {
+          Case{{"--script"}, "--script"},
+          Case{{"--script", ""}, "--script"},
+          Case{{"--script", std::string(5000, 's')}, "--script"},
+          Case{{"--prefs", ""}, "--prefs needs a file name"},
+          Case{{"--prefs", std::string(5000, 'p')}, "--prefs"},
+          Case{{"--screenshot", ""}, "--screenshot needs a file name"},
+          Case{{"--screenshot", std::string(5000, 'p')}, "--screenshot"}}) {
         auto p = ParseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
     }

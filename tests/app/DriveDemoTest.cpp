@@ -127,6 +127,27 @@ TEST(DriveDemoTest, APlayersRunStartsOverAfterACrashOrOnR) {
     PlayerPrefs::SetStore(nullptr);
 }
 
+// The sandbox keeps the driving buttons but not the level's distance bar and pause button.
+TEST(DriveDemoTest, TheSandboxShowsTheDrivingButtonsWithoutLevelWidgets) {
+    Application::SetHeadless(true);
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    {
+        Engine engine;
+        engine.GetOrAddSystem<RenderSystem>();
+        engine.GetOrAddSystem<InputSystem>();
+        engine.RegisterScene("DriveDemo", -1, [](Scene& s) { BuildDriveDemo(s, {}); });
+        engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
+        engine.LoadSceneNow("DriveDemo");
+        for (int i = 0; i < 30; ++i)
+            engine.Frame(1.0f / 60.0f);
+        EXPECT_NE(GameObject::Find("GasButton"), nullptr);
+        EXPECT_NE(GameObject::Find("BrakeButton"), nullptr);
+        EXPECT_EQ(GameObject::Find(kDistanceDisplay), nullptr);
+        EXPECT_EQ(GameObject::Find(kPauseButton), nullptr);
+    }
+    PlayerPrefs::SetStore(nullptr);
+}
+
 }  // namespace
 }  // namespace gpr
 

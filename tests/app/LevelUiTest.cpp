@@ -6,6 +6,7 @@
 #include "level/LevelViews.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
@@ -111,11 +112,34 @@ TEST_F(LevelUiTest, ButtonsInvokeTheirActions) {
     Frames(80);
     EXPECT_TRUE(Shown(kEndView));
     EXPECT_FALSE(ui()->PauseBtn->activeSelf());
+    // A crash has no time to show, yet its row is not left blank.
+    EXPECT_EQ(ui()->FinishedTime->text, "-");
     int before = builds;
     Tap("RetryButton", ui()->CrashedBtn.get());
     Frames(3);
     EXPECT_GT(builds, before);
     EXPECT_FALSE(gm()->isDead);
+}
+
+// The settings panel opens over the pause panel and hides it whole: nothing of the pause
+// panel (its title, its buttons) shows through or around it.
+TEST_F(LevelUiTest, TheSettingsPanelCoversThePausePanel) {
+    Enter({});
+    Frames(30);
+    Tap(kPauseButton);
+    Frames(20);
+    Tap("SettingsButton");
+    Frames(1);
+    GameObject* pausePanel = GameObject::Find("PausePanel");
+    ASSERT_NE(pausePanel, nullptr);
+    ASSERT_TRUE(pause()->SettingMen->activeInHierarchy());
+    const Rect under = pausePanel->GetComponent<RectTransform>()->screenRect();
+    const Rect over = pause()->SettingMen->GetComponent<RectTransform>()->screenRect();
+    EXPECT_LE(over.x, under.x);
+    EXPECT_LE(over.y, under.y);
+    EXPECT_GE(over.x + over.width, under.x + under.width);
+    EXPECT_GE(over.y + over.height, under.y + under.height);
+    EXPECT_EQ(pause()->SettingMen->GetComponent<Image>()->color.a, 1.0f);
 }
 
 TEST_F(LevelUiTest, FinishPanelGoesOnToTheNextLevel) {

@@ -73,6 +73,19 @@ TEST_F(MenuSceneTest, TheMenuIsTheFirstSceneAtBuildIndexZeroAndTheSandboxStaysRe
     EXPECT_NE(GameObject::Find("MenuMusic(Clone)"), nullptr);
 }
 
+// The panels that open over the car menu hide what lies under them: nothing of the car's
+// name, the page dots or the truck shows through their text.
+TEST_F(MenuSceneTest, PanelsOverTheCarMenuAreOpaque) {
+    OpenMenu();
+    for (const char* name : {"SettingsPanel", "LevelPanel", "CarShopPanel", "CarCarouselPanel",
+                             "LevelShopPanel", "LevelCarouselPanel"}) {
+        GameObject* panel = FindAny(name);
+        ASSERT_NE(panel, nullptr) << name;
+        ASSERT_NE(panel->GetComponent<Image>(), nullptr) << name;
+        EXPECT_EQ(panel->GetComponent<Image>()->color.a, 1.0f) << name;
+    }
+}
+
 TEST_F(MenuSceneTest, AFreshStoreGetsTheFirstRunAndLevelDefaultsOnce) {
     OpenMenu();
     EXPECT_EQ(save::keys::FirstRun.Get(), "True");

@@ -167,6 +167,34 @@ TEST_F(ScriptDriverTest, RuntimeFailuresNameTheLine) {
     }
 }
 
+struct GameRun {
+    int status = -1;  // exit status, -1 when the game did not exit by itself
+    std::string output;
+};
+
+// Runs the game binary with these arguments (already quoted).
+GameRun RunGame(const std::string& args) {
+    const std::string command =
+        std::string("ALSOFT_DRIVERS=null '") + GPR_GAME_BINARY + "' " + args + " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+// Runs the game binary headless on its own store in dir with the script file.
+GameRun RunGameWithScript(const fs::path& dir, const fs::path& script, const std::string& args) {
+    return RunGame("--headless " + args + " --prefs '" + (dir / "prefs.sqlite").string() +
+                   "' --script '" + script.string() + "'");
+}
+
 // The binary with a bad script: one message naming the line, exit status 2.
 TEST(ScriptBinaryTest, ABadScriptStopsTheGameWithStatusTwo) {
     const fs::path dir = fs::temp_directory_path() / ("gpr-script-" + std::to_string(getpid()));
@@ -182,21 +210,48 @@ TEST(ScriptBinaryTest, ABadScriptStopsTheGameWithStatusTwo) {
         fs::remove(script);
         if (!c.script.empty())
             std::ofstream(script) << c.script;
-        const std::string command = std::string("ALSOFT_DRIVERS=null '") + GPR_GAME_BINARY +
-                                    "' --headless --frames 900 --prefs '" +
-                                    (dir / "prefs.sqlite").string() + "' --script '" +
-                                    script.string() + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string out;
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        const int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status)) << out;
-        EXPECT_EQ(WEXITSTATUS(status), 2) << out;
-        EXPECT_NE(out.find(script.string() + c.message), std::string::npos) << out;
+        const GameRun run = RunGameWithScript(dir, script, "--frames 900");
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(script.string() + c.message), std::string::npos) << run.output;
     }
+    fs::remove_all(dir);
+}
+
+// A headless scripted run goes on past the end panel: the script retries from it and the
+// report is the fresh run's, not the given-up one's.
+TEST(ScriptBinaryTest, AHeadlessScriptGoesOnPastTheEndPanel) {
+    const fs::path dir = fs::temp_directory_path() / ("gpr-script-end-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "retry.script";
+    std::ofstream(script) << "click PlayButton\nwait 0.5\nclick Level1Button\nwait 1\n"
+                             "click PauseButton\nwait 0.5\nclick GiveUpButton\nwait 1\n"
+                             "click RetryButton\nwait 1\n";
+    const GameRun run = RunGameWithScript(dir, script, "--report");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\"outcome\": \"running\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"scene\": \"Level1\""), std::string::npos) << run.output;
+    fs::remove_all(dir);
+}
+
+// A run entered from the menu (another scene's bodies came and went before it) replays
+// exactly: the best run it kept plays again to the same truck.
+TEST(ScriptBinaryTest, ARunEnteredFromTheMenuReplaysExactly) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("gpr-script-replay-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "run.script";
+    std::ofstream(script) << "click PlayButton\nwait 0.5\nclick Level1Button\nwait 1\n"
+                             "press GasButton\nwait 3\nrelease GasButton\n"
+                             "click PauseButton\nwait 0.5\nclick GiveUpButton\nwait 1\n";
+    const GameRun played = RunGameWithScript(dir, script, "--report");
+    ASSERT_EQ(played.status, 0) << played.output;
+    const fs::path best = dir / "best-runs" / "level1.run";
+    ASSERT_TRUE(fs::exists(best)) << played.output;
+    const GameRun replayed = RunGame("--replay '" + best.string() + "' --prefs '" +
+                                     (dir / "prefs.sqlite").string() + "'");
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("\"outcome\": \"crashed\""), std::string::npos)
+        << replayed.output;
     fs::remove_all(dir);
 }
 

@@ -319,7 +319,7 @@ void BuildLevel(Scene& scene, const LevelSpec& level, const std::vector<Template
     r->display = ui.uiController;
     r->level = level.LevelCompleted;
     // A headless run ends with its end panel; in a window the panel stays for the player.
-    r->stopAtEnd = Application::isHeadless();
+    r->stopAtEnd = Application::isHeadless() && settings.headlessStopsAtEndPanel;
     if (settings.autopilot)
         GameObject::Create("Autopilot")->AddComponent<LevelAutopilot>();
 }

@@ -21,6 +21,8 @@ inline constexpr int kLevelCount = 10;
 
 struct LevelSceneSettings {
     bool autopilot = false;  // the level drives itself (LevelAutopilot)
+    // A headless run ends once the end panel shows; a scripted run goes on with its script.
+    bool headlessStopsAtEndPanel = true;
     std::optional<int> car;  // drive this car for the run without storing it
     // Read this level (1 … kLevelCount) from levelDir instead of its own folder.
     int levelDirLevel = 0;

@@ -201,7 +201,8 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     ui->DistanceScoreEnd = ScoreRow(ep, "DistanceScore", "DISTANCE", -115);
     ui->TimeBonusEnd = ScoreRow(ep, "TimeBonus", "TIME BONUS", -155);
     ui->FinishedTime = ScoreRow(ep, "FinishedTime", "TIME", -195);
-    ui->FinishedTime->text = "";
+    // Only a finish has a time to show; a crash leaves the dash rather than a bare label.
+    ui->FinishedTime->text = "-";
     ui->BackflipPoint = ScoreRow(ep, "BackflipPoint", "BACKFLIPS", -235);
     ui->FrontflipPoint = ScoreRow(ep, "FrontflipPoint", "FRONTFLIPS", -275);
     ui->StuntBonusEnd = ScoreRow(ep, "StuntBonus", "STUNTS", -315);
@@ -241,8 +242,10 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     ActionButton(pp, "SettingsButton", "SETTINGS", {0, -190}, {300, 64}, RunAction::SettingMenu,
                  UiIcon::Settings, Color{0.45f, 0.45f, 0.55f, 1});
 
-    Image* settingsPanel =
-        Panel(*pauseView, "SettingMen", {0.5f, 0.5f}, {0, 0}, {480, 500}, kPanelColor);
+    // Opaque and as large as the pause panel it opens over, so no title or button of that
+    // panel shows through.
+    Image* settingsPanel = Panel(*pauseView, "SettingMen", {0.5f, 0.5f}, {0, 0}, {480, 520},
+                                 Color{kPanelColor.r, kPanelColor.g, kPanelColor.b, 1.0f});
     GameObject& sp = settingsPanel->gameObject();
     Label(sp, "SettingsTitle", "SETTINGS", {0.5f, 1}, {0, -50}, {400, 60}, 40,
           TextAnchor::MiddleCenter, kAccent);

@@ -42,7 +42,8 @@ namespace gpr {
 
 namespace {
 
-const Color kPanelColor{0.12f, 0.14f, 0.2f, 0.94f};
+// Opaque: the menu behind a panel (the car's name, the truck) must not show through its text.
+const Color kPanelColor{0.12f, 0.14f, 0.2f, 1.0f};
 const Color kBackdropColor{0, 0, 0, 0.55f};
 const Color kAccent{1.0f, 0.8f, 0.2f, 1.0f};
 const Color kButtonColor{0.25f, 0.55f, 0.95f, 1.0f};

@@ -51,6 +51,7 @@ class DriveReport : public Component {
     void Update() override {
         if (!car_)
             car_ = FindObjectOfType<CarController>();
+        HideLevelOnlyWidgets();
         if (autopilot) {
             if (car_)
                 car_->Acceleration();
@@ -86,6 +87,25 @@ class DriveReport : public Component {
     }
 
   private:
+    // Endless ground has no length to show progress along and nothing to pause: the distance
+    // bar (full after one unit) and the pause button go once the on-screen controls are found.
+    void HideLevelOnlyWidgets() {
+        if (widgetsHidden_)
+            return;
+        if (!display_)
+            display_ = FindObjectOfType<UiController>();
+        UiController* ui = display_.get();
+        if (ui == nullptr || !ui->started())
+            return;
+        for (const Ref<GameObject>& widget : {ui->Distance, ui->PauseBtn}) {
+            if (widget)
+                widget->SetActive(false);
+        }
+        widgetsHidden_ = true;
+    }
+
+    Ref<UiController> display_;
+    bool widgetsHidden_ = false;
     // The values last written to the run report.
     struct Written {
         float truckX;
