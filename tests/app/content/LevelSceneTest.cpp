@@ -17,6 +17,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -272,6 +273,42 @@ TEST(LevelSceneNames, LevelNumbersAndSceneNamesMatch) {
     }
     for (const char* other : {"Level0", "Level11", "level1", "Level", "Level01", "DriveDemo", ""})
         EXPECT_EQ(LevelNumberOfScene(other), 0) << other;
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+// On an upright phone screen the level's camera still shows the road ahead of the truck that a
+// 4:3 screen shows (before, a 405x720 view showed about two truck lengths in all).
+TEST(LevelSceneCamera, AnUprightScreenKeepsTheRoadAhead) {
+    Application::SetHeadless(true);
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    float ahead[2] = {0, 0};
+    int i = 0;
+    for (int width : {960, 405}) {
+        Engine engine;
+        engine.GetOrAddSystem<InputSystem>();
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(width, 720);
+        engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
+        ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+        engine.LoadSceneNow(LevelSceneName(1));
+        for (int f = 0; f < 120; ++f)
+            engine.Frame(1.0f / 60.0f);
+        Camera* camera = Camera::main();
+        auto* car = engine.FindObjectOfType<CarController>();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(car, nullptr);
+        const float depth = -camera->transform().position().z;
+        ahead[i++] =
+            camera->ViewportToWorldPoint({1, 0.5f, depth}).x - car->transform().position().x;
+    }
+    PlayerPrefs::SetStore(nullptr);
+    EXPECT_GT(ahead[0], 6.0f);
+    EXPECT_GE(ahead[1], ahead[0] * 0.95f)
+        << "portrait road ahead " << ahead[1] << " vs 4:3 " << ahead[0];
 }
 
 }  // namespace
