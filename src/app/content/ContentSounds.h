@@ -3,8 +3,13 @@
 
 #include <string>
 
+#include <memory>
+
 #include "platform/app/Log.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/ObjectTemplate.h"
 
 namespace gpr {
 
@@ -17,6 +22,23 @@ inline AudioClipRef LoadContentSound(const std::string& relativePath) {
         return nullptr;
     }
     return clip.value();
+}
+
+// A music player template: the clip looping from the start, silent until the scene's settings
+// component applies "MusicVolume" (every frame).
+inline std::shared_ptr<ObjectTemplate> MusicTemplate(const std::string& name,
+                                                     const std::string& relativePath) {
+    AudioClipRef music = LoadContentSound(relativePath);
+    auto t = std::make_shared<ObjectTemplate>();
+    t->name = name;
+    t->build = [music](GameObject& root) {
+        auto* source = root.AddComponent<AudioSource>();
+        source->clip = music;
+        source->loop = true;
+        source->playOnAwake = true;
+        source->volume = 0.0f;
+    };
+    return t;
 }
 
 }  // namespace gpr

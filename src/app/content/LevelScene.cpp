@@ -193,17 +193,7 @@ std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
 
 // The level's music player; the level's settings loader creates it and keeps it across loads.
 std::shared_ptr<ObjectTemplate> LevelMusicTemplate() {
-    AudioClipRef music = LoadContentSound("sounds/level_music.wav");
-    auto t = std::make_shared<ObjectTemplate>();
-    t->name = "LevelMusic";
-    t->build = [music](GameObject& root) {
-        auto* source = root.AddComponent<AudioSource>();
-        source->clip = music;
-        source->loop = true;
-        source->playOnAwake = true;
-        source->volume = 0.0f;  // the loader applies "MusicVolume" every frame
-    };
-    return t;
+    return MusicTemplate("LevelMusic", "sounds/level_music.wav");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/content/MenuScene.h"
+#include "app/content/ContentSounds.h"
 
 #include <functional>
 #include <optional>
@@ -53,15 +54,6 @@ const Color kGrey{0.45f, 0.45f, 0.55f, 1.0f};
 
 constexpr float kTruckSpawnY = 1.6f;  // above the menu ground, dropped onto it
 constexpr float kRowSpacing = 230.0f;
-
-AudioClipRef Sound(const char* relativePath) {
-    auto clip = AudioClip::LoadFromData(relativePath);
-    if (!clip) {
-        Log::Warning(clip.error());
-        return nullptr;
-    }
-    return clip.value();
-}
 
 std::optional<UiIcon> IconNamed(const std::string& name) {
     static const std::vector<std::pair<const char*, UiIcon>> icons = {
@@ -245,18 +237,9 @@ class HiddenAfterStart : public Component {
     }
 };
 
+// MenuTools keeps its instance, "MenuMusic(Clone)", across menu entries.
 std::shared_ptr<ObjectTemplate> MenuMusicTemplate() {
-    AudioClipRef music = Sound("sounds/menu_music.wav");
-    auto t = std::make_shared<ObjectTemplate>();
-    t->name = "MenuMusic";
-    t->build = [music](GameObject& root) {
-        auto* source = root.AddComponent<AudioSource>();
-        source->clip = music;
-        source->loop = true;
-        source->playOnAwake = true;
-        source->volume = 0.0f;  // MenuTools applies "MusicVolume" every frame
-    };
-    return t;
+    return MusicTemplate("MenuMusic", "sounds/menu_music.wav");
 }
 
 struct MenuParts {
@@ -619,8 +602,8 @@ ItemSelect* BuildCarousel(GameObject& overlay, const std::string& prefix, ItemTy
     auto* audio = overlay.AddComponent<AudioSource>();
     audio->playOnAwake = false;
     carousel->audioSource = audio;
-    carousel->okClip = Sound("sounds/click_ok.wav");
-    carousel->errorClip = Sound("sounds/click_error.wav");
+    carousel->okClip = LoadContentSound("sounds/click_ok.wav");
+    carousel->errorClip = LoadContentSound("sounds/click_error.wav");
     carousel->lockIcon = &Icon(overlay, prefix + "LockIcon", UiSprites::Icon(UiIcon::Lock, 96),
                                {0.5f, 0.5f}, {80, 110}, {60, 60})
                               ->gameObject();
