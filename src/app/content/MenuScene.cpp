@@ -242,6 +242,19 @@ std::shared_ptr<ObjectTemplate> MenuMusicTemplate() {
     return MusicTemplate("MenuMusic", "sounds/menu_music.wav");
 }
 
+// A menu button that shows one of the shop panels or carousels (MenuTools.SetTrue).
+void PanelButton(GameObject& view, const char* name, const char* label, Vector2 anchor,
+                 Vector2 position, Vector2 size, Ref<MenuTools> tools, Ref<GameObject> panel,
+                 UiIcon icon) {
+    MakeButton(
+        view, name, label, anchor, position, size,
+        [tools, panel] {
+            if (tools)
+                tools->SetTrue(panel.get());
+        },
+        icon);
+}
+
 struct MenuParts {
     Ref<UIScript> ui;
     Ref<MenuTools> tools;
@@ -344,20 +357,10 @@ void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
         UiIcon::Play, kGreen, 34);
     Ref<GameObject> shop(carShop);
     Ref<GameObject> carousel(carCarousel);
-    MakeButton(
-        *view, "CarShopButton", "CAR SHOP", {0, 0}, {150, 70}, {240, 64},
-        [tools, shop] {
-            if (tools)
-                tools->SetTrue(shop.get());
-        },
-        UiIcon::Coin);
-    MakeButton(
-        *view, "CarCarouselButton", "GARAGE", {0, 0}, {150, 145}, {240, 64},
-        [tools, carousel] {
-            if (tools)
-                tools->SetTrue(carousel.get());
-        },
-        UiIcon::Star);
+    PanelButton(*view, "CarShopButton", "CAR SHOP", {0, 0}, {150, 70}, {240, 64}, tools, shop,
+                UiIcon::Coin);
+    PanelButton(*view, "CarCarouselButton", "GARAGE", {0, 0}, {150, 145}, {240, 64}, tools,
+                carousel, UiIcon::Star);
     GamesMenuLayout games;
     games.position = {-245, 60};
     games.buttonSize = {220, 60};
@@ -415,20 +418,10 @@ void BuildLevelMenu(MenuParts& parts, GameObject& canvas, GameObject* levelShop,
         UiIcon::ArrowLeft, kGrey);
     Ref<GameObject> shop(levelShop);
     Ref<GameObject> carousel(levelCarousel);
-    MakeButton(
-        *view, "LevelShopButton", "LEVEL SHOP", {0.5f, 0}, {160, 70}, {260, 70},
-        [tools, shop] {
-            if (tools)
-                tools->SetTrue(shop.get());
-        },
-        UiIcon::Coin);
-    MakeButton(
-        *view, "LevelCarouselButton", "STAGES", {0.5f, 0}, {460, 70}, {240, 70},
-        [tools, carousel] {
-            if (tools)
-                tools->SetTrue(carousel.get());
-        },
-        UiIcon::Star);
+    PanelButton(*view, "LevelShopButton", "LEVEL SHOP", {0.5f, 0}, {160, 70}, {260, 70}, tools,
+                shop, UiIcon::Coin);
+    PanelButton(*view, "LevelCarouselButton", "STAGES", {0.5f, 0}, {460, 70}, {240, 70}, tools,
+                carousel, UiIcon::Star);
 }
 
 void BuildSettings(MenuParts& parts, GameObject& canvas) {
