@@ -285,6 +285,8 @@ void BuildLevel(Scene& scene, const LevelSpec& level, const std::vector<Template
     cameraObject->tag = "MainCamera";
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 50.0f;
+    // Upright phones see as much road across as a 4:3 screen does, as in the sandbox.
+    camera->minAspect = 4.0f / 3.0f;
     SetSky(*cameraObject->AddComponent<SkyBackdrop>(), level.LevelCompleted);
     cameraObject->transform().SetPosition(
         {level.startX, ground.HeightAt(level.startX) + 3.0f, -15.0f});

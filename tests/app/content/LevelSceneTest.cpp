@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -15,8 +16,10 @@
 #include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/input/InputSystem.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -180,6 +183,27 @@ TEST_F(LevelSceneTest, EnteringALevelOnAFreshStoreLeavesOneSetOfControls) {
             pauseButtons += go->name == kPauseButton ? 1 : 0;
         EXPECT_EQ(pauseButtons, 1);
     }
+}
+
+// An upright phone sees as much road across as a 4:3 screen: the view is widened, not the
+// truck blown up until it fills the screen.
+TEST_F(LevelSceneTest, AnUprightScreenSeesAsMuchRoadAcrossAsAFourByThreeOne) {
+    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    auto across = [this](int w, int h) {
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(w, h);
+        engine.LoadScene(LevelSceneName(1));
+        Frames(3);
+        Camera* camera = Camera::main();
+        EXPECT_NE(camera, nullptr);
+        if (camera == nullptr)
+            return 0.0f;
+        // Half the view's width at unit distance.
+        return std::tan(camera->effectiveFieldOfView() * 0.5f * Mathf::Deg2Rad) * camera->aspect();
+    };
+    const float fourByThree = across(1024, 768);
+    const float upright = across(720, 1280);
+    EXPECT_GE(upright, fourByThree * 0.999f);
+    engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
 }
 
 TEST_F(LevelSceneTest, ABrokenLevelIsLeftOutOnceAndTheOthersPlay) {
