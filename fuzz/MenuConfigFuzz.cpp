@@ -1,8 +1,8 @@
-// The menu's configuration file, read for the games service's identifiers and for the menu's
-// web pages: any file yields identifiers that are empty or usable (printable, bounded, no two
-// alike), the local service's catalogue made from them, and page addresses that are empty or
-// https addresses of plain URL characters.
-#include <string_view>
+// The menu's configuration file, read by both its readers (the menu's pages and the games
+// service's identifiers). Whatever it holds, every problem is reported naming the file, every
+// setting that is left unset has a report saying why, and every setting kept passes its check.
+#include <set>
+#include <string>
 
 #include "FuzzInput.h"
 #include "menu/MenuConfig.h"
@@ -11,18 +11,30 @@
 
 namespace {
 
-void CheckUrl(const std::string& url) {
-    if (url.empty())
-        return;
-    if (url.rfind("https://", 0) != 0)
-        gpr::fuzz::Broken("a page address that is not https", url);
-    for (char c : url) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') ||
-                           std::string_view("-._~:/?=&%").find(c) != std::string_view::npos;
-        if (!plain)
-            gpr::fuzz::Broken("a page address with a character outside URLs", url);
+// Every message is an error naming the file; returns how many mention field.
+int Reports(const gpr::LogCapture& log, const std::string& path, const std::string& field) {
+    int n = 0;
+    for (const auto& e : log.entries()) {
+        if (e.message.rfind(path + ":", 0) != 0)
+            gpr::fuzz::Broken("a report that does not start with the file", e.message);
+        if (e.level != gpr::LogLevel::Error)
+            gpr::fuzz::Broken("a report that is not an error", e.message);
+        if (e.message.find(field) != std::string::npos)
+            ++n;
     }
+    return n;
+}
+
+// An unset setting: a report names it, or one says the whole file or object was unusable.
+void CheckUnset(const gpr::LogCapture& log, const std::string& path, const std::string& object,
+                const std::string& field) {
+    if (Reports(log, path, ": " + object + "." + field + ":") > 0)
+        return;
+    // Reports about one field start "FILE: OBJECT.FIELD:"; any other is about the whole.
+    for (const auto& e : log.entries())
+        if (e.message.rfind(path + ": " + object + ".", 0) != 0)
+            return;
+    gpr::fuzz::Broken("a setting left unset without a report", object + "." + field);
 }
 
 }  // namespace
@@ -30,34 +42,63 @@ void CheckUrl(const std::string& url) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gpr;
     const std::string path = fuzz::WriteInput("config.json", data, size);
-    // Every message names the file it is about.
-    Log::SetSink([&path](LogLevel, std::string_view message) {
-        if (message.substr(0, path.size()) != path)
-            fuzz::Broken("a message that does not name the file", std::string(message));
-    });
-    GamesIdentifiers ids = ReadGamesIdentifiers(path);
-    MenuConfig menu = ReadMenuConfig(path);
-    Log::SetSink(nullptr);
-    CheckUrl(PrivacyPolicyUrl(menu));
-    CheckUrl(StorePageUrl(menu, menu.packageName));
-    const std::string* all[] = {&ids.leaderboard_race_master, &ids.leaderboard_stunt_master,
-                                &ids.achievement_newbie,      &ids.achievement_rookie,
-                                &ids.achievement_beginner,    &ids.achievement_talented,
-                                &ids.achievement_expert};
-    for (const std::string* id : all) {
-        if (id->size() > kMaxGamesIdentifierLength)
-            fuzz::Broken("identifier too long", *id);
-        for (char c : *id) {
-            if (c < 0x21 || c > 0x7e)
-                fuzz::Broken("identifier not printable", *id);
+
+    {
+        LogCapture log;
+        const MenuConfig config = ReadMenuConfig(path);
+        Reports(log, path, "");
+        const struct {
+            const char* name;
+            const std::string& value;
+            const char* (*problem)(std::string_view);
+        } fields[] = {{"publisherHost", config.publisherHost, HostProblem},
+                      {"storeHost", config.storeHost, HostProblem},
+                      {"packageName", config.packageName, PackageNameProblem}};
+        for (const auto& f : fields) {
+            if (f.value.empty())
+                CheckUnset(log, path, "menu", f.name);
+            else if (const char* p = f.problem(f.value))
+                fuzz::Broken("a kept setting fails its check", std::string(f.name) + " " + p);
         }
-        for (const std::string* other : all) {
-            if (other != id && !id->empty() && *other == *id)
-                fuzz::Broken("two identifiers alike", *id);
+        if (!config.publisherHost.empty() &&
+            PrivacyPolicyUrl(config).rfind("https://" + config.publisherHost + "/", 0) != 0)
+            fuzz::Broken("a usable publisher host gives no privacy page", config.publisherHost);
+        if (!config.storeHost.empty() && !config.packageName.empty()) {
+            const std::string url = StorePageUrl(config, config.packageName);
+            if (url !=
+                "https://" + config.storeHost + "/store/apps/details?id=" + config.packageName)
+                fuzz::Broken("a usable store host and package give another store page", url);
         }
     }
-    LocalGamesCatalogue catalogue = MakeLocalGamesCatalogue(ids);
-    if (catalogue.boards.size() != 2 || catalogue.achievements.size() != 5)
-        fuzz::Broken("catalogue", "two boards and five achievements");
+
+    {
+        LogCapture log;
+        const GamesIdentifiers ids = ReadGamesIdentifiers(path);
+        Reports(log, path, "");
+        const struct {
+            const char* name;
+            const std::string& value;
+        } fields[] = {{"leaderboard_race_master", ids.leaderboard_race_master},
+                      {"leaderboard_stunt_master", ids.leaderboard_stunt_master},
+                      {"achievement_newbie", ids.achievement_newbie},
+                      {"achievement_rookie", ids.achievement_rookie},
+                      {"achievement_beginner", ids.achievement_beginner},
+                      {"achievement_talented", ids.achievement_talented},
+                      {"achievement_expert", ids.achievement_expert}};
+        std::set<std::string> seen;
+        for (const auto& f : fields) {
+            if (f.value.empty()) {
+                CheckUnset(log, path, "games", f.name);
+                continue;
+            }
+            if (f.value.size() > kMaxGamesIdentifierLength)
+                fuzz::Broken("a kept identifier over the length limit", f.name);
+            for (char c : f.value)
+                if (c < 0x21 || c > 0x7e)
+                    fuzz::Broken("a kept identifier with a space or unprintable byte", f.name);
+            if (!seen.insert(f.value).second)
+                fuzz::Broken("two settings kept with one identifier", f.name);
+        }
+    }
     return 0;
 }

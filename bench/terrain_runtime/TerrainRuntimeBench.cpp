@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Random.h"
@@ -36,6 +37,38 @@ void RegisterTemplates(Engine& engine) {
         t->name = name;
         engine.RegisterTemplate(t);
     }
+}
+
+// A spline through points (3 per curve and one more), every control point free.
+std::shared_ptr<SplineData> FreeSpline(std::shared_ptr<std::vector<Vector3>> points) {
+    auto spline = std::make_shared<SplineData>();
+    const size_t curves = (points->size() - 1) / 3;
+    spline->controlPoints = std::move(points);
+    spline->controlPointModes =
+        std::make_shared<std::vector<ControlPointMode>>(curves + 1, ControlPointMode::Free);
+    return spline;
+}
+
+// clones/2 clone records each of "Coin" and "Fuel", spread evenly over the 3 * curves units of
+// an authored terrain.
+std::shared_ptr<PrefabPoolData> EvenClones(int curves, int clones) {
+    auto pool = std::make_shared<PrefabPoolData>();
+    for (const char* name : {"Coin", "Fuel"}) {
+        PrefabData record;
+        record.prefabToClone = AssetRef(name);
+        for (int i = 0; i < clones / 2; ++i) {
+            CloneData c;
+            c.position = {static_cast<float>(3 * curves) * static_cast<float>(i) /
+                              static_cast<float>(clones / 2),
+                          0.0f, 0.5f};
+            c.rotation = Quaternion::identity();
+            c.scale = Vector3::one();
+            c.offset = 0.8f;
+            record.clonesData.push_back(c);
+        }
+        pool->prefabsData.push_back(record);
+    }
+    return pool;
 }
 
 std::shared_ptr<PrefabRule> Rule(float minGap, float maxGap, int minSize, int maxSize) {
@@ -125,31 +158,13 @@ void BM_EditableLoad(benchmark::State& state) {
     GameObject* go = GameObject::Create("Editable");
     auto* gen = go->AddComponent<EditableTerrainGenerator>();
     gen->terrainData = FullTerrain();
-    gen->splineData = std::make_shared<SplineData>();
     auto points = std::make_shared<std::vector<Vector3>>();
     for (int i = 0; i <= 3 * curves; ++i) {
         float x = static_cast<float>(i);
         points->push_back({x, (i % 3 == 0) ? std::sin(x * 0.1f) * 3.0f : std::cos(x) * 2.0f});
     }
-    gen->splineData->controlPoints = points;
-    gen->splineData->controlPointModes = std::make_shared<std::vector<ControlPointMode>>(
-        static_cast<size_t>(curves + 1), ControlPointMode::Free);
-    gen->prefabPoolData = std::make_shared<PrefabPoolData>();
-    for (const char* name : {"Coin", "Fuel"}) {
-        PrefabData record;
-        record.prefabToClone = AssetRef(name);
-        for (int i = 0; i < clones / 2; ++i) {
-            CloneData c;
-            c.position = {static_cast<float>(3 * curves) * static_cast<float>(i) /
-                              static_cast<float>(clones / 2),
-                          0.0f, 0.5f};
-            c.rotation = Quaternion::identity();
-            c.scale = Vector3::one();
-            c.offset = 0.8f;
-            record.clonesData.push_back(c);
-        }
-        gen->prefabPoolData->prefabsData.push_back(record);
-    }
+    gen->splineData = FreeSpline(points);
+    gen->prefabPoolData = EvenClones(curves, clones);
     for (auto _ : state)
         gen->Load();
     state.counters["chunks"] = static_cast<double>(gen->GetChunksCount());
@@ -169,29 +184,11 @@ void BM_EditableDeleteFirstChunk(benchmark::State& state) {
     GameObject* go = GameObject::Create("Editable");
     auto* gen = go->AddComponent<EditableTerrainGenerator>();
     gen->terrainData = FullTerrain();
-    gen->splineData = std::make_shared<SplineData>();
     auto points = std::make_shared<std::vector<Vector3>>();
     for (int i = 0; i <= 3 * curves; ++i)
         points->push_back({static_cast<float>(i), std::sin(static_cast<float>(i) * 0.3f)});
-    gen->splineData->controlPoints = points;
-    gen->splineData->controlPointModes = std::make_shared<std::vector<ControlPointMode>>(
-        static_cast<size_t>(curves + 1), ControlPointMode::Free);
-    gen->prefabPoolData = std::make_shared<PrefabPoolData>();
-    for (const char* name : {"Coin", "Fuel"}) {
-        PrefabData record;
-        record.prefabToClone = AssetRef(name);
-        for (int i = 0; i < clones / 2; ++i) {
-            CloneData c;
-            c.position = {static_cast<float>(3 * curves) * static_cast<float>(i) /
-                              static_cast<float>(clones / 2),
-                          0.0f, 0.5f};
-            c.rotation = Quaternion::identity();
-            c.scale = Vector3::one();
-            c.offset = 0.8f;
-            record.clonesData.push_back(c);
-        }
-        gen->prefabPoolData->prefabsData.push_back(record);
-    }
+    gen->splineData = FreeSpline(points);
+    gen->prefabPoolData = EvenClones(curves, clones);
     for (auto _ : state) {
         state.PauseTiming();
         gen->Load();

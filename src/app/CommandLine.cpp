@@ -76,6 +76,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         return &args[++i];
     };
+    // A file or folder name: not empty and of a bounded length.
+    auto needName = [&](size_t& i, const std::string& flag, const char* what, std::string& to) {
+        if (const auto* s = need(i, flag)) {
+            if (s->empty() || s->size() > 4096)
+                p.error = flag + " needs a " + what + " (at most 4096 characters)";
+            to = *s;
+        }
+    };
     for (size_t i = 0; i < args.size() && p.error.empty(); ++i) {
         const std::string& a = args[i];
         long v = 0;
@@ -118,23 +126,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (const auto* s = need(i, a))
                 o.scene = *s;
         } else if (a == "--level-dir") {
-            if (const auto* s = need(i, a)) {
-                if (s->empty() || s->size() > 4096)
-                    p.error = "--level-dir needs a folder name (at most 4096 characters)";
-                o.levelDir = *s;
-            }
+            needName(i, a, "folder name", o.levelDir);
         } else if (a == "--script") {
-            if (const auto* s = need(i, a)) {
-                if (s->empty() || s->size() > 4096)
-                    p.error = "--script needs a file name (at most 4096 characters)";
-                o.script = *s;
-            }
+            needName(i, a, "file name", o.script);
         } else if (a == "--replay") {
-            if (const auto* s = need(i, a)) {
-                if (s->empty() || s->size() > 4096)
-                    p.error = "--replay needs a file name (at most 4096 characters)";
-                o.replay = *s;
-            }
+            needName(i, a, "file name", o.replay);
         } else if (a == "--screenshot") {
             if (const auto* s = need(i, a)) {
                 if (s->empty() || s->size() > 4096)

@@ -3,6 +3,7 @@
 #include "level/GameManager.h"
 #include "level/LevelTriggers.h"
 #include "level/LevelViews.h"
+#include "level/SoundToggles.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -19,32 +20,11 @@ namespace gpr {
 void Pause::Start() {
     SF = FindObjectOfType<SmoothFollow2D>();
     gg = FindObjectOfType<GameManager>();
-    // Only the exact stored values decide; any other volume leaves the configured state.
-    float music = save::keys::MusicVolume.Get();
-    if (music == save::kSoundOff)
-        musicOn = false;
-    else if (music == save::kMusicOn)
-        musicOn = true;
-    float sfx = save::keys::SfxVolume.Get();
-    if (sfx == save::kSoundOff)
-        sfxOn = false;
-    else if (sfx == save::kSfxOn)
-        sfxOn = true;
+    sound_toggles::ReadStored(musicOn, sfxOn);
 }
 
 void Pause::Update() {
-    if (btnMusic) {
-        if (Image* image = btnMusic->image())
-            image->sprite = musicOn ? btnMusicOn : btnMusicOff;
-    }
-    if (MusicState)
-        MusicState->text = musicOn ? "On" : "Off";
-    if (btnSfx) {
-        if (Image* image = btnSfx->image())
-            image->sprite = sfxOn ? btnSfxOn : btnSfxOff;
-    }
-    if (SoundState)
-        SoundState->text = sfxOn ? "On" : "Off";
+    sound_toggles::Show(*this);
 }
 
 void Pause::Pausing() {
@@ -98,13 +78,11 @@ void Pause::NextLevel() {
 }
 
 void Pause::SetSfxOn() {
-    sfxOn = !sfxOn;
-    save::keys::SfxVolume.Set(sfxOn ? save::kSfxOn : save::kSoundOff);
+    sound_toggles::FlipSfx(sfxOn);
 }
 
 void Pause::SetMusicOn() {
-    musicOn = !musicOn;
-    save::keys::MusicVolume.Set(musicOn ? save::kMusicOn : save::kSoundOff);
+    sound_toggles::FlipMusic(musicOn);
 }
 
 }  // namespace gpr

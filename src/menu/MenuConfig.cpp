@@ -88,11 +88,15 @@ bool ReadItems(const std::string& path, const AssetJson& top, const char* kind, 
         std::string field = ElementPath(prices, k);
         if (!price.is_number_integer())
             return fail(field, "expected a whole number, found " + Found(price));
-        long long v = price.get<long long>();
-        if (v < 0 || v > kMaxShopPrice)
-            return fail(field, "must be 0 … " + std::to_string(kMaxShopPrice) + ", found " +
-                                   std::to_string(v));
-        items.prices.push_back(static_cast<int>(v));
+        // Read as unsigned when it is, so a number past the signed range is not taken as negative.
+        const bool inRange =
+            price.is_number_unsigned()
+                ? price.get<unsigned long long>() <= kMaxShopPrice
+                : price.get<long long>() >= 0 && price.get<long long>() <= kMaxShopPrice;
+        if (!inRange)
+            return fail(field,
+                        "must be 0 … " + std::to_string(kMaxShopPrice) + ", found " + price.dump());
+        items.prices.push_back(static_cast<int>(price.get<long long>()));
         const AssetJson& icon = (*i)[k];
         if (!icon.is_string() || icon.get<std::string>().empty() ||
             icon.get<std::string>().size() > 32)

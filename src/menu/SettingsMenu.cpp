@@ -1,49 +1,23 @@
 #include "menu/SettingsMenu.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
-#include "save/PrefKeys.h"
+#include "level/SoundToggles.h"
 
 namespace gpr {
 
 void SettingsMenu::Start() {
-    // Only the exact stored values decide; any other volume leaves the configured state.
-    const float music = save::keys::MusicVolume.Get();
-    if (music == save::kSoundOff)
-        musicOn = false;
-    else if (music == save::kMusicOn)
-        musicOn = true;
-    const float sfx = save::keys::SfxVolume.Get();
-    if (sfx == save::kSoundOff)
-        sfxOn = false;
-    else if (sfx == save::kSfxOn)
-        sfxOn = true;
+    sound_toggles::ReadStored(musicOn, sfxOn);
 }
 
 void SettingsMenu::Update() {
-    if (btnMusic) {
-        if (Image* image = btnMusic->image())
-            image->sprite = musicOn ? btnMusicOn : btnMusicOff;
-    }
-    if (MusicState)
-        MusicState->text = musicOn ? "On" : "Off";
-    if (btnSfx) {
-        if (Image* image = btnSfx->image())
-            image->sprite = sfxOn ? btnSfxOn : btnSfxOff;
-    }
-    if (SoundState)
-        SoundState->text = sfxOn ? "On" : "Off";
+    sound_toggles::Show(*this);
 }
 
 void SettingsMenu::SetSfxOn() {
-    sfxOn = !sfxOn;
-    save::keys::SfxVolume.Set(sfxOn ? save::kSfxOn : save::kSoundOff);
+    sound_toggles::FlipSfx(sfxOn);
 }
 
 void SettingsMenu::SetMusicOn() {
-    musicOn = !musicOn;
-    save::keys::MusicVolume.Set(musicOn ? save::kMusicOn : save::kSoundOff);
+    sound_toggles::FlipMusic(musicOn);
 }
 
 }  // namespace gpr

@@ -1,5 +1,7 @@
 #include "replay/ReplayRun.h"
 
+#include <filesystem>
+
 #include "app/content/ControllerUiScene.h"
 #include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
@@ -65,6 +67,13 @@ Result<RecordedRun> LoadRunForReplay(const std::string& path, const std::string&
     if (r.level < 1 || r.level > kLevelCount) {
         return Result<RecordedRun>::Fail(path + ": level " + std::to_string(r.level) +
                                          " is not one of this game's levels");
+    }
+    // A missing car file hashes as empty, which a file could name: the car must be there.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(data + "/cars/car" + std::to_string(r.car) + ".json",
+                                          ec)) {
+        return Result<RecordedRun>::Fail(path + ": car " + std::to_string(r.car) +
+                                         " is not one of this game's cars");
     }
     const RunAssets assets =
         HashRunAssets(data + "/levels/level" + std::to_string(r.level), data + "/cars", r.car);

@@ -214,7 +214,7 @@ Result<RecordedRun> ParseRun(const std::string& bytes, const std::string& name) 
     if (!std::isfinite(c.time) || c.time < 0.0 || c.time > 1e9 || !std::isfinite(c.unscaledTime) ||
         c.unscaledTime < 0.0 || c.unscaledTime > 1e9 || !std::isfinite(c.accumulator) ||
         c.accumulator < 0.0 || c.accumulator > 1.0 || !Finite(c.timeScale, 100.0f) ||
-        c.timeScale < 0.0f || c.frameCount < 0)
+        c.timeScale < 0.0f || c.frameCount < 0 || c.frameCount > kMaxRunStartFrame)
         return fail("clocks out of range");
     if (frames > kMaxRunFrames)
         return fail("frame count " + std::to_string(frames) + " over the limit");

@@ -28,6 +28,8 @@ inline constexpr float kMaxRunFrameSeconds = 10.0f;
 inline constexpr uint32_t kMaxGhostBodies = 16;
 inline constexpr uint32_t kMaxGhostSamples = 20u * 60u * 60u;  // an hour of 20 samples a second
 inline constexpr float kMaxRunCoordinate = 1.0e6f;             // world units
+// The frame clock at the start: far beyond any session, and an hour of frames on stays an int.
+inline constexpr int kMaxRunStartFrame = 1 << 30;
 inline constexpr uint64_t kMaxRunFileBytes = 64ull << 20;
 
 // One frame as the run took it.

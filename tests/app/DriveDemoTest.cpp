@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "app/content/ControllerUiScene.h"
+#include "DriveDemoStart.h"
 #include "app/demos/DriveDemo.h"
 #include "platform/app/Application.h"
 #include "platform/input/InputSystem.h"
@@ -36,9 +36,7 @@ DriveResult Drive(int car, uint32_t seed, int frames) {
     settings.autopilot = true;
     settings.car = car;
     settings.terrainSeed = seed;
-    engine.RegisterScene("DriveDemo", -1, [settings](Scene& s) { BuildDriveDemo(s, settings); });
-    engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
-    engine.LoadSceneNow("DriveDemo");
+    test::StartDriveDemo(engine, settings);
     DriveResult r;
     std::ostringstream trace;
     for (int i = 0; i < frames; ++i) {
@@ -105,9 +103,7 @@ TEST(DriveDemoTest, APlayersRunStartsOverAfterACrashOrOnR) {
     Engine engine;
     engine.GetOrAddSystem<RenderSystem>();
     engine.GetOrAddSystem<InputSystem>();
-    engine.RegisterScene("DriveDemo", -1, [](Scene& s) { BuildDriveDemo(s, {}); });
-    engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
-    engine.LoadSceneNow("DriveDemo");
+    test::StartDriveDemo(engine);
     for (int i = 0; i < 30; ++i)
         engine.Frame(1.0f / 60.0f);
     Ref<CarController> first = FindObjectOfType<CarController>();
@@ -180,10 +176,7 @@ ViewMargins MarginsOn(int width, int height, bool autopilot, int frames) {
         DriveDemoSettings settings;
         settings.autopilot = autopilot;
         settings.terrainSeed = 4;
-        engine.RegisterScene("DriveDemo", -1,
-                             [settings](Scene& s) { BuildDriveDemo(s, settings); });
-        engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
-        engine.LoadSceneNow("DriveDemo");
+        test::StartDriveDemo(engine, settings);
         Ref<CarController> seen;
         int settled = 0;
         for (int i = 0; i < frames; ++i) {

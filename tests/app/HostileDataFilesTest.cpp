@@ -12,8 +12,8 @@
 #include <functional>
 #include <sstream>
 
+#include "DriveDemoStart.h"
 #include "app/content/CarTemplates.h"
-#include "app/content/ControllerUiScene.h"
 #include "app/demos/DriveDemo.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
@@ -191,10 +191,7 @@ TEST_P(HostileDataFiles, GiveOneMessageNamingFileAndFieldToEveryReader) {
         DriveDemoSettings settings;
         settings.autopilot = true;
         settings.car = 1;
-        engine.RegisterScene("DriveDemo", -1,
-                             [settings](Scene& s) { BuildDriveDemo(s, settings); });
-        engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
-        engine.LoadSceneNow("DriveDemo");
+        test::StartDriveDemo(engine, settings);
         for (int i = 0; i < 60; ++i)
             engine.Frame(1.0f / 60.0f);
         CarController* car = FindObjectOfType<CarController>();

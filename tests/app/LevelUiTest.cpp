@@ -20,8 +20,7 @@ class LevelUiTest : public LevelFixture {
   protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        engine.RegisterScene("MainMenu", 0, [](Scene&) { GameObject::Create("MenuMarker"); });
-        engine.RegisterScene("NextLevel", 2, [](Scene&) { GameObject::Create("NextMarker"); });
+        RegisterExitScenes();
     }
     // Taps the active button of that name (under parent when given) as a finger would.
     void Tap(const char* name, GameObject* parent = nullptr) {

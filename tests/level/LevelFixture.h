@@ -126,6 +126,13 @@ class LevelFixture : public ::testing::Test {
             level.build(ui);
     }
 
+    // Where the level's buttons lead, each marked by an object: the menu ("MenuMarker") and
+    // the next level at build index 2 ("NextMarker").
+    void RegisterExitScenes() {
+        engine.RegisterScene("MainMenu", 0, [](Scene&) { GameObject::Create("MenuMarker"); });
+        engine.RegisterScene("NextLevel", 2, [](Scene&) { GameObject::Create("NextMarker"); });
+    }
+
     // A static box trigger with a tag, e.g. the finish, water or a slow-motion zone.
     static GameObject* Zone(const char* tag, Vector2 centre, Vector2 size) {
         GameObject* go = GameObject::Create(tag);

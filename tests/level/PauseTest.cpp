@@ -17,8 +17,7 @@ class PauseTest : public LevelFixture {
   protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        engine.RegisterScene("MainMenu", 0, [](Scene&) { GameObject::Create("MenuMarker"); });
-        engine.RegisterScene("NextLevel", 2, [](Scene&) { GameObject::Create("NextMarker"); });
+        RegisterExitScenes();
     }
     void TearDown() override {
         AudioListener::SetPause(false);

@@ -23,11 +23,7 @@ using Strings = std::vector<std::string>;
 class ItemSelectTest : public MenuTest {
   protected:
     ItemSelectTest() {
-        engine.RegisterScene("Menu", 0, [](Scene&) {});
-        for (int n = 1; n <= save::kLevelCount; ++n)
-            engine.RegisterScene("Level" + std::to_string(n), n, [](Scene&) {});
-        engine.LoadSceneNow("Menu");
-        canvas = &CreateCanvas("TestCanvas")->gameObject();
+        EnterEmptyMenu();
         for (UiIcon icon : {UiIcon::Star, UiIcon::Coin, UiIcon::Play, UiIcon::Check})
             icons.push_back(UiSprites::Icon(icon, 32));
         ok = AudioClip::Create("ok", std::vector<int16_t>(441, 0), 1, 44100);

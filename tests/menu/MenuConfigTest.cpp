@@ -1,7 +1,6 @@
 #include "menu/MenuConfig.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/app/Log.h"
+#include "platform/assets/TempFolder.h"
 
 namespace gpr::testing {
 namespace {
@@ -17,19 +17,10 @@ namespace fs = std::filesystem;
 
 class MenuConfigTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("gpr-menu-config-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        path = (dir / "file.json").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-    fs::path dir;
-    std::string path;
+    test::TempFolder tmp;
+    const std::string path = tmp.File("file.json");
 };
 
 TEST_F(MenuConfigTest, TheShippedFilesReadCleanly) {
@@ -134,6 +125,10 @@ TEST_F(MenuConfigTest, BadShopDataLeavesThatKindUnusableWithOneMessage) {
     const std::vector<Case> cases = {
         {R"({"prices": [0, -5, 10], "icons": ["Star", "Star", "Star"]})", "cars.prices[1]",
          "must be 0"},
+        {R"({"prices": [0, 18446744073709551615, 10], "icons": ["Star", "Star", "Star"]})",
+         "cars.prices[1]", "found 18446744073709551615"},
+        {R"({"prices": [0, 1000000001, 10], "icons": ["Star", "Star", "Star"]})", "cars.prices[1]",
+         "found 1000000001"},
         {R"({"prices": [0, 5], "icons": ["Star", "Star"]})", "cars.prices", "expected 3"},
         {R"({"prices": [0, 5, 6], "icons": ["Star", "Star"]})", "cars.icons", "holds 2 entries"},
         {R"({"prices": [0, 5.5, 6], "icons": ["Star", "Star", "Star"]})", "cars.prices[1]",

@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "save/PrefKeys.h"
 
 namespace gpr::testing {
 
@@ -31,6 +32,15 @@ class MenuTest : public ::testing::Test {
     void Frames(int n = 1, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i)
             engine.Frame(dt);
+    }
+    // Empty "Menu" (build index 0) and level scenes, the menu entered with a new test canvas in
+    // it, so that scene loads have somewhere to go.
+    void EnterEmptyMenu() {
+        engine.RegisterScene("Menu", 0, [](Scene&) {});
+        for (int n = 1; n <= save::kLevelCount; ++n)
+            engine.RegisterScene("Level" + std::to_string(n), n, [](Scene&) {});
+        engine.LoadSceneNow("Menu");
+        canvas = &CreateCanvas("TestCanvas")->gameObject();
     }
     // A UI object under the test canvas.
     GameObject& Ui(const std::string& name, GameObject* parent = nullptr) {

@@ -15,13 +15,7 @@ namespace {
 
 class UIScriptTest : public MenuTest {
   protected:
-    UIScriptTest() {
-        engine.RegisterScene("Menu", 0, [](Scene&) {});
-        for (int n = 1; n <= save::kLevelCount; ++n)
-            engine.RegisterScene("Level" + std::to_string(n), n, [](Scene&) {});
-        engine.LoadSceneNow("Menu");
-        canvas = &CreateCanvas("TestCanvas")->gameObject();
-    }
+    UIScriptTest() { EnterEmptyMenu(); }
 };
 
 TEST_F(UIScriptTest, PlayStartsLevelOneAlwaysAndOtherLevelsUnlessLocked) {

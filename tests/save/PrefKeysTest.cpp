@@ -1,11 +1,10 @@
 #include "save/PrefKeys.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
-#include <filesystem>
 
+#include "platform/assets/TempFolder.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace gpr::save {
@@ -69,10 +68,8 @@ TEST_F(PrefKeysTest, KindsAndAbsentValues) {
 
 // A stored 0.8f reads back exactly, also from the file store, so "on" is recognised.
 TEST_F(PrefKeysTest, FloatsReadBackExactlyFromTheFileStore) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("gpr-prefkeys-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / "prefs.sqlite").string();
+    test::TempFolder dir;
+    std::string path = dir.File("prefs.sqlite");
     {
         auto store = OpenSqlitePrefsStore(path);
         ASSERT_TRUE(store) << store.error();
@@ -87,7 +84,6 @@ TEST_F(PrefKeysTest, FloatsReadBackExactlyFromTheFileStore) {
     EXPECT_TRUE(keys::SfxVolume.Get() == kSfxOn);
     EXPECT_TRUE(keys::MusicVolume.Get() == kMusicOn);
     PlayerPrefs::SetStore(nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 // First run: exactly the defaults, once; later runs change nothing, even after the toggles

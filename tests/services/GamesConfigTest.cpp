@@ -1,7 +1,6 @@
 #include "services/GamesConfig.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/app/Log.h"
+#include "platform/assets/TempFolder.h"
 
 namespace gpr {
 namespace {
@@ -24,19 +24,10 @@ std::vector<std::string> All(const GamesIdentifiers& ids) {
 
 class GamesConfigTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("gpr-games-config-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        path = (dir / "config.json").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-    fs::path dir;
-    std::string path;
+    test::TempFolder tmp;
+    const std::string path = tmp.File("config.json");
 };
 
 // The seven names of the file with made-up values, one of them replaced.

@@ -1,13 +1,13 @@
 // The game's own set-up of the games services, played through the components: the offline
 // service on its file beside the preference store, with the identifiers of the data folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "ServicesFixture.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/games/LocalGamesService.h"
 
 namespace gpr::testing {
@@ -18,21 +18,14 @@ namespace fs = std::filesystem;
 class OfflineGamesTest : public ServicesTest {
   protected:
     OfflineGamesTest() {
-        dir = fs::temp_directory_path() /
-              ("gpr-offline-games-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "data" / "menu");
         std::ofstream(dir / "data" / "menu" / "config.json")
             << R"({"games": {"leaderboard_race_master": "race", "leaderboard_stunt_master": )"
             << R"("stunt", "achievement_newbie": "newbie", "achievement_rookie": "rookie", )"
             << R"("achievement_beginner": "beginner", "achievement_talented": "talented", )"
             << R"("achievement_expert": "expert"}})";
-        prefsPath = (dir / "profile" / "prefs.sqlite").string();
-        gamesPath = (dir / "profile" / "games.sqlite").string();
         client = nullptr;  // the scripted client is replaced by the game's own
     }
-    ~OfflineGamesTest() override { fs::remove_all(dir); }
 
     // A start of the game: the identifiers read and the service opened again.
     LocalGamesService& StartGame() {
@@ -58,9 +51,10 @@ class OfflineGamesTest : public ServicesTest {
         return n;
     }
 
-    fs::path dir;
-    std::string prefsPath;
-    std::string gamesPath;
+    test::TempFolder tmp;
+    const fs::path dir{tmp.path()};
+    const std::string prefsPath = tmp.File("profile/prefs.sqlite");
+    const std::string gamesPath = tmp.File("profile/games.sqlite");
 };
 
 TEST_F(OfflineGamesTest, TheBestScoresSurviveALowerRunAndARestartAndComeBackAtSignIn) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/content/ContentSounds.h"
 #include "level/LevelTriggers.h"
 #include "level/ScoreItem.h"
 #include "menu/DeadInMenu.h"
@@ -460,22 +461,13 @@ struct CarSounds {
     std::vector<AudioClipRef> driverHits;
 };
 
-AudioClipRef LoadSound(const std::string& relativePath) {
-    auto clip = AudioClip::LoadFromData(relativePath);
-    if (!clip) {
-        Log::Warning(clip.error());
-        return nullptr;
-    }
-    return clip.value();
-}
-
 CarSounds LoadCarSounds() {
     CarSounds out;
-    out.slowIn = LoadSound("sounds/slowmo_in.wav");
-    out.slowOut = LoadSound("sounds/slowmo_out.wav");
+    out.slowIn = LoadContentSound("sounds/slowmo_in.wav");
+    out.slowOut = LoadContentSound("sounds/slowmo_out.wav");
     for (const char* hit :
          {"sounds/driver_hit_1.wav", "sounds/driver_hit_2.wav", "sounds/driver_hit_3.wav"}) {
-        if (AudioClipRef clip = LoadSound(hit))
+        if (AudioClipRef clip = LoadContentSound(hit))
             out.driverHits.push_back(std::move(clip));
     }
     return out;
@@ -677,14 +669,8 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
     auto* engine = body->AddComponent<AudioSource>();
     engine->loop = true;
     engine->volume = 0.0f;
-    if (!s.engineSound.empty()) {
-        auto clip = AudioClip::LoadFromData(s.engineSound);
-        if (clip) {
-            engine->clip = clip.value();
-        } else {
-            Log::Warning(clip.error());
-        }
-    }
+    if (!s.engineSound.empty())
+        engine->clip = LoadContentSound(s.engineSound);
 
     auto* cc = body->AddComponent<CarController>();
     cc->centerOfMass = com;

@@ -5,6 +5,7 @@
 
 #include "app/content/CarTemplates.h"
 #include "app/content/ContentMeshes.h"
+#include "app/content/ContentSounds.h"
 #include "app/content/LevelAutopilot.h"
 #include "app/content/LevelRun.h"
 #include "app/content/LevelUi.h"
@@ -140,16 +141,6 @@ void BuildWater(const LevelWater& water, const GroundProfile& ground, int index)
                  {FlatMaterial("water", Color{0.18f, 0.45f, 0.85f, 0.72f})});
 }
 
-// A clip from the data folder; a file that fails is reported and gives none.
-AudioClipRef Sound(const char* relativePath) {
-    auto clip = AudioClip::LoadFromData(relativePath);
-    if (!clip) {
-        Log::Warning(clip.error());
-        return nullptr;
-    }
-    return clip.value();
-}
-
 // An obstacle car: a static body the truck can drive over; its helmet must not touch it.
 std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
     auto t = std::make_shared<ObjectTemplate>();
@@ -157,11 +148,11 @@ std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
     std::vector<AudioClipRef> impacts;
     for (const char* f :
          {"sounds/car_impact_1.wav", "sounds/car_impact_2.wav", "sounds/car_impact_3.wav"}) {
-        if (AudioClipRef clip = Sound(f))
+        if (AudioClipRef clip = LoadContentSound(f))
             impacts.push_back(clip);
     }
     std::vector<AudioClipRef> crashes;
-    if (AudioClipRef clip = Sound("sounds/crash.wav"))
+    if (AudioClipRef clip = LoadContentSound("sounds/crash.wav"))
         crashes.push_back(clip);
     // The components need a clip to choose from; a missing file leaves silence.
     if (impacts.empty())
@@ -202,7 +193,7 @@ std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
 
 // The level's music player; the level's settings loader creates it and keeps it across loads.
 std::shared_ptr<ObjectTemplate> LevelMusicTemplate() {
-    AudioClipRef music = Sound("sounds/level_music.wav");
+    AudioClipRef music = LoadContentSound("sounds/level_music.wav");
     auto t = std::make_shared<ObjectTemplate>();
     t->name = "LevelMusic";
     t->build = [music](GameObject& root) {
@@ -285,7 +276,7 @@ void BuildLevel(Scene& scene, const LevelSpec& level, const std::vector<Template
     cameraObject->tag = "MainCamera";
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 50.0f;
-    // Upright phones see as much road across as a 4:3 screen does, as in the sandbox.
+    // Upright phones see as much road ahead as a 4:3 screen does.
     camera->minAspect = 4.0f / 3.0f;
     SetSky(*cameraObject->AddComponent<SkyBackdrop>(), level.LevelCompleted);
     cameraObject->transform().SetPosition(

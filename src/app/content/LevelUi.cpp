@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/content/ContentSounds.h"
+#include "app/content/UiParts.h"
 #include "level/GameManager.h"
 #include "level/LevelViews.h"
 #include "level/Pause.h"
@@ -32,40 +34,6 @@ const Color kPanelColor{0.12f, 0.14f, 0.2f, 0.94f};
 const Color kBackdropColor{0, 0, 0, 0.55f};
 const Color kAccent{1.0f, 0.8f, 0.2f, 1.0f};
 const Color kButtonColor{0.25f, 0.55f, 0.95f, 1.0f};
-
-AudioClipRef Sound(const char* relativePath) {
-    auto clip = AudioClip::LoadFromData(relativePath);
-    if (!clip) {
-        Log::Warning(clip.error());
-        return nullptr;
-    }
-    return clip.value();
-}
-
-Text* Label(GameObject& parent, const std::string& name, const std::string& text, Vector2 anchor,
-            Vector2 position, Vector2 size, int fontSize,
-            TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
-    RectTransform* rt = CreateUiObject(name, parent);
-    rt->Place(anchor, position, size);
-    auto* t = rt->gameObject().AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->color = color;
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    return t;
-}
-
-Image* Panel(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-             Vector2 size, Color color) {
-    RectTransform* rt = CreateUiObject(name, parent);
-    rt->Place(anchor, position, size);
-    auto* img = rt->gameObject().AddComponent<Image>();
-    img->sprite = UiSprites::Panel();
-    img->type = Image::Type::Sliced;
-    img->color = color;
-    return img;
-}
 
 // A labelled button with an icon.
 Button* LabelButton(GameObject& parent, const std::string& name, const std::string& label,
@@ -160,12 +128,12 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     // The rules, with their sounds and the finish explosion.
     GameObject* rules = GameObject::Create("GameManager");
     auto* gm = rules->AddComponent<GameManager>();
-    gm->lostSound = Sound("sounds/lost.wav");
-    gm->winSound = Sound("sounds/win.wav");
-    gm->ExplodeSound = Sound("sounds/explosion.wav");
+    gm->lostSound = LoadContentSound("sounds/lost.wav");
+    gm->winSound = LoadContentSound("sounds/win.wav");
+    gm->ExplodeSound = LoadContentSound("sounds/explosion.wav");
     auto* coin = rules->AddComponent<AudioSource>();
     coin->playOnAwake = false;
-    coin->clip = Sound("sounds/coin.wav");
+    coin->clip = LoadContentSound("sounds/coin.wav");
     gm->coinSound = coin;
     GameObject* boom = GameObject::Create("BoomFinish");
     boom->transform().SetParent(&rules->transform(), false);
@@ -220,7 +188,7 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
                            40, TextAnchor::MiddleLeft, kAccent);
     auto* stuntSound = award->gameObject().AddComponent<AudioSource>();
     stuntSound->playOnAwake = false;
-    stuntSound->clip = Sound("sounds/stunt.wav");
+    stuntSound->clip = LoadContentSound("sounds/stunt.wav");
     ui->StuntSound = stuntSound;
     award->gameObject().SetActive(false);
     ui->StuntAward = &award->gameObject();

@@ -9,6 +9,7 @@
 #include "app/content/CarTemplates.h"
 #include "app/content/ContentMeshes.h"
 #include "app/content/TerrainContent.h"
+#include "app/content/UiParts.h"
 #include "menu/CarSelect.h"
 #include "menu/ItemSelect.h"
 #include "menu/MenuConfig.h"
@@ -94,31 +95,6 @@ std::vector<std::shared_ptr<Sprite>> IconSprites(const ShopItems& items) {
     for (const std::string& name : items.icons)
         out.push_back(UiSprites::Icon(IconNamed(name).value_or(UiIcon::Star), 96));
     return out;
-}
-
-Text* Label(GameObject& parent, const std::string& name, const std::string& text, Vector2 anchor,
-            Vector2 position, Vector2 size, int fontSize,
-            TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
-    RectTransform* rt = CreateUiObject(name, parent);
-    rt->Place(anchor, position, size);
-    auto* t = rt->gameObject().AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->color = color;
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    return t;
-}
-
-Image* Panel(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
-             Vector2 size, Color color) {
-    RectTransform* rt = CreateUiObject(name, parent);
-    rt->Place(anchor, position, size);
-    auto* img = rt->gameObject().AddComponent<Image>();
-    img->sprite = UiSprites::Panel();
-    img->type = Image::Type::Sliced;
-    img->color = color;
-    return img;
 }
 
 Image* Icon(GameObject& parent, const std::string& name, std::shared_ptr<Sprite> sprite,

@@ -96,10 +96,18 @@ GameObject& BuildFrame(const std::string& title, float contentHeight, GameObject
     return panel->gameObject();
 }
 
-// How many rows of a given height fit under the title.
-size_t RowsThatFit(size_t count, float rowHeight) {
+// A screen of count rows of rowHeight, as many as fit under the title; fill(panel, i, top,
+// width) builds row i, whose top edge is top below the panel's.
+template <typename Fill>
+GameObject* BuildListScreen(const std::string& title, size_t count, float rowHeight, Fill fill) {
     auto fit = static_cast<size_t>((kMaxPanelHeight - kTitleHeight - kFooterHeight) / rowHeight);
-    return std::min(count, fit);
+    size_t shown = std::min(count, fit);
+    GameObject* root = nullptr;
+    GameObject& panel = BuildFrame(title, rowHeight * static_cast<float>(shown), root);
+    const float width = kPanelWidth - 80;
+    for (size_t i = 0; i < shown; ++i)
+        fill(panel, i, -kTitleHeight - rowHeight * static_cast<float>(i), width);
+    return root;
 }
 
 std::string ScoreList(const std::vector<int64_t>& scores) {
@@ -115,14 +123,8 @@ std::string ScoreList(const std::vector<int64_t>& scores) {
 }  // namespace
 
 GameObject* BuildAchievementsScreen(const std::vector<LocalAchievementState>& achievements) {
-    constexpr float kRow = 66.0f;
-    size_t shown = RowsThatFit(achievements.size(), kRow);
-    GameObject* root = nullptr;
-    GameObject& panel = BuildFrame("Achievements", kRow * static_cast<float>(shown), root);
-    const float width = kPanelWidth - 80;
-    for (size_t i = 0; i < shown; ++i) {
+    auto fill = [&](GameObject& panel, size_t i, float top, float width) {
         const LocalAchievementState& a = achievements[i];
-        float top = -kTitleHeight - kRow * static_cast<float>(i);
         std::string name = "Achievement " + a.achievement.id;
         Label(panel, name, a.achievement.title, 24, {0, top}, {width, 30}, TextAnchor::MiddleLeft,
               kTextColour);
@@ -130,19 +132,13 @@ GameObject* BuildAchievementsScreen(const std::vector<LocalAchievementState>& ac
               TextAnchor::MiddleRight, a.unlocked ? kUnlockedColour : kDimTextColour);
         Label(panel, name + " description", a.achievement.description, 18, {0, top - 30},
               {width, 24}, TextAnchor::MiddleLeft, kDimTextColour);
-    }
-    return root;
+    };
+    return BuildListScreen("Achievements", achievements.size(), 66.0f, fill);
 }
 
 GameObject* BuildLeaderboardsScreen(const std::vector<LocalBoardState>& boards) {
-    constexpr float kRow = 112.0f;
-    size_t shown = RowsThatFit(boards.size(), kRow);
-    GameObject* root = nullptr;
-    GameObject& panel = BuildFrame("Leaderboards", kRow * static_cast<float>(shown), root);
-    const float width = kPanelWidth - 80;
-    for (size_t i = 0; i < shown; ++i) {
+    auto fill = [&](GameObject& panel, size_t i, float top, float width) {
         const LocalBoardState& b = boards[i];
-        float top = -kTitleHeight - kRow * static_cast<float>(i);
         std::string name = "Board " + b.board.id;
         Label(panel, name, b.board.title, 26, {0, top}, {width, 32}, TextAnchor::MiddleLeft,
               kTextColour);
@@ -151,8 +147,8 @@ GameObject* BuildLeaderboardsScreen(const std::vector<LocalBoardState>& boards) 
         Label(panel, name + " recent",
               b.recent.empty() ? std::string() : "Latest  " + ScoreList(b.recent), 18,
               {0, top - 64}, {width, 24}, TextAnchor::MiddleLeft, kDimTextColour);
-    }
-    return root;
+    };
+    return BuildListScreen("Leaderboards", boards.size(), 112.0f, fill);
 }
 
 }  // namespace gpr

@@ -1,10 +1,8 @@
 #include "platform/games/LocalGamesService.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "platform/app/Log.h"
 #include "platform/app/Result.h"
 #include "platform/games/LocalGamesScreens.h"
+#include "platform/prefs/StoreFiles.h"
 #include "platform/scene/Engine.h"
 
 namespace gpr {
@@ -46,65 +45,6 @@ constexpr const char* kSchema =
     "  id TEXT PRIMARY KEY NOT NULL,"
     "  progress REAL NOT NULL,"
     "  unlocked INTEGER NOT NULL) STRICT, WITHOUT ROWID;";
-
-std::string Timestamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
-enum class Move { Done, Taken, Failed };
-
-// Moves from to to unless to exists; never replaces a file.
-Move MoveNoReplace(const std::string& from, const std::string& to, std::string& why) {
-    // A hard link fails when the name is taken, so nothing is ever replaced.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        if (::unlink(from.c_str()) == 0)
-            return Move::Done;
-        why = std::strerror(errno);
-        ::unlink(to.c_str());
-        return Move::Failed;
-    }
-    if (errno == EEXIST)
-        return Move::Taken;
-    // File systems without hard links: check, then rename.
-    std::error_code ec;
-    if (fs::exists(to, ec))
-        return Move::Taken;
-    if (std::rename(from.c_str(), to.c_str()) == 0)
-        return Move::Done;
-    why = std::strerror(errno);
-    return Move::Failed;
-}
-
-// Moves a damaged file (and the journal files beside it) to a name of its own: the new name,
-// or a message.
-Result<std::string> MoveAside(const std::string& path) {
-    std::string base = path + ".corrupt-" + Timestamp();
-    std::string why;
-    for (int n = 1; n <= 1000; ++n) {
-        std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
-        std::error_code ec;
-        if (fs::exists(aside + "-wal", ec) || fs::exists(aside + "-shm", ec))
-            continue;
-        Move m = MoveNoReplace(path, aside, why);
-        if (m == Move::Taken)
-            continue;
-        if (m == Move::Failed)
-            return Result<std::string>::Fail(why);
-        // A journal left beside a fresh file would be played into it: it goes along.
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::string side = path + suffix;
-            if (fs::exists(side, ec) && MoveNoReplace(side, aside + suffix, why) != Move::Done)
-                fs::remove(side, ec);
-        }
-        return aside;
-    }
-    return Result<std::string>::Fail("no free name beside it");
-}
 
 // One prepared statement, finalized with its owner.
 class Statement {
@@ -202,7 +142,7 @@ class SqliteLocalGamesService final : public LocalGamesService {
                 return;
             case Health::Damaged: {
                 Close();
-                Result<std::string> aside = MoveAside(path_);
+                Result<std::string> aside = MoveStoreAside(path_);
                 if (aside) {
                     Log::Error("Games service file " + path_ + " is damaged (" + why +
                                "); moved to " + aside.value() +

@@ -1,13 +1,10 @@
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <map>
 #include <set>
@@ -15,6 +12,7 @@
 
 #include "platform/app/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/StoreFiles.h"
 
 namespace gpr {
 
@@ -48,54 +46,6 @@ Status MakeParentDirs(const std::string& path) {
 long long FileSize(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
-std::string Timestamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
-// rename that fails with EEXIST instead of replacing a file that is already there.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    // File systems without RENAME_NOREPLACE: a hard link cannot replace either.
-    if (link(from.c_str(), to.c_str()) != 0)
-        return -1;
-    return unlink(from.c_str());
-}
-
-// Moves a damaged store and its WAL aside under a name no file has yet; returns that name.
-// The shared-memory index holds nothing of the player's and is dropped; so is an empty WAL.
-Result<std::string> MoveAside(const std::string& path) {
-    const std::string base = path + ".corrupt-" + Timestamp();
-    std::string aside;
-    for (int n = 1; aside.empty(); ++n) {
-        if (n > 1000)
-            return Result<std::string>::Fail("no free name for a backup beside " + path);
-        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-        if (FileSize(candidate + "-wal") >= 0)
-            continue;
-        if (RenameNoReplace(path, candidate) == 0)
-            aside = candidate;
-        else if (errno != EEXIST)
-            return Result<std::string>::Fail(std::strerror(errno));
-    }
-    const std::string wal = path + "-wal";
-    long long walSize = FileSize(wal);
-    // A WAL left beside the fresh store would be replayed into it.
-    if (walSize > 0 && RenameNoReplace(wal, aside + "-wal") != 0)
-        return Result<std::string>::Fail("cannot move " + wal + " aside: " + std::strerror(errno));
-    if (walSize == 0 && unlink(wal.c_str()) != 0 && errno != ENOENT)
-        return Result<std::string>::Fail("cannot remove " + wal + ": " + std::strerror(errno));
-    unlink((path + "-shm").c_str());
-    return aside;
 }
 
 // What stopped a store from opening.
@@ -172,7 +122,7 @@ class SqlitePrefsStore final : public PrefsStore {
             return R::Fail(o.message);
         // Not readable as this game's store: keep it for inspection, start afresh beside it.
         store.reset();
-        auto aside = MoveAside(path);
+        auto aside = MoveStoreAside(path);
         if (!aside) {
             return R::Fail("store " + path + " is damaged (" + o.message +
                            ") and cannot be moved aside: " + aside.error());

@@ -12,6 +12,7 @@
 #include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
 #include "level/Pause.h"
+#include "platform/GoldenHash.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/PhysicsDemo.h"
@@ -213,15 +214,7 @@ TEST(LevelAutopilotTest, WholeLevelRunMatchesTheGoldenHash) {
     ASSERT_EQ(first.result.outcome, "finished");
     const std::string got = Hex(first.hash);
     EXPECT_EQ(Hex(RunHashed().hash), got) << "two runs differ";
-    if (const char* update = std::getenv("GPR_UPDATE_GOLDEN"); update && *update == '1') {
-        std::ofstream(path) << got << "\n";
-        GTEST_SKIP() << "golden hash written: " << got;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << "missing " << path << "; run once with GPR_UPDATE_GOLDEN=1";
-    std::string want;
-    in >> want;
-    EXPECT_EQ(got, want);
+    test::ExpectGoldenHash(path, got);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -16,7 +15,6 @@
 #include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/input/InputSystem.h"
-#include "platform/math/Mathf.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
@@ -185,27 +183,6 @@ TEST_F(LevelSceneTest, EnteringALevelOnAFreshStoreLeavesOneSetOfControls) {
     }
 }
 
-// An upright phone sees as much road across as a 4:3 screen: the view is widened, not the
-// truck blown up until it fills the screen.
-TEST_F(LevelSceneTest, AnUprightScreenSeesAsMuchRoadAcrossAsAFourByThreeOne) {
-    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
-    auto across = [this](int w, int h) {
-        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(w, h);
-        engine.LoadScene(LevelSceneName(1));
-        Frames(3);
-        Camera* camera = Camera::main();
-        EXPECT_NE(camera, nullptr);
-        if (camera == nullptr)
-            return 0.0f;
-        // Half the view's width at unit distance.
-        return std::tan(camera->effectiveFieldOfView() * 0.5f * Mathf::Deg2Rad) * camera->aspect();
-    };
-    const float fourByThree = across(1024, 768);
-    const float upright = across(720, 1280);
-    EXPECT_GE(upright, fourByThree * 0.999f);
-    engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
-}
-
 TEST_F(LevelSceneTest, ABrokenLevelIsLeftOutOnceAndTheOthersPlay) {
     test::TempFolder broken;
     CopyLevel(3, broken);
@@ -296,6 +273,42 @@ TEST(LevelSceneNames, LevelNumbersAndSceneNamesMatch) {
     }
     for (const char* other : {"Level0", "Level11", "level1", "Level", "Level01", "DriveDemo", ""})
         EXPECT_EQ(LevelNumberOfScene(other), 0) << other;
+}
+
+}  // namespace
+}  // namespace gpr
+
+namespace gpr {
+namespace {
+
+// On an upright phone screen the level's camera still shows the road ahead of the truck that a
+// 4:3 screen shows (before, a 405x720 view showed about two truck lengths in all).
+TEST(LevelSceneCamera, AnUprightScreenKeepsTheRoadAhead) {
+    Application::SetHeadless(true);
+    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    float ahead[2] = {0, 0};
+    int i = 0;
+    for (int width : {960, 405}) {
+        Engine engine;
+        engine.GetOrAddSystem<InputSystem>();
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(width, 720);
+        engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
+        ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+        engine.LoadSceneNow(LevelSceneName(1));
+        for (int f = 0; f < 120; ++f)
+            engine.Frame(1.0f / 60.0f);
+        Camera* camera = Camera::main();
+        auto* car = engine.FindObjectOfType<CarController>();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(car, nullptr);
+        const float depth = -camera->transform().position().z;
+        ahead[i++] =
+            camera->ViewportToWorldPoint({1, 0.5f, depth}).x - car->transform().position().x;
+    }
+    PlayerPrefs::SetStore(nullptr);
+    EXPECT_GT(ahead[0], 6.0f);
+    EXPECT_GE(ahead[1], ahead[0] * 0.95f)
+        << "portrait road ahead " << ahead[1] << " vs 4:3 " << ahead[0];
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/assets/TempFolder.h"
 #include "platform/games/LocalGamesService.h"
 
 namespace gpr::testing {
@@ -28,15 +28,6 @@ inline LocalGamesCatalogue TestCatalogue() {
 
 class GamesFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("gpr-games-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        path = (dir / "sub" / "games.sqlite").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::unique_ptr<LocalGamesService> Open(LocalGamesCatalogue c = TestCatalogue()) {
         return OpenLocalGamesService(path, std::move(c));
     }
@@ -91,8 +82,9 @@ class GamesFileTest : public ::testing::Test {
         return out;
     }
 
-    fs::path dir;
-    std::string path;
+    test::TempFolder tmp;
+    const fs::path dir{tmp.path()};
+    const std::string path = tmp.File("sub/games.sqlite");
 };
 
 }  // namespace gpr::testing

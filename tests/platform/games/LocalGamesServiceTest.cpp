@@ -1,16 +1,14 @@
 #include "platform/games/LocalGamesService.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "GamesTestFixture.h"
+#include "platform/KilledWriter.h"
 #include "platform/app/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -19,7 +17,17 @@ namespace {
 
 using Scores = std::vector<int64_t>;
 
-class LocalGamesServiceTest : public GamesFileTest {};
+class LocalGamesServiceTest : public GamesFileTest {
+  protected:
+    // The next start opens a fresh file without a message and keeps a score reported to it.
+    void ExpectAFreshStart(int64_t score) {
+        LogCapture log;
+        auto s = OpenSignedIn();
+        EXPECT_TRUE(log.entries().empty());
+        EXPECT_TRUE(Report(*s, score, "race"));
+        EXPECT_EQ(Load(*s, "race").playerScore, score);
+    }
+};
 
 const LocalBoardState& Board(const std::vector<LocalBoardState>& boards, const std::string& id) {
     for (const auto& b : boards) {
@@ -240,12 +248,7 @@ TEST_F(LocalGamesServiceTest, ADamagedFileIsMovedAsideUnderANewNameAndThePlayerP
         EXPECT_FALSE(fs::exists(path));
         EXPECT_FALSE(fs::exists(path + "-wal"));
     }
-    // The next start begins a fresh file.
-    LogCapture log;
-    auto s = OpenSignedIn();
-    EXPECT_TRUE(log.entries().empty());
-    EXPECT_TRUE(Report(*s, 10, "race"));
-    EXPECT_EQ(Load(*s, "race").playerScore, 10);
+    ExpectAFreshStart(10);
 }
 
 TEST_F(LocalGamesServiceTest, AnotherProgramsDatabaseIsMovedAsideUntouched) {
@@ -282,11 +285,7 @@ TEST_F(LocalGamesServiceTest, AFileWhoseTablesNoLongerFitIsMovedAsideAndTheNextS
             EXPECT_FALSE(s->available());
             EXPECT_EQ(MovedAside().size(), 1u);
         }
-        LogCapture log;
-        auto s = OpenSignedIn();
-        EXPECT_TRUE(log.entries().empty());
-        EXPECT_TRUE(Report(*s, 25, "race"));
-        EXPECT_EQ(Load(*s, "race").playerScore, 25);
+        ExpectAFreshStart(25);
     }
 }
 
@@ -318,36 +317,20 @@ TEST_F(LocalGamesServiceTest, AnUnopenableFileGetsOneMessageAndThePlayerPlaysSig
 
 TEST_F(LocalGamesServiceTest, AKilledGameLosesNoReportedScore) {
     { OpenSignedIn(); }
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(fds[0]);
-        auto s = OpenLocalGamesService(path, TestCatalogue());
-        s->ActivateDefault();
-        s->SignIn(nullptr);
-        s->DeliverCallbacks();
-        for (int i = 1;; ++i) {
-            s->ReportScore(i, "race", nullptr);
-            s->DeliverCallbacks();
-            // Told only after the report returned: from here on it must survive.
-            if (write(fds[1], &i, sizeof i) != sizeof i)
-                _exit(3);
-        }
-    }
-    close(fds[1]);
-    int last = 0;
-    int got;
-    while (last < 60 && read(fds[0], &got, sizeof got) == sizeof got)
-        last = got;
-    kill(pid, SIGKILL);
-    while (read(fds[0], &got, sizeof got) == sizeof got)
-        last = got;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    std::unique_ptr<LocalGamesService> writer;
+    int last = test::KillWriterAfter(
+        60,
+        [&] {
+            writer = OpenLocalGamesService(path, TestCatalogue());
+            writer->ActivateDefault();
+            writer->SignIn(nullptr);
+            writer->DeliverCallbacks();
+            return true;
+        },
+        [&](int i) {
+            writer->ReportScore(i, "race", nullptr);
+            writer->DeliverCallbacks();
+        });
     ASSERT_GE(last, 60);
     auto s = OpenSignedIn();
     std::optional<int64_t> best = Load(*s, "race").playerScore;

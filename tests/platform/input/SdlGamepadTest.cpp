@@ -48,6 +48,17 @@ SDL_Event FocusLost() {
     return e;
 }
 
+// A virtual controller with every standard axis and button: its device index, or -1.
+int AttachVirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
 // Stick and trigger travel as SDL reports it.
 int Travel(float fraction) {
     return static_cast<int>(fraction * 32767.0f);
@@ -197,13 +208,7 @@ TEST(SdlGamepadPlug, AControllerPluggedInLaterDrivesKeysUntilUnplugged) {
     };
     frame();
     ASSERT_EQ(pads.controllers(), 0);
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    const int device = AttachVirtualPad();
     ASSERT_GE(device, 0) << SDL_GetError();
     frame();
     ASSERT_EQ(pads.controllers(), 1);
@@ -228,13 +233,7 @@ TEST(SdlGamepadPlug, AControllerPluggedInLaterDrivesKeysUntilUnplugged) {
 
 TEST(SdlGamepadPlug, AControllerPluggedInBeforeTheStartIsOpenedToo) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    const int device = AttachVirtualPad();
     ASSERT_GE(device, 0) << SDL_GetError();
     {
         Engine engine;

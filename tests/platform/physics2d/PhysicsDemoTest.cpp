@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/GoldenHash.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -115,15 +116,7 @@ TEST(PhysicsDemoTest, DriveMatchesTheGoldenHash) {
     const std::string path = std::string(GPR_PHYSICS2D_TEST_DIR) + "/golden/demo_drive.hash";
     std::string got = Hex(RunFixedDrive(50.0f, false).hash);
     EXPECT_EQ(Hex(RunFixedDrive(50.0f, false).hash), got) << "two runs differ";
-    if (const char* update = std::getenv("GPR_UPDATE_GOLDEN"); update && *update == '1') {
-        std::ofstream(path) << got << "\n";
-        GTEST_SKIP() << "golden hash written: " << got;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << "missing " << path << "; run once with GPR_UPDATE_GOLDEN=1";
-    std::string want;
-    in >> want;
-    EXPECT_EQ(got, want);
+    test::ExpectGoldenHash(path, got);
 }
 
 // Throttle ramped and tilt torque added in every frame update, as the truck controller does.

@@ -1,41 +1,25 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "platform/KilledWriter.h"
 #include "platform/app/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsFileFixture.h"
 
 namespace gpr {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PrefsFileTest : public ::testing::Test {
+// The store one folder down, so that opening it makes the folder.
+class PrefsFileTest : public test::PrefsFileFixture {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("gpr-prefs-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        path = (dir / "sub" / "prefs.sqlite").string();
-    }
-    void TearDown() override {
-        PlayerPrefs::SetStore(nullptr);
-        fs::remove_all(dir);
-    }
-    std::unique_ptr<PrefsStore> Open() {
-        auto r = OpenSqlitePrefsStore(path);
-        EXPECT_TRUE(r.ok()) << r.error();
-        return r.ok() ? std::move(r).value() : nullptr;
-    }
-    fs::path dir;
-    std::string path;
+    PrefsFileTest() : PrefsFileFixture("sub/prefs.sqlite") {}
+    const fs::path dir{tmp.path()};
 };
 
 // The same contract for both stores.
@@ -82,35 +66,16 @@ TEST_F(PrefsFileTest, KindsAndReopenKeepsEveryValue) {
 }
 
 TEST_F(PrefsFileTest, KilledWriterLosesNoCommittedValue) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(fds[0]);
-        auto r = OpenSqlitePrefsStore(path);
-        if (!r.ok())
-            _exit(2);
-        auto store = std::move(r).value();
-        for (int i = 0;; ++i) {
-            store->SetInt("HighScore" + std::to_string(i), i * 7);
-            // Report only after the write returned: from here on it must survive.
-            if (write(fds[1], &i, sizeof i) != sizeof i)
-                _exit(3);
-        }
-    }
-    close(fds[1]);
-    int last = -1;
-    int got;
-    while (last < 150 && read(fds[0], &got, sizeof got) == sizeof got)
-        last = got;
-    kill(pid, SIGKILL);
-    while (read(fds[0], &got, sizeof got) == sizeof got)
-        last = got;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    std::unique_ptr<PrefsStore> store;
+    int last = test::KillWriterAfter(
+        150,
+        [&] {
+            auto r = OpenSqlitePrefsStore(path);
+            if (r.ok())
+                store = std::move(r).value();
+            return store != nullptr;
+        },
+        [&](int i) { store->SetInt("HighScore" + std::to_string(i), i * 7); });
     ASSERT_GE(last, 150);
 
     auto s = Open();

@@ -13,8 +13,8 @@
 #include <limits>
 
 #include "platform/app/Log.h"
-#include "platform/assets/TempFolder.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PrefsFileFixture.h"
 
 namespace gpr {
 namespace {
@@ -52,14 +52,9 @@ long long QueryInt(const std::string& path, const std::string& sql) {
     return v;
 }
 
-class SqlitePrefsStoreTest : public ::testing::Test {
+class SqlitePrefsStoreTest : public test::PrefsFileFixture {
   protected:
-    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
-    std::unique_ptr<PrefsStore> Open() {
-        auto r = OpenSqlitePrefsStore(path);
-        EXPECT_TRUE(r.ok()) << r.error();
-        return r.ok() ? std::move(r).value() : nullptr;
-    }
+    SqlitePrefsStoreTest() : PrefsFileFixture("prefs.sqlite") {}
     // A store of this game holding CarID 2, closed.
     void MakeGameStore() {
         auto s = Open();
@@ -74,8 +69,6 @@ class SqlitePrefsStoreTest : public ::testing::Test {
         }
         return names;
     }
-    test::TempFolder tmp;
-    std::string path = tmp.File("prefs.sqlite");
 };
 
 const char* kGameTable =

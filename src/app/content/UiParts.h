@@ -1,0 +1,43 @@
+// Small pieces the content builders lay their interfaces out with.
+#pragma once
+
+#include <string>
+
+#include "platform/render/Color.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSprites.h"
+
+namespace gpr {
+
+// A one-line text under parent, placed at position from anchor; it never wraps.
+inline Text* Label(GameObject& parent, const std::string& name, const std::string& text,
+                   Vector2 anchor, Vector2 position, Vector2 size, int fontSize,
+                   TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
+    RectTransform* rt = CreateUiObject(name, parent);
+    rt->Place(anchor, position, size);
+    auto* t = rt->gameObject().AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = align;
+    t->color = color;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    return t;
+}
+
+// A rounded panel of color under parent, placed at position from anchor.
+inline Image* Panel(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                    Vector2 size, Color color) {
+    RectTransform* rt = CreateUiObject(name, parent);
+    rt->Place(anchor, position, size);
+    auto* img = rt->gameObject().AddComponent<Image>();
+    img->sprite = UiSprites::Panel();
+    img->type = Image::Type::Sliced;
+    img->color = color;
+    return img;
+}
+
+}  // namespace gpr
