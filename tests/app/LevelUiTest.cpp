@@ -5,6 +5,7 @@
 #include "level/LevelFixture.h"
 #include "level/LevelViews.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -140,6 +141,23 @@ TEST_F(LevelUiTest, TheSettingsPanelCoversThePausePanel) {
     EXPECT_GE(over.x + over.width, under.x + under.width);
     EXPECT_GE(over.y + over.height, under.y + under.height);
     EXPECT_EQ(pause()->SettingMen->GetComponent<Image>()->color.a, 1.0f);
+}
+
+// On an upright phone and on a 4:3 screen the top row keeps apart: the timer, the distance
+// bar and the pause button.
+TEST_F(LevelUiTest, TheTopRowKeepsApartOnOtherScreenShapes) {
+    for (const auto& [w, h] : {std::pair{720, 1280}, std::pair{800, 600}}) {
+        engine.GetOrAddSystem<RenderSystem>().SetScreenSize(w, h);
+        Enter({});
+        Frames(30);
+        ASSERT_TRUE(ui()->TimerText && ui()->Distance && ui()->PauseBtn);
+        const Rect timer = ui()->TimerText->rectTransform()->screenRect();
+        const Rect bar = ui()->Distance->GetComponent<RectTransform>()->screenRect();
+        const Rect pauseButton = ui()->PauseBtn->GetComponent<RectTransform>()->screenRect();
+        EXPECT_LE(timer.x + timer.width, bar.x) << w << "x" << h;
+        EXPECT_LE(bar.x + bar.width, pauseButton.x) << w << "x" << h;
+    }
+    engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
 }
 
 TEST_F(LevelUiTest, FinishPanelGoesOnToTheNextLevel) {

@@ -86,6 +86,39 @@ TEST_F(MenuSceneTest, PanelsOverTheCarMenuAreOpaque) {
     }
 }
 
+// On screens of other shapes than 16:9 the car menu's widgets still stand apart: the title
+// beside RATE, PLAY beside ACHIEVEMENTS, every one inside the screen.
+TEST_F(MenuSceneTest, TheCarMenusWidgetsDoNotOverlapOnOtherScreenShapes) {
+    const char* widgets[] = {"MenuTitle",          "RateButton",        "SettingsButton",
+                             "QuitButton",         "PlayButton",        "AchievementsButton",
+                             "LeaderboardsButton", "CarCarouselButton", "CarShopButton",
+                             "PrevCarButton",      "NextCarButton"};
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{2400, 1080}}) {
+        Screen::SetSize(w, h);
+        OpenMenu();
+        std::vector<Rect> rects;
+        for (const char* name : widgets) {
+            GameObject* go = GameObject::Find(name);
+            ASSERT_NE(go, nullptr) << name;
+            const Rect r = go->GetComponent<RectTransform>()->screenRect();
+            EXPECT_GE(r.x, -0.5f) << name << " at " << w << "x" << h;
+            EXPECT_LE(r.x + r.width, w + 0.5f) << name << " at " << w << "x" << h;
+            rects.push_back(r);
+        }
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const Rect& a = rects[i];
+                const Rect& b = rects[j];
+                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x ||
+                                   a.y + a.height <= b.y || b.y + b.height <= a.y;
+                EXPECT_TRUE(apart)
+                    << widgets[i] << " and " << widgets[j] << " at " << w << "x" << h;
+            }
+        }
+    }
+    Screen::SetSize(1280, 720);
+}
+
 TEST_F(MenuSceneTest, AFreshStoreGetsTheFirstRunAndLevelDefaultsOnce) {
     OpenMenu();
     EXPECT_EQ(save::keys::FirstRun.Get(), "True");

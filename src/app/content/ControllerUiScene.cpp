@@ -38,6 +38,9 @@ Button* PedalButton(GameObject& parent, const char* name, UiIcon icon, Vector2 a
 void BuildControllerUi(Scene& /*scene*/) {
     Canvas* canvas = CreateCanvas("ControllerUi");
     canvas->sortingOrder = 10;
+    // The whole 16:9 layout fits on any screen: on an upright phone the distance bar would
+    // otherwise run into the level's timer.
+    canvas->expand = true;
     GameObject& root = canvas->gameObject();
 
     GameObject* inputGo = GameObject::Create("CarInput");

@@ -161,6 +161,7 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
 
     Canvas* canvas = CreateCanvas("LevelUi");
     canvas->sortingOrder = 20;  // above the on-screen controls
+    canvas->expand = true;      // scaled as the on-screen controls are
     GameObject& root = canvas->gameObject();
 
     GameObject* pauseObject = GameObject::Create("Pause");

@@ -672,8 +672,12 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     BuildWorld(parts);
 
     Canvas* canvas = CreateCanvas("MainMenu");
+    // The menu's rows are laid out edge to edge for 16:9; on narrower screens (4:3 tablets) a
+    // blended scale made PLAY and ACHIEVEMENTS, the title and RATE overlap.
+    canvas->expand = true;
     GameObject& root = canvas->gameObject();
-    Label(root, "MenuTitle", "GRAVEL PEAK RALLY", {0.5f, 1}, {0, -50}, {800, 70}, 52,
+    // As wide as its text, so it stays clear of RATE on the right.
+    Label(root, "MenuTitle", "GRAVEL PEAK RALLY", {0.5f, 1}, {0, -50}, {560, 70}, 52,
           TextAnchor::MiddleCenter, kAccent);
     Icon(root, "CoinsIcon", UiSprites::Icon(UiIcon::Coin, 64), {0, 1}, {40, -40}, {44, 44});
     parts.coins = Label(root, kCoinsText, std::to_string(save::keys::Coins.Get()), {0, 1},

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math/Mathf.h"
@@ -13,6 +14,8 @@ float Canvas::scaleFactor() const {
     Vector2 screen = UiSystem::Get().screenSize();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return 1.0f;
+    if (expand)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
     float m = Mathf::Clamp01(matchWidthOrHeight);

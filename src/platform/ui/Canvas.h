@@ -14,7 +14,10 @@ class Canvas : public Component {
   public:
     Vector2 referenceResolution{1280.0f, 720.0f};  // canvas units at scale 1
     float matchWidthOrHeight = 0.5f;               // 0 … 1
-    int sortingOrder = 0;                          // higher canvases draw and hit first
+    // Instead of the blend: the smaller of the width and height ratios, so the whole reference
+    // rectangle fits on any screen (widgets laid out for 16:9 do not overlap on 4:3).
+    bool expand = false;
+    int sortingOrder = 0;  // higher canvases draw and hit first
 
     // Pixels per canvas unit on the current screen.
     float scaleFactor() const;

@@ -90,6 +90,24 @@ TEST_F(RectLayoutTest, TheCanvasScaleFollowsWidthHeightOrABlend) {
     }
 }
 
+// Expanding: the smaller ratio, so the reference rectangle fits inside the canvas whatever the
+// screen's shape.
+TEST_F(RectLayoutTest, AnExpandingCanvasAlwaysHoldsItsReferenceRectangle) {
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    const Case cases[] = {
+        {800, 600, 0.625f}, {1300, 600, 600.0f / 720.0f}, {1280, 720, 1.0f}, {720, 1280, 0.5625f}};
+    canvas->expand = true;
+    for (const Case& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h;
+        EXPECT_GE(canvas->size().x + 0.01f, 1280.0f) << c.w << "x" << c.h;
+        EXPECT_GE(canvas->size().y + 0.01f, 720.0f) << c.w << "x" << c.h;
+    }
+}
+
 TEST_F(RectLayoutTest, ChildrenAreLaidOutInTheirParentsRectangleAndScale) {
     RectTransform* panel = Widget("panel", root(), {0.5f, 0.5f}, {0, 0}, {400, 300});
     RectTransform* corner = CreateUiObject("corner", panel->gameObject());
