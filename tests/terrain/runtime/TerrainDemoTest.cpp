@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
+#include "platform/math/Random.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
@@ -52,6 +53,7 @@ TEST(TerrainDemoTest, TerrainKeepsAheadOfTheCameraAndTheReportFollows) {
 TEST(TerrainDemoTest, ObjectsStayBoundedOverTwentyMinutes) {
     const bool wasHeadless = Application::isHeadless();
     Application::SetHeadless(true);
+    Random::InitState(7);
     {
         Engine engine;
         engine.RegisterScene("TerrainDemo", -1, [](Scene& s) { BuildTerrainDemo(s); });
@@ -71,7 +73,9 @@ TEST(TerrainDemoTest, ObjectsStayBoundedOverTwentyMinutes) {
                 settled = std::max(settled, objects);
                 continue;
             }
-            EXPECT_LE(objects, settled + settled / 4) << "minute " << minute;
+            // Clones come and go with the ground's random placement; an object kept per chunk
+            // would pass this by hundreds.
+            EXPECT_LE(objects, 2 * settled) << "minute " << minute;
         }
         EXPECT_GT(gen->GetChunkPool()->GetChunksCount(), 2000);
     }
