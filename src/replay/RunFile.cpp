@@ -282,7 +282,8 @@ Result<RecordedRun> ParseRun(const std::string& bytes, const std::string& name) 
     if (outcome < 0 || outcome > 2)
         return fail("outcome out of range");
     run.outcome = OutcomeName(outcome);
-    if (!Finite(run.time, 1.0e7f) || run.backFlips < 0 || run.frontFlips < 0)
+    // A run's clock never runs backwards: a negative time would win every best-run tie.
+    if (!Finite(run.time, 1.0e7f) || run.time < 0.0f || run.backFlips < 0 || run.frontFlips < 0)
         return fail("result out of range");
     if (r.left() != 0)
         return fail("bytes after the result");

@@ -107,6 +107,7 @@ TEST(RunFileTest, OutOfRangeFieldsAreNamed) {
         {"ghost", [](RecordedRun& r) { r.ghost[1].x = std::nanf(""); }, "ghost pose 1"},
         {"interval", [](RecordedRun& r) { r.ghostInterval = 0; }, "ghost interval"},
         {"flips", [](RecordedRun& r) { r.backFlips = -1; }, "result out of range"},
+        {"time", [](RecordedRun& r) { r.time = -5.0f; }, "result out of range"},
     };
     for (const Case& c : cases) {
         RecordedRun run = SampleRun();
