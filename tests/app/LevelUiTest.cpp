@@ -4,6 +4,7 @@
 
 #include "level/LevelFixture.h"
 #include "level/LevelViews.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
@@ -11,10 +12,22 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
+#include "replay/RunActions.h"
 #include "services/InGameService.h"
 
 namespace gpr::testing {
 namespace {
+
+// Keeps the pause actions the run takes, as a recorder sees them.
+class PauseActionLog : public RunObserver {
+  public:
+    std::vector<RunAction> taken;
+    void OnRunAction(const TakenAction& a) override {
+        if (a.action == RunAction::Pausing || a.action == RunAction::Resume)
+            taken.push_back(a.action);
+    }
+    void OnLevelBuilding(int, int, const std::string&) override {}
+};
 
 class LevelUiTest : public LevelFixture {
   protected:
@@ -120,6 +133,43 @@ TEST_F(LevelUiTest, ButtonsInvokeTheirActions) {
     Frames(3);
     EXPECT_GT(builds, before);
     EXPECT_FALSE(gm()->isDead);
+}
+
+// The pause view covers the pause button, yet its keys (P, a controller's Start) reach it:
+// while paused they resume as RESUME does (the same action, as a recorder sees it); otherwise
+// they pause.
+TEST_F(LevelUiTest, PauseKeysResumeFromThePauseView) {
+    auto& log = engine.GetOrAddSystem<PauseActionLog>();
+    for (KeyCode key : {KeyCode::P, KeyCode::GamepadStart}) {
+        log.taken.clear();
+        Enter({});
+        Frames(30);
+        Tap(kPauseButton);
+        Frames(20);
+        ASSERT_TRUE(Shown(kPauseView));
+        ASSERT_EQ(Time::timeScale(), 0.0f);
+        auto press = [&] {
+            InputSystem::Get().QueueKey(key, true);
+            Frames(1);
+            InputSystem::Get().QueueKey(key, false);
+            Frames(1);
+        };
+        press();
+        EXPECT_EQ(Time::timeScale(), 1.0f) << static_cast<int>(key);
+        EXPECT_FALSE(Shown(kPauseView)) << static_cast<int>(key);
+        EXPECT_FALSE(AudioListener::pause()) << static_cast<int>(key);
+        Frames(20);
+        press();
+        EXPECT_EQ(Time::timeScale(), 0.0f) << static_cast<int>(key);
+        EXPECT_TRUE(Shown(kPauseView)) << static_cast<int>(key);
+        Frames(20);
+        press();
+        EXPECT_EQ(Time::timeScale(), 1.0f) << static_cast<int>(key);
+        EXPECT_FALSE(Shown(kPauseView)) << static_cast<int>(key);
+        const std::vector<RunAction> expected{RunAction::Pausing, RunAction::Resume,
+                                              RunAction::Pausing, RunAction::Resume};
+        EXPECT_EQ(log.taken, expected) << static_cast<int>(key);
+    }
 }
 
 // The settings panel opens over the pause panel and hides it whole: nothing of the pause
