@@ -210,6 +210,42 @@ TEST_F(LevelUiTest, TheTopRowKeepsApartOnOtherScreenShapes) {
     engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
 }
 
+// The frame-time overlay (F3) leaves every running widget of a level in view, on wide, 4:3
+// and upright screens: the top row, the driving buttons and the stunt award.
+TEST_F(LevelUiTest, TheFrameTimeOverlayCoversNoLevelWidget) {
+    RenderSystem& render = engine.GetOrAddSystem<RenderSystem>();
+    for (const auto& [w, h] :
+         {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}, std::pair{720, 1280}}) {
+        render.SetScreenSize(w, h);
+        render.showFrameStats = true;
+        Enter({});
+        Frames(30);
+        ASSERT_TRUE(ui()->StuntAward);
+        ui()->StuntAward->SetActive(true);
+        Frames(1);
+        const Rect panel = render.frameStatsRect();
+        ASSERT_GT(panel.width, 0.0f) << w << "x" << h;
+        ASSERT_GT(panel.height, 0.0f) << w << "x" << h;
+        EXPECT_GE(panel.x, 0.0f);
+        EXPECT_GE(panel.y, 0.0f);
+        EXPECT_LE(panel.x + panel.width, static_cast<float>(w));
+        EXPECT_LE(panel.y + panel.height, static_cast<float>(h));
+        for (const char* name : {"Timer", kDistanceDisplay, kPauseButton, kGasButton, kBrakeButton,
+                                 kTiltLeftButton, kTiltRightButton, "StuntAward"}) {
+            GameObject* go = GameObject::Find(name);
+            ASSERT_NE(go, nullptr) << name;
+            const Rect r = go->GetComponent<RectTransform>()->screenRect();
+            const bool apart = r.x + r.width <= panel.x || panel.x + panel.width <= r.x ||
+                               r.y + r.height <= panel.y || panel.y + panel.height <= r.y;
+            EXPECT_TRUE(apart) << name << " at " << w << "x" << h << ": " << r.x << "," << r.y
+                               << " " << r.width << "x" << r.height << " under " << panel.x << ","
+                               << panel.y << " " << panel.width << "x" << panel.height;
+        }
+    }
+    render.showFrameStats = false;
+    render.SetScreenSize(1280, 720);
+}
+
 TEST_F(LevelUiTest, FinishPanelGoesOnToTheNextLevel) {
     Enter({});
     Frames(30);
