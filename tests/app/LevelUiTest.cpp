@@ -163,9 +163,13 @@ TEST_F(LevelUiTest, PauseKeysResumeFromThePauseView) {
         EXPECT_EQ(Time::timeScale(), 0.0f) << static_cast<int>(key);
         EXPECT_TRUE(Shown(kPauseView)) << static_cast<int>(key);
         Frames(20);
+        // From the settings panel as well, and the next pause opens on the pause panel.
+        Tap("SettingsButton");
+        ASSERT_TRUE(pause()->SettingMen->activeSelf());
         press();
         EXPECT_EQ(Time::timeScale(), 1.0f) << static_cast<int>(key);
         EXPECT_FALSE(Shown(kPauseView)) << static_cast<int>(key);
+        EXPECT_FALSE(pause()->SettingMen->activeSelf()) << static_cast<int>(key);
         const std::vector<RunAction> expected{RunAction::Pausing, RunAction::Resume,
                                               RunAction::Pausing, RunAction::Resume};
         EXPECT_EQ(log.taken, expected) << static_cast<int>(key);
