@@ -40,6 +40,8 @@ void Pause::Resume() {
     AudioListener::SetPause(false);
     Time::SetTimeScale(sm && sm->enter ? 0.2f : 1.0f);
     UiViewManager::HideView(kLevelViewCategory, kPauseView);
+    // A key resumes from the settings panel too; the next pause opens on the pause panel.
+    settingDone();
 }
 
 void Pause::settingMenu() {

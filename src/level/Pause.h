@@ -41,7 +41,7 @@ class Pause : public Component {
     void Update() override;
 
     void Pausing();
-    // Back to time scale 0.2 inside a slow-motion zone, else 1.
+    // Back to time scale 0.2 inside a slow-motion zone, else 1; the settings panel closes.
     void Resume();
     void settingMenu();
     void settingDone();

@@ -4,6 +4,7 @@
 
 #include "level/LevelFixture.h"
 #include "level/LevelViews.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
@@ -11,10 +12,22 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
+#include "replay/RunActions.h"
 #include "services/InGameService.h"
 
 namespace gpr::testing {
 namespace {
+
+// Keeps the pause actions the run takes, as a recorder sees them.
+class PauseActionLog : public RunObserver {
+  public:
+    std::vector<RunAction> taken;
+    void OnRunAction(const TakenAction& a) override {
+        if (a.action == RunAction::Pausing || a.action == RunAction::Resume)
+            taken.push_back(a.action);
+    }
+    void OnLevelBuilding(int, int, const std::string&) override {}
+};
 
 class LevelUiTest : public LevelFixture {
   protected:
@@ -122,6 +135,47 @@ TEST_F(LevelUiTest, ButtonsInvokeTheirActions) {
     EXPECT_FALSE(gm()->isDead);
 }
 
+// The pause view covers the pause button, yet its keys (P, a controller's Start) reach it:
+// while paused they resume as RESUME does (the same action, as a recorder sees it); otherwise
+// they pause.
+TEST_F(LevelUiTest, PauseKeysResumeFromThePauseView) {
+    auto& log = engine.GetOrAddSystem<PauseActionLog>();
+    for (KeyCode key : {KeyCode::P, KeyCode::GamepadStart}) {
+        log.taken.clear();
+        Enter({});
+        Frames(30);
+        Tap(kPauseButton);
+        Frames(20);
+        ASSERT_TRUE(Shown(kPauseView));
+        ASSERT_EQ(Time::timeScale(), 0.0f);
+        auto press = [&] {
+            InputSystem::Get().QueueKey(key, true);
+            Frames(1);
+            InputSystem::Get().QueueKey(key, false);
+            Frames(1);
+        };
+        press();
+        EXPECT_EQ(Time::timeScale(), 1.0f) << static_cast<int>(key);
+        EXPECT_FALSE(Shown(kPauseView)) << static_cast<int>(key);
+        EXPECT_FALSE(AudioListener::pause()) << static_cast<int>(key);
+        Frames(20);
+        press();
+        EXPECT_EQ(Time::timeScale(), 0.0f) << static_cast<int>(key);
+        EXPECT_TRUE(Shown(kPauseView)) << static_cast<int>(key);
+        Frames(20);
+        // From the settings panel as well, and the next pause opens on the pause panel.
+        Tap("SettingsButton");
+        ASSERT_TRUE(pause()->SettingMen->activeSelf());
+        press();
+        EXPECT_EQ(Time::timeScale(), 1.0f) << static_cast<int>(key);
+        EXPECT_FALSE(Shown(kPauseView)) << static_cast<int>(key);
+        EXPECT_FALSE(pause()->SettingMen->activeSelf()) << static_cast<int>(key);
+        const std::vector<RunAction> expected{RunAction::Pausing, RunAction::Resume,
+                                              RunAction::Pausing, RunAction::Resume};
+        EXPECT_EQ(log.taken, expected) << static_cast<int>(key);
+    }
+}
+
 // The settings panel opens over the pause panel and hides it whole: nothing of the pause
 // panel (its title, its buttons) shows through or around it.
 TEST_F(LevelUiTest, TheSettingsPanelCoversThePausePanel) {
@@ -158,6 +212,42 @@ TEST_F(LevelUiTest, TheTopRowKeepsApartOnOtherScreenShapes) {
         EXPECT_LE(bar.x + bar.width, pauseButton.x) << w << "x" << h;
     }
     engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
+}
+
+// The frame-time overlay (F3) leaves every running widget of a level in view, on wide, 4:3
+// and upright screens: the top row, the driving buttons and the stunt award.
+TEST_F(LevelUiTest, TheFrameTimeOverlayCoversNoLevelWidget) {
+    RenderSystem& render = engine.GetOrAddSystem<RenderSystem>();
+    for (const auto& [w, h] :
+         {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}, std::pair{720, 1280}}) {
+        render.SetScreenSize(w, h);
+        render.showFrameStats = true;
+        Enter({});
+        Frames(30);
+        ASSERT_TRUE(ui()->StuntAward);
+        ui()->StuntAward->SetActive(true);
+        Frames(1);
+        const Rect panel = render.frameStatsRect();
+        ASSERT_GT(panel.width, 0.0f) << w << "x" << h;
+        ASSERT_GT(panel.height, 0.0f) << w << "x" << h;
+        EXPECT_GE(panel.x, 0.0f);
+        EXPECT_GE(panel.y, 0.0f);
+        EXPECT_LE(panel.x + panel.width, static_cast<float>(w));
+        EXPECT_LE(panel.y + panel.height, static_cast<float>(h));
+        for (const char* name : {"Timer", kDistanceDisplay, kPauseButton, kGasButton, kBrakeButton,
+                                 kTiltLeftButton, kTiltRightButton, "StuntAward"}) {
+            GameObject* go = GameObject::Find(name);
+            ASSERT_NE(go, nullptr) << name;
+            const Rect r = go->GetComponent<RectTransform>()->screenRect();
+            const bool apart = r.x + r.width <= panel.x || panel.x + panel.width <= r.x ||
+                               r.y + r.height <= panel.y || panel.y + panel.height <= r.y;
+            EXPECT_TRUE(apart) << name << " at " << w << "x" << h << ": " << r.x << "," << r.y
+                               << " " << r.width << "x" << r.height << " under " << panel.x << ","
+                               << panel.y << " " << panel.width << "x" << panel.height;
+        }
+    }
+    render.showFrameStats = false;
+    render.SetScreenSize(1280, 720);
 }
 
 TEST_F(LevelUiTest, FinishPanelGoesOnToTheNextLevel) {

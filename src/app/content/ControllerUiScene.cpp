@@ -1,5 +1,6 @@
 #include "app/content/ControllerUiScene.h"
 
+#include "level/LevelViews.h"
 #include "platform/input/KeyCode.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
+#include "platform/ui/UiViewManager.h"
 #include "replay/RunActions.h"
 #include "vehicle/CarController.h"
 
@@ -95,9 +97,14 @@ void BuildControllerUi(Scene& /*scene*/) {
     act(tiltRight, RunAction::FlipRight, RunAction::FlipRelease);
 
     // The pause button pauses the level it is loaded over (a sandbox has nothing to pause).
+    // The pause view covers it from fingers, but its keys still reach it: while paused they
+    // resume, as the view's RESUME button does, so a keyboard or controller can get back.
     Button* pause = PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80,
                                 {KeyCode::P, KeyCode::GamepadStart}, Color{1, 1, 1, 0.85f});
-    pause->onClick.AddListener([] { TakeRunAction(RunAction::Pausing); });
+    pause->onClick.AddListener([] {
+        const bool paused = UiViewManager::IsViewVisible(kLevelViewCategory, kPauseView);
+        TakeRunAction(paused ? RunAction::Resume : RunAction::Pausing);
+    });
 
     // The distance display: a slider from the start (0) to the level's length, which the
     // level's display advances. It only shows progress, so it takes no touches.

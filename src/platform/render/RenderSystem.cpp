@@ -441,9 +441,7 @@ void RenderSystem::DrawFrameStats() {
     o.ResetTransform();
     o.ClearClipRect();
     o.SetLayer(1 << 20);  // above any UI
-    const float scale = 2.0f;
-    const float left = 8.0f;
-    const float top = static_cast<float>(screenHeight_) - 8.0f;
+    const float scale = 1.25f;
     const float graphH = 60.0f;
     // The panel holds the measured text and the graph under it, with a margin all round.
     const float textW = static_cast<float>(stb_easy_font_width(text)) * scale;
@@ -451,9 +449,14 @@ void RenderSystem::DrawFrameStats() {
     const float graphW = 2.0f * static_cast<float>(kFrameHistory);
     const float margin = 6.0f;
     const float panelW = std::max(textW, graphW) + 2.0f * margin;
+    const float panelH = textH + margin + graphH + 2.0f * margin;
+    // Top left, a tenth of the height down: below a level's timer in the corner, above the
+    // middle a game keeps for its pop-ups, and narrow enough to stay clear of centred panels.
+    const float left = 8.0f;
+    const float top = std::round(static_cast<float>(screenHeight_) * 0.9f) - margin;
     const float base = top - textH - margin - graphH;
-    o.DrawRect(Rect(left - margin, base - margin, panelW, top + margin - (base - margin)),
-               Color(0, 0, 0, 0.6f));
+    frameStatsRect_ = Rect(left - margin, base - margin, panelW, panelH);
+    o.DrawRect(frameStatsRect_, Color(0, 0, 0, 0.6f));
 
     // stb_easy_font: quads of (x, y, z, rgba) with y growing downwards, 7 px per line.
     textQuads_.resize(64 * 1024);

@@ -61,6 +61,8 @@ class RenderSystem : public EngineSystem {
 
     // The frame-time overlay (F3): frame time, fps, draw calls, a graph of recent frames.
     bool showFrameStats = false;
+    // Where the frame-time overlay's panel was last drawn, in screen pixels (empty before).
+    const Rect& frameStatsRect() const { return frameStatsRect_; }
 
     // Writes a PNG of this frame, overlay included, at the end of the frame.
     void RequestScreenshot(std::string path);
@@ -135,6 +137,7 @@ class RenderSystem : public EngineSystem {
     std::vector<FrameItem> frameItems_;
     std::vector<QuadVertex> scratch_;
     std::vector<char> textQuads_;  // the frame-time overlay's glyph quads
+    Rect frameStatsRect_{0, 0, 0, 0};
 };
 
 }  // namespace gpr
