@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/Application.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/scene/GameObject.h"
@@ -31,6 +32,10 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::Update() {
+    // Particles are only ever seen: a headless run has no one to show them to, and nothing else
+    // reads them (they draw from their own random stream, so skipping changes no other result).
+    if (Application::isHeadless())
+        return;
     Simulate(Time::deltaTime() * main.simulationSpeed);
 }
 

@@ -1,6 +1,7 @@
 // A simple particle emitter for dust, smoke and explosions. Particles live in world space:
 // once emitted they move on their own, whatever the emitter does afterwards. Simulated in
-// scaled time in the component's Update, drawn as camera-facing quads in the transparent pass.
+// scaled time in the component's Update (not at all in headless runs), drawn as camera-facing
+// quads in the transparent pass.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/app/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
@@ -24,6 +25,19 @@ class ParticleSystemTest : public ::testing::Test {
     }
     Engine engine;
 };
+
+// A headless run simulates no particles (nobody sees them); Simulate still works when called.
+TEST_F(ParticleSystemTest, HeadlessRunsSimulateNothing) {
+    ParticleSystem* p = Make();
+    Application::SetHeadless(true);
+    Run(0.5f);
+    EXPECT_EQ(p->particleCount(), 0);
+    p->Simulate(0.5f);
+    EXPECT_EQ(p->particleCount(), 5);
+    Application::SetHeadless(false);
+    Run(0.5f);
+    EXPECT_EQ(p->particleCount(), 10);
+}
 
 TEST_F(ParticleSystemTest, EmitsAtItsRateWhilePlayingAndEmissionIsOn) {
     ParticleSystem* p = Make();
