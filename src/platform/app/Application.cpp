@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,7 +25,13 @@ struct AppState {
     bool headless = false;
     int escapeClaims = 0;
     std::string urlOpener = "xdg-open";
-    std::vector<std::pair<std::string, std::string>> report;  // key, encoded JSON value
+    // Numbers stay numbers until the report is read: some are set every frame.
+    struct Entry {
+        std::string key;
+        std::string encoded;  // the JSON value, when it is not a pending number
+        std::optional<double> number;
+    };
+    std::vector<Entry> report;
 };
 
 AppState& S() {
@@ -49,14 +57,24 @@ std::string JsonEscape(std::string_view s) {
     return out + "\"";
 }
 
-void SetEncoded(const std::string& key, std::string encoded) {
-    for (auto& kv : S().report) {
-        if (kv.first == key) {
-            kv.second = std::move(encoded);
-            return;
-        }
+AppState::Entry& EntryFor(const std::string& key) {
+    for (auto& e : S().report) {
+        if (e.key == key)
+            return e;
     }
-    S().report.emplace_back(key, std::move(encoded));
+    return S().report.emplace_back(AppState::Entry{key, {}, std::nullopt});
+}
+
+void SetEncoded(const std::string& key, std::string encoded) {
+    AppState::Entry& e = EntryFor(key);
+    e.encoded = std::move(encoded);
+    e.number.reset();
+}
+
+std::string EncodeNumber(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", value);
+    return buf;
 }
 
 }  // namespace
@@ -126,9 +144,8 @@ void RunReport::SetNumber(const std::string& key, double value) {
         SetEncoded(key, "null");
         return;
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6g", value);
-    SetEncoded(key, buf);
+    AppState::Entry& e = EntryFor(key);
+    e.number = value;
 }
 void RunReport::SetInt(const std::string& key, long long value) {
     SetEncoded(key, std::to_string(value));
@@ -146,11 +163,11 @@ void RunReport::Clear() {
 std::string RunReport::ToJson() {
     std::string out = "{";
     bool first = true;
-    for (const auto& [k, v] : S().report) {
+    for (const auto& e : S().report) {
         if (!first)
             out += ", ";
         first = false;
-        out += JsonEscape(k) + ": " + v;
+        out += JsonEscape(e.key) + ": " + (e.number ? EncodeNumber(*e.number) : e.encoded);
     }
     return out + "}";
 }

@@ -83,6 +83,21 @@ TEST(RunReportTest, WritesValidJsonInInsertionOrder) {
     RunReport::Clear();
 }
 
+// A key keeps its place and shows the last value set, whatever its kind.
+TEST(RunReportTest, TheLastValueOfAKeyIsWrittenWhateverItsKind) {
+    RunReport::Clear();
+    RunReport::SetNumber("a", 1.5);
+    RunReport::SetString("b", "x");
+    RunReport::SetInt("a", 7);
+    RunReport::SetNumber("b", 2.25);
+    RunReport::SetNumber("b", 3.5);
+    EXPECT_EQ(RunReport::ToJson(), R"({"a": 7, "b": 3.5})");
+    RunReport::SetBool("b", true);
+    RunReport::SetNumber("a", std::nan(""));
+    EXPECT_EQ(RunReport::ToJson(), R"({"a": null, "b": true})");
+    RunReport::Clear();
+}
+
 TEST(RunReportTest, NumbersThatJsonCannotHoldAreNull) {
     struct Case {
         double value;
