@@ -19,6 +19,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(p) : p;
+    Wrote();
 }
 
 Quaternion Transform::rotation() const {
@@ -30,6 +31,7 @@ void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = parent_ != nullptr
                          ? (Quaternion::Inverse(parent_->rotation()) * q).normalized()
                          : q.normalized();
+    Wrote();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -131,6 +133,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Vector3 ps = parent_ != nullptr ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        Wrote();
     }
     owner_->RefreshActiveInHierarchy();
     bool nowActive = owner_->activeInHierarchy();

@@ -2,7 +2,9 @@
 // demand. Rotations are counter-clockwise positive, Euler angles in degrees.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -66,11 +68,23 @@ class Transform {
     GameObject& gameObject() const { return *owner_; }
 
     const Vector3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Wrote();
+    }
     const Quaternion& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q.normalized();
+        Wrote();
+    }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Wrote();
+    }
+    // Changes with every write of the local pose (the same number never comes twice, in any
+    // transform): a watcher that saw this number knows the local pose is as it saw it.
+    uint64_t poseWrite() const { return poseWrite_; }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -121,6 +135,7 @@ class Transform {
     friend class Scene;
     friend class Engine;
     void DetachFromParent();
+    void Wrote() { poseWrite_ = poseWrites_.fetch_add(1, std::memory_order_relaxed) + 1; }
     // Closes the holes of removed children (sibling order kept).
     void CompactChildren() const;
 
@@ -132,6 +147,8 @@ class Transform {
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    uint64_t poseWrite_ = 0;
+    static inline std::atomic<uint64_t> poseWrites_{0};
 };
 
 }  // namespace gpr

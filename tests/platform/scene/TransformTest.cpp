@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "platform/scene/Engine.h"
 
 namespace gpr {
@@ -15,6 +19,52 @@ class TransformTest : public ::testing::Test {
   protected:
     Engine engine;
 };
+
+// Every way of writing a local pose gives a new write number, never one another transform had;
+// reading leaves it as it is.
+TEST_F(TransformTest, EveryPoseWriteGivesANewWriteNumber) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* other = GameObject::Create("other");
+    Transform& t = GameObject::Create("t")->transform();
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"SetLocalPosition",
+         [&] {
+             t.SetLocalPosition({1, 2, 3});
+         }},
+        {"SetLocalRotation", [&] { t.SetLocalRotation(Quaternion::Euler(0, 0, 30)); }},
+        {"SetLocalScale",
+         [&] {
+             t.SetLocalScale({2, 2, 2});
+         }},
+        {"SetPosition",
+         [&] {
+             t.SetPosition({4, 5, 6});
+         }},
+        {"SetRotation", [&] { t.SetRotation(Quaternion::Euler(0, 0, 60)); }},
+        {"SetLocalEulerAngles",
+         [&] {
+             t.SetLocalEulerAngles({0, 0, 90});
+         }},
+        {"Translate",
+         [&] {
+             t.Translate({1, 0, 0});
+         }},
+        {"SetParent keeping the world pose", [&] { t.SetParent(&parent->transform(), true); }},
+        {"same value again", [&] { t.SetLocalScale(t.localScale()); }},
+    };
+    parent->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    for (const auto& [name, write] : writes) {
+        const uint64_t before = t.poseWrite();
+        other->transform().SetLocalPosition({9, 9, 9});
+        const uint64_t others = other->transform().poseWrite();
+        (void)t.position();
+        (void)t.rotation();
+        EXPECT_EQ(t.poseWrite(), before) << name;
+        write();
+        EXPECT_NE(t.poseWrite(), before) << name;
+        EXPECT_NE(t.poseWrite(), others) << name;
+    }
+}
 
 TEST_F(TransformTest, WorldLocalPointRoundTripUnderRotationAndScale) {
     GameObject* parent = GameObject::Create("parent");

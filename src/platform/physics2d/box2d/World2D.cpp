@@ -191,7 +191,8 @@ float PlanarAngle(const Quaternion& q) {
 void PoseWatch::Capture(const Transform& t) {
     links_.clear();
     for (const Transform* p = &t; p != nullptr; p = p->parent())
-        links_.push_back({p, p->localPosition(), p->localRotation(), p->localScale()});
+        links_.push_back(
+            {p, p->poseWrite(), p->localPosition(), p->localRotation(), p->localScale()});
 }
 
 bool PoseWatch::Changed(const Transform& t) const {
@@ -200,6 +201,8 @@ bool PoseWatch::Changed(const Transform& t) const {
         if (i >= links_.size())
             return true;
         const Link& l = links_[i];
+        if (l.t == p && l.write == p->poseWrite())
+            continue;  // not written since: the same pose
         if (l.t != p || !SameBits(l.p, p->localPosition()) || !SameBits(l.r, p->localRotation()) ||
             !SameBits(l.s, p->localScale()))
             return true;

@@ -37,6 +37,7 @@ class PoseWatch {
   private:
     struct Link {
         const Transform* t;
+        uint64_t write;  // the transform's pose write when seen
         Vector3 p;
         Quaternion r;
         Vector3 s;
