@@ -53,23 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::WriteInput(name, data + begin, end - begin);
         begin = end + 1;
     }
-    auto level = LoadLevel(folder, ClaimedNumber(data, size));
-    if (!level) {
-        if (level.error().empty())
+    auto loaded = LoadLevel(folder, ClaimedNumber(data, size));
+    if (!loaded) {
+        if (loaded.error().empty())
             fuzz::Broken("refusal without a message", folder);
         // For seeing what a corpus file is refused for.
         if (std::getenv("GPR_FUZZ_VERBOSE"))
-            std::fprintf(stderr, "%s\n", level.error().c_str());
+            std::fprintf(stderr, "%s\n", loaded.error().c_str());
         return 0;
     }
-    const LevelSpec& spec = level.value();
-    LevelTerrainAssets fresh = FreshTerrainAssets(spec);
+    const LevelDefinition& level = loaded.value();
+    LevelTerrainAssets fresh = FreshTerrainAssets(level);
     if (!fresh.terrain || !fresh.spline || !fresh.prefabs || !fresh.terrain->assetPath.empty())
         fuzz::Broken("fresh terrain copies", folder);
-    GroundProfile ground(*spec.spline, spec.terrain->segmentsLength);
-    if (ground.empty() || !std::isfinite(ground.HeightAt(spec.startX)) ||
-        !std::isfinite(ground.SlopeAt(spec.startX)) ||
-        !std::isfinite(ground.MaxHeight(spec.startX, spec.levelLength)))
+    GroundProfile ground(*level.spline, level.terrain->segmentsLength);
+    if (ground.empty() || !std::isfinite(ground.HeightAt(level.startX)) ||
+        !std::isfinite(ground.SlopeAt(level.startX)) ||
+        !std::isfinite(ground.MaxHeight(level.startX, level.levelLength)))
         fuzz::Broken("ground under a loaded level", folder);
     return 0;
 }

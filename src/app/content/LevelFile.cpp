@@ -235,8 +235,8 @@ Status CheckPrefabs(const PrefabPoolData& p, const std::string& file) {
 
 }  // namespace
 
-Result<LevelSpec> LoadLevel(const std::string& folder, int levelNumber) {
-    LevelSpec level;
+Result<LevelDefinition> LoadLevel(const std::string& folder, int levelNumber) {
+    LevelDefinition level;
     level.folder = folder;
 
     // The terrain first: the level file's positions are checked against its ground.
@@ -246,24 +246,24 @@ Result<LevelSpec> LoadLevel(const std::string& folder, int levelNumber) {
     const std::string levelFile = Join(folder, kLevelFileName);
     auto terrain = TerrainAssetFiles::Load<TerrainDataCea>(terrainFile);
     if (!terrain)
-        return Result<LevelSpec>::Fail(terrain.error());
+        return Result<LevelDefinition>::Fail(terrain.error());
     if (Status s = CheckTerrain(*terrain.value(), terrainFile); !s)
-        return Result<LevelSpec>::Fail(s.error());
+        return Result<LevelDefinition>::Fail(s.error());
     auto spline = TerrainAssetFiles::Load<SplineData>(splineFile);
     if (!spline)
-        return Result<LevelSpec>::Fail(spline.error());
+        return Result<LevelDefinition>::Fail(spline.error());
     auto prefabs = TerrainAssetFiles::Load<PrefabPoolData>(prefabsFile);
     if (!prefabs)
-        return Result<LevelSpec>::Fail(prefabs.error());
+        return Result<LevelDefinition>::Fail(prefabs.error());
     if (Status s = CheckPrefabs(*prefabs.value(), prefabsFile); !s)
-        return Result<LevelSpec>::Fail(s.error());
+        return Result<LevelDefinition>::Fail(s.error());
     level.terrain = terrain.value();
     level.spline = spline.value();
     level.prefabs = prefabs.value();
 
     auto json = ReadAssetJson(levelFile);
     if (!json)
-        return Result<LevelSpec>::Fail(json.error());
+        return Result<LevelDefinition>::Fail(json.error());
     AssetErrors errors(levelFile);
     FieldReader top(errors, json.value(), "");
     std::string type;
@@ -274,7 +274,7 @@ Result<LevelSpec> LoadLevel(const std::string& folder, int levelNumber) {
         // The spline must carry the ground past the finish.
         if (Status s = CheckSpline(*level.spline, *level.terrain, level.levelLength, splineFile);
             !s) {
-            return Result<LevelSpec>::Fail(s.error());
+            return Result<LevelDefinition>::Fail(s.error());
         }
     }
     if (!errors.failed())
@@ -346,11 +346,11 @@ Result<LevelSpec> LoadLevel(const std::string& folder, int levelNumber) {
     if (!errors.failed())
         NoOtherFields(top);
     if (errors.failed())
-        return Result<LevelSpec>::Fail(errors.message());
+        return Result<LevelDefinition>::Fail(errors.message());
     return level;
 }
 
-LevelTerrainAssets FreshTerrainAssets(const LevelSpec& level) {
+LevelTerrainAssets FreshTerrainAssets(const LevelDefinition& level) {
     LevelTerrainAssets out;
     out.terrain = std::make_shared<TerrainDataCea>(*level.terrain);
     out.spline = std::make_shared<SplineData>();

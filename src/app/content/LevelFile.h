@@ -31,7 +31,7 @@ struct LevelWater {
     float surface = 0.0f;  // world y of the water line
 };
 
-struct LevelSpec {
+struct LevelDefinition {
     std::string folder;  // where it was read from
     // Game manager settings.
     float levelLength = 0.0f;  // world x of the finish; the distance display's maximum
@@ -70,7 +70,7 @@ inline constexpr const char* kLevelPrefabsFileName = "prefabs.json";
 
 // Reads and checks the level in folder. levelNumber is the number the level must carry in
 // LevelCompleted (the scene it is registered as).
-Result<LevelSpec> LoadLevel(const std::string& folder, int levelNumber);
+Result<LevelDefinition> LoadLevel(const std::string& folder, int levelNumber);
 
 // Copies of the level's terrain assets for one build of the scene: the generator edits the
 // lists it is given, and the copies have no file to be saved back to.
@@ -79,7 +79,7 @@ struct LevelTerrainAssets {
     std::shared_ptr<SplineData> spline;
     std::shared_ptr<PrefabPoolData> prefabs;
 };
-LevelTerrainAssets FreshTerrainAssets(const LevelSpec& level);
+LevelTerrainAssets FreshTerrainAssets(const LevelDefinition& level);
 
 // The ground line of a spline sampled as its chunks are, for standing objects on it.
 class GroundProfile {

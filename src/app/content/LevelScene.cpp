@@ -236,16 +236,16 @@ int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
             Log::Error("Level " + std::to_string(n) + " left out: " + level.error());
             continue;
         }
-        auto spec = std::make_shared<const LevelSpec>(std::move(level).value());
-        engine.RegisterScene(LevelSceneName(n), n, [spec, cars, settings](Scene& s) {
-            BuildLevel(s, *spec, cars, settings);
+        auto shared = std::make_shared<const LevelDefinition>(std::move(level).value());
+        engine.RegisterScene(LevelSceneName(n), n, [shared, cars, settings](Scene& s) {
+            BuildLevel(s, *shared, cars, settings);
         });
         ++registered;
     }
     return registered;
 }
 
-void BuildLevel(Scene& scene, const LevelSpec& level, const std::vector<TemplateRef>& cars,
+void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<TemplateRef>& cars,
                 const LevelSceneSettings& settings) {
     Engine& engine = Engine::Current();
     if (RunObserver* observer = CurrentRunObserver())

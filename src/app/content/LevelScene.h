@@ -46,7 +46,7 @@ int RegisterLevels(Engine& engine, const LevelSceneSettings& settings);
 void RegisterLevelContent(Engine& engine);
 
 // Builds one level scene with the given car templates (indexed by car number).
-void BuildLevel(Scene& scene, const LevelSpec& level, const std::vector<TemplateRef>& cars,
+void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<TemplateRef>& cars,
                 const LevelSceneSettings& settings);
 
 }  // namespace gpr

@@ -79,7 +79,7 @@ TEST(LevelFileTest, ReadsEveryFieldOfAGoodLevel) {
     WriteLevel(dir, {});
     auto level = LoadLevel(dir.path(), 1);
     ASSERT_TRUE(level) << level.error();
-    const LevelSpec& l = level.value();
+    const LevelDefinition& l = level.value();
     EXPECT_EQ(l.levelLength, 150.0f);
     EXPECT_EQ(l.LevelCompleted, 1);
     EXPECT_EQ(l.NextLevelUnlock, 2);

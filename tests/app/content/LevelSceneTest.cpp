@@ -71,8 +71,8 @@ TEST_F(LevelSceneTest, EachLevelIsItsSceneAtItsBuildIndexWithItsSettings) {
     ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
     for (int n = 1; n <= kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
-        auto spec = LoadLevel(LevelFolder(n), n);
-        ASSERT_TRUE(spec) << spec.error();
+        auto level = LoadLevel(LevelFolder(n), n);
+        ASSERT_TRUE(level) << level.error();
         EXPECT_TRUE(engine.HasScene(LevelSceneName(n)));
         // Loading by build index gives the scene of that name (after the double load, too).
         engine.LoadScene(n);
@@ -85,7 +85,7 @@ TEST_F(LevelSceneTest, EachLevelIsItsSceneAtItsBuildIndexWithItsSettings) {
         EXPECT_EQ(gm->LevelCompleted, n);
         EXPECT_EQ(gm->NextLevelUnlock, n < kLevelCount ? n + 1 : 0);
         EXPECT_EQ(gm->NextLevelScene, n + 1);
-        EXPECT_EQ(gm->levelLength, spec.value().levelLength);
+        EXPECT_EQ(gm->levelLength, level.value().levelLength);
     }
 }
 
@@ -93,8 +93,8 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
     ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
     for (int n : {1, 5, 10}) {
         SCOPED_TRACE("level " + std::to_string(n));
-        const LevelSpec spec = LoadLevel(LevelFolder(n), n).value();
-        GroundProfile ground(*spec.spline, spec.terrain->segmentsLength);
+        const LevelDefinition level = LoadLevel(LevelFolder(n), n).value();
+        GroundProfile ground(*level.spline, level.terrain->segmentsLength);
         engine.LoadScene(LevelSceneName(n));
         Frames(3);
         // The start point comes first, so the truck exists before anything looks for it.
@@ -116,7 +116,7 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
         auto* terrain = engine.FindObjectOfType<EditableTerrainGenerator>();
         ASSERT_NE(terrain, nullptr);
         EXPECT_EQ(terrain->GetChunksCount(),
-                  static_cast<int>(spec.spline->controlPoints->size() - 1) / 3);
+                  static_cast<int>(level.spline->controlPoints->size() - 1) / 3);
         for (int i = 0; i < terrain->GetChunksCount(); ++i)
             EXPECT_EQ(terrain->GetChunkSceneObject(i)->tag, "Ground") << "chunk " << i;
 
@@ -124,18 +124,18 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
         std::vector<GameObject*> finish = Tagged("Finish");
         ASSERT_EQ(finish.size(), 1u);
         Vector3 at = finish[0]->transform().position();
-        EXPECT_FLOAT_EQ(at.x, spec.levelLength);
+        EXPECT_FLOAT_EQ(at.x, level.levelLength);
         auto* box = finish[0]->GetComponent<BoxCollider2D>();
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isTrigger());
         float top = at.y + box->offset().y + box->size().y / 2;
         float bottom = at.y + box->offset().y - box->size().y / 2;
-        EXPECT_GT(top, ground.HeightAt(spec.levelLength) + 20.0f);
-        EXPECT_LT(bottom, ground.HeightAt(spec.levelLength));
+        EXPECT_GT(top, ground.HeightAt(level.levelLength) + 20.0f);
+        EXPECT_LT(bottom, ground.HeightAt(level.levelLength));
 
         // Slow zones: one per entry, none overlapping another.
         std::vector<GameObject*> slow = Tagged("Slow");
-        ASSERT_EQ(slow.size(), spec.slowZones.size());
+        ASSERT_EQ(slow.size(), level.slowZones.size());
         std::vector<std::pair<float, float>> spans;
         for (GameObject* z : slow) {
             auto* b = z->GetComponent<BoxCollider2D>();
@@ -148,9 +148,9 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
         for (size_t i = 1; i < spans.size(); ++i)
             EXPECT_LT(spans[i - 1].second, spans[i].first);
 
-        EXPECT_EQ(Tagged("Water").size(), spec.water.size());
+        EXPECT_EQ(Tagged("Water").size(), level.water.size());
         std::vector<GameObject*> cars = Tagged("CarCol");
-        ASSERT_EQ(cars.size(), spec.obstacleCars.size());
+        ASSERT_EQ(cars.size(), level.obstacleCars.size());
         for (GameObject* car : cars) {
             EXPECT_NE(car->GetComponent<CarColTrigger>(), nullptr);
             EXPECT_NE(car->GetComponent<CarCrush>(), nullptr);
