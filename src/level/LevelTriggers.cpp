@@ -41,6 +41,10 @@ void DeadTrigger::Start() {
     manager = FindObjectOfType<GameManager>();
 }
 
+bool DeadTrigger::HearsTriggersFrom(const GameObject& other) const {
+    return IsGroundOrCar(other) || other.CompareTag("Finish");
+}
+
 void DeadTrigger::OnTriggerEnter2D(Collider2D& other) {
     if (IsGroundOrCar(other.gameObject())) {
         if (manager)
@@ -55,8 +59,12 @@ void DeadMenu::Start() {
     carController = FindObjectOfType<CarController>();
 }
 
+bool DeadMenu::HearsTriggersFrom(const GameObject& other) const {
+    return IsGroundOrCar(other);
+}
+
 void DeadMenu::OnTriggerEnter2D(Collider2D& other) {
-    if (!IsGroundOrCar(other.gameObject()))
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     if (carController)
         carController->Breakeuy();
@@ -69,8 +77,12 @@ void WaterImpact::Start() {
     gameManager = FindObjectOfType<GameManager>();
 }
 
+bool WaterImpact::HearsTriggersFrom(const GameObject& other) const {
+    return other.CompareTag("Water");
+}
+
 void WaterImpact::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject().CompareTag("Water"))
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     StartCoroutine(Drown());
     if (gameManager)
@@ -88,7 +100,7 @@ void WaterImpact::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void WaterImpact::OnTriggerExit2D(Collider2D& other) {
-    if (!other.gameObject().CompareTag("Water"))
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     if (!car.empty() && car[0])
         car[0]->SetGravityScale(2.0f);
@@ -114,8 +126,12 @@ void SlowMotion::PlayOnNewCarrier(const AudioClipRef& clip) {
         source->PlayOneShot(clip, SfxVolume());
 }
 
+bool SlowMotion::HearsTriggersFrom(const GameObject& other) const {
+    return other.CompareTag("Slow");
+}
+
 void SlowMotion::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject().CompareTag("Slow"))
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     PlayOnNewCarrier(slowIn);
     Time::SetTimeScale(0.2f);
@@ -123,7 +139,7 @@ void SlowMotion::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void SlowMotion::OnTriggerExit2D(Collider2D& other) {
-    if (!other.gameObject().CompareTag("Slow"))
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     PlayOnNewCarrier(slowOut);
     Time::SetTimeScale(1.0f);
@@ -136,8 +152,12 @@ void DirtTrigger::Start() {
     carController = FindObjectOfType<CarController>();
 }
 
+bool DirtTrigger::HearsTriggersFrom(const GameObject& other) const {
+    return other.CompareTag("Ground");
+}
+
 void DirtTrigger::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject().CompareTag("Ground"))
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     if (carController)
         carController->stopem = false;
@@ -145,7 +165,7 @@ void DirtTrigger::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void DirtTrigger::OnTriggerExit2D(Collider2D& other) {
-    if (!other.gameObject().CompareTag("Ground"))
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     if (carController)
         carController->stopem = true;
@@ -156,8 +176,12 @@ void DirtTriggerFr::Start() {
     carController = FindObjectOfType<CarController>();
 }
 
+bool DirtTriggerFr::HearsTriggersFrom(const GameObject& other) const {
+    return other.CompareTag("Ground");
+}
+
 void DirtTriggerFr::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject().CompareTag("Ground"))
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     if (carController)
         carController->stopemFr = false;
@@ -165,7 +189,7 @@ void DirtTriggerFr::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void DirtTriggerFr::OnTriggerExit2D(Collider2D& other) {
-    if (!other.gameObject().CompareTag("Ground"))
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     if (carController)
         carController->stopemFr = true;

@@ -26,6 +26,7 @@ class DeadTrigger : public Component {
     Ref<GameManager> manager;
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const GameObject& other) const override;
 };
 
 // Crash sensor without level rules: touching "Ground" or "CarCol" breaks the truck.
@@ -34,6 +35,7 @@ class DeadMenu : public Component {
     Ref<CarController> carController;
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const GameObject& other) const override;
 };
 
 // Water: the truck and driver float up, the camera stops, and 0.1 s later it is a crash.
@@ -46,6 +48,7 @@ class WaterImpact : public Component {
     std::vector<Ref<Rigidbody2D>> Driver;  // the driver's bodies
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const GameObject& other) const override;
     void OnTriggerExit2D(Collider2D& other) override;
 
   private:
@@ -60,6 +63,7 @@ class SlowMotion : public Component {
     AudioClipRef slowIn;
     AudioClipRef slowOut;
     void OnTriggerEnter2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const GameObject& other) const override;
     void OnTriggerExit2D(Collider2D& other) override;
 
   private:
@@ -75,6 +79,7 @@ class DirtTrigger : public Component {
     bool enter = false;  // touching ground
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const GameObject& other) const override;
     void OnTriggerExit2D(Collider2D& other) override;
 };
 
@@ -85,6 +90,7 @@ class DirtTriggerFr : public Component {
     bool enter = false;
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const GameObject& other) const override;
     void OnTriggerExit2D(Collider2D& other) override;
 };
 

@@ -19,8 +19,12 @@ void ScoreItem::Start() {
     man = FindObjectOfType<GameManager>();
 }
 
+bool ScoreItem::HearsTriggersFrom(const GameObject& other) const {
+    return other.CompareTag("CoinTrigger");
+}
+
 void ScoreItem::OnTriggerEnter2D(Collider2D& other) {
-    if (!other.gameObject().CompareTag("CoinTrigger"))
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     CC = FindObjectOfType<CarController>();
     if (CC && CC->engineBroke)

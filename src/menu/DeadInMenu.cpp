@@ -10,9 +10,12 @@ void DeadInMenu::Start() {
     carInMenu = FindObjectOfType<CarInMenu>();
 }
 
+bool DeadInMenu::HearsTriggersFrom(const GameObject& other) const {
+    return other.CompareTag("Ground") || other.CompareTag("CarCol");
+}
+
 void DeadInMenu::OnTriggerEnter2D(Collider2D& other) {
-    const std::string& tag = other.gameObject().tag;
-    if (tag != "Ground" && tag != "CarCol")
+    if (!HearsTriggersFrom(other.gameObject()))
         return;
     if (carInMenu)
         carInMenu->Breakeuy();

@@ -14,6 +14,7 @@ class DeadInMenu : public Component {
     Ref<CarInMenu> carInMenu;  // looked up at start
     void Start() override;
     void OnTriggerEnter2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const GameObject& other) const override;
 };
 
 }  // namespace gpr

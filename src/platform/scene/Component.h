@@ -46,6 +46,11 @@ class Component : public Object {
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
     virtual void OnCollisionEnter2D(Collision2D& /*collision*/) {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
+    // Whether this component's trigger hooks (OnTriggerEnter2D/Exit2D) react to overlaps with
+    // `other`. The physics world leaves out the overlaps that no component on either side
+    // hears, which saves their per-step tests. The answer must depend only on what does not
+    // change while the two overlap (the other's tag, say); the default hears everything.
+    virtual bool HearsTriggersFrom(const GameObject& /*other*/) const { return true; }
 
   private:
     friend class GameObject;
@@ -72,12 +77,21 @@ class Component : public Object {
     static constexpr bool kKeepsLateUpdate = requires {
         requires std::is_same_v<decltype(&T::LateUpdate), HookFn>;
     };
+    using TriggerFn = void (Component::*)(Collider2D&);
+    template <typename T>
+    static constexpr bool kKeepsTriggers2D = requires {
+        requires std::is_same_v<decltype(&T::OnTriggerEnter2D), TriggerFn>;
+        requires std::is_same_v<decltype(&T::OnTriggerExit2D), TriggerFn>;
+    };
+    // Beside the HookList bits: the type has 2D trigger hooks of its own.
+    static constexpr uint8_t kTriggers2DBit = 1u << kHookLists;
     // The per-frame hooks type T overrides (a bit per HookList): the engine calls only those.
     template <typename T>
     static constexpr uint8_t OverriddenHooks() {
         return static_cast<uint8_t>((kKeepsFixedUpdate<T> ? 0u : 1u << kFixedUpdateList) |
                                     (kKeepsUpdate<T> ? 0u : 1u << kUpdateList) |
-                                    (kKeepsLateUpdate<T> ? 0u : 1u << kLateUpdateList));
+                                    (kKeepsLateUpdate<T> ? 0u : 1u << kLateUpdateList) |
+                                    (kKeepsTriggers2D<T> ? 0u : kTriggers2DBit));
     }
 
     GameObject* gameObject_ = nullptr;

@@ -100,11 +100,30 @@ bool GameObject::SendToActiveComponents(const std::function<bool()>& keepGoing,
     return true;
 }
 
+namespace {
+uint64_t hearersJoined = 0;
+}  // namespace
+
+uint64_t GameObject::HearersJoined() {
+    return hearersJoined;
+}
+
+bool GameObject::HearsTriggersFrom(const GameObject& other) const {
+    for (const auto& c : components_) {
+        if ((c->hooks_ & Component::kTriggers2DBit) != 0 && !c->destroyed() &&
+            c->HearsTriggersFrom(other))
+            return true;
+    }
+    return false;
+}
+
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     static uint64_t nextOrder = 1;
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->order_ = nextOrder++;
+    if ((raw->hooks_ & Component::kTriggers2DBit) != 0)
+        hearerJoined_ = ++hearersJoined;
     components_.push_back(std::move(c));
     found_.clear();
     if (!activeInHierarchy())

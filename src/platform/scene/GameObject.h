@@ -117,6 +117,13 @@ class GameObject final : public Object {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Whether a component here with 2D trigger hooks hears overlaps with `other` (enabled or
+    // not: a component may be enabled while the overlap lasts).
+    bool HearsTriggersFrom(const GameObject& other) const;
+    // When a component with 2D trigger hooks last joined this object, on a counter that
+    // HearersJoined() reads for all objects: overlaps left out before may be heard now.
+    uint64_t hearerJoined() const { return hearerJoined_; }
+    static uint64_t HearersJoined();
     // Calls call(c) for each active, enabled component, in order, from a snapshot, so hooks may
     // add or destroy components (this object too). Stops, returning false, as soon as
     // keepGoing() says no (checked before each call).
@@ -160,6 +167,7 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t hearerJoined_ = 0;
 
     // One address per component type, the key of the look-up memory.
     template <typename T>

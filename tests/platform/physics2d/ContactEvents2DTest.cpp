@@ -7,6 +7,7 @@
 
 #include "PhysicsFixture.h"
 #include "platform/physics2d/Collision2D.h"
+#include "platform/physics2d/box2d/World2D.h"
 
 namespace gpr::test {
 namespace {
@@ -39,6 +40,15 @@ class Listener : public Component {
   private:
     void Note(const char* what, Collider2D& other) {
         log->push_back(label + " " + what + " " + other.gameObject().tag);
+    }
+};
+
+// Hears triggers from objects with one tag only.
+class TagListener : public Listener {
+  public:
+    std::string hears;
+    bool HearsTriggersFrom(const GameObject& other) const override {
+        return other.CompareTag(hears);
     }
 };
 
@@ -197,6 +207,47 @@ TEST_F(ContactEvents2DTest, EventsOfOneStepComeInTheOrderTheCollidersJoined) {
     Listen(ball->gameObject(), "ball");
     Steps(1);
     EXPECT_EQ(log, (Log{"ball enter C", "ball enter A", "ball enter B"}));
+}
+
+TEST_F(ContactEvents2DTest, OverlapsNobodyHearsAreLeftOutOfTheWorld) {
+    auto contacts = [] { return detail::World2D::Current().world().GetContactCount(); };
+    GameObject* slow = Zone({0.0f, 0.0f}, {2.0f, 2.0f}, "Slow");
+    Zone({6.0f, 0.0f}, {2.0f, 2.0f}, "Water");
+    Rigidbody2D* ball = Glider({0.0f, 0.0f}, {0.0f, 0.0f});
+    // The ball's sensor sits on a child and hears water only; the ball's own object hears
+    // nothing.
+    GameObject* sensor = GameObject::Create("sensor");
+    sensor->tag = "Sensor";
+    sensor->transform().SetParent(&ball->transform(), false);
+    auto* ring = sensor->AddComponent<CircleCollider2D>();
+    ring->SetRadius(0.4f);
+    ring->SetIsTrigger(true);
+    auto* ears = sensor->AddComponent<TagListener>();
+    ears->hears = "Water";
+    ears->label = "sensor";
+    ears->log = &log;
+    Steps(3);
+    // Inside the slow zone: the ball's solid circle and its sensor each overlap it, unheard.
+    EXPECT_EQ(contacts(), 0);
+    EXPECT_TRUE(log.empty());
+
+    // A hearer joining the zone while the ball is inside: the overlaps are heard from now on,
+    // and delivered to both sides as ever (the sensor's listener tests the tag itself).
+    Listen(*slow, "zone");
+    Steps(2);
+    EXPECT_EQ(contacts(), 2);
+    EXPECT_EQ(log, (Log{"zone enter Player", "zone enter Sensor", "sensor enter Slow"}));
+    log.clear();
+
+    // On to the water: the sensor hears it; the ball's solid circle there is unheard.
+    ball->SetVelocity({5.0f, 0.0f});
+    Run(1.2f);
+    EXPECT_EQ(log, (Log{"zone exit Player", "zone exit Sensor", "sensor exit Slow",
+                        "sensor enter Water"}));
+    EXPECT_EQ(contacts(), 1);
+    log.clear();
+    Run(1.0f);
+    EXPECT_EQ(log, (Log{"sensor exit Water"}));
 }
 
 }  // namespace

@@ -217,10 +217,13 @@ World2D::World2D() {
 }
 
 void World2D::MakeWorld(const b2Vec2& gravity) {
-    if (world_)
+    if (world_) {
         world_->SetContactListener(nullptr);
+        world_->SetContactFilter(nullptr);
+    }
     world_ = std::make_unique<b2World>(gravity);
     world_->SetContactListener(this);
+    world_->SetContactFilter(this);
     b2BodyDef def;
     def.type = b2_staticBody;
     ground_ = world_->CreateBody(&def);
@@ -246,6 +249,7 @@ World2D::~World2D() {
     for (auto& j : joints_)
         j->joint->rec_ = nullptr;
     world_->SetContactListener(nullptr);
+    world_->SetContactFilter(nullptr);
 }
 
 World2D& World2D::Current() {
@@ -796,6 +800,9 @@ void World2D::Flush() {
     }
     if (topologyDirty_ || newShapes_)
         ResolveAttachments();
+    // Before new fixtures are made: those ask Box2D afresh anyway.
+    if (hearersSeen_ != GameObject::HearersJoined())
+        RefilterNewHearers();
     for (auto& s : shapes_) {
         if (s && s->dirty && s->body != nullptr)
             BuildFixtures(*s);
@@ -925,6 +932,44 @@ void World2D::OnContact(b2Contact* contact, bool begin) {
             e.points[i] = wm.points[i];
     }
     events_.push_back(e);
+}
+
+bool World2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+    if (!b2ContactFilter::ShouldCollide(fa, fb))
+        return false;
+    if (!fa->IsSensor() && !fb->IsSensor())
+        return true;
+    const Shape2D* sa = ShapeOf(fa);
+    const Shape2D* sb = ShapeOf(fb);
+    if (sa == nullptr || sb == nullptr)
+        return true;
+    return Hears(*sa, *sb) || Hears(*sb, *sa);
+}
+
+// Trigger events go to the collider's object, then its body's object (see Deliver).
+bool World2D::Hears(const Shape2D& self, const Shape2D& other) {
+    const GameObject& from = other.collider->gameObject();
+    const GameObject& own = self.collider->gameObject();
+    if (own.HearsTriggersFrom(from))
+        return true;
+    const Rigidbody2D* rb = self.body != nullptr ? self.body->rigidbody : nullptr;
+    return rb != nullptr && &rb->gameObject() != &own && rb->gameObject().HearsTriggersFrom(from);
+}
+
+void World2D::RefilterNewHearers() {
+    for (auto& s : shapes_) {
+        if (!s || s->fixtures.empty())
+            continue;
+        const GameObject& own = s->collider->gameObject();
+        const Rigidbody2D* rb = s->body != nullptr ? s->body->rigidbody : nullptr;
+        bool joined = own.hearerJoined() > hearersSeen_ ||
+                      (rb != nullptr && rb->gameObject().hearerJoined() > hearersSeen_);
+        if (!joined)
+            continue;
+        for (b2Fixture* f : s->fixtures)
+            f->Refilter();
+    }
+    hearersSeen_ = GameObject::HearersJoined();
 }
 
 World2D::Event World2D::MakeEvent(EventKind kind, const Shape2D& a, const Shape2D& b) {

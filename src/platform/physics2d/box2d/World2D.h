@@ -90,7 +90,7 @@ struct JointRec2D {
     bool dirty = true;
 };
 
-class World2D final : public EngineSystem, private b2ContactListener {
+class World2D final : public EngineSystem, private b2ContactListener, private b2ContactFilter {
   public:
     World2D();
     ~World2D() override;
@@ -149,6 +149,12 @@ class World2D final : public EngineSystem, private b2ContactListener {
     void BeginContact(b2Contact* contact) override { OnContact(contact, true); }
     void EndContact(b2Contact* contact) override { OnContact(contact, false); }
     void OnContact(b2Contact* contact, bool begin);
+    // Box2D asks before it makes a contact: an overlap with a trigger that no component on
+    // either side hears is left out.
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
+    static bool Hears(const Shape2D& self, const Shape2D& other);
+    // Lets Box2D ask again for the shapes whose objects gained trigger hearers.
+    void RefilterNewHearers();
     static Event MakeEvent(EventKind kind, const Shape2D& a, const Shape2D& b);
     void FinishCarriedPairs();
     void DropPairs(uint64_t serial);
@@ -194,6 +200,7 @@ class World2D final : public EngineSystem, private b2ContactListener {
     void MakeWorld(const b2Vec2& gravity);
 
     std::unique_ptr<b2World> world_;
+    uint64_t hearersSeen_ = 0;  // GameObject::HearersJoined() at the last refilter
     b2Body* ground_ = nullptr;  // joints without a connected body tie to it
     std::vector<std::unique_ptr<Body2D>> bodies_;
     std::vector<std::pair<int, Body2D*>> depthOrder_;  // BodiesByDepth's working lists
