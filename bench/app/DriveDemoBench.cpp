@@ -179,23 +179,17 @@ struct Rig {
     }
 };
 
-double plainRigSecondsPerSimSecond = 0.0;  // measured by the plain rig's benchmark
-
 // One simulated second of the plain rig: 50 steps. range(0): which of the sandbox's sensors;
-// range(1): with its ground in strips of their own. The plain one is the yardstick.
+// range(1): with its ground in strips of their own.
 void BM_PlainBox2DRigSimSecond(benchmark::State& state) {
     Rig rig(static_cast<int>(state.range(0)), state.range(1) != 0);
     int n = 0;
     for (int i = 0; i < 100; ++i)
         rig.Step(n++);
-    auto start = Clock::now();
     for (auto _ : state) {
         for (int i = 0; i < 50; ++i)
             rig.Step(n++);
     }
-    std::chrono::duration<double> spent = Clock::now() - start;
-    if (state.range(0) == 0 && state.range(1) == 0)
-        plainRigSecondsPerSimSecond = spent.count() / static_cast<double>(state.iterations());
     state.counters["contacts"] = static_cast<double>(rig.world.GetContactCount());
 }
 BENCHMARK(BM_PlainBox2DRigSimSecond)
@@ -223,21 +217,33 @@ struct Sandbox {
     Engine engine;
 };
 
-// One simulated second of the sandbox (60 frames of 1/60 s), against the plain rig's second.
+// One simulated second of the sandbox (60 frames of 1/60 s) against one of the plain rig,
+// taken in turn so that both see the same machine (a shared one drifts by tens of percent
+// within seconds).
 void BM_DriveDemoSimSecond(benchmark::State& state) {
     Sandbox sandbox(0);
     for (int i = 0; i < 60; ++i)
         sandbox.engine.Frame(1.0f / 60.0f);  // settle and start driving
-    auto start = Clock::now();
+    Rig rig;
+    int n = 0;
+    for (int i = 0; i < 100; ++i)
+        rig.Step(n++);
+    std::chrono::duration<double> game{};
+    std::chrono::duration<double> plain{};
     for (auto _ : state) {
+        auto start = Clock::now();
         for (int i = 0; i < 60; ++i)
             sandbox.engine.Frame(1.0f / 60.0f);
+        auto mid = Clock::now();
+        for (int i = 0; i < 50; ++i)
+            rig.Step(n++);
+        plain += Clock::now() - mid;
+        game += mid - start;
     }
-    std::chrono::duration<double> spent = Clock::now() - start;
-    if (plainRigSecondsPerSimSecond > 0.0) {
-        state.counters["x_plain_rig"] =
-            spent.count() / static_cast<double>(state.iterations()) / plainRigSecondsPerSimSecond;
-    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["sandbox_us"] = game.count() / iterations * 1e6;
+    state.counters["plain_rig_us"] = plain.count() / iterations * 1e6;
+    state.counters["x_plain_rig"] = game.count() / plain.count();
 }
 BENCHMARK(BM_DriveDemoSimSecond)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -34,6 +34,13 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     return qy * qx * qz;
 }
 
+Quaternion Quaternion::EulerZ(float zDeg) {
+    // The same products as Euler with the x and y factors' exact values (a zero angle about a
+    // unit axis is {+0, +0, +0, 1}): one sine and cosine instead of three.
+    const Quaternion none{0.0f, 0.0f, 0.0f, 1.0f};
+    return none * none * AngleAxis(zDeg, Vector3::forward());
+}
+
 Quaternion Quaternion::normalized() const {
     float m = std::sqrt(x * x + y * y + z * z + w * w);
     if (m <= kNormalizeEpsilon)

@@ -18,6 +18,8 @@ struct Quaternion {
     // Rotation by the given Euler angles in degrees (z first, then x, then y).
     static Quaternion Euler(float xDeg, float yDeg, float zDeg);
     static Quaternion Euler(const Vector3& deg) { return Euler(deg.x, deg.y, deg.z); }
+    // Euler(0, 0, zDeg), bit for bit, for the 2D world's many rotations about z.
+    static Quaternion EulerZ(float zDeg);
     // Rotation of angleDeg degrees about axis (counter-clockwise looking down the axis).
     static Quaternion AngleAxis(float angleDeg, const Vector3& axis);
     static Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }

@@ -78,7 +78,7 @@ void Rigidbody2D::SetRotation(float degrees) {
         body_->world->Teleport(*body_, body_->body->GetPosition(), degrees * Mathf::Deg2Rad);
     } else {
         keptRotation_ = degrees;
-        transform().SetRotation(Quaternion::Euler(0.0f, 0.0f, degrees));
+        transform().SetRotation(Quaternion::EulerZ(degrees));
     }
 }
 

@@ -4,25 +4,6 @@
 
 namespace gpr {
 
-namespace {
-
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-
-struct SlotTable {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so {0, 0} stays null
-    std::vector<uint32_t> freeList;
-};
-
-SlotTable& Table() {
-    static SlotTable table;
-    return table;
-}
-
-}  // namespace
-
 Object::Object() {
     SlotTable& t = Table();
     uint32_t index;
@@ -52,16 +33,6 @@ void Object::ReleaseHandle() {
         s.generation = 1;  // zero is reserved for null
     t.freeList.push_back(handle_.index);
     handle_ = {};
-}
-
-Object* Object::Resolve(Handle h) {
-    if (h.generation == 0)
-        return nullptr;
-    SlotTable& t = Table();
-    if (h.index >= t.slots.size())
-        return nullptr;
-    const Slot& s = t.slots[h.index];
-    return s.generation == h.generation ? s.object : nullptr;
 }
 
 }  // namespace gpr

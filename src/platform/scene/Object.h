@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace gpr {
 
@@ -23,14 +24,36 @@ class Object {
     // True once the object has been destroyed (its handle released), even if not yet freed.
     bool destroyed() const { return handle_.generation == 0; }
 
-    // Looks an object up by handle; null once it has been destroyed.
-    static Object* Resolve(Handle h);
+    // Looks an object up by handle; null once it has been destroyed. Inline: every Ref read
+    // comes here.
+    static Object* Resolve(Handle h) {
+        if (h.generation == 0)
+            return nullptr;
+        const std::vector<Slot>& slots = Table().slots;
+        if (h.index >= slots.size())
+            return nullptr;
+        const Slot& s = slots[h.index];
+        return s.generation == h.generation ? s.object : nullptr;
+    }
 
   protected:
     // Releases the handle: every Ref to this object reads null from now on.
     void ReleaseHandle();
 
   private:
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    struct SlotTable {
+        std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so {0, 0} stays null
+        std::vector<uint32_t> freeList;
+    };
+    static SlotTable& Table() {
+        static SlotTable table;
+        return table;
+    }
+
     Handle handle_;
 };
 

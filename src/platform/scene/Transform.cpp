@@ -8,9 +8,33 @@
 
 namespace gpr {
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+namespace {
+std::atomic<uint64_t> memoStamps{0};
+}  // namespace
+
+const Transform::WorldMemo& Transform::World() const {
+    WorldMemo& m = memo_;
+    const WorldMemo* up = parent_ != nullptr ? &parent_->World() : nullptr;
+    const uint64_t parentStamp = up != nullptr ? up->stamp : 0;
+    if (m.stamp != 0 && m.ownWrite == poseWrite_ && m.parent == parent_ &&
+        m.parentStamp == parentStamp)
+        return m;
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+    m.toWorld = up != nullptr ? up->toWorld * local : local;
+    m.ownWrite = poseWrite_;
+    m.parent = parent_;
+    m.parentStamp = parentStamp;
+    m.stamp = memoStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    return m;
+}
+
+const Matrix4x4& Transform::ToLocal() const {
+    const WorldMemo& m = World();
+    if (m.toLocalStamp != m.stamp) {
+        memo_.toLocal = m.toWorld.inverse();
+        memo_.toLocalStamp = m.stamp;
+    }
+    return memo_.toLocal;
 }
 
 Vector3 Transform::position() const {
@@ -23,8 +47,14 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ != nullptr ? (parent_->rotation() * localRotation_).normalized()
-                              : localRotation_;
+    if (parent_ == nullptr)
+        return localRotation_;
+    const WorldMemo& m = World();
+    if (m.rotationStamp != m.stamp) {
+        memo_.rotation = (parent_->rotation() * localRotation_).normalized();
+        memo_.rotationStamp = m.stamp;
+    }
+    return memo_.rotation;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -41,11 +71,11 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return localToWorldMatrix().MultiplyPoint3x4(local);
+    return World().toWorld.MultiplyPoint3x4(local);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return localToWorldMatrix().inverse().MultiplyPoint3x4(world);
+    return ToLocal().MultiplyPoint3x4(world);
 }
 
 Transform& Transform::root() {

@@ -101,8 +101,8 @@ class Transform {
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
 
-    Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Matrix4x4 localToWorldMatrix() const { return World().toWorld; }
+    Matrix4x4 worldToLocalMatrix() const { return ToLocal(); }
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
@@ -136,6 +136,23 @@ class Transform {
     friend class Engine;
     void DetachFromParent();
     void Wrote() { poseWrite_ = poseWrites_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+    // The world pose, remembered: valid while the own pose write, the parent and the parent's
+    // memo are those it was computed from (the same products as computing it afresh, so the
+    // same bits).
+    struct WorldMemo {
+        Matrix4x4 toWorld;
+        Matrix4x4 toLocal;
+        Quaternion rotation;
+        uint64_t stamp = 0;  // this memo's number, new at every recomputation; 0: never made
+        uint64_t ownWrite = 0;
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;
+        uint64_t toLocalStamp = 0;   // stamp that toLocal was inverted at
+        uint64_t rotationStamp = 0;  // stamp that rotation was computed at
+    };
+    const WorldMemo& World() const;
+    const Matrix4x4& ToLocal() const;
     // Closes the holes of removed children (sibling order kept).
     void CompactChildren() const;
 
@@ -148,6 +165,7 @@ class Transform {
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     uint64_t poseWrite_ = 0;
+    mutable WorldMemo memo_;
     static inline std::atomic<uint64_t> poseWrites_{0};
 };
 

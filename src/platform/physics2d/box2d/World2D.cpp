@@ -390,7 +390,7 @@ const World2D::ParentFrame& World2D::ParentFrame::For(const Transform& p) {
     if (parent != &p) {
         parent = &p;
         toWorld = p.localToWorldMatrix();
-        toLocal = toWorld.inverse();
+        toLocal = p.worldToLocalMatrix();
         inverseRotation = Quaternion::Inverse(p.rotation());
     }
     return *this;
@@ -407,7 +407,7 @@ void World2D::ParentFrame::Wrote(const Transform& t) {
 
 void World2D::WriteTransform(Body2D& b, const b2Vec2& pos, float angle, ParentFrame* frame) {
     Transform& t = *b.transform;
-    const Quaternion rotation = Quaternion::Euler(0.0f, 0.0f, angle * Mathf::Rad2Deg);
+    const Quaternion rotation = Quaternion::EulerZ(angle * Mathf::Rad2Deg);
     const Transform* parent = t.parent();
     if (parent == nullptr) {
         t.SetPosition({pos.x, pos.y, t.localPosition().z});
