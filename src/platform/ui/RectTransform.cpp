@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
@@ -64,8 +65,24 @@ Rect RectTransform::rect() const {
     return Rect(-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y);
 }
 
+namespace {
+// Readers see this frame's layout: the frame lays out lazily.
+void LayOutIfPending() {
+    if (!Engine::HasCurrent())
+        return;
+    if (UiSystem* ui = Engine::Current().GetSystem<UiSystem>())
+        ui->EnsureLayout();
+}
+}  // namespace
+
 Rect RectTransform::screenRect() const {
+    LayOutIfPending();
     return placement_.screen;
+}
+
+const RectTransform::Placement& RectTransform::lastPlacement() const {
+    LayOutIfPending();
+    return placement_;
 }
 
 RectTransform::Placement RectTransform::Layout(const Placement& parent, const Vector2& parentSize) {

@@ -59,7 +59,8 @@ class RectTransform : public Component {
     };
     // Computes the placement from the parent's and writes the Transform's local position.
     Placement Layout(const Placement& parent, const Vector2& parentSize);
-    const Placement& lastPlacement() const { return placement_; }
+    // The placement of this frame's layout (laid out now if still pending).
+    const Placement& lastPlacement() const;
     // Re-applies this rectangle and its children at once after a field change.
     void Refresh();
 

@@ -114,6 +114,9 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 // ---- layout -----------------------------------------------------------------------------
 
 void UiSystem::Layout() {
+    if (layingOut_)
+        return;
+    layingOut_ = true;
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return r.get() == nullptr; });
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
@@ -130,6 +133,7 @@ void UiSystem::Layout() {
     if (pass_ % 64 == 0)
         std::erase_if(parts_, [this](const auto& kv) { return kv.second.seen + 64 < pass_; });
     dirty_ = false;
+    layingOut_ = false;
 }
 
 void UiSystem::EnsureLayout() {
@@ -248,7 +252,7 @@ void UiSystem::LayoutSubtree(RectTransform& rt) {
     RectTransform* parent = rt.parentRect();
     if (parent == nullptr)
         return;
-    RectTransform::Placement pp = parent->lastPlacement();
+    RectTransform::Placement pp = parent->placement_;
     pp.size = parent->size();
     pp.pivot = parent->pivot();
     RectTransform::Placement p = rt.Layout(pp, pp.size);
@@ -317,7 +321,8 @@ void UiSystem::ReadInput() {
 }
 
 void UiSystem::PollInput() {
-    Layout();
+    // Whatever the last frame changed is laid out when first needed.
+    dirty_ = true;
     if (readInput)
         ReadInput();
     while (!queue_.empty()) {

@@ -48,8 +48,12 @@ class UiSystem final : public EngineSystem {
     bool anyPointerDown() const;
 
     // Layout and hits ----------------------------------------------------------------------
-    // Lays out every canvas now (the frame does so before input and before drawing).
+    // Lays out every canvas now.
     void Layout();
+    // Lays out every canvas unless nothing has changed since the last pass in this frame. A
+    // frame lays out when something first needs the result (a hit test, a key button, a
+    // widget's screen rectangle, drawing), so frames nobody looks at cost no layout.
+    void EnsureLayout();
     // Lays out one rectangle and everything below it (after a field change).
     void LayoutSubtree(RectTransform& rt);
     // Front-most graphic taking hits at a screen point (pixels), or null.
@@ -102,7 +106,6 @@ class UiSystem final : public EngineSystem {
     void LayoutCanvas(Canvas& canvas, bool collect);
     void Walk(Transform& parent, const RectTransform::Placement& placement, float alpha,
               bool blocks, const std::optional<Rect>& clip, int layer, float scale, bool collect);
-    void EnsureLayout();
     const Parts& PartsOf(GameObject& go);
     void ReadInput();
     void PointerDown(int id, const Vector2& p);
@@ -120,6 +123,7 @@ class UiSystem final : public EngineSystem {
     std::map<int, Pointer> pointers_;
     std::deque<UiInputEvent> queue_;
     bool dirty_ = true;
+    bool layingOut_ = false;
 };
 
 }  // namespace gpr
