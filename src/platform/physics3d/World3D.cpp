@@ -154,8 +154,9 @@ void World3D::Deliver(Collider* a, uint64_t serialA, Collider* b, uint64_t seria
         }
         for (const Ref<GameObject>& target : targets) {
             GameObject* go = target.get();
-            if (go != nullptr && !go->SendToActiveComponents(
-                                     live, [&](Component& c) { c.OnTriggerEnter(*other.get()); }))
+            if (go != nullptr &&
+                !go->SendToActiveComponents(Component::kTriggers3D, live,
+                                            [&](Component& c) { c.OnTriggerEnter(*other.get()); }))
                 return;
         }
     };

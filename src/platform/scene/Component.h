@@ -52,6 +52,13 @@ class Component : public Object {
     // change while the two overlap (the other's tag, say); the default hears everything.
     virtual bool HearsTriggersFrom(const GameObject& /*other*/) const { return true; }
 
+    // The physics messages a component's type has hooks of its own for (beside the HookList
+    // bits): only those components are sent them, the others would do nothing.
+    static constexpr uint8_t kTriggers2D = 1u << 4;
+    static constexpr uint8_t kCollisions2D = 1u << 5;
+    static constexpr uint8_t kTriggers3D = 1u << 6;
+    bool Hooks(uint8_t messages) const { return (hooks_ & messages) != 0; }
+
   private:
     friend class GameObject;
     friend class Engine;
@@ -59,6 +66,7 @@ class Component : public Object {
     // The engine's per-frame lists a component can be on: waiting for Start, and the three
     // per-frame hooks.
     enum HookList : int { kStartList, kFixedUpdateList, kUpdateList, kLateUpdateList, kHookLists };
+    static_assert(kHookLists <= 4, "the message bits follow the hook list bits");
     static constexpr int32_t kNotListed = -1;
     static constexpr int32_t kJoining = -2;  // joined a list while the engine walks that list
 
@@ -83,15 +91,24 @@ class Component : public Object {
         requires std::is_same_v<decltype(&T::OnTriggerEnter2D), TriggerFn>;
         requires std::is_same_v<decltype(&T::OnTriggerExit2D), TriggerFn>;
     };
-    // Beside the HookList bits: the type has 2D trigger hooks of its own.
-    static constexpr uint8_t kTriggers2DBit = 1u << kHookLists;
+    template <typename T>
+    static constexpr bool kKeepsCollisions2D = requires {
+        requires std::is_same_v<decltype(&T::OnCollisionEnter2D),
+                                void (Component::*)(Collision2D&)>;
+    };
+    template <typename T>
+    static constexpr bool kKeepsTriggers3D = requires {
+        requires std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
+    };
     // The per-frame hooks type T overrides (a bit per HookList): the engine calls only those.
     template <typename T>
     static constexpr uint8_t OverriddenHooks() {
         return static_cast<uint8_t>((kKeepsFixedUpdate<T> ? 0u : 1u << kFixedUpdateList) |
                                     (kKeepsUpdate<T> ? 0u : 1u << kUpdateList) |
                                     (kKeepsLateUpdate<T> ? 0u : 1u << kLateUpdateList) |
-                                    (kKeepsTriggers2D<T> ? 0u : kTriggers2DBit));
+                                    (kKeepsTriggers2D<T> ? 0u : kTriggers2D) |
+                                    (kKeepsCollisions2D<T> ? 0u : kCollisions2D) |
+                                    (kKeepsTriggers3D<T> ? 0u : kTriggers3D));
     }
 
     GameObject* gameObject_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/scene/GameObject.h"
 
+#include <array>
+
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 
@@ -85,12 +87,24 @@ void GameObject::PropagateActive(bool nowActive) {
     }
 }
 
-bool GameObject::SendToActiveComponents(const std::function<bool()>& keepGoing,
+bool GameObject::SendToActiveComponents(uint8_t messages, const std::function<bool()>& keepGoing,
                                         const std::function<void(Component&)>& call) {
-    std::vector<Ref<Component>> comps;
-    for (const auto& c : components_)
-        comps.emplace_back(c.get());
-    for (const Ref<Component>& ref : comps) {
+    // The snapshot: few components hook a message, so it seldom needs the heap.
+    constexpr size_t kInline = 8;
+    std::array<Ref<Component>, kInline> inlineRefs;
+    std::vector<Ref<Component>> more;
+    size_t n = 0;
+    for (const auto& c : components_) {
+        if (!c->Hooks(messages))
+            continue;
+        if (n < kInline)
+            inlineRefs[n] = c.get();
+        else
+            more.emplace_back(c.get());
+        ++n;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Ref<Component>& ref = i < kInline ? inlineRefs[i] : more[i - kInline];
         if (!keepGoing())
             return false;
         Component* c = ref.get();
@@ -110,8 +124,7 @@ uint64_t GameObject::HearersJoined() {
 
 bool GameObject::HearsTriggersFrom(const GameObject& other) const {
     for (const auto& c : components_) {
-        if ((c->hooks_ & Component::kTriggers2DBit) != 0 && !c->destroyed() &&
-            c->HearsTriggersFrom(other))
+        if (c->Hooks(Component::kTriggers2D) && !c->destroyed() && c->HearsTriggersFrom(other))
             return true;
     }
     return false;
@@ -122,7 +135,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->order_ = nextOrder++;
-    if ((raw->hooks_ & Component::kTriggers2DBit) != 0)
+    if (raw->Hooks(Component::kTriggers2D))
         hearerJoined_ = ++hearersJoined;
     components_.push_back(std::move(c));
     found_.clear();

@@ -124,10 +124,11 @@ class GameObject final : public Object {
     // HearersJoined() reads for all objects: overlaps left out before may be heard now.
     uint64_t hearerJoined() const { return hearerJoined_; }
     static uint64_t HearersJoined();
-    // Calls call(c) for each active, enabled component, in order, from a snapshot, so hooks may
-    // add or destroy components (this object too). Stops, returning false, as soon as
-    // keepGoing() says no (checked before each call).
-    bool SendToActiveComponents(const std::function<bool()>& keepGoing,
+    // Calls call(c) for each active, enabled component whose type hooks one of `messages`
+    // (Component::kTriggers2D and the like), in order, from a snapshot, so hooks may add or
+    // destroy components (this object too). Stops, returning false, as soon as keepGoing()
+    // says no (checked before each call).
+    bool SendToActiveComponents(uint8_t messages, const std::function<bool()>& keepGoing,
                                 const std::function<void(Component&)>& call);
 
     // First active object with this name in any loaded scene, or null.

@@ -1,6 +1,7 @@
 #include "platform/physics2d/box2d/World2D.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <tuple>
@@ -1059,11 +1060,13 @@ void World2D::Deliver(const Event& e) {
         if (!live())
             return;
         Collider2D* self = selfRef.get();
-        std::vector<Ref<GameObject>> targets{&self->gameObject()};
+        std::array<Ref<GameObject>, 2> targets{&self->gameObject(), nullptr};
         if (Rigidbody2D* rb = self->shape_->body->rigidbody) {
             if (&rb->gameObject() != &self->gameObject())
-                targets.emplace_back(&rb->gameObject());
+                targets[1] = &rb->gameObject();
         }
+        const uint8_t messages =
+            e.kind == EventKind::CollisionEnter ? Component::kCollisions2D : Component::kTriggers2D;
         auto call = [&](Component& c) {
             Collider2D& other = *otherRef.get();
             switch (e.kind) {
@@ -1092,7 +1095,7 @@ void World2D::Deliver(const Event& e) {
         };
         for (const Ref<GameObject>& target : targets) {
             GameObject* go = target.get();
-            if (go != nullptr && !go->SendToActiveComponents(live, call))
+            if (go != nullptr && !go->SendToActiveComponents(messages, live, call))
                 return;
         }
     };
