@@ -123,6 +123,8 @@ uint64_t GameObject::HearersJoined() {
 }
 
 bool GameObject::HearsTriggersFrom(const GameObject& other) const {
+    if (hearerJoined_ == 0)
+        return false;  // never had a component with trigger hooks
     for (const auto& c : components_) {
         if (c->Hooks(Component::kTriggers2D) && !c->destroyed() && c->HearsTriggersFrom(other))
             return true;

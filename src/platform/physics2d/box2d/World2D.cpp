@@ -663,6 +663,7 @@ JointRec2D* World2D::AddJoint(Joint2D& j) {
     auto rec = std::make_unique<JointRec2D>();
     rec->world = this;
     rec->joint = &j;
+    rec->wheel = dynamic_cast<WheelJoint2D*>(&j);
     rec->serial = nextSerial_++;
     JointRec2D* raw = rec.get();
     joints_.push_back(std::move(rec));
@@ -682,6 +683,7 @@ void World2D::DestroyJoint(JointRec2D& j) {
     j.a = nullptr;
     j.b = nullptr;
     j.dirty = true;
+    std::fill(std::begin(j.springFrom), std::end(j.springFrom), -1.0f);  // a new joint's is unset
 }
 
 void World2D::UpdateJoint(JointRec2D& j) {
@@ -759,11 +761,18 @@ void World2D::UpdateJoint(JointRec2D& j) {
 }
 
 void World2D::UpdateSpring(JointRec2D& j) {
-    auto* wheel = dynamic_cast<WheelJoint2D*>(j.joint);
+    WheelJoint2D* wheel = j.wheel;
     if (wheel == nullptr || j.b2joint == nullptr)
         return;
     auto* wj = static_cast<b2WheelJoint*>(j.b2joint);
     const JointSuspension2D& s = wheel->suspension_;
+    // Nothing it is computed from has changed: the spring is as it was (checked every step,
+    // since the driver's mass can change).
+    const float from[4] = {s.frequency, s.dampingRatio, wj->GetBodyA()->GetMass(),
+                           wj->GetBodyB()->GetMass()};
+    if (std::equal(std::begin(from), std::end(from), std::begin(j.springFrom)))
+        return;
+    std::copy(std::begin(from), std::end(from), std::begin(j.springFrom));
     // Box2D 2.4 springs are stiffness and damping; they follow the bodies' current masses.
     if (s.frequency > 0.0f) {
         float stiffness = 0.0f;

@@ -20,6 +20,7 @@ namespace gpr {
 
 class Collider2D;
 class Joint2D;
+class WheelJoint2D;
 class Rigidbody2D;
 enum class RigidbodyType2D;
 
@@ -83,6 +84,9 @@ struct Shape2D {
 struct JointRec2D {
     World2D* world = nullptr;
     Joint2D* joint = nullptr;
+    WheelJoint2D* wheel = nullptr;  // the joint, when it is a wheel joint
+    // What the Box2D spring was last computed from: frequency, damping ratio, the masses.
+    float springFrom[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
     uint64_t serial = 0;
     b2Joint* b2joint = nullptr;
     Body2D* a = nullptr;
