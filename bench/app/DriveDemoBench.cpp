@@ -297,13 +297,19 @@ void BM_Hour(benchmark::State& state) {
 }
 BENCHMARK(BM_Hour)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A measured frame, apart from the settling ones, so that a profiler can count just these
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(Engine& engine) {
+    engine.Frame(1.0f / 60.0f);
+}
+
 void BM_DriveDemoFrame(benchmark::State& state) {
     Sandbox sandbox(static_cast<int>(state.range(0)));
     for (int i = 0; i < 60; ++i)
         sandbox.engine.Frame(1.0f / 60.0f);  // settle and start driving
     long frames = 0;
     for (auto _ : state) {
-        sandbox.engine.Frame(1.0f / 60.0f);
+        MeasuredFrame(sandbox.engine);
         ++frames;
     }
     // Simulated seconds per wall second: 1/60 s of game time per frame.
