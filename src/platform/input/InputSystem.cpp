@@ -70,10 +70,14 @@ void InputSystem::SetKey(KeyCode k, bool down) {
     if (k == KeyCode::None || k == KeyCode::Count)
         return;
     size_t i = Index(k);
-    if (down && !held_[i])
+    if (down && !held_[i]) {
         down_[i] = true;
-    if (!down && held_[i])
+        keyEdges_ = true;
+    }
+    if (!down && held_[i]) {
         up_[i] = true;
+        keyEdges_ = true;
+    }
     held_[i] = down;
 }
 
@@ -168,6 +172,7 @@ void InputSystem::PollInput() {
     // Last frame's edges and finished touches go; held fingers start the frame stationary.
     down_.fill(false);
     up_.fill(false);
+    keyEdges_ = false;
     buttonsDown_.fill(false);
     buttonsUp_.fill(false);
     events_.clear();

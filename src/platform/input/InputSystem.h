@@ -49,6 +49,8 @@ class InputSystem : public EngineSystem {
     bool key(KeyCode k) const { return held_[Index(k)]; }
     bool keyDown(KeyCode k) const { return down_[Index(k)]; }
     bool keyUp(KeyCode k) const { return up_[Index(k)]; }
+    // Some key went down or up this frame.
+    bool anyKeyEdge() const { return keyEdges_; }
     bool anyKey() const;
     bool mouseButton(int b) const;
     bool mouseButtonDown(int b) const;
@@ -88,6 +90,7 @@ class InputSystem : public EngineSystem {
     std::array<bool, kKeys> held_{};
     std::array<bool, kKeys> down_{};
     std::array<bool, kKeys> up_{};
+    bool keyEdges_ = false;  // some down_ or up_ is set
     std::array<bool, kButtons> buttons_{};
     std::array<bool, kButtons> buttonsDown_{};
     std::array<bool, kButtons> buttonsUp_{};

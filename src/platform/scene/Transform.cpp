@@ -101,6 +101,7 @@ constexpr size_t kMinHolesToCompact = 16;
 void Transform::DetachFromParent() {
     if (parent_ == nullptr)
         return;
+    hierarchyChanges_.fetch_add(1, std::memory_order_relaxed);
     Transform& p = *parent_;
     assert(slot_ < p.children_.size() && p.children_[slot_] == this);
     p.children_[slot_] = nullptr;
@@ -148,6 +149,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     DetachFromParent();
     if (newParent != nullptr) {
+        hierarchyChanges_.fetch_add(1, std::memory_order_relaxed);
         parent_ = newParent;
         slot_ = newParent->children_.size();
         newParent->children_.push_back(this);

@@ -85,6 +85,8 @@ class Transform {
     // Changes with every write of the local pose (the same number never comes twice, in any
     // transform): a watcher that saw this number knows the local pose is as it saw it.
     uint64_t poseWrite() const { return poseWrite_; }
+    // Changes whenever any transform leaves or joins a parent.
+    static uint64_t HierarchyChanges() { return hierarchyChanges_.load(std::memory_order_relaxed); }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -167,6 +169,7 @@ class Transform {
     uint64_t poseWrite_ = 0;
     mutable WorldMemo memo_;
     static inline std::atomic<uint64_t> poseWrites_{0};
+    static inline std::atomic<uint64_t> hierarchyChanges_{0};
 };
 
 }  // namespace gpr

@@ -311,7 +311,7 @@ void UiSystem::ReadInput() {
         }
         Dispatch(e);
     }
-    for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) {
+    for (int k = 1; input->anyKeyEdge() && k < static_cast<int>(KeyCode::Count); ++k) {
         auto key = static_cast<KeyCode>(k);
         if (input->keyDown(key))
             Dispatch(UiInputEvent::KeyDown(key));

@@ -285,6 +285,7 @@ Body2D* World2D::AddBody(Rigidbody2D& rb) {
     rec->watch.Capture(*rec->transform);
     Body2D* raw = rec.get();
     bodies_.push_back(std::move(rec));
+    ++bodiesChanges_;
     ApplyMass(*raw);
     topologyDirty_ = true;
     return raw;
@@ -302,6 +303,7 @@ void World2D::RemoveBody(Body2D* b) {
     suppressContacts_ = true;
     world_->DestroyBody(b->body);
     suppressContacts_ = false;
+    ++bodiesChanges_;
     bodies_.erase(
         std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; }));
     topologyDirty_ = true;
@@ -439,6 +441,11 @@ void World2D::CaptureAll() {
 }
 
 const std::vector<Body2D*>& World2D::BodiesByDepth() {
+    const uint64_t now[2] = {bodiesChanges_, Transform::HierarchyChanges()};
+    if (now[0] == depthFor_[0] && now[1] == depthFor_[1])
+        return byDepth_;
+    depthFor_[0] = now[0];
+    depthFor_[1] = now[1];
     std::vector<std::pair<int, Body2D*>>& order = depthOrder_;
     order.clear();
     for (const auto& b : bodies_)

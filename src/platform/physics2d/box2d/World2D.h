@@ -182,8 +182,8 @@ class World2D final : public EngineSystem, private b2ContactListener, private b2
     // Writes the body's pose to its object (the parent's frame from frame, when given).
     void WriteTransform(Body2D& b, const b2Vec2& pos, float angle, ParentFrame* frame = nullptr);
     void CaptureAll();
-    // Bodies with parents before children, creation order among equals; valid until the next
-    // call.
+    // Bodies with parents before children, creation order among equals; valid until a body
+    // comes or goes or a transform changes parent.
     const std::vector<Body2D*>& BodiesByDepth();
 
     void ResolveAttachments();
@@ -209,6 +209,9 @@ class World2D final : public EngineSystem, private b2ContactListener, private b2
     std::vector<std::unique_ptr<Body2D>> bodies_;
     std::vector<std::pair<int, Body2D*>> depthOrder_;  // BodiesByDepth's working lists
     std::vector<Body2D*> byDepth_;
+    // byDepth_ holds while no body comes or goes and no transform changes parent.
+    uint64_t bodiesChanges_ = 0;
+    uint64_t depthFor_[2] = {~0ull, ~0ull};         // bodiesChanges_, Transform::HierarchyChanges()
     std::vector<std::unique_ptr<Shape2D>> shapes_;  // creation order; null where one left
     size_t shapeHoles_ = 0;
     std::vector<std::unique_ptr<JointRec2D>> joints_;
