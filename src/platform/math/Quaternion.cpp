@@ -35,10 +35,13 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
 }
 
 Quaternion Quaternion::EulerZ(float zDeg) {
-    // The same products as Euler with the x and y factors' exact values (a zero angle about a
-    // unit axis is {+0, +0, +0, 1}): one sine and cosine instead of three.
+    // The same products as Euler with the known values filled in: a zero angle about a unit
+    // axis is {+0, +0, +0, 1}, and the z axis normalizes to itself. One sine and cosine
+    // instead of three, and no square root.
     const Quaternion none{0.0f, 0.0f, 0.0f, 1.0f};
-    return none * none * AngleAxis(zDeg, Vector3::forward());
+    const float half = zDeg * kDegToRad * 0.5f;
+    const float s = std::sin(half);
+    return none * none * Quaternion{0.0f * s, 0.0f * s, 1.0f * s, std::cos(half)};
 }
 
 Quaternion Quaternion::normalized() const {

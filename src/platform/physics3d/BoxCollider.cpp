@@ -26,7 +26,7 @@ detail::Aabb3 BoxCollider::WorldBounds() const {
 }
 
 bool BoxCollider::Raycast(const detail::Ray3& ray, float maxDistance, RaycastHit& hit) const {
-    Matrix4x4 inv = transform().localToWorldMatrix().inverse();
+    Matrix4x4 inv = transform().worldToLocalMatrix();
     // An affine map keeps the ray parameter, so t stays a world distance.
     Vector3 o = inv.MultiplyPoint3x4(ray.origin);
     Vector3 d = inv.MultiplyVector(ray.direction);

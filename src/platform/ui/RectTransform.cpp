@@ -120,8 +120,14 @@ void RectTransform::ApplySubtree() {
     if (!Engine::HasCurrent())
         return;
     UiSystem* ui = Engine::Current().GetSystem<UiSystem>();
-    if (ui != nullptr)
-        ui->LayoutSubtree(*this);
+    if (ui == nullptr)
+        return;
+    // A hidden widget is placed by the next whole layout that meets it, like any hidden one.
+    if (!gameObject().activeInHierarchy()) {
+        ui->Invalidate();
+        return;
+    }
+    ui->LayoutSubtree(*this);
 }
 
 void RectTransform::SetAnchorMin(const Vector2& v) {

@@ -54,6 +54,8 @@ class UiSystem final : public EngineSystem {
     // frame lays out when something first needs the result (a hit test, a key button, a
     // widget's screen rectangle, drawing), so frames nobody looks at cost no layout.
     void EnsureLayout();
+    // The next EnsureLayout lays everything out again.
+    void Invalidate() { dirty_ = true; }
     // Lays out one rectangle and everything below it (after a field change).
     void LayoutSubtree(RectTransform& rt);
     // Front-most graphic taking hits at a screen point (pixels), or null.

@@ -44,7 +44,7 @@ void TerrainRenderer::ViewEdges(const Camera& cam, const Transform& terrain, flo
     const float depth = std::fabs(eye.z) - terrain.position().z;
     const Vector2 half = cam.HalfExtentsAt(depth);
     const Quaternion turn = ct.rotation();
-    const Matrix4x4 toTerrain = terrain.localToWorldMatrix().inverse();
+    const Matrix4x4 toTerrain = terrain.worldToLocalMatrix();
     const float y = (2.0f * 0.0f - 1.0f) * half.y;
     auto edge = [&](float v) {
         Vector3 local{(2.0f * v - 1.0f) * half.x, y, depth};

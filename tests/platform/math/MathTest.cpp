@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <set>
 
 #include "platform/math/Mathf.h"
@@ -32,6 +35,22 @@ TEST(QuaternionTest, EulerRoundTripAndRotation) {
     EXPECT_NEAR(e.y, 45, 1e-3);
     EXPECT_NEAR(e.z, 60, 1e-3);
     EXPECT_NEAR(Quaternion::Euler(0, 0, -90).eulerAngles().z, 270, 1e-3);
+}
+
+TEST(QuaternionTest, EulerZIsEulerAboutZBitForBit) {
+    // Bodies' poses go through the fast form; drives must not depend on which form ran.
+    auto bits = [](const Quaternion& q) {
+        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                       std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+    };
+    for (float deg : {0.0f, -0.0f, 1e-30f, 0.5f, -0.5f, 90.0f, -90.0f, 179.99f, 180.0f, -180.0f,
+                      359.0f, 720.25f, -1234.5f, 1e6f}) {
+        EXPECT_EQ(bits(Quaternion::EulerZ(deg)), bits(Quaternion::Euler(0.0f, 0.0f, deg))) << deg;
+    }
+    for (int i = -5000; i <= 5000; ++i) {
+        const float deg = static_cast<float>(i) * 0.0731f;
+        ASSERT_EQ(bits(Quaternion::EulerZ(deg)), bits(Quaternion::Euler(0.0f, 0.0f, deg))) << deg;
+    }
 }
 
 TEST(Matrix4x4Test, InverseUndoesTRS) {

@@ -109,6 +109,73 @@ TEST_F(TransformTest, ReparentingKeepsWorldPoseOrLocalPose) {
     EXPECT_EQ(a->transform().childCount(), 0);
 }
 
+// World poses are remembered; after any change up the chain they are what computing them
+// afresh from the local poses gives, bit for bit.
+TEST_F(TransformTest, RememberedWorldPosesFollowEveryChangeUpTheChain) {
+    Transform& a = GameObject::Create("a")->transform();
+    Transform& b = GameObject::Create("b")->transform();
+    Transform& c = GameObject::Create("c")->transform();
+    Transform& other = GameObject::Create("other")->transform();
+    b.SetParent(&a, false);
+    c.SetParent(&b, false);
+    a.SetLocalPosition({1, 2, 3});
+    b.SetLocalRotation(Quaternion::Euler(0, 0, 30));
+    c.SetLocalPosition({0.5f, -1, 0});
+    other.SetLocalPosition({-4, 7, 1});
+    // The parent's world matrix times the own local one, from the root down.
+    std::function<Matrix4x4(const Transform&)> fresh = [&](const Transform& t) {
+        Matrix4x4 local = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+        return t.parent() != nullptr ? fresh(*t.parent()) * local : local;
+    };
+    auto same = [&](const char* step) {
+        const Matrix4x4 want = fresh(c);
+        const Matrix4x4 got = c.localToWorldMatrix();
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(got(i / 4, i % 4), want(i / 4, i % 4)) << step << " element " << i;
+        const Vector3 p = c.position();
+        const Vector3 q = want.MultiplyPoint3x4(Vector3::zero());
+        EXPECT_EQ(p.x, q.x) << step;
+        EXPECT_EQ(p.y, q.y) << step;
+        const Matrix4x4 inv = c.worldToLocalMatrix();
+        const Matrix4x4 wantInv = want.inverse();
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(inv(i / 4, i % 4), wantInv(i / 4, i % 4)) << step << " inverse element " << i;
+    };
+    same("first read");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"grandparent moves",
+         [&] {
+             a.SetPosition({5, 5, 0});
+         }},
+        {"parent turns", [&] { b.SetLocalRotation(Quaternion::Euler(0, 0, -75)); }},
+        {"parent grows",
+         [&] {
+             b.SetLocalScale({2, 0.5f, 1});
+         }},
+        {"own pose", [&] { c.SetLocalRotation(Quaternion::Euler(0, 0, 12)); }},
+        {"new parent, local pose kept", [&] { c.SetParent(&other, false); }},
+        {"old chain moves",
+         [&] {
+             a.SetPosition({-9, 0, 0});
+         }},
+        {"new parent moves",
+         [&] {
+             other.SetPosition({3, -3, 2});
+         }},
+        {"back under the old chain", [&] { c.SetParent(&b, true); }},
+        {"parent leaves the grandparent", [&] { b.SetParent(nullptr, false); }},
+    };
+    for (const auto& [step, change] : changes) {
+        change();
+        same(step);
+        same(step);  // and again, from the memo
+    }
+    // A rotation read through the memo matches the product up the chain.
+    const Quaternion r = (b.rotation() * c.localRotation()).normalized();
+    EXPECT_EQ(c.rotation().z, r.z);
+    EXPECT_EQ(c.rotation().w, r.w);
+}
+
 TEST_F(TransformTest, RefusesCyclesAndOrdersSiblings) {
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");
