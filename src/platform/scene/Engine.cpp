@@ -164,6 +164,8 @@ void Engine::SyncHookLists(Component& c) {
             AddToList(c, list);
         else if (!belongs && listed && walking_ != list)
             RemoveFromList(c, list);
+        else if (!belongs && listed)
+            lists_[list].leftDuringWalk = true;
         // A component leaving the list being walked stays on it until the walk ends (it is
         // skipped at its turn, and may come back before then).
     }
@@ -211,6 +213,10 @@ void Engine::PrepareList(int list) {
 
 void Engine::SettleList(int list) {
     HookEntries& l = lists_[list];
+    // Nobody joined or left during the walk: the list and its slots stand as they are.
+    if (l.joining.empty() && !l.leftDuringWalk && l.holes == 0 && !l.unsorted)
+        return;
+    l.leftDuringWalk = false;
     size_t out = 0;
     for (Component* c : l.entries) {
         if (c == nullptr)

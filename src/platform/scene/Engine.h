@@ -188,6 +188,7 @@ class Engine {
         std::vector<Component*> joining;  // joined during a walk over this list
         size_t holes = 0;
         bool unsorted = false;
+        bool leftDuringWalk = false;  // a component stopped belonging while this list was walked
     };
 
     template <typename F>

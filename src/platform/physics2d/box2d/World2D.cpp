@@ -602,11 +602,9 @@ void World2D::BuildFixtures(Shape2D& s) {
 
 void World2D::JoinStrips() {
     stripsDirty_ = false;
-    struct Ends {
-        Shape2D* s;
-        b2Vec2 first, second, beforeLast, last;  // world space, left to right
-    };
-    std::vector<Ends> strips;
+    using Ends = StripEnds;
+    std::vector<Ends>& strips = joinEnds_;  // kept between calls: joins come often
+    strips.clear();
     for (auto& sp : shapes_) {
         if (!sp)
             continue;
@@ -621,12 +619,14 @@ void World2D::JoinStrips() {
     constexpr float kTolSq = kJoinTolerance * kJoinTolerance;
     // Only static strips join: a moving neighbour's points would go stale. The static ones by
     // the x of either end, so that each end finds its neighbours among the few ends near it.
-    std::vector<size_t> byFirst;
+    std::vector<size_t>& byFirst = joinByFirst_;
+    byFirst.clear();
     for (size_t i = 0; i < strips.size(); ++i) {
         if (strips[i].s->body->body->GetType() == b2_staticBody)
             byFirst.push_back(i);
     }
-    std::vector<size_t> byLast = byFirst;
+    std::vector<size_t>& byLast = joinByLast_;
+    byLast = byFirst;
     std::sort(byFirst.begin(), byFirst.end(),
               [&](size_t a, size_t b) { return strips[a].first.x < strips[b].first.x; });
     std::sort(byLast.begin(), byLast.end(),

@@ -192,6 +192,13 @@ class World2D final : public EngineSystem, private b2ContactListener, private b2
     void BuildFixtures(Shape2D& s);
     void CreateOwnBody(Shape2D& s);
     void JoinStrips();
+    struct StripEnds {
+        Shape2D* s;
+        b2Vec2 first, second, beforeLast, last;  // world space, left to right
+    };
+    std::vector<StripEnds> joinEnds_;  // JoinStrips' working lists
+    std::vector<size_t> joinByFirst_;
+    std::vector<size_t> joinByLast_;
 
     void UpdateJoint(JointRec2D& j);
     void DestroyJoint(JointRec2D& j);
