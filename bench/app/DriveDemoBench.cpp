@@ -16,6 +16,7 @@
 #include "app/demos/TerrainDemo.h"
 #include "platform/app/Application.h"
 #include "platform/math/Random.h"
+#include "platform/physics2d/box2d/World2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
@@ -219,7 +220,7 @@ struct Sandbox {
 
 // One simulated second of the sandbox (60 frames of 1/60 s) against one of the plain rig,
 // taken in turn so that both see the same machine (a shared one drifts by tens of percent
-// within seconds).
+// within seconds), and the sandbox's share of time outside Box2D's steps.
 void BM_DriveDemoSimSecond(benchmark::State& state) {
     Sandbox sandbox(0);
     for (int i = 0; i < 60; ++i)
@@ -230,6 +231,9 @@ void BM_DriveDemoSimSecond(benchmark::State& state) {
         rig.Step(n++);
     std::chrono::duration<double> game{};
     std::chrono::duration<double> plain{};
+    detail::World2D& world = detail::World2D::Current();
+    world.timeSteps = true;
+    world.stepSeconds = 0.0;
     for (auto _ : state) {
         auto start = Clock::now();
         for (int i = 0; i < 60; ++i)
@@ -244,6 +248,9 @@ void BM_DriveDemoSimSecond(benchmark::State& state) {
     state.counters["sandbox_us"] = game.count() / iterations * 1e6;
     state.counters["plain_rig_us"] = plain.count() / iterations * 1e6;
     state.counters["x_plain_rig"] = game.count() / plain.count();
+    // The engine's share: the sandbox's time outside Box2D's steps (the world's own contact
+    // callbacks run inside them).
+    state.counters["outside_step"] = 1.0 - world.stepSeconds / game.count();
 }
 BENCHMARK(BM_DriveDemoSimSecond)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

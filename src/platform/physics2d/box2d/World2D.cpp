@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <tuple>
 
@@ -846,7 +847,14 @@ void World2D::FixedStep(float dt) {
             b->pendingAngularImpulse = 0.0f;
         }
     }
-    world_->Step(dt, kVelocityIterations, kPositionIterations);
+    if (timeSteps) {
+        const auto start = std::chrono::steady_clock::now();
+        world_->Step(dt, kVelocityIterations, kPositionIterations);
+        stepSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } else {
+        world_->Step(dt, kVelocityIterations, kPositionIterations);
+    }
     FinishCarriedPairs();
     ParentFrame frame;
     for (Body2D* b : BodiesByDepth()) {

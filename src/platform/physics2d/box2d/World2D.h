@@ -126,6 +126,10 @@ class World2D final : public EngineSystem, private b2ContactListener, private b2
     void Flush();
 
     b2World& world() { return *world_; }
+    // For measuring: when on, the wall time spent inside Box2D's steps adds up here (off in
+    // play: reading the clock is not free).
+    bool timeSteps = false;
+    double stepSeconds = 0.0;
     // Bodies that exist in the world, in creation order.
     const std::vector<std::unique_ptr<Body2D>>& bodies() const { return bodies_; }
 
