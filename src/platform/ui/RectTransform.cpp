@@ -66,11 +66,14 @@ Rect RectTransform::rect() const {
 }
 
 namespace {
+// The current engine's UI, if there is one (a rectangle can exist without either).
+UiSystem* CurrentUi() {
+    return Engine::HasCurrent() ? Engine::Current().GetSystem<UiSystem>() : nullptr;
+}
+
 // Readers see this frame's layout: the frame lays out lazily.
 void LayOutIfPending() {
-    if (!Engine::HasCurrent())
-        return;
-    if (UiSystem* ui = Engine::Current().GetSystem<UiSystem>())
+    if (UiSystem* ui = CurrentUi())
         ui->EnsureLayout();
 }
 }  // namespace
@@ -117,9 +120,7 @@ void RectTransform::Refresh() {
 }
 
 void RectTransform::ApplySubtree() {
-    if (!Engine::HasCurrent())
-        return;
-    UiSystem* ui = Engine::Current().GetSystem<UiSystem>();
+    UiSystem* ui = CurrentUi();
     if (ui == nullptr)
         return;
     // A hidden widget is placed by the next whole layout that meets it, like any hidden one.

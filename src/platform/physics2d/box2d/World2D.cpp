@@ -52,6 +52,14 @@ Shape2D* ShapeOf(b2Fixture* f) {
     return reinterpret_cast<Shape2D*>(f->GetUserData().pointer);
 }
 
+// The objects a collider's events go to: its own, then its body's when that is another one.
+std::array<GameObject*, 2> EventObjects(const Shape2D& s) {
+    GameObject* own = &s.collider->gameObject();
+    const Rigidbody2D* rb = s.body != nullptr ? s.body->rigidbody : nullptr;
+    GameObject* body = rb != nullptr && &rb->gameObject() != own ? &rb->gameObject() : nullptr;
+    return {own, body};
+}
+
 int Depth(const Transform* t) {
     int d = 0;
     for (; t->parent() != nullptr; t = t->parent())
@@ -971,25 +979,23 @@ bool World2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     return Hears(*sa, *sb) || Hears(*sb, *sa);
 }
 
-// Trigger events go to the collider's object, then its body's object (see Deliver).
 bool World2D::Hears(const Shape2D& self, const Shape2D& other) {
     const GameObject& from = other.collider->gameObject();
-    const GameObject& own = self.collider->gameObject();
-    if (own.HearsTriggersFrom(from))
-        return true;
-    const Rigidbody2D* rb = self.body != nullptr ? self.body->rigidbody : nullptr;
-    return rb != nullptr && &rb->gameObject() != &own && rb->gameObject().HearsTriggersFrom(from);
+    for (const GameObject* go : EventObjects(self)) {
+        if (go != nullptr && go->HearsTriggersFrom(from))
+            return true;
+    }
+    return false;
 }
 
 void World2D::RefilterNewHearers() {
     for (auto& s : shapes_) {
         if (!s || s->fixtures.empty())
             continue;
-        const GameObject& own = s->collider->gameObject();
-        const Rigidbody2D* rb = s->body != nullptr ? s->body->rigidbody : nullptr;
-        bool joined = own.hearerJoined() > hearersSeen_ ||
-                      (rb != nullptr && rb->gameObject().hearerJoined() > hearersSeen_);
-        if (!joined)
+        const auto objects = EventObjects(*s);
+        if (std::none_of(objects.begin(), objects.end(), [this](const GameObject* go) {
+                return go != nullptr && go->hearerJoined() > hearersSeen_;
+            }))
             continue;
         for (b2Fixture* f : s->fixtures)
             f->Refilter();
@@ -1083,12 +1089,8 @@ void World2D::Deliver(const Event& e) {
         };
         if (!live())
             return;
-        Collider2D* self = selfRef.get();
-        std::array<Ref<GameObject>, 2> targets{&self->gameObject(), nullptr};
-        if (Rigidbody2D* rb = self->shape_->body->rigidbody) {
-            if (&rb->gameObject() != &self->gameObject())
-                targets[1] = &rb->gameObject();
-        }
+        const auto objects = EventObjects(*selfRef->shape_);
+        const std::array<Ref<GameObject>, 2> targets{objects[0], objects[1]};
         const uint8_t messages =
             e.kind == EventKind::CollisionEnter ? Component::kCollisions2D : Component::kTriggers2D;
         auto call = [&](Component& c) {
