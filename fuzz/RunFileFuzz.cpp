@@ -12,8 +12,8 @@
 
 #include "FuzzInput.h"
 #include "app/content/LevelScene.h"
-#include "replay/ReplayRun.h"
-#include "replay/RunFile.h"
+#include "app/replay/ReplayRun.h"
+#include "app/replay/RunFile.h"
 
 namespace {
 

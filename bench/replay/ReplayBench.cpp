@@ -9,10 +9,10 @@
 
 #include "app/content/LevelRun.h"
 #include "app/content/TerrainContent.h"
+#include "app/replay/GhostTruck.h"
+#include "app/replay/ReplayRun.h"
+#include "app/replay/RunRecorder.h"
 #include "platform/scene/Engine.h"
-#include "replay/GhostTruck.h"
-#include "replay/ReplayRun.h"
-#include "replay/RunRecorder.h"
 
 namespace gpr {
 namespace {

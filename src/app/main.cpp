@@ -11,6 +11,8 @@
 #include "app/ScriptDriver.h"
 #include "app/content/LevelScene.h"
 #include "app/content/TerrainContent.h"
+#include "app/replay/ReplayRun.h"
+#include "app/replay/RunRecorder.h"
 #include "menu/MenuConfig.h"
 #include "platform/app/Application.h"
 #include "platform/app/Host.h"
@@ -26,8 +28,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
-#include "replay/ReplayRun.h"
-#include "replay/RunRecorder.h"
 #include "services/GamesConfig.h"
 
 namespace {

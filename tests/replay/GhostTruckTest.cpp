@@ -1,4 +1,4 @@
-#include "replay/GhostTruck.h"
+#include "app/replay/GhostTruck.h"
 
 #include <gtest/gtest.h>
 

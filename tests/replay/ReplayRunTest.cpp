@@ -1,4 +1,4 @@
-#include "replay/ReplayRun.h"
+#include "app/replay/ReplayRun.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "app/content/LevelRun.h"
 #include "app/content/TerrainContent.h"
+#include "app/replay/RunRecorder.h"
 #include "platform/scene/Engine.h"
-#include "replay/RunRecorder.h"
 
 namespace gpr::test {
 

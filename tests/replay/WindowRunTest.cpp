@@ -10,6 +10,8 @@
 #include "app/content/ControllerUiScene.h"
 #include "app/content/LevelScene.h"
 #include "app/content/TerrainContent.h"
+#include "app/replay/ReplayRun.h"
+#include "app/replay/RunRecorder.h"
 #include "platform/app/Application.h"
 #include "platform/app/Host.h"
 #include "platform/app/Window.h"
@@ -20,8 +22,6 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowRenderer.h"
-#include "replay/ReplayRun.h"
-#include "replay/RunRecorder.h"
 
 // Leak checking is off in this program, as in the other programs that drive a real OpenGL
 // driver (the driver and the X and D-Bus client libraries keep allocations for the life of the

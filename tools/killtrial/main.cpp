@@ -27,12 +27,12 @@
 #include <vector>
 
 #include "app/content/LevelRun.h"
+#include "app/replay/RunFile.h"
 #include "menu/ItemSelect.h"
 #include "platform/app/Log.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
-#include "replay/RunFile.h"
 #include "save/PrefKeys.h"
 #include "terrain/geometry/EndlessPrefabPoolData.h"
 #include "terrain/geometry/NoiseData.h"

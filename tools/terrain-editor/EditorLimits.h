@@ -1,7 +1,9 @@
 // Bounds on every value the terrain editor accepts from a person or a script. They keep an edit
-// from building meshes, clones or placement runs without limit; the generators themselves take
-// whatever they are given.
+// from building meshes, clones or placement runs without limit, and are tighter than what the
+// asset readers accept (TerrainLimits) where a live preview needs it.
 #pragma once
+
+#include "terrain/geometry/TerrainLimits.h"
 
 namespace gpr::editor_limits {
 
@@ -18,8 +20,8 @@ inline constexpr int kMaxClonesPerTemplate = 10000;
 inline constexpr int kMaxTemplates = 100;
 
 // Endless terrain: noise, chunk length and the preview's extent.
-inline constexpr float kMaxFrequency = 100.0f;
-inline constexpr float kMaxAmplitude = 1000.0f;
+inline constexpr float kMaxFrequency = TerrainLimits::kMaxFrequency;
+inline constexpr float kMaxAmplitude = TerrainLimits::kMaxAmplitude;
 inline constexpr float kMaxChunkLength = 100.0f;
 inline constexpr int kMaxPreviewChunks = 100;
 inline constexpr float kMaxPreviewLength = 2000.0f;  // previewChunks x chunkLength

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "app/replay/RunFile.h"
 #include "platform/app/Result.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "replay/RunFile.h"
 
 namespace gpr {
 

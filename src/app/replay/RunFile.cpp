@@ -1,4 +1,4 @@
-#include "replay/RunFile.h"
+#include "app/replay/RunFile.h"
 
 #include <bit>
 #include <cmath>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/replay/RunFile.h"
 #include "platform/scene/Ref.h"
-#include "replay/RunFile.h"
 
 namespace gpr {
 

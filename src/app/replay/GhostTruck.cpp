@@ -1,17 +1,17 @@
-#include "replay/GhostTruck.h"
+#include "app/replay/GhostTruck.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 
+#include "app/replay/RunRecorder.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
 #include "replay/GhostRunToggle.h"
-#include "replay/RunRecorder.h"
 
 namespace gpr {
 

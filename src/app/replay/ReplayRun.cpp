@@ -1,4 +1,4 @@
-#include "replay/ReplayRun.h"
+#include "app/replay/ReplayRun.h"
 
 #include <filesystem>
 
@@ -6,6 +6,7 @@
 #include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
 #include "app/content/TerrainContent.h"
+#include "app/replay/RunRecorder.h"
 #include "level/GameManager.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
@@ -17,7 +18,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UiSystem.h"
-#include "replay/RunRecorder.h"
 #include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 

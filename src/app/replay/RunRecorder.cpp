@@ -1,10 +1,11 @@
-#include "replay/RunRecorder.h"
+#include "app/replay/RunRecorder.h"
 
 #include <climits>
 #include <filesystem>
 
 #include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
+#include "app/replay/GhostTruck.h"
 #include "level/GameManager.h"
 #include "level/LevelViews.h"
 #include "level/UiController.h"
@@ -17,7 +18,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiViewManager.h"
 #include "replay/GhostRunToggle.h"
-#include "replay/GhostTruck.h"
 #include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 
