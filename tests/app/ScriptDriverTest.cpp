@@ -12,6 +12,7 @@
 
 #include "MenuFixture.h"
 #include "app/content/MenuScene.h"
+#include "platform/assets/TempFolder.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "save/PrefKeys.h"
 
@@ -197,8 +198,8 @@ GameRun RunGameWithScript(const fs::path& dir, const fs::path& script, const std
 
 // The binary with a bad script: one message naming the line, exit status 2.
 TEST(ScriptBinaryTest, ABadScriptStopsTheGameWithStatusTwo) {
-    const fs::path dir = fs::temp_directory_path() / ("gpr-script-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder tmp;
+    const fs::path dir = tmp.path();
     struct Case {
         std::string script;  // empty: no such file
         const char* message;
@@ -214,14 +215,13 @@ TEST(ScriptBinaryTest, ABadScriptStopsTheGameWithStatusTwo) {
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_NE(run.output.find(script.string() + c.message), std::string::npos) << run.output;
     }
-    fs::remove_all(dir);
 }
 
 // A headless scripted run goes on past the end panel: the script retries from it and the
 // report is the fresh run's, not the given-up one's.
 TEST(ScriptBinaryTest, AHeadlessScriptGoesOnPastTheEndPanel) {
-    const fs::path dir = fs::temp_directory_path() / ("gpr-script-end-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder tmp;
+    const fs::path dir = tmp.path();
     const fs::path script = dir / "retry.script";
     std::ofstream(script) << "click PlayButton\nwait 0.5\nclick Level1Button\nwait 1\n"
                              "click PauseButton\nwait 0.5\nclick GiveUpButton\nwait 1\n"
@@ -230,15 +230,13 @@ TEST(ScriptBinaryTest, AHeadlessScriptGoesOnPastTheEndPanel) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\"outcome\": \"running\""), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\"scene\": \"Level1\""), std::string::npos) << run.output;
-    fs::remove_all(dir);
 }
 
 // A run entered from the menu (another scene's bodies came and went before it) replays
 // exactly: the best run it kept plays again to the same truck.
 TEST(ScriptBinaryTest, ARunEnteredFromTheMenuReplaysExactly) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("gpr-script-replay-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder tmp;
+    const fs::path dir = tmp.path();
     const fs::path script = dir / "run.script";
     std::ofstream(script) << "click PlayButton\nwait 0.5\nclick Level1Button\nwait 1\n"
                              "press GasButton\nwait 3\nrelease GasButton\n"
@@ -252,7 +250,6 @@ TEST(ScriptBinaryTest, ARunEnteredFromTheMenuReplaysExactly) {
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("\"outcome\": \"crashed\""), std::string::npos)
         << replayed.output;
-    fs::remove_all(dir);
 }
 
 }  // namespace
