@@ -47,8 +47,9 @@ std::vector<RegisteredKey> RegisteredKeys() {
     for (int n = 1; n <= kLevelCount; ++n) {
         add(keys::LevelProgress(n), KeyKind::Int);
         add(keys::HighScore(n), KeyKind::Int);
-        add(keys::LevelOwned(n - 1), KeyKind::Int);
     }
+    for (int i = 0; i <= kLevelCount; ++i)
+        add(keys::LevelOwned(i), KeyKind::Int);
     for (int i = 0; i < kRegisteredCars; ++i)
         add(keys::CarOwned(i), KeyKind::Int);
     return out;

@@ -137,9 +137,10 @@ constexpr IntKey LevelOwned(int index) {
 }  // namespace keys
 
 // Every key above with its kind, the composed ones over every number the game uses (levels
-// 1 … kLevelCount, cars 0 … kRegisteredCars - 1, shop levels 0 … kLevelCount - 1): for checks
-// that fill a store with whatever a damaged or hostile file could hold. A key added above is
-// added here too.
+// 1 … kLevelCount, cars 0 … kRegisteredCars - 1, shop levels 0 … kLevelCount: the level shop
+// indexes its items by level number): for copying a store whole, and for checks that fill a
+// store with whatever a damaged or hostile file could hold. A key added above is added here
+// too.
 enum class KeyKind { Int, Float, Text };
 struct RegisteredKey {
     std::string name;

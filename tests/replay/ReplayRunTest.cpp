@@ -207,6 +207,9 @@ TEST(ReplayRunTest, ReplayLeavesThePlayersStoreFileUnchanged) {
         s.SetInt("Loaded", save::kLoadedPlaying);
         s.SetFloat("MusicVolume", 0.0f);
         s.SetString("FirstRun", "True");
+        // Ownership of the last car number and of the last level's shop item.
+        s.SetInt(save::keys::CarOwned(save::kRegisteredCars - 1).name(), save::kOwned);
+        s.SetInt(save::keys::LevelOwned(save::kLevelCount).name(), save::kOwned);
     }
     const std::string before = tmp.Read("prefs.sqlite");
     {
@@ -217,6 +220,9 @@ TEST(ReplayRunTest, ReplayLeavesThePlayersStoreFileUnchanged) {
         EXPECT_EQ(copy->GetInt("Level_2"), save::kCompleted);
         EXPECT_TRUE(copy->HasKey("MusicVolume"));
         EXPECT_EQ(copy->GetString("FirstRun"), "True");
+        EXPECT_EQ(copy->GetInt(save::keys::CarOwned(save::kRegisteredCars - 1).name()),
+                  save::kOwned);
+        EXPECT_EQ(copy->GetInt(save::keys::LevelOwned(save::kLevelCount).name()), save::kOwned);
         EXPECT_TRUE(ReplayRecordedRun(*rec.run, std::move(copy)).exact);
     }
     EXPECT_EQ(tmp.Read("prefs.sqlite"), before);

@@ -11,6 +11,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/Color.h"
 #include "platform/scene/ObjectTemplate.h"
+#include "save/PrefKeys.h"
 
 namespace gpr {
 
@@ -56,8 +57,8 @@ struct CarSpec {
 
 // Reads and checks one car file; the message names the file and the field.
 Result<CarSpec> LoadCarSpec(const std::string& path);
-// Highest car number + 1 that a car folder may hold.
-inline constexpr int kMaxCarCount = 100;
+// Highest car number + 1 that a car folder may hold: the cars the store has keys for.
+inline constexpr int kMaxCarCount = save::kRegisteredCars;
 
 // The car files of a folder by car number: entry N comes from "carN.json" (N written without
 // leading zeros, below kMaxCarCount). A number below the highest one whose file is missing or

@@ -84,31 +84,20 @@ Result<RecordedRun> LoadRunForReplay(const std::string& path, const std::string&
 
 std::unique_ptr<PrefsStore> CopyOfStore(const PrefsStore& from) {
     auto to = MakeMemoryPrefsStore();
-    auto copyInt = [&](std::string_view key) {
-        if (from.HasKey(key))
-            to->SetInt(key, from.GetInt(key));
-    };
-    auto copyFloat = [&](std::string_view key) {
-        if (from.HasKey(key))
-            to->SetFloat(key, from.GetFloat(key));
-    };
-    namespace k = save::keys;
-    for (const auto& key : {k::SfxVolume, k::MusicVolume, k::EngineVolume})
-        copyFloat(key.name());
-    for (const auto& key :
-         {k::CoinAudio, k::ShowDistance, k::Loaded, k::GhostRun, k::Coins, k::SelectedCar,
-          k::SelectedLevel, k::CarID, k::LevelID, k::RaceScore, k::StuntPoint})
-        copyInt(key.name());
-    if (from.HasKey(k::FirstRun.name()))
-        to->SetString(k::FirstRun.name(), from.GetString(k::FirstRun.name()));
-    for (int n = 1; n <= save::kLevelCount; ++n) {
-        copyInt(k::LevelProgress(n).name());
-        copyInt(k::HighScore(n).name());
-    }
-    // Shop ownership: far more slots than the game has cars or levels.
-    for (int i = 0; i < 64; ++i) {
-        copyInt(k::CarOwned(i).name());
-        copyInt(k::LevelOwned(i).name());
+    for (const save::RegisteredKey& key : save::RegisteredKeys()) {
+        if (!from.HasKey(key.name))
+            continue;
+        switch (key.kind) {
+            case save::KeyKind::Int:
+                to->SetInt(key.name, from.GetInt(key.name));
+                break;
+            case save::KeyKind::Float:
+                to->SetFloat(key.name, from.GetFloat(key.name));
+                break;
+            case save::KeyKind::Text:
+                to->SetString(key.name, from.GetString(key.name));
+                break;
+        }
     }
     return to;
 }
