@@ -706,23 +706,27 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
     AddLevelComponents(s, *body, *rb, *trb, *hrb, *head, sounds);
 }
 
+TemplateRef CarTemplate(const CarSpec& car, CrashRules rules, const CarSounds& sounds) {
+    auto t = std::make_shared<ObjectTemplate>();
+    t->name = car.name;
+    t->build = [car, rules, sounds](GameObject& root) { BuildCar(car, rules, sounds, root); };
+    return t;
+}
+
 }  // namespace
 
 TemplateRef MakeCarTemplate(const CarSpec& car, CrashRules rules) {
-    auto t = std::make_shared<ObjectTemplate>();
-    t->name = car.name;
-    t->build = [car, rules, sounds = LoadCarSounds()](GameObject& root) {
-        BuildCar(car, rules, sounds, root);
-    };
-    return t;
+    return CarTemplate(car, rules, LoadCarSounds());
 }
 
 std::vector<TemplateRef> MakeCarTemplates(const std::vector<std::optional<CarSpec>>& cars,
                                           CrashRules rules) {
+    // Every car makes the same level sounds: decoded once for the whole list.
+    const CarSounds sounds = LoadCarSounds();
     std::vector<TemplateRef> templates;
     templates.reserve(cars.size());
     for (const auto& car : cars)
-        templates.push_back(car ? MakeCarTemplate(*car, rules) : TemplateRef());
+        templates.push_back(car ? CarTemplate(*car, rules, sounds) : TemplateRef());
     return templates;
 }
 
