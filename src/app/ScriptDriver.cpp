@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -128,6 +129,10 @@ Result<std::vector<ScriptCommand>> ParseUiScript(std::string_view text, const st
 }
 
 Result<std::vector<ScriptCommand>> LoadUiScript(const std::string& path) {
+    // A pipe or a device would keep the game waiting, or reading, before its first frame.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return Result<std::vector<ScriptCommand>>::Fail(path + ":0: the file cannot be read");
     std::ifstream f(path, std::ios::binary);
     if (!f)
         return Result<std::vector<ScriptCommand>>::Fail(path + ":0: the file cannot be read");
