@@ -1,6 +1,7 @@
 #include "app/ScriptDriver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +79,16 @@ TEST(ScriptParseTest, AnUnreadableFileIsNamed) {
     ASSERT_FALSE(loaded);
     EXPECT_NE(loaded.error().find("/nonexistent/folder/script.txt:0: the file cannot be read"),
               std::string::npos);
+    // A folder and a pipe are refused at once (reading a pipe would wait for a writer).
+    const test::TempFolder tmp;
+    const std::string pipe = tmp.File("script.fifo");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {tmp.path(), pipe}) {
+        auto refused = LoadUiScript(path);
+        ASSERT_FALSE(refused) << path;
+        EXPECT_NE(refused.error().find(path + ":0: the file cannot be read"), std::string::npos)
+            << refused.error();
+    }
 }
 
 class ScriptDriverTest : public GameScenesTest {
