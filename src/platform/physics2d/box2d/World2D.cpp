@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "platform/math/Mathf.h"
+#include "platform/math/Matrix4x4.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/HingeJoint2D.h"
@@ -398,43 +399,11 @@ void World2D::TeleportFromTransform(Body2D& b) {
     b.moved = false;
 }
 
-const World2D::ParentFrame& World2D::ParentFrame::For(const Transform& p) {
-    if (parent != &p) {
-        parent = &p;
-        toWorld = p.localToWorldMatrix();
-        toLocal = p.worldToLocalMatrix();
-        inverseRotation = Quaternion::Inverse(p.rotation());
-    }
-    return *this;
-}
-
-void World2D::ParentFrame::Wrote(const Transform& t) {
-    for (const Transform* a = parent; a != nullptr; a = a->parent()) {
-        if (a == &t) {
-            parent = nullptr;
-            return;
-        }
-    }
-}
-
-void World2D::WriteTransform(Body2D& b, const b2Vec2& pos, float angle, ParentFrame* frame) {
+void World2D::WriteTransform(Body2D& b, const b2Vec2& pos, float angle) {
+    // The parent's world frame comes from its transform's memo, shared by the bodies under it.
     Transform& t = *b.transform;
-    const Quaternion rotation = Quaternion::EulerZ(angle * Mathf::Rad2Deg);
-    const Transform* parent = t.parent();
-    if (parent == nullptr) {
-        t.SetPosition({pos.x, pos.y, t.localPosition().z});
-        t.SetRotation(rotation);
-    } else {
-        // What position(), SetPosition and SetRotation compute, with the parent's frame shared
-        // by the bodies under one parent.
-        ParentFrame local;
-        const ParentFrame& f = (frame != nullptr ? *frame : local).For(*parent);
-        const float z = f.toWorld.MultiplyPoint3x4(t.localPosition()).z;
-        t.SetLocalPosition(f.toLocal.MultiplyPoint3x4({pos.x, pos.y, z}));
-        t.SetLocalRotation(f.inverseRotation * rotation);
-    }
-    if (frame != nullptr)
-        frame->Wrote(t);
+    t.SetPosition({pos.x, pos.y, t.position().z});
+    t.SetRotation(Quaternion::EulerZ(angle * Mathf::Rad2Deg));
 }
 
 void World2D::NoteMoves() {
@@ -864,14 +833,13 @@ void World2D::FixedStep(float dt) {
         world_->Step(dt, kVelocityIterations, kPositionIterations);
     }
     FinishCarriedPairs();
-    ParentFrame frame;
     for (Body2D* b : BodiesByDepth()) {
         b->prevPos = b->currPos;
         b->prevAngle = b->currAngle;
         b->currPos = b->body->GetPosition();
         b->currAngle = b->body->GetAngle();
         if (b->body->GetType() != b2_staticBody)
-            WriteTransform(*b, b->currPos, b->currAngle, &frame);
+            WriteTransform(*b, b->currPos, b->currAngle);
     }
     CaptureAll();
     Dispatch();
@@ -885,13 +853,12 @@ void World2D::AfterFixedSteps() {
         return;
     NoteMoves();
     float alpha = Time::fixedStepAlpha();
-    ParentFrame frame;
     for (Body2D* b : BodiesByDepth()) {
         if (b->moved || b->rigidbody->interpolation() != RigidbodyInterpolation2D::Interpolate)
             continue;
         b2Vec2 pos = b->prevPos + alpha * (b->currPos - b->prevPos);
         float angle = b->prevAngle + alpha * (b->currAngle - b->prevAngle);
-        WriteTransform(*b, pos, angle, &frame);
+        WriteTransform(*b, pos, angle);
     }
     for (auto& b : bodies_) {
         if (!b->moved)
@@ -908,11 +875,10 @@ void World2D::PollInput() {
     if (!any)
         return;
     NoteMoves();
-    ParentFrame frame;
     for (Body2D* b : BodiesByDepth()) {
         if (b->moved || b->rigidbody->interpolation() != RigidbodyInterpolation2D::Interpolate)
             continue;
-        WriteTransform(*b, b->currPos, b->currAngle, &frame);
+        WriteTransform(*b, b->currPos, b->currAngle);
     }
     for (auto& b : bodies_) {
         if (!b->moved)

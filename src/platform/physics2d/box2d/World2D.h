@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Engine.h"
@@ -173,18 +172,8 @@ class World2D final : public EngineSystem, private b2ContactListener, private b2
 
     void NoteMoves();
     void TeleportFromTransform(Body2D& b);
-    // The world frame of the parent that a pass of pose writes met last, kept while no write
-    // moves that parent or one of its ancestors.
-    struct ParentFrame {
-        const Transform* parent = nullptr;
-        Matrix4x4 toWorld;
-        Matrix4x4 toLocal;
-        Quaternion inverseRotation;
-        const ParentFrame& For(const Transform& p);
-        void Wrote(const Transform& t);
-    };
-    // Writes the body's pose to its object (the parent's frame from frame, when given).
-    void WriteTransform(Body2D& b, const b2Vec2& pos, float angle, ParentFrame* frame = nullptr);
+    // Writes the body's pose to its object. Angle in radians.
+    void WriteTransform(Body2D& b, const b2Vec2& pos, float angle);
     void CaptureAll();
     // Bodies with parents before children, creation order among equals; valid until a body
     // comes or goes or a transform changes parent.
