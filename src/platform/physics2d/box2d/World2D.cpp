@@ -428,20 +428,10 @@ const std::vector<Body2D*>& World2D::BodiesByDepth() {
     order.clear();
     for (const auto& b : bodies_)
         order.emplace_back(Depth(b->transform), b.get());
-    // Parents first, so that a child's written world pose is final. Stable: a few bodies are
-    // sorted in place, many with the library's stable sort.
-    auto shallower = [](const auto& x, const auto& y) { return x.first < y.first; };
-    if (order.size() > 32) {
-        std::stable_sort(order.begin(), order.end(), shallower);
-    } else {
-        for (size_t i = 1; i < order.size(); ++i) {
-            auto x = order[i];
-            size_t j = i;
-            for (; j > 0 && shallower(x, order[j - 1]); --j)
-                order[j] = order[j - 1];
-            order[j] = x;
-        }
-    }
+    // Parents first, so that a child's written world pose is final; creation order among
+    // equals. Kept until bodies or parents change, so one sort serves many steps.
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
     byDepth_.clear();
     for (auto& [d, b] : order)
         byDepth_.push_back(b);
