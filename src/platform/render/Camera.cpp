@@ -74,7 +74,8 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 
 float Camera::HeightScale() const {
     float a = aspect();
-    return minAspect > a ? minAspect / a : 1.0f;
+    // A drawable with no width (minimised) has aspect 0: nothing to widen.
+    return a > 0.0f && minAspect > a ? minAspect / a : 1.0f;
 }
 
 float Camera::effectiveFieldOfView() const {

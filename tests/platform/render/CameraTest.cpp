@@ -155,6 +155,11 @@ TEST_F(CameraTest, MinAspectKeepsTheViewWideOnNarrowScreens) {
     EXPECT_GT(cam->effectiveFieldOfView(), 90.0f);
     cam->minAspect = 0.0f;
     EXPECT_EQ(cam->effectiveFieldOfView(), 90.0f);
+    // A camera drawing to no width at all keeps finite views.
+    cam->minAspect = 4.0f / 3.0f;
+    cam->rect = {0.0f, 0.0f, 0.0f, 1.0f};
+    EXPECT_TRUE(std::isfinite(cam->effectiveFieldOfView()));
+    EXPECT_TRUE(std::isfinite(cam->ViewportToWorldPoint({1, 1, 10}).y));
 }
 
 TEST_F(CameraTest, ResizeKeepsTheAspectRight) {
