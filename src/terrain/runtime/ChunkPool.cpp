@@ -67,17 +67,6 @@ Vector2 ChunkPool::GetChunkEndPoint(int chunkIndex) const {
     return Vector2(chunks[static_cast<size_t>(chunkIndex)]->points.back());
 }
 
-bool ChunkPool::InXOrder() const {
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        const std::vector<Vector3>& p = chunks[i]->points;
-        if (!(p.front().x <= p.back().x))
-            return false;
-        if (i > 0 && !(chunks[i - 1]->points.back().x <= p.front().x))
-            return false;
-    }
-    return true;
-}
-
 int ChunkPool::GetChunkIndex(float x) const {
     if (ordered) {
         // The first chunk ending at or after x is the first that can hold it: any later one

@@ -46,9 +46,6 @@ class ChunkPool {
     // (x, y) of the first and last ground point of one chunk.
     Vector2 GetChunkStartPoint(int chunkIndex) const;
     Vector2 GetChunkEndPoint(int chunkIndex) const;
-    // Whether every chunk starts at or after the end of the one before and ends at or after its
-    // own start (what ordered promises).
-    bool InXOrder() const;
     // List position of the first chunk whose [first x, last x] holds x (ends included), or -1.
     int GetChunkIndex(float x) const;
     // Ground point under x (z = 0): the start or end point outside the terrain, the polyline

@@ -147,14 +147,15 @@ void EditableTerrainGenerator::Load() {
 
     chunkPool = std::make_unique<ChunkPool>(terrainData, transform());
     chunkPool->chunkTag = chunkTag;
+    // Seating the stored clones asks for the chunk under each: by binary search while the
+    // curves run left to right, as authored terrain normally does (the pool notes it as the
+    // chunks come); edits later scan.
+    chunkPool->ordered = true;
     const int curves = spline->GetCurveCount();
     for (int i = 0; i < curves; ++i)
         chunkPool->InsertChunk(GetCurvePoints(i), i, curves);
 
     prefabPool = std::make_unique<PrefabPool>(terrainData, *chunkPool);
-    // Seating the stored clones asks for the chunk under each: by binary search while the
-    // curves run left to right, as authored terrain normally does; edits later scan.
-    chunkPool->ordered = chunkPool->InXOrder();
     for (const PrefabData& record : prefabPoolData->prefabsData) {
         TemplateRef tmpl;
         if (!record.prefabToClone.empty())
