@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 #include "vehicle/CarController.h"
 
@@ -127,7 +128,8 @@ TEST(DriveDemoTest, APlayersRunStartsOverAfterACrashOrOnR) {
     PlayerPrefs::SetStore(nullptr);
 }
 
-// The sandbox keeps the driving buttons but not the level's distance bar and pause button.
+// The sandbox keeps the driving buttons but not the level's distance bar and pause button:
+// Esc stays the window's, and leaving the game pauses nothing.
 TEST(DriveDemoTest, TheSandboxShowsTheDrivingButtonsWithoutLevelWidgets) {
     Application::SetHeadless(true);
     PlayerPrefs::SetStore(MakeMemoryPrefsStore());
@@ -144,6 +146,11 @@ TEST(DriveDemoTest, TheSandboxShowsTheDrivingButtonsWithoutLevelWidgets) {
         EXPECT_NE(GameObject::Find("BrakeButton"), nullptr);
         EXPECT_EQ(GameObject::Find(kDistanceDisplay), nullptr);
         EXPECT_EQ(GameObject::Find(kPauseButton), nullptr);
+        EXPECT_FALSE(Application::escapeClaimed());
+        Application::SetInBackground(true);
+        engine.Frame(1.0f / 60.0f);
+        Application::SetInBackground(false);
+        EXPECT_EQ(Time::timeScale(), 1.0f);
     }
     PlayerPrefs::SetStore(nullptr);
 }
