@@ -158,8 +158,13 @@ gpr_web_unpack() {
 }
 
 # Flags every library is compiled with: the game's simulation must come out the same here and
-# in the desktop build, so no contraction of a*b+c into one rounding.
+# in the desktop build, so no contraction of a*b+c into one rounding, and the float
+# trigonometry is left to the game's own functions (src/platform/math/DeterministicTrig.h).
 GPR_WEB_DEP_CFLAGS="-O2 -ffp-contract=off"
+for gpr_fn in sinf cosf sincosf tanf asinf acosf atanf atan2f; do
+  GPR_WEB_DEP_CFLAGS+=" -fno-builtin-$gpr_fn"
+done
+unset gpr_fn
 
 gpr_web_cmake_dep() {
   local src=$1 build=$2 prefix=$3

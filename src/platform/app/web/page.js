@@ -195,6 +195,8 @@ Module.gprPage = (function () {
     fail('The game could not load: ' + (e.reason && e.reason.message ? e.reason.message : e.reason));
   });
   watchBack();
+  // A long press on the canvas is a held pedal, not a request for the page's menu.
+  document.addEventListener('contextmenu', (e) => e.preventDefault());
 
   return {
     // Called by the game after every call of its frame loop.
@@ -210,7 +212,14 @@ Module.gprPage = (function () {
       if (error) lastErrors.push(error);
     },
     // For the page's tests and measurements.
-    state() { return JSON.parse(state); },
+    // The frame loop's state, with what the game's screens show (the truck, the level views).
+    state() {
+      const s = JSON.parse(state);
+      if (Module._gpr_web_probe) {
+        s.game = JSON.parse(Module.ccall('gpr_web_probe', 'string', [], []));
+      }
+      return s;
+    },
     storage() { return storage; },
     timings() { return timings; },
     savesFolder: savesFolder,
@@ -220,5 +229,13 @@ Module.gprPage = (function () {
       return (syncing || syncAgain || signature() !== syncedSignature) ? 1 : 0;
     },
     result() { return ended; },
+    // Where the widget of that name is, in the page's pixels (null when it is not shown), so
+    // a test can touch it as a finger would.
+    widget(name) {
+      const at = JSON.parse(Module.ccall('gpr_web_widget', 'string', ['string'], [name]));
+      if (!at) return null;
+      const box = Module.canvas.getBoundingClientRect();
+      return { x: box.left + at.x * box.width, y: box.top + at.y * box.height };
+    },
   };
 })();
