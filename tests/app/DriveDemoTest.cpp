@@ -71,8 +71,10 @@ TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
 // The truck's x after a minute of the headless autopilot, recorded on the build before the
 // engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
 // run in, the physics and the ground must give the same drive to the last bit. Recorded again
-// when the course moved right (the same with and without the engine rework) and when the
-// truck gained its pickup sensor (without the sensor the drive is still the one before).
+// when the course moved right (the same with and without the engine rework), when the
+// truck gained its pickup sensor (without the sensor the drive is still the one before) and
+// when the float trigonometry became the project's own (the C libraries' differ in the last
+// bit from platform to platform).
 TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
     struct Case {
         int car;
@@ -80,9 +82,9 @@ TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
         float truckX;
     };
     const Case cases[] = {
-        {0, 1, 804.896851f}, {0, 2, 813.588867f}, {0, 3, 812.289429f},
-        {1, 1, 843.890076f}, {1, 2, 919.510864f}, {1, 3, 917.031738f},
-        {2, 1, 834.811951f}, {2, 2, 839.610413f}, {2, 3, 837.232056f},
+        {0, 1, 804.831604f}, {0, 2, 813.585571f}, {0, 3, 812.289429f},
+        {1, 1, 844.19873f},  {1, 2, 919.559509f}, {1, 3, 918.426392f},
+        {2, 1, 834.675598f}, {2, 2, 839.653809f}, {2, 3, 837.343445f},
     };
     for (const Case& c : cases) {
         DriveResult r = Drive(c.car, c.seed, 60 * 60);
