@@ -1,6 +1,6 @@
-// A plain static server for the browser build: serves one folder on the loopback address and
-// nothing outside it. `node scripts/web-serve.mjs FOLDER [PORT]` (port 0 or none: a free one)
-// prints "web game: http://HOST:PORT/" once the page can be loaded. The browser test imports
+// A plain static server for the browser build: serves one folder and nothing outside it.
+// `node scripts/web-serve.mjs FOLDER [PORT [HOST]]` (port 0 or none: a free one; host
+// 127.0.0.1 unless given) prints "web game: http://HOST:PORT/" once the page can be loaded. The browser test imports
 // serveFolder() to run its own on a free port.
 import { createServer } from 'node:http';
 import { createReadStream, promises as fs } from 'node:fs';
@@ -67,8 +67,9 @@ export function serveFolder(folder, { host = '127.0.0.1', port = 0, log = null }
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const folder = process.argv[2];
   const port = Number(process.argv[3] || 0);
+  const host = process.argv[4] || '127.0.0.1';
   if (!folder || !Number.isInteger(port) || port < 0 || port > 65535) {
-    console.error('usage: node scripts/web-serve.mjs FOLDER [PORT]');
+    console.error('usage: node scripts/web-serve.mjs FOLDER [PORT [HOST]]');
     process.exit(2);
   }
   const st = await fs.stat(path.join(folder, 'index.html')).catch(() => null);
@@ -76,7 +77,7 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     console.error(`web-serve: ${folder} has no index.html`);
     process.exit(2);
   }
-  const { url } = await serveFolder(folder, { port }).catch((e) => {
+  const { url } = await serveFolder(folder, { port, host }).catch((e) => {
     console.error(`web-serve: cannot listen: ${e.message}`);
     process.exit(1);
   });

@@ -4,8 +4,12 @@
 # Sourced by ./run --web and ./test after scripts/setup.sh.
 set -euo pipefail
 
-# Debian packages the web build, its browser test and its server need.
-GPR_WEB_PACKAGES=(emscripten node-acorn nodejs npm tcl dpkg-dev xz-utils chromium)
+# Debian packages the web build, its browser test and its server need (the host's C compiler
+# and tclsh make SQLite's amalgamation; the header-only libraries are copied from the host).
+# Node.js and npm count as there when their commands are (a Node.js from outside Debian brings
+# its own npm, which Debian's npm package conflicts with).
+GPR_WEB_PACKAGES=(emscripten node-acorn tcl dpkg-dev xz-utils chromium
+  cmake make gcc nlohmann-json3-dev libstb-dev)
 
 # The source packages, by the Debian version the build was made with. A point release of
 # Debian may replace a version in the archive (security fixes); the same upstream version with
@@ -37,6 +41,8 @@ gpr_web_env() {
 gpr_web_ensure_packages() {
   local saved=("${GPR_PACKAGES[@]}")
   GPR_PACKAGES=("${GPR_WEB_PACKAGES[@]}")
+  command -v node >/dev/null 2>&1 || GPR_PACKAGES+=(nodejs)
+  command -v npm >/dev/null 2>&1 || GPR_PACKAGES+=(npm)
   gpr_ensure_packages
   GPR_PACKAGES=("${saved[@]}")
   gpr_web_env
@@ -311,4 +317,27 @@ gpr_web_build() {
     -DGPR_BUILD_TESTS=OFF -DGPR_BUILD_BENCH=OFF >"$out/game-configure.log" 2>&1 ||
     { tail -40 "$out/game-configure.log" >&2; return 1; }
   cmake --build "$out/game" -j "$(gpr_jobs)" --target gravel-peak-rally
+}
+
+# The browser test (tests/web): the page built into $1, Debian's chromium, playwright-core from
+# tests/web/package-lock.json installed into $1/browser-test, and the desktop game $2 for the
+# replays across builds.
+gpr_web_test() {
+  local out=$1 native=$2
+  gpr_web_build "$out" || return 1
+  local npm_dir="$out/browser-test"
+  mkdir -p "$npm_dir"
+  if ! cmp -s tests/web/package-lock.json "$npm_dir/package-lock.json" ||
+    [ ! -d "$npm_dir/node_modules/playwright-core" ]; then
+    cp tests/web/package.json tests/web/package-lock.json "$npm_dir/"
+    # playwright-core is the driver alone: it downloads no browser.
+    (cd "$npm_dir" && npm ci --no-audit --no-fund --loglevel=error) || return 1
+  fi
+  local scratch
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/gpr-browser-test.XXXXXX")
+  local status=0
+  node tests/web/browser-test.mjs --site "$out/game/site" --game "$native" --work "$scratch" \
+    --modules "$npm_dir/node_modules" || status=$?
+  rm -rf "$scratch"
+  return $status
 }

@@ -168,6 +168,7 @@ bool FindTouchableWidget(const std::string& name, TouchableWidget& out) {
             continue;
         out.object = go;
         out.centre = centre;
+        out.size = {r.width, r.height};
         Canvas* canvas = rt->canvas();
         out.scale = canvas != nullptr ? canvas->scaleFactor() : 1.0f;
         return true;

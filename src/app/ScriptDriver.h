@@ -45,6 +45,7 @@ Result<std::vector<ScriptCommand>> LoadUiScript(const std::string& path);
 struct TouchableWidget {
     GameObject* object = nullptr;
     Vector2 centre;      // pixels, from the bottom left
+    Vector2 size;        // pixels
     float scale = 1.0f;  // pixels per canvas unit
 };
 bool FindTouchableWidget(const std::string& name, TouchableWidget& out);

@@ -19,7 +19,9 @@ Module.gprPage = (function () {
   let state = '{}';
   let ended = null;
   let lastErrors = [];
-  const timings = { navigationToFirstFrameMs: null };
+  // Milliseconds since the page's navigation began.
+  const timings = { navigationToFirstFrameMs: null, mainStartMs: null, endMs: null };
+  let frameTimes = null;
 
   function showStatus(text, failed) {
     if (!statusBox) return;
@@ -170,6 +172,7 @@ Module.gprPage = (function () {
   Module.arguments = query();
   Module.preRun = Module.preRun || [];
   Module.preRun.push(mountSaves);
+  Module.preRun.push(() => addOnPreMain(() => { timings.mainStartMs = performance.now(); }));
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => {
     console.error(text);
@@ -181,6 +184,7 @@ Module.gprPage = (function () {
   };
   Module.onAbort = (what) => fail('The game stopped: ' + what);
   Module.onExit = (code) => {
+    timings.endMs = performance.now();
     if (ended) return;
     ended = { code: code, error: code === 0 ? '' : lastErrors.join('\n') };
     if (code === 0) showStatus('The game has ended. Reload the page to play again.', false);
@@ -202,9 +206,14 @@ Module.gprPage = (function () {
     // Called by the game after every call of its frame loop.
     setState(json) {
       state = json;
+      if (frameTimes) frameTimes.push(performance.now());
       if (timings.navigationToFirstFrameMs === null) {
         timings.navigationToFirstFrameMs = performance.now();
+        // Browsers hold sound until the first touch or click, when the game's audio resumes.
+        timings.soundAtFirstFrame = typeof AL !== 'undefined' && AL.currentCtx
+          ? AL.currentCtx.audioCtx.state : 'none';
         showStatus('');
+        console.log('gravel-peak-rally: first frame');
       }
     },
     persist: persist,
@@ -222,6 +231,12 @@ Module.gprPage = (function () {
     },
     storage() { return storage; },
     timings() { return timings; },
+    // The times the frame loop returned, from now until the next call (for measurements).
+    recordFrames() {
+      const taken = frameTimes || [];
+      frameTimes = [];
+      return taken;
+    },
     savesFolder: savesFolder,
     // Writes still to go to the browser's storage (0 when it holds every committed value).
     pendingWrites() {
@@ -229,13 +244,20 @@ Module.gprPage = (function () {
       return (syncing || syncAgain || signature() !== syncedSignature) ? 1 : 0;
     },
     result() { return ended; },
+    // A stored integer of the game's (null when absent).
+    storedInt(key) {
+      return JSON.parse(Module.ccall('gpr_web_stored_int', 'string', ['string'], [key]));
+    },
     // Where the widget of that name is, in the page's pixels (null when it is not shown), so
     // a test can touch it as a finger would.
     widget(name) {
       const at = JSON.parse(Module.ccall('gpr_web_widget', 'string', ['string'], [name]));
       if (!at) return null;
       const box = Module.canvas.getBoundingClientRect();
-      return { x: box.left + at.x * box.width, y: box.top + at.y * box.height };
+      return {
+        x: box.left + at.x * box.width, y: box.top + at.y * box.height,
+        width: at.width * box.width, height: at.height * box.height,
+      };
     },
   };
 })();
