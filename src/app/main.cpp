@@ -66,9 +66,8 @@ int Replay(const std::string& path, const std::string& prefsPath) {
     if (!out.exact) {
         std::fprintf(stderr,
                      "gravel-peak-rally: %s: the replay came out differently from the recorded "
-                     "run (truck hash %016llx, recorded %016llx)\n",
-                     path.c_str(), static_cast<unsigned long long>(out.truckHash),
-                     static_cast<unsigned long long>(r.truckHash));
+                     "run: %s\n",
+                     path.c_str(), ReplayDifference(out, r).c_str());
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/replay/RunFile.h"
 #include "platform/assets/TempFolder.h"
 
 namespace gpr {
@@ -67,6 +68,21 @@ TEST(ReplayBinaryTest, ReplayPrintsTheSameReportAndLeavesTheStoreAlone) {
     EXPECT_NE(cut.err.find("short.run: damaged or truncated"), std::string::npos) << cut.err;
     Output both = Game(tmp, "--replay '" + file + "' --scene Level2");
     EXPECT_EQ(both.status, 2);
+
+    // A run that claims another score (checksum made again) plays to the same truck: the
+    // refusal names the field that differs, with both values.
+    auto recorded = LoadRun(file);
+    ASSERT_TRUE(recorded) << recorded.error();
+    RecordedRun claimed = recorded.value();
+    claimed.score += 12;
+    tmp.Write("claimed.run", SerialiseRun(claimed));
+    Output forged = Game(tmp, "--replay '" + tmp.File("claimed.run") + "' --prefs '" + prefs + "'");
+    EXPECT_EQ(forged.status, 1);
+    const std::string score = "score " + std::to_string(recorded.value().score) + ", recorded " +
+                              std::to_string(claimed.score);
+    EXPECT_NE(forged.err.find("came out differently from the recorded run: " + score + "\n"),
+              std::string::npos)
+        << forged.err;
 }
 
 }  // namespace
