@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "gravel-peak-rally: %s\n\n%s", parsed.error.c_str(),
-                     Help(parsed.options).c_str());
+        std::fprintf(stderr,
+                     "gravel-peak-rally: %s\n(gravel-peak-rally --help lists the options)\n",
+                     parsed.error.c_str());
         return 2;
     }
     const CommandLine& o = parsed.options;
