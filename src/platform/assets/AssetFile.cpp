@@ -122,11 +122,6 @@ Status CheckDataFile(const std::string& path, size_t maxBytes) {
     return Status::Ok();
 }
 
-namespace {
-
-// Removes the temporary files of earlier saves of path whose process is gone (killed in the
-// middle of a save): "<name>.tmp-<pid>-<n>" beside it. A live process' file is left alone,
-// whoever it is.
 void RemoveTemporariesOfDeadSaves(const std::string& path) {
     const fs::path target(path);
     const std::string prefix = target.filename().string() + ".tmp-";
@@ -148,8 +143,6 @@ void RemoveTemporariesOfDeadSaves(const std::string& path) {
         }
     }
 }
-
-}  // namespace
 
 Status WriteFileAtomic(const std::string& path, std::string_view contents) {
     // A name unique to this process and call, in the target's folder so that rename is atomic.

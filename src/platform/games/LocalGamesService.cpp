@@ -114,6 +114,12 @@ class SqliteLocalGamesService final : public LocalGamesService {
             Report("cannot be made: its folder cannot be created: " + ec.message());
             return;
         }
+        // A pipe or a device would block the first read for good; it is left as it is.
+        if (Status kinds = CheckStoreFileKinds(path_); !kinds) {
+            Log::Error("Games service file " + path_ + " cannot be opened: " + kinds.error() +
+                       ". Playing signed out.");
+            return;
+        }
         std::string why;
         Health health = PeekHeader(why);
         if (health == Health::Ours) {

@@ -96,6 +96,9 @@ class SqlitePrefsStore final : public PrefsStore {
         using R = Result<std::unique_ptr<PrefsStore>>;
         if (Status s = MakeParentDirs(path); !s)
             return R::Fail(s.error());
+        // Not ours to move aside either: left as it is, and the game runs on without saving.
+        if (Status s = CheckStoreFileKinds(path); !s)
+            return R::Fail(s.error());
         const long long sizeBefore = FileSize(path);
         std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(path));
         Outcome o = store->OpenWritable();

@@ -42,6 +42,16 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+Status CheckStoreFileKinds(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return Status::Fail(file + " is not a regular file");
+    }
+    return Status::Ok();
+}
+
 Result<std::string> MoveStoreAside(const std::string& path) {
     const std::string base = path + ".corrupt-" + Timestamp();
     std::string aside;
