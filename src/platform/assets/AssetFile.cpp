@@ -159,7 +159,8 @@ Status WriteFileAtomic(const std::string& path, std::string_view contents) {
         (void)::fchmod(fd, old.st_mode & 07777);
 
     Status written = WriteAll(fd, contents);
-    if (written.ok() && ::fsync(fd) != 0)
+    // The data and the size it needs to be read; the rename's own durability is the folder's.
+    if (written.ok() && ::fdatasync(fd) != 0)
         written = Status::Fail(Reason(errno));
     if (::close(fd) != 0 && written.ok())
         written = Status::Fail(Reason(errno));

@@ -20,4 +20,10 @@ Result<std::string> MoveStoreAside(const std::string& path);
 // ("PATH is not a regular file").
 Status CheckStoreFileKinds(const std::string& path);
 
+// The name of the SQLite file system the stores open their files through (for sqlite3_open_v2):
+// the system's own, except that a WAL which is there already is opened without the create
+// flag. SQLite syncs the folder at the first commit into a journal it opened for creating; the
+// WAL stays between runs, so that sync would come at every start for nothing.
+const char* StoreFileSystem();
+
 }  // namespace gpr
