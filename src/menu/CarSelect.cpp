@@ -1,5 +1,6 @@
 #include "menu/CarSelect.h"
 
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Text.h"
 
@@ -36,11 +37,14 @@ void ShopPanel::Buy(int num) {
             shop->SetActive(true);
         return;
     }
-    // Ownership first: a run stopped between the two writes keeps the item, never loses the
-    // coins without it.
+    // The item and its price in one commit: a kill never leaves the coins paid without the
+    // item, nor the item without its price.
     const int balance = save::SaturatingAdd(coins, -static_cast<long long>(price));
-    OwnedKey(num).Set(save::kOwned);
-    save::keys::Coins.Set(balance);
+    {
+        const PlayerPrefs::Batch purchase;
+        OwnedKey(num).Set(save::kOwned);
+        save::keys::Coins.Set(balance);
+    }
     if (static_cast<size_t>(num) < locks.size() && locks[static_cast<size_t>(num)])
         locks[static_cast<size_t>(num)]->SetActive(false);
     if (CoinsTXT)

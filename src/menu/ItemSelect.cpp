@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Animator.h"
@@ -105,9 +106,12 @@ void ItemSelect::Buy() {
             shopOffer->SetActive(true);
         return;
     }
-    // Ownership first, so a run stopped between the writes never loses the coins alone.
-    OwnedKey(id).Set(save::kOwned);
-    save::keys::Coins.Set(save::SaturatingAdd(coins, -static_cast<long long>(price)));
+    // The item and its price in one commit: a kill never leaves one without the other.
+    {
+        const PlayerPrefs::Batch purchase;
+        OwnedKey(id).Set(save::kOwned);
+        save::keys::Coins.Set(save::SaturatingAdd(coins, -static_cast<long long>(price)));
+    }
     if (lockIcon)
         lockIcon->SetActive(false);
 }
