@@ -45,6 +45,8 @@ void UIScript::Play(int id) {
 
 void LevelCheck::Start() {
     save::WriteLevelDefaults();
+    // A level the shop sold before purchases opened levels opens now.
+    save::OpenBoughtLevels();
 }
 
 void LevelCheck::Update() {

@@ -76,4 +76,31 @@ void WriteLevelDefaults() {
     }
 }
 
+bool IsCarOwned(int index) {
+    return index == 0 || (index > 0 && keys::CarOwned(index).Get() == kOwned);
+}
+
+bool IsLevelOpen(int level) {
+    if (level < 1 || level > kLevelCount)
+        return false;
+    return level == 1 || keys::LevelProgress(level).Get() != kLocked ||
+           keys::LevelOwned(level).Get() == kOwned;
+}
+
+void OpenLevel(int level) {
+    if (level < 1 || level > kLevelCount)
+        return;
+    IntKey key = keys::LevelProgress(level);
+    // Absent, locked or a value below kUnlocked that no writer gives rises; 1 and 2 stay.
+    if (key.Get() < kUnlocked)
+        key.Set(kUnlocked);
+}
+
+void OpenBoughtLevels() {
+    for (int n = 1; n <= kLevelCount; ++n) {
+        if (keys::LevelOwned(n).Get() == kOwned)
+            OpenLevel(n);
+    }
+}
+
 }  // namespace gpr::save

@@ -177,6 +177,18 @@ void WriteFirstRunDefaults();
 // locked; a present key keeps its value, whatever it is.
 void WriteLevelDefaults();
 
+// Car i may be driven: car 0 always, any other once bought ("Car" + i holds kOwned).
+bool IsCarOwned(int index);
+// Level n (1 … kLevelCount) may be played: level 1 always, any other once unlocked by play
+// ("Level_" + n not kLocked) or bought in the level shop ("Level" + n holds kOwned).
+bool IsLevelOpen(int level);
+// A level bought in the shop is played from the level grid: its progress key rises to at
+// least kUnlocked (a level already unlocked or completed keeps its value). Other numbers are
+// no level and change nothing.
+void OpenLevel(int level);
+// OpenLevel for every level the shop already sold (a store from before purchases opened them).
+void OpenBoughtLevels();
+
 // a + b held within the 32-bit range: totals read from the store may be anything (a damaged
 // store, a merged online score), and a total that wraps round would be worse than one that
 // stops at the top.

@@ -304,6 +304,8 @@ TEST_F(LevelUiTest, BadStoredValuesArePlayedThrough) {
         {"out of range",
          [] {
              save::keys::CarID.Set(INT_MAX);
+             for (int car = 1; car < save::kRegisteredCars; ++car)
+                 save::keys::CarOwned(car).Set(save::kOwned);
              save::keys::Loaded.Set(-7);
              save::keys::LevelProgress(3).Set(-2);
              save::keys::LevelProgress(4).Set(5);
@@ -350,7 +352,7 @@ TEST_F(LevelUiTest, BadStoredValuesArePlayedThrough) {
             900));
         Frames(150);
         // The stored car is held inside the list, as the menu's chooser holds it: above it the
-        // last car drives, below it (or not a number) car 0.
+        // last car drives (owned here), below it (or not a number) car 0.
         const CarSpec& driven =
             save::keys::CarID.Get() == INT_MAX ? carFiles.back() : carFiles.front();
         EXPECT_EQ(car()->transform().parent()->gameObject().name, driven.name + "(Clone)");

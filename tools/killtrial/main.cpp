@@ -457,7 +457,8 @@ constexpr int kStartCoins = 1 << 30;
     shop->itemType = ItemType::Car;
     shop->itemsPrice.assign(save::kRegisteredCars, kPrice);
     for (long i = next;; ++i) {
-        const int car = static_cast<int>(i % save::kRegisteredCars);
+        // Car 0 is always owned and never bought.
+        const int car = 1 + static_cast<int>(i % (save::kRegisteredCars - 1));
         const std::string key = std::string(save::keys::CarOwned(car).name());
         // Sold back first (not something the game does), so there is always a car to buy.
         if (save::keys::CarOwned(car).Get() == save::kOwned) {
