@@ -39,9 +39,9 @@ std::vector<RegisteredKey> RegisteredKeys() {
     auto add = [&out](auto key, KeyKind kind) { out.push_back({std::string(key.name()), kind}); };
     for (FloatKey k : {keys::SfxVolume, keys::MusicVolume, keys::EngineVolume})
         add(k, KeyKind::Float);
-    for (IntKey k : {keys::CoinAudio, keys::ShowDistance, keys::Loaded, keys::GhostRun, keys::Coins,
-                     keys::SelectedCar, keys::SelectedLevel, keys::CarID, keys::LevelID,
-                     keys::RaceScore, keys::StuntPoint})
+    for (IntKey k : {keys::CoinAudio, keys::ShowDistance, keys::Loaded, keys::GhostRun,
+                     keys::ControlsHint, keys::Coins, keys::SelectedCar, keys::SelectedLevel,
+                     keys::CarID, keys::LevelID, keys::RaceScore, keys::StuntPoint})
         add(k, KeyKind::Int);
     add(keys::FirstRun, KeyKind::Text);
     for (int n = 1; n <= kLevelCount; ++n) {

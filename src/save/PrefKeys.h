@@ -105,6 +105,7 @@ inline constexpr TextKey FirstRun{"FirstRun"};         // kFirstRunDone once def
 inline constexpr IntKey ShowDistance{"ShowDistance"};  // written with the defaults, unread
 inline constexpr IntKey Loaded{"Loaded"};              // the level reload flag
 inline constexpr IntKey GhostRun{"GhostRun"};          // kGhostRunHidden: no ghost of the best run
+inline constexpr IntKey ControlsHint{"ControlsHint"};  // kHintShown: level 1's hint was seen
 
 // Shop and car choice.
 inline constexpr IntKey Coins{"Coins"};                  // coin balance
@@ -169,6 +170,9 @@ inline constexpr int kLoadedPlaying = 7;
 // kGhostRunHidden (absent reads 0, so a new player sees it).
 inline constexpr int kGhostRunShown = 1;
 inline constexpr int kGhostRunHidden = 2;
+// "ControlsHint": level 1 shows how to drive until a hint has been seen through (absent: not
+// yet).
+inline constexpr int kHintShown = 1;
 
 // First-run defaults: unless "FirstRun" holds kFirstRunDone, writes it together with the
 // sound settings, "ShowDistance" and "CoinAudio". Later calls change nothing.

@@ -48,6 +48,7 @@ void StartPoint::Start() {
         return;
     spawned_ =
         Instantiate(*cars[static_cast<size_t>(i)], transform().position(), transform().rotation());
+    spawnedCar_ = i;
 }
 
 void UpgradeLoader::Awake() {

@@ -27,9 +27,12 @@ class StartPoint : public Component {
 
     void Start() override;
     GameObject* spawned() const { return spawned_.get(); }
+    // The number of the car created (-1 before, or when none could be).
+    int spawnedCar() const { return spawnedCar_; }
 
   private:
     Ref<GameObject> spawned_;
+    int spawnedCar_ = -1;
 };
 
 // On a car's template: tunes the controller on creation, before any component starts.

@@ -140,8 +140,8 @@ void Fail(const std::string& what) {
 // Keys the level entry and its end of run write themselves.
 bool WrittenByTheLevel(const std::string& name) {
     static const std::set<std::string> own = {
-        "FirstRun",  "SfxVolume", "MusicVolume", "EngineVolume", "ShowDistance",
-        "CoinAudio", "Loaded",    "Coins",       "StuntPoint",   "RaceScore"};
+        "FirstRun", "SfxVolume", "MusicVolume", "EngineVolume", "ShowDistance", "CoinAudio",
+        "Loaded",   "Coins",     "StuntPoint",  "RaceScore",    "ControlsHint"};
     return own.count(name) > 0 || name.rfind("HighScore", 0) == 0 || name.rfind("Level_", 0) == 0;
 }
 

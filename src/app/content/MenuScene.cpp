@@ -438,6 +438,10 @@ void BuildLevelMenu(MenuParts& parts, GameObject& canvas, GameObject* levelShop,
         check->LockImg = &lock->gameObject();
         check->TextLvl = &label->gameObject();
         check->Lvl = n;
+        Text* best = Label(b, "Level" + std::to_string(n) + "Best", "", {0.5f, 0}, {0, 16},
+                           {124, 24}, 17, TextAnchor::MiddleCenter, kAccent);
+        best->raycastTarget = false;
+        check->BestText = best;
     }
     MakeButton(
         *view, kLevelBackButton, "BACK", {0.5f, 0}, {-160, 70}, {260, 70},
