@@ -30,8 +30,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gpr_web_widget(const char* name) {
     const float sw = static_cast<float>(Screen::width());
     const float sh = static_cast<float>(Screen::height());
     char buf[160];
-    std::snprintf(buf, sizeof buf,
-                  "{\"x\": %.5f, \"y\": %.5f, \"width\": %.5f, \"height\": %.5f}",
+    std::snprintf(buf, sizeof buf, "{\"x\": %.5f, \"y\": %.5f, \"width\": %.5f, \"height\": %.5f}",
                   w.centre.x / sw, 1.0f - w.centre.y / sh, w.size.x / sw, w.size.y / sh);
     out = buf;
     return out.c_str();
@@ -59,8 +58,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gpr_web_probe() {
     }
     const bool paused = UiViewManager::IsViewVisible(kLevelViewCategory, kPauseView);
     const bool ended = UiViewManager::IsViewVisible(kLevelViewCategory, kEndView);
-    out = "{\"truckX\": " + truck + ", \"held\": [" + held + "], \"pauseView\": " +
-          (paused ? "true" : "false") + ", \"endView\": " + (ended ? "true" : "false") + "}";
+    out = "{\"truckX\": " + truck + ", \"held\": [" + held +
+          "], \"pauseView\": " + (paused ? "true" : "false") +
+          ", \"endView\": " + (ended ? "true" : "false") + "}";
     return out.c_str();
 }
 

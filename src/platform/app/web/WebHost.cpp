@@ -36,6 +36,7 @@ void Finish(WebRun* run) {
 void Tick(void* arg) {
     auto* run = static_cast<WebRun*>(arg);
     HostLoop& loop = *run->loop;
+    const double started = HostClockSeconds();
     bool going = true;
     if (loop.options().headless) {
         const double until = HostClockSeconds() + kHeadlessSliceSeconds;
@@ -45,7 +46,7 @@ void Tick(void* arg) {
     } else {
         going = loop.Step();
     }
-    WebPage::FrameDone(loop.result().frames);
+    WebPage::FrameDone(loop.result().frames, HostClockSeconds() - started);
     if (!going)
         Finish(run);
 }

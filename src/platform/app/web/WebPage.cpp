@@ -10,38 +10,21 @@
 #include "platform/time/Time.h"
 
 // Implemented by web/page.js.
-EM_JS(void, gpr_page_state, (const char* json), { Module.gprPage.setState(UTF8ToString(json)); });
+EM_JS(void, gpr_page_state, (const char* json, double workMs),
+      { Module.gprPage.setState(UTF8ToString(json), workMs); });
 EM_JS(void, gpr_page_persist, (), { Module.gprPage.persist(); });
 EM_JS(void, gpr_page_ended, (int code, const char* error),
       { Module.gprPage.ended(code, UTF8ToString(error)); });
 
 namespace gpr {
 
-namespace {
-
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c >= 0x20) {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
-
-}  // namespace
-
-void WebPage::FrameDone(long frames) {
+void WebPage::FrameDone(long frames, double workSeconds) {
     std::string state = "{\"frame\": " + std::to_string(frames);
     if (Engine::HasCurrent())
-        state += ", \"scene\": " + JsonString(SceneManager::GetActiveScene().name);
+        state += ", \"scene\": " + JsonQuote(SceneManager::GetActiveScene().name);
     state += ", \"timeScale\": " + std::to_string(Time::timeScale());
     state += ", \"report\": " + RunReport::ToJson() + "}";
-    gpr_page_state(state.c_str());
+    gpr_page_state(state.c_str(), workSeconds * 1000.0);
     gpr_page_persist();
 }
 

@@ -9,9 +9,10 @@ namespace gpr {
 
 class WebPage {
   public:
-    // After every call of the frame loop: publishes the game's state to the page and writes
-    // the saves folder through to the browser's storage when a file in it changed.
-    static void FrameDone(long frames);
+    // After every call of the frame loop, which took workSeconds: publishes the game's state to
+    // the page and writes the saves folder through to the browser's storage when a file in it
+    // changed.
+    static void FrameDone(long frames, double workSeconds);
     // The loop has ended: the page says so (with the error, when there is one).
     static void LoopEnded(const HostResult& result);
 };

@@ -204,9 +204,9 @@ Module.gprPage = (function () {
 
   return {
     // Called by the game after every call of its frame loop.
-    setState(json) {
+    setState(json, workMs) {
       state = json;
-      if (frameTimes) frameTimes.push(performance.now());
+      if (frameTimes) frameTimes.push([performance.now(), workMs]);
       if (timings.navigationToFirstFrameMs === null) {
         timings.navigationToFirstFrameMs = performance.now();
         // Browsers hold sound until the first touch or click, when the game's audio resumes.
@@ -231,7 +231,8 @@ Module.gprPage = (function () {
     },
     storage() { return storage; },
     timings() { return timings; },
-    // The times the frame loop returned, from now until the next call (for measurements).
+    // [time, work] of each call of the frame loop from now until the next call: when it
+    // returned and how long it took, in milliseconds (for measurements).
     recordFrames() {
       const taken = frameTimes || [];
       frameTimes = [];
