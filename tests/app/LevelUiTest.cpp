@@ -214,6 +214,7 @@ TEST_F(LevelUiTest, LeavingTheGamePausesARunningLevel) {
     Tap("GiveUpButton");
     Frames(80);
     ASSERT_TRUE(Shown(kEndView));
+    EXPECT_TRUE(Application::escapeClaimed()) << "Esc over the end panel quits nothing";
     log.taken.clear();
     Application::SetInBackground(true);
     Frames(5);

@@ -223,6 +223,11 @@ const checks = {
         const scrolled = await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]);
         check(scrolled[0] === 0 && scrolled[1] === 0 && scrolled[2] === 1,
           `the page moved under a finger: ${scrolled}`);
+        // Turning the phone: the canvas follows.
+        await page.setViewportSize({ width: viewport.height, height: viewport.width });
+        const turned = await waitFor(page, (w) => Module.canvas.width === w && Module.canvas.height,
+          'the canvas turning with the screen', 5000, viewport.height * scale);
+        check(turned === viewport.width * scale, `turned canvas height ${turned}`);
         await page.context().close();
       }
     });
@@ -260,19 +265,24 @@ const checks = {
       const x0 = (await state(page)).game.truckX;
       await touch(page, 'touchStart', [{ x: gas.x, y: gas.y, id: 1 }]);
       await page.waitForTimeout(1500);
+      // A second finger down beside the first; a touch end names the fingers it lifts.
       await touch(page, 'touchStart', [{ x: gas.x, y: gas.y, id: 1 }, { x: tilt.x, y: tilt.y, id: 2 }]);
-      await page.waitForTimeout(300);
-      const both = await state(page);
+      const held = async (names) => {
+        const want = [...names].sort().join();
+        try {
+          return await waitFor(page, (w) => {
+            const s = Module.gprPage.state();
+            return [...s.game.held].sort().join() === w ? s : null;
+          }, `held buttons ${want}`, 3000, want);
+        } catch (e) {
+          throw new Error(`${e.message}; held: ${(await state(page)).game.held}`);
+        }
+      };
+      const both = await held(['GasButton', 'TiltLeftButton']);
       await touch(page, 'touchEnd', [{ x: gas.x, y: gas.y, id: 1 }]);
-      const one = await state(page);
-      await touch(page, 'touchEnd', []);
-      await page.waitForTimeout(100);
-      const none = await state(page);
-      check(both.game.held.includes('GasButton') && both.game.held.includes('TiltLeftButton'),
-        `two fingers hold ${both.game.held}`);
-      check(!one.game.held.includes('TiltLeftButton') || one.game.held.includes('GasButton'),
-        `one finger left: ${one.game.held}`);
-      check(none.game.held.length === 0, `nothing held: ${none.game.held}`);
+      await held(['TiltLeftButton']);
+      await touch(page, 'touchEnd', [{ x: tilt.x, y: tilt.y, id: 2 }]);
+      await held([]);
       check(both.game.truckX > x0 + 5, `the gas moved the truck from ${x0} to ${both.game.truckX}`);
 
       const leave = {

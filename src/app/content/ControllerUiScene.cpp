@@ -7,7 +7,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EscapeClaim.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -125,12 +124,11 @@ void BuildControllerUi(Scene& /*scene*/) {
     // The pause button pauses the level it is loaded over (a sandbox has nothing to pause).
     // The pause view covers it from fingers, but its keys still reach it: while paused they
     // resume, as the view's RESUME button does, so a keyboard or controller can get back.
-    // Esc (and a phone's back gesture) is one of them while the button is there: inside a
-    // level it pauses rather than quitting.
+    // Esc (and a phone's back gesture) is one of them: inside a level it pauses rather than
+    // quitting (the level's interface holds it).
     Button* pause =
         PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80,
                     {KeyCode::P, KeyCode::Escape, KeyCode::GamepadStart}, Color{1, 1, 1, 0.85f});
-    pause->gameObject().AddComponent<EscapeClaim>();
     pause->gameObject().AddComponent<PauseWhenAway>();
     pause->onClick.AddListener([] {
         const bool paused = UiViewManager::IsViewVisible(kLevelViewCategory, kPauseView);

@@ -201,6 +201,14 @@ Module.gprPage = (function () {
   watchBack();
   // A long press on the canvas is a held pedal, not a request for the page's menu.
   document.addEventListener('contextmenu', (e) => e.preventDefault());
+  // A phone may take the graphics away from a page in the background. The game's textures
+  // and buffers are gone with them: when the browser gives them back the page starts again
+  // (the saves are written through already), rather than drawing nothing.
+  Module.canvas.addEventListener('webglcontextlost', (e) => e.preventDefault());
+  Module.canvas.addEventListener('webglcontextrestored', () => {
+    showStatus('The browser reset the graphics; starting again…', false);
+    window.location.reload();
+  });
 
   return {
     // Called by the game after every call of its frame loop.
