@@ -281,11 +281,16 @@ gpr_web_deps() {
       [ "${entry%% *}" = "$pkg" ] && want=${entry#* }
     done
     local srcdir tree
-    srcdir=$(gpr_web_fetch_source "$pkg" "$want" "$build/apt") || { exec 9>&-; return 1; }
+    srcdir=$(gpr_web_fetch_source "$pkg" "$want" "$build/apt") || {
+      rm -rf "$tmp"
+      exec 9>&-
+      return 1
+    }
     tree=$(gpr_web_unpack "$srcdir" "$build/src/$pkg")
     echo "  $pkg $(basename "$srcdir" | cut -d_ -f2-)" >&2
     gpr_web_build_dep "$pkg" "$tree" "$build/deps" "$tmp" || {
       echo "Building $pkg for the web failed (log in $build/deps)." >&2
+      rm -rf "$tmp"
       exec 9>&-
       return 1
     }
@@ -313,6 +318,11 @@ gpr_web_deps() {
 gpr_web_build() {
   local out=$1 prefix
   prefix=$(gpr_web_deps "$out") || return 1
+  # A tree configured against other libraries keeps their paths in its cache: start it anew.
+  if [ -f "$out/game/CMakeCache.txt" ] &&
+    grep 'web-deps-' "$out/game/CMakeCache.txt" | grep -qvF "$prefix"; then
+    rm -rf "$out/game"
+  fi
   emcmake cmake -S . -B "$out/game" -DCMAKE_BUILD_TYPE=Release -DGPR_WEB_PREFIX="$prefix" \
     -DGPR_BUILD_TESTS=OFF -DGPR_BUILD_BENCH=OFF >"$out/game-configure.log" 2>&1 ||
     { tail -40 "$out/game-configure.log" >&2; return 1; }

@@ -9,17 +9,16 @@
 //   - what a player downloads: index.html, the .js, the .wasm and the data bundle, raw, gzip
 //     and brotli (goal: under 8 MB compressed).
 // node bench/web/web-bench.mjs --site SITE --game NATIVE_GAME --modules NODE_MODULES [--json]
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-function option(name) {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : undefined;
-}
+import { findChromium, loadPlaywright, option, startBrowser, waitFor } from
+  '../../tests/web/chromium.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = option('--site');
 const game = option('--game');
@@ -28,47 +27,16 @@ if (!site || !game || !modules) {
   console.error('usage: node web-bench.mjs --site SITE --game NATIVE_GAME --modules NODE_MODULES');
   process.exit(2);
 }
-const { chromium } = await import(
-  pathToFileURL(path.join(path.resolve(modules), 'playwright-core', 'index.mjs')).href);
+const { chromium } = await loadPlaywright(modules);
 const { serveFolder } = await import(
   pathToFileURL(path.join(here, '..', '..', 'scripts', 'web-serve.mjs')).href);
-
-const chromiumPath = process.env.GPR_CHROMIUM ||
-  spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).stdout.trim();
+const chromiumPath = findChromium();
 if (!chromiumPath) {
   console.error('web-bench: no chromium on PATH');
   process.exit(1);
 }
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'gpr-web-bench-'));
 const { server, url } = await serveFolder(site);
-
-async function startBrowser() {
-  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
-  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
-    '--remote-debugging-port=0'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const proc = spawn(chromiumPath, [...args, 'about:blank'], { stdio: 'ignore' });
-  const portFile = path.join(profile, 'DevToolsActivePort');
-  while (!fs.existsSync(portFile) || fs.readFileSync(portFile, 'utf8').split('\n').length < 2) {
-    if (proc.exitCode !== null) throw new Error('chromium did not start');
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  const port = fs.readFileSync(portFile, 'utf8').split('\n')[0].trim();
-  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
-  return { browser, close: async () => { await browser.close().catch(() => {}); proc.kill('SIGKILL'); } };
-}
-
-async function waitFor(page, fn, ms = 120000) {
-  const deadline = Date.now() + ms;
-  while (Date.now() < deadline) {
-    const v = await page.evaluate(fn).catch(() => null);
-    if (v) return v;
-    await page.waitForTimeout(50);
-  }
-  throw new Error(`timed out: ${fn}`);
-}
 
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -78,7 +46,7 @@ const median = (v) => percentile(v, 50);
 const ms = (v) => `${v.toFixed(1)} ms`;
 
 const results = {};
-const b = await startBrowser();
+const b = await startBrowser(chromium, chromiumPath, fs.mkdtempSync(path.join(work, 'profile-')));
 try {
   // Navigation to the first frame of the menu, each load in a fresh context (no cache).
   const firstFrames = [];
@@ -101,7 +69,7 @@ try {
     const page = await context.newPage();
     await page.goto(url + '?args=' + encodeURIComponent('--scene Level1 --autopilot --seed 1'));
     await waitFor(page, () => Module.gprPage.state().scene === 'Level1' &&
-      Module.gprPage.state().report.time > 2);
+      Module.gprPage.state().report.time > 2, 'level 1 running');
     await page.evaluate(() => Module.gprPage.recordFrames());
     await page.waitForTimeout(10000);
     const frames = await page.evaluate(() => Module.gprPage.recordFrames());
@@ -121,7 +89,8 @@ try {
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
   await page.goto(url + '?args=' + encodeURIComponent('--headless --scene Level1 --autopilot --report --seed 1 --prefs /tmp/bench/prefs.sqlite'));
-  const timing = await waitFor(page, () => Module.gprPage.result() && Module.gprPage.timings());
+  const timing = await waitFor(page, () => Module.gprPage.result() && Module.gprPage.timings(),
+    'the headless run', 120000);
   const report = JSON.parse(lines.find((l) => l.startsWith('{"outcome"')));
   const browserWall = (timing.endMs - timing.mainStartMs) / 1000;
   await context.close();

@@ -7,19 +7,15 @@
 // the replays across builds; FOLDER a scratch folder of the test's own; DIR the node_modules
 // folder npm installed this folder's package-lock.json into (default: ./node_modules). Exits 1 when a check
 // fails, and also when the browser cannot be started: nothing here passes without it.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-function option(name) {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : undefined;
-}
+import { findChromium, loadPlaywright, option, startBrowser as start, waitFor } from './chromium.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
-const modules = path.resolve(option('--modules') || path.join(here, 'node_modules'));
-const { chromium } = await import(
-  pathToFileURL(path.join(modules, 'playwright-core', 'index.mjs')).href);
+const { chromium } = await loadPlaywright(option('--modules') || path.join(here, 'node_modules'));
 const { serveFolder } = await import(
   pathToFileURL(path.join(here, '..', '..', 'scripts', 'web-serve.mjs')).href);
 const site = option('--site');
@@ -31,74 +27,15 @@ if (!site || !game || !work) {
   process.exit(2);
 }
 fs.mkdirSync(work, { recursive: true });
-
-// The chromium on PATH (or GPR_CHROMIUM): never a browser of playwright's own.
-function findChromium() {
-  if (process.env.GPR_CHROMIUM) return process.env.GPR_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
-    if (found.status === 0 && found.stdout.trim()) return found.stdout.trim();
-  }
-  return null;
-}
 const chromiumPath = findChromium();
 if (!chromiumPath) {
   console.error('browser test: no chromium on PATH (Debian package chromium); it cannot run');
   process.exit(1);
 }
-
-const kFlags = [
-  '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--no-first-run', '--no-default-browser-check', '--disable-features=Translate',
-];
-
-// A chromium of the test's own on a profile folder; kill() ends it as a crash would.
-async function startBrowser(profile) {
-  fs.mkdirSync(profile, { recursive: true });
-  const portFile = path.join(profile, 'DevToolsActivePort');
-  fs.rmSync(portFile, { force: true });
-  const args = [...kFlags, `--user-data-dir=${profile}`, '--remote-debugging-port=0'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const proc = spawn(chromiumPath, [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
-  let stderr = '';
-  proc.stderr.on('data', (d) => { stderr = (stderr + d).slice(-4000); });
-  const deadline = Date.now() + 30000;
-  while (!fs.existsSync(portFile) || fs.readFileSync(portFile, 'utf8').split('\n').length < 2) {
-    if (proc.exitCode !== null || Date.now() > deadline) {
-      proc.kill('SIGKILL');
-      throw new Error(`chromium did not start: ${stderr}`);
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  const port = fs.readFileSync(portFile, 'utf8').split('\n')[0].trim();
-  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
-  return {
-    browser,
-    kill() {
-      proc.kill('SIGKILL');
-      return new Promise((r) => proc.once('exit', r));
-    },
-    async close() {
-      await browser.close().catch(() => {});
-      if (proc.exitCode === null) proc.kill('SIGKILL');
-    },
-  };
-}
+const startBrowser = (profile) => start(chromium, chromiumPath, profile);
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
-}
-
-async function waitFor(page, fn, what, ms = 30000, arg = undefined) {
-  const deadline = Date.now() + ms;
-  let last;
-  while (Date.now() < deadline) {
-    last = await page.evaluate(fn, arg).catch((e) => ({ error: e.message }));
-    if (last && !last.error) return last;
-    await page.waitForTimeout(100);
-  }
-  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
 }
 
 const state = (page) => page.evaluate(() => Module.gprPage.state());

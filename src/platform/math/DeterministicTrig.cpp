@@ -132,47 +132,42 @@ float Nan() {
     return __builtin_nanf("");
 }
 
+// Sine and cosine of x; false for NaN and the infinities, which have none.
+bool SinCosFinite(float x, double& s, double& c) {
+    if (IsNan(x) || IsInf(x))
+        return false;
+    SinCosD(x, s, c);
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
 
 float sinf(float x) {
-    if (IsNan(x) || IsInf(x))
-        return Nan();
     double s = 0.0;
     double c = 0.0;
-    SinCosD(x, s, c);
-    return static_cast<float>(s);
+    return SinCosFinite(x, s, c) ? static_cast<float>(s) : Nan();
 }
 
 float cosf(float x) {
-    if (IsNan(x) || IsInf(x))
-        return Nan();
     double s = 0.0;
     double c = 0.0;
-    SinCosD(x, s, c);
-    return static_cast<float>(c);
+    return SinCosFinite(x, s, c) ? static_cast<float>(c) : Nan();
 }
 
 void sincosf(float x, float* sin, float* cos) {
-    if (IsNan(x) || IsInf(x)) {
-        *sin = *cos = Nan();
-        return;
-    }
     double s = 0.0;
     double c = 0.0;
-    SinCosD(x, s, c);
-    *sin = static_cast<float>(s);
-    *cos = static_cast<float>(c);
+    const bool finite = SinCosFinite(x, s, c);
+    *sin = finite ? static_cast<float>(s) : Nan();
+    *cos = finite ? static_cast<float>(c) : Nan();
 }
 
 float tanf(float x) {
-    if (IsNan(x) || IsInf(x))
-        return Nan();
     double s = 0.0;
     double c = 0.0;
-    SinCosD(x, s, c);
-    return static_cast<float>(s / c);
+    return SinCosFinite(x, s, c) ? static_cast<float>(s / c) : Nan();
 }
 
 float atanf(float x) {
