@@ -191,12 +191,14 @@ Module.gprPage = (function () {
     else fail('The game stopped (status ' + code + ').' +
               (ended.error ? '\n' + ended.error : ''));
   };
-  // A data bundle or script that fails to load throws outside the game's code.
-  window.addEventListener('error', (e) => {
-    fail('The game could not load: ' + (e.message || 'a file of the game is missing'));
-  });
+  // A data bundle or script that fails to load throws outside the game's code; so does the
+  // page's side of a game that stops later.
+  const started = () => timings.navigationToFirstFrameMs !== null;
+  const thrown = (what) => fail((started() ? 'The game stopped: ' : 'The game could not load: ') +
+                                what);
+  window.addEventListener('error', (e) => thrown(e.message || 'a file of the game is missing'));
   window.addEventListener('unhandledrejection', (e) => {
-    fail('The game could not load: ' + (e.reason && e.reason.message ? e.reason.message : e.reason));
+    thrown(e.reason && e.reason.message ? e.reason.message : String(e.reason));
   });
   watchBack();
   // A long press on the canvas is a held pedal, not a request for the page's menu.
