@@ -55,8 +55,9 @@ void BM_LevelEntry(benchmark::State& state) {
     Engine engine;
     engine.GetOrAddSystem<InputSystem>();
     engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
-    if (RegisterLevels(engine, {}) != kLevelCount) {
-        state.SkipWithError("a level did not read");
+    RegisterLevels(engine, {});
+    if (!engine.SceneLoadable(LevelSceneName(level))) {
+        state.SkipWithError("the level did not read");
         return;
     }
     engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });

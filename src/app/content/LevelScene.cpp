@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "app/content/CarTemplates.h"
 #include "app/content/ContentMeshes.h"
@@ -222,27 +224,55 @@ void RegisterLevelContent(Engine& engine) {
         engine.RegisterTemplate(LevelMusicTemplate());
 }
 
-int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
-    int registered = 0;
-    // Read once: every entry into a level builds it twice, and a broken car file is reported
-    // once.
-    // A car whose file did not load stays a hole, so every car keeps its number.
-    std::vector<TemplateRef> cars =
-        MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"), CrashRules::Level);
-    for (int n = 1; n <= kLevelCount; ++n) {
-        std::string folder = n == settings.levelDirLevel ? settings.levelDir : LevelFolder(n);
+namespace {
+
+// What the level scenes share: the car templates, made when a level is first entered (a broken
+// car file is reported once), and each level's definition, read when it is first entered.
+struct LevelLibrary {
+    explicit LevelLibrary(LevelSceneSettings s) : settings(std::move(s)) {}
+    const std::vector<TemplateRef>& Cars() {
+        // A car whose file did not load stays a hole, so every car keeps its number.
+        if (!carsMade) {
+            cars = MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"), CrashRules::Level);
+            carsMade = true;
+        }
+        return cars;
+    }
+    // Reads level n unless it was read; a level that fails is reported each time it is asked
+    // for (its files may have been mended meanwhile) and cannot be built.
+    bool Check(int n) {
+        if (levels[n - 1])
+            return true;
+        const std::string folder = n == settings.levelDirLevel ? settings.levelDir : LevelFolder(n);
         auto level = LoadLevel(folder, n);
         if (!level) {
             Log::Error("Level " + std::to_string(n) + " left out: " + level.error());
-            continue;
+            return false;
         }
-        auto shared = std::make_shared<const LevelDefinition>(std::move(level).value());
-        engine.RegisterScene(LevelSceneName(n), n, [shared, cars, settings](Scene& s) {
-            BuildLevel(s, *shared, cars, settings);
-        });
-        ++registered;
+        levels[n - 1] = std::make_shared<const LevelDefinition>(std::move(level).value());
+        return true;
     }
-    return registered;
+
+    const LevelSceneSettings settings;
+    std::vector<TemplateRef> cars;
+    bool carsMade = false;
+    std::shared_ptr<const LevelDefinition> levels[kLevelCount];
+};
+
+}  // namespace
+
+void RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
+    auto library = std::make_shared<LevelLibrary>(settings);
+    for (int n = 1; n <= kLevelCount; ++n) {
+        engine.RegisterScene(
+            LevelSceneName(n), n,
+            [library, n](Scene& s) {
+                // The check ran when the scene was asked for: the level is there.
+                if (library->Check(n))
+                    BuildLevel(s, *library->levels[n - 1], library->Cars(), library->settings);
+            },
+            [library, n] { return library->Check(n); });
+    }
 }
 
 void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<TemplateRef>& cars,
