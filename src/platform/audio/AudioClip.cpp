@@ -188,9 +188,11 @@ bool ReadPcm16(const std::string& bytes, std::vector<int16_t>& samples, int& cha
                 return false;
             // Whole frames only: sound backends take nothing else.
             const size_t frames = length / (2 * static_cast<size_t>(channels));
+            if (frames == 0)
+                return false;
             samples.resize(frames * static_cast<size_t>(channels));
             std::memcpy(samples.data(), bytes.data() + body, samples.size() * sizeof(int16_t));
-            return !samples.empty();
+            return true;
         }
         at = body + length + (length & 1);
     }
