@@ -14,8 +14,10 @@ int ScoreItem::CoinCollectedTemp = 0;
 
 void ScoreItem::Start() {
     CoinCollectedTemp = 0;
-    trans = &transform();
-    sprite = gameObject().GetComponent<SpriteRenderer>();
+    // The picture floats and fades; the trigger on the item's own object stays put, so touching
+    // a fading item again still counts.
+    sprite = gameObject().GetComponentInChildren<SpriteRenderer>();
+    trans = sprite ? &sprite->transform() : &transform();
     man = FindObjectOfType<GameManager>();
 }
 

@@ -1,6 +1,6 @@
 // Coin and fuel pickups: the truck's "CoinTrigger" collider collects them (unless the truck is
-// broken); they sound, float up and fade out. Coins add their value to the shared count and,
-// once per item, to the run's coin tally.
+// broken); they sound, and their picture floats up and fades out while their trigger stays.
+// Coins add their value to the shared count and, once per item, to the run's coin tally.
 #pragma once
 
 #include "platform/math/Vector3.h"
@@ -22,12 +22,12 @@ class ScoreItem : public Component {
     static int CoinCollectedTemp;  // shared by all score items; reset by each one's start
     Ref<GameManager> man;
     Ref<CarController> CC;         // looked up at pickup
-    Ref<SpriteRenderer> sprite;    // its own sprite renderer
+    Ref<SpriteRenderer> sprite;    // its picture: its own sprite renderer or its child's
     Vector3 Up__Vector3{0, 7, 0};  // float-up direction, local axes
     float speed = 2.3f;            // float-up rate
     float FadeSpeed = 2.3f;        // alpha lost per second
     ScoreType type = ScoreType::Coin;
-    Transform* trans = nullptr;  // its own object's transform
+    Transform* trans = nullptr;  // what floats: the picture's transform
     bool canCompute = false;
 
     void Start() override;

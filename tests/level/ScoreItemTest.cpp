@@ -23,7 +23,8 @@ class ScoreItemTest : public LevelFixture {
 };
 
 // The truck's pickup collider collects a coin (its value counts once, whichever of the
-// truck's colliders overlap it) and a fuel item (no count); both sound, float up and fade out.
+// truck's colliders overlap it) and a fuel item (no count); both sound, and their picture
+// floats up and fades out while the trigger stays where the item was.
 TEST_F(ScoreItemTest, TheTruckCollectsCoinsAndFuel) {
     struct Case {
         const char* templ;
@@ -41,10 +42,12 @@ TEST_F(ScoreItemTest, TheTruckCollectsCoinsAndFuel) {
         EXPECT_EQ(ScoreItem::CoinCollectedTemp, c.counted);
         EXPECT_EQ(gm()->coinTally(), c.counted);
         EXPECT_EQ(Plays("coin"), 1);
-        float y = item->transform().position().y;
+        const Vector3 at = item->transform().position();
+        float y = item->sprite->transform().position().y;
         float alpha = item->sprite->color.a;
         Frames(6);  // 0.1 s: 1.61 units up, 0.23 alpha down
-        EXPECT_NEAR(item->transform().position().y - y, 1.61f, 0.05f);
+        EXPECT_NEAR(item->sprite->transform().position().y - y, 1.61f, 0.05f);
+        EXPECT_EQ(item->transform().position(), at);
         EXPECT_NEAR(alpha - item->sprite->color.a, 0.23f, 0.01f);
         Frames(24);  // gone after about 1 / 2.3 s
         EXPECT_FALSE(ref);
