@@ -50,7 +50,9 @@ constexpr float kStartClearance = 1.8f;
 constexpr float kFinishBelow = 5.0f;
 constexpr float kFinishAbove = 80.0f;
 
-// Keeps the run report and ends a headless run once its end panel shows.
+// Keeps the run report and ends a headless run once its end panel shows. Each frame notes the
+// values; the report takes them when it is written (and when the level goes), so the report's
+// keys and strings are not rebuilt every frame.
 class LevelReport : public Component {
   public:
     int level = 0;
@@ -58,22 +60,51 @@ class LevelReport : public Component {
     Ref<GameManager> manager;
     Ref<UiController> display;
 
+    void Start() override {
+        Note();
+        Write();  // the keys take their places in the report now
+        filler_ = RunReport::AddFiller([this] { Write(); });
+    }
+    void OnDestroy() override {
+        if (filler_ == 0)
+            return;
+        Write();
+        RunReport::RemoveFiller(filler_);
+        filler_ = 0;
+    }
     void LateUpdate() override {
-        if (!car_)
-            car_ = FindObjectOfType<CarController>();
-        CarController* cc = car_.get();
-        RunReport::SetString("outcome", LevelOutcome(manager.get()));
-        RunReport::SetInt("score", display ? display->totalScore() : 0);
-        RunReport::SetNumber("time", display ? display->times() : 0.0f);
-        RunReport::SetInt("backFlips", cc != nullptr ? cc->backFlipTemp : 0);
-        RunReport::SetInt("frontFlips", cc != nullptr ? cc->frontFlipTemp : 0);
-        RunReport::SetInt("level", level);
+        Note();
         if (stopAtEnd && UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
             Application::Quit();
     }
 
   private:
+    void Note() {
+        if (!car_)
+            car_ = FindObjectOfType<CarController>();
+        CarController* cc = car_.get();
+        outcome_ = LevelOutcome(manager.get());
+        score_ = display ? display->totalScore() : 0;
+        time_ = display ? display->times() : 0.0f;
+        backFlips_ = cc != nullptr ? cc->backFlipTemp : 0;
+        frontFlips_ = cc != nullptr ? cc->frontFlipTemp : 0;
+    }
+    void Write() const {
+        RunReport::SetString("outcome", outcome_);
+        RunReport::SetInt("score", score_);
+        RunReport::SetNumber("time", time_);
+        RunReport::SetInt("backFlips", backFlips_);
+        RunReport::SetInt("frontFlips", frontFlips_);
+        RunReport::SetInt("level", level);
+    }
+
     Ref<CarController> car_;
+    int filler_ = 0;
+    const char* outcome_ = "running";
+    int score_ = 0;
+    float time_ = 0.0f;
+    int backFlips_ = 0;
+    int frontFlips_ = 0;
 };
 
 // The sky changes over the ten levels from morning to dusk.

@@ -1,5 +1,6 @@
 #include "terrain/runtime/Chunk.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -18,7 +19,14 @@ Chunk::Chunk(std::shared_ptr<TerrainDataCea> terrainData, Transform& parent,
     points = std::move(points_);
     chunkIndex = chunkIndex_;
     chunksSize = chunksSize_;
+    NotePoints();
     Build(parent, tag, true);
+}
+
+void Chunk::NotePoints() {
+    ++pointChanges_;
+    pointsRise_ = std::is_sorted(points.begin(), points.end(),
+                                 [](const Vector3& a, const Vector3& b) { return a.x < b.x; });
 }
 
 void Chunk::Build(Transform& parent, std::string_view tag, bool active) {
@@ -40,6 +48,7 @@ void Chunk::Update(std::vector<Vector3> points_, int chunkIndex_, int chunksSize
     points = std::move(points_);
     chunkIndex = chunkIndex_;
     chunksSize = chunksSize_;
+    NotePoints();
     GenerateMesh();
     GenerateCollider();
 }

@@ -1316,6 +1316,9 @@ World2D::Event World2D::MakeEvent(EventKind kind, const Shape2D& a, const Shape2
 }
 
 void World2D::FinishCarriedPairs() {
+    if (!anyCarried_)
+        return;
+    anyCarried_ = false;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         PairState& ps = it->second;
         if (!ps.carried) {
@@ -1359,6 +1362,7 @@ void World2D::CarryPairs(uint64_t serial) {
         if (key.first == serial || key.second == serial) {
             ps.touching = 0;
             ps.carried = true;
+            anyCarried_ = true;
         }
     }
 }

@@ -298,6 +298,7 @@ class World2D final : public EngineSystem, private b2ContactListener, private b2
     size_t shapeHoles_ = 0;
     std::vector<std::unique_ptr<JointRec2D>> joints_;
     std::map<std::pair<uint64_t, uint64_t>, PairState> pairs_;
+    bool anyCarried_ = false;  // a pair was carried over a rebuild since the last step
     std::vector<Event> events_;
     uint64_t nextSerial_ = 1;
     bool topologyDirty_ = false;  // bodies came or went: every collider looks for its body
