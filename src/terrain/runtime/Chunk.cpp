@@ -14,13 +14,14 @@
 namespace gpr {
 
 Chunk::Chunk(std::shared_ptr<TerrainDataCea> terrainData, Transform& parent,
-             std::vector<Vector3> points_, int chunkIndex_, int chunksSize_, std::string_view tag)
+             std::vector<Vector3> points_, int chunkIndex_, int chunksSize_, std::string_view tag,
+             bool active)
     : terrainDataCea(std::move(terrainData)) {
     points = std::move(points_);
     chunkIndex = chunkIndex_;
     chunksSize = chunksSize_;
     NotePoints();
-    Build(parent, tag, true);
+    Build(parent, tag, active);
 }
 
 void Chunk::NotePoints() {
@@ -99,22 +100,6 @@ void Chunk::GenerateCollider() {
 
 void Chunk::Delete() {
     DestroyImmediate(chunkObject.get());
-}
-
-void Chunk::Release() {
-    if (released_)
-        return;
-    DestroyImmediate(chunkObject.get());
-    meshFilter = nullptr;
-    meshRenderer = nullptr;
-    released_ = true;
-}
-
-void Chunk::Rebuild(Transform& parent, std::string_view tag) {
-    if (!released_)
-        return;
-    released_ = false;
-    Build(parent, tag, false);
 }
 
 }  // namespace gpr

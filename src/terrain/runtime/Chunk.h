@@ -32,9 +32,11 @@ class Chunk {
     int chunksSize = 0;  // chunk count of the terrain as told by the owner
 
     // Creates the "Chunk" object (with the given tag) under parent at local position zero, then
-    // builds mesh and collider. The chunk takes the point list over.
+    // builds mesh and collider. The chunk takes the point list over. An inactive chunk's object
+    // is switched off before any component joins (so its collider never enters physics).
     Chunk(std::shared_ptr<TerrainDataCea> terrainData, Transform& parent,
-          std::vector<Vector3> points, int chunkIndex, int chunksSize, std::string_view tag = {});
+          std::vector<Vector3> points, int chunkIndex, int chunksSize, std::string_view tag = {},
+          bool active = true);
     Chunk(const Chunk&) = delete;
     Chunk& operator=(const Chunk&) = delete;
 
@@ -47,24 +49,16 @@ class Chunk {
     // Destroys the chunk's object at once, with everything below it (clones standing on it).
     void Delete();
 
-    // Destroys the object like Delete but keeps the points, so that Rebuild can make the same
-    // chunk again; ground queries over the points answer as before.
-    void Release();
-    // Whether Release took the object (and nothing rebuilt it since).
-    bool released() const { return released_; }
     // Whether no point lies left of the one before (the ground queries then search the points
     // instead of walking them).
     bool pointsRise() const { return pointsRise_; }
     // Counts every setting of any chunk's points (a construction or an Update), so that what
     // was worked out from the points can tell whether it still holds.
     static uint64_t PointChanges() { return pointChanges_; }
-    // Makes a released chunk's object again under parent: inactive, tagged, mesh and collider.
-    void Rebuild(Transform& parent, std::string_view tag);
 
   private:
     void Build(Transform& parent, std::string_view tag, bool active);
     void NotePoints();
-    bool released_ = false;
     bool pointsRise_ = false;
     static inline uint64_t pointChanges_ = 0;
 };

@@ -18,6 +18,17 @@ void ChunkPool::InsertChunk(std::vector<Vector3> points, int chunkIndex, int chu
                                              chunksSize, chunkTag));
 }
 
+void ChunkPool::InsertChunkAtStart(std::vector<Vector3> points, int chunkIndex, int chunksSize) {
+    if (ordered && !points.empty() &&
+        (!(points.front().x <= points.back().x) ||
+         (!chunks.empty() && !(points.back().x <= chunks.front()->points.front().x))))
+        ordered = false;
+    chunks.insert(chunks.begin(),
+                  std::make_unique<Chunk>(terrainData, *transform, std::move(points), chunkIndex,
+                                          chunksSize, chunkTag, false));
+    ++lastFound_;
+}
+
 void ChunkPool::DeleteChunk(int chunkIndex) {
     assert(chunkIndex >= 0 && chunkIndex < GetChunksCount());
     auto it = chunks.begin() + chunkIndex;

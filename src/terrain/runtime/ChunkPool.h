@@ -29,6 +29,9 @@ class ChunkPool {
 
     // Builds a chunk and appends it at the END of the list; chunkIndex does not choose the place.
     void InsertChunk(std::vector<Vector3> points, int chunkIndex, int chunksSize);
+    // Builds a chunk, inactive, before the first one: the endless terrain giving back a chunk
+    // it let go (every list position moves up one).
+    void InsertChunkAtStart(std::vector<Vector3> points, int chunkIndex, int chunksSize);
     // Deletes the chunk's object and removes it; later chunks move down one place.
     void DeleteChunk(int chunkIndex);
     void DeleteChunk(Chunk& chunk);
