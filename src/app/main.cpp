@@ -59,6 +59,8 @@ int Replay(const std::string& path, const std::string& prefsPath) {
     RunReport::SetInt("backFlips", out.backFlips);
     RunReport::SetInt("frontFlips", out.frontFlips);
     RunReport::SetInt("level", r.level);
+    RunReport::SetInt("car", r.car);
+    RunReport::SetInt("coins", out.coins);
     RunReport::SetString("scene", LevelSceneName(r.level));
     RunReport::SetInt("frames", out.frames);
     RunReport::SetNumber("simSeconds", out.simSeconds);

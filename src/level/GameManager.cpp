@@ -147,6 +147,16 @@ void GameManager::CoinSound() {
     coinSound->Play();
 }
 
+void GameManager::FuelSound() {
+    if (!fuelSound) {
+        CoinSound();
+        return;
+    }
+    fuelSound->volume = save::keys::SfxVolume.Get();
+    fuelSound->pitch = (SM && SM->enter) ? 0.2f : 1.0f;
+    fuelSound->Play();
+}
+
 void GameManager::AddCoinToTally(int value) {
     coinTally_ = save::SaturatingAdd(coinTally_, value);
 }

@@ -228,8 +228,8 @@ void Fail(const std::string& what) {
 // Keys the level entry and its end of run write themselves.
 bool WrittenByTheLevel(const std::string& name) {
     static const std::set<std::string> own = {
-        "FirstRun",  "SfxVolume", "MusicVolume", "EngineVolume", "ShowDistance",
-        "CoinAudio", "Loaded",    "Coins",       "StuntPoint",   "RaceScore"};
+        "FirstRun", "SfxVolume", "MusicVolume", "EngineVolume", "ShowDistance", "CoinAudio",
+        "Loaded",   "Coins",     "StuntPoint",  "RaceScore",    "ControlsHint"};
     return own.count(name) > 0 || name.rfind("HighScore", 0) == 0 || name.rfind("Level_", 0) == 0;
 }
 
@@ -608,7 +608,8 @@ constexpr int kStartCoins = 1 << 30;
     shop->itemType = ItemType::Car;
     shop->itemsPrice.assign(save::kRegisteredCars, kPrice);
     for (long i = next;; ++i) {
-        const int car = static_cast<int>(i % save::kRegisteredCars);
+        // Car 0 is always owned and never bought.
+        const int car = 1 + static_cast<int>(i % (save::kRegisteredCars - 1));
         const std::string key = std::string(save::keys::CarOwned(car).name());
         // Sold back first (not something the game does), so there is always a car to buy.
         if (save::keys::CarOwned(car).Get() == save::kOwned) {

@@ -162,7 +162,10 @@ ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsSto
                 engine.Frame(f.dt);
                 ++out.frames;
             }
-            out.outcome = LevelOutcome(engine.FindObjectOfType<GameManager>());
+            auto* manager = engine.FindObjectOfType<GameManager>();
+            out.outcome = LevelOutcome(manager);
+            if (manager != nullptr)
+                out.coins = manager->coinsCredited();
             if (auto* ui = engine.FindObjectOfType<UiController>()) {
                 out.score = ui->totalScore();
                 out.time = ui->times();

@@ -21,6 +21,7 @@ struct ReplayOutcome {
     float time = 0.0f;
     int backFlips = 0;
     int frontFlips = 0;
+    int coins = 0;  // what the run put into the wallet
     uint64_t truckHash = 0;
     long frames = 0;
     double simSeconds = 0.0;  // the scaled clock at the end

@@ -106,6 +106,9 @@ void RunRecorder::Begin(int level, int car, const std::string& folder) {
     run_.level = level;
     // The car StartPoint will create.
     int c = car >= 0 ? car : save::keys::CarID.Get();
+    // A stored car the player does not own is not driven.
+    if (car < 0 && !save::IsCarOwned(c))
+        c = 0;
     if (c < 0 || c > 1000 ||
         !std::filesystem::exists(carsFolder_ + "/car" + std::to_string(c) + ".json"))
         c = 0;

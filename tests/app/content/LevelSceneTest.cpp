@@ -20,6 +20,7 @@
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -145,6 +146,24 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
             EXPECT_TRUE(b->isTrigger());
             float cx = z->transform().position().x;
             spans.push_back({cx - b->size().x / 2, cx + b->size().x / 2});
+            // Seen before it is entered: a tint over its ground from end to end, a gate post at
+            // each end.
+            Transform* tint = z->transform().Find("Tint");
+            ASSERT_NE(tint, nullptr);
+            auto* mesh = tint->gameObject().GetComponent<MeshFilter>();
+            ASSERT_TRUE(mesh != nullptr && mesh->sharedMesh);
+            float lo = 1e9f;
+            float hi = -1e9f;
+            for (const Vector3& v : mesh->sharedMesh->vertices()) {
+                lo = std::min(lo, v.x);
+                hi = std::max(hi, v.x);
+            }
+            EXPECT_NEAR(cx + lo, spans.back().first, 0.01f);
+            EXPECT_NEAR(cx + hi, spans.back().second, 0.01f);
+            int posts = 0;
+            for (Transform* child : z->transform().children())
+                posts += child->gameObject().name == "GatePost" ? 1 : 0;
+            EXPECT_EQ(posts, 2);
         }
         std::sort(spans.begin(), spans.end());
         for (size_t i = 1; i < spans.size(); ++i)
