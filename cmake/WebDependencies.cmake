@@ -45,3 +45,5 @@ gpr_web_interface(PkgConfig::STB LIBS gpr_web_stb)
 gpr_web_interface(OpenGL::OpenGL LINK_OPTIONS "SHELL:-s MIN_WEBGL_VERSION=2"
                   "SHELL:-s MAX_WEBGL_VERSION=2")
 gpr_web_interface(OpenAL::OpenAL LINK_OPTIONS "-lopenal")
+# A page has no shared libraries to open when first used: the backends' libraries are linked.
+set(GPR_LINK_BACKEND_LIBRARIES ON)

@@ -9,6 +9,7 @@
 #include "platform/app/Application.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
+#include "platform/physics2d/box2d/World2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
@@ -27,12 +28,15 @@ struct DriveResult {
     std::string trace;
 };
 
-DriveResult Drive(int car, uint32_t seed, int frames) {
+DriveResult Drive(int car, uint32_t seed, int frames,
+                  detail::World2D::ZoneCheck* checkZones = nullptr) {
     Application::SetHeadless(true);
     PlayerPrefs::SetStore(MakeMemoryPrefsStore());
     Random::InitState(seed);
     Engine engine;
     engine.GetOrAddSystem<RenderSystem>();
+    if (checkZones != nullptr)
+        engine.GetOrAddSystem<detail::World2D>().checkZonesAgainstBox2D = true;
     DriveDemoSettings settings;
     settings.autopilot = true;
     settings.car = car;
@@ -54,6 +58,8 @@ DriveResult Drive(int car, uint32_t seed, int frames) {
         }
     }
     r.trace = trace.str();
+    if (checkZones != nullptr)
+        *checkZones = engine.GetOrAddSystem<detail::World2D>().zoneCheck();
     PlayerPrefs::SetStore(nullptr);
     return r;
 }
@@ -68,13 +74,26 @@ TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
     }
 }
 
+// Over endless terrain, whose pickups come and go with its chunks, the zones find at every step
+// the overlaps Box2D's own sensors find (they deliver the events in this run).
+TEST(DriveDemoTest, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain) {
+    detail::World2D::ZoneCheck check;
+    DriveResult r = Drive(0, 2, 60 * 60, &check);
+    EXPECT_FALSE(r.broken) << r.trace;
+    EXPECT_EQ(check.mismatches, 0) << check.first;
+    EXPECT_GT(check.overlaps, 100);
+}
+
 // The truck's x after a minute of the headless autopilot, recorded on the build before the
 // engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
 // run in, the physics and the ground must give the same drive to the last bit. Recorded again
-// when the course moved right (the same with and without the engine rework), when the
-// truck gained its pickup sensor (without the sensor the drive is still the one before) and
-// when the float trigonometry became the project's own (the C libraries' differ in the last
-// bit from platform to platform).
+// when the course moved right (the same with and without the engine rework), when the truck
+// gained its pickup sensor (without the sensor the drive is still the one before), and when the
+// static triggers and the truck's sensors left Box2D for the zones: Box2D orders the contacts it
+// solves by its broad phase, which then held fewer shapes (the zones give Box2D's sensors'
+// events step by step, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain), and when the float
+// trigonometry became the project's own (the C libraries' differ in the last bit from
+// platform to platform).
 TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
     struct Case {
         int car;
@@ -82,9 +101,9 @@ TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
         float truckX;
     };
     const Case cases[] = {
-        {0, 1, 804.831604f}, {0, 2, 813.585571f}, {0, 3, 812.289429f},
-        {1, 1, 844.19873f},  {1, 2, 919.559509f}, {1, 3, 918.426392f},
-        {2, 1, 834.675598f}, {2, 2, 839.653809f}, {2, 3, 837.343445f},
+        {0, 1, 804.831726f}, {0, 2, 813.586792f}, {0, 3, 812.286194f},
+        {1, 1, 843.31665f},  {1, 2, 920.124084f}, {1, 3, 918.343201f},
+        {2, 1, 834.691528f}, {2, 2, 839.653931f}, {2, 3, 837.243958f},
     };
     for (const Case& c : cases) {
         DriveResult r = Drive(c.car, c.seed, 60 * 60);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "app/content/CarTemplates.h"
 #include "app/content/ContentMeshes.h"
@@ -19,13 +22,16 @@
 #include "platform/app/Log.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/math/Random.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 #include "platform/ui/UiViewManager.h"
 #include "replay/RunActions.h"
+#include "save/PrefKeys.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarSetup.h"
@@ -53,7 +59,9 @@ constexpr float kStartClearance = 1.8f;
 constexpr float kFinishBelow = 5.0f;
 constexpr float kFinishAbove = 80.0f;
 
-// Keeps the run report and ends a headless run once its end panel shows.
+// Keeps the run report and ends a headless run once its end panel shows. Each frame notes the
+// values; the report takes them when it is written (and when the level goes), so the report's
+// keys and strings are not rebuilt every frame.
 class LevelReport : public Component {
   public:
     int level = 0;
@@ -61,27 +69,60 @@ class LevelReport : public Component {
     Ref<GameManager> manager;
     Ref<UiController> display;
 
+    void Start() override {
+        Note();
+        Write();  // the keys take their places in the report now
+        filler_ = RunReport::AddFiller([this] { Write(); });
+    }
+    void OnDestroy() override {
+        if (filler_ == 0)
+            return;
+        Write();
+        RunReport::RemoveFiller(filler_);
+        filler_ = 0;
+    }
     void LateUpdate() override {
-        if (!car_)
-            car_ = FindObjectOfType<CarController>();
-        CarController* cc = car_.get();
-        RunReport::SetString("outcome", LevelOutcome(manager.get()));
-        RunReport::SetInt("score", display ? display->totalScore() : 0);
-        RunReport::SetNumber("time", display ? display->times() : 0.0f);
-        RunReport::SetInt("backFlips", cc != nullptr ? cc->backFlipTemp : 0);
-        RunReport::SetInt("frontFlips", cc != nullptr ? cc->frontFlipTemp : 0);
-        RunReport::SetInt("level", level);
-        if (!start_)
-            start_ = FindObjectOfType<StartPoint>();
-        RunReport::SetInt("car", start_ ? start_->spawnedCar() : -1);
-        RunReport::SetInt("coins", manager ? manager->coinsCredited() : 0);
+        Note();
         if (stopAtEnd && UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
             Application::Quit();
     }
 
   private:
+    void Note() {
+        if (!car_)
+            car_ = FindObjectOfType<CarController>();
+        CarController* cc = car_.get();
+        outcome_ = LevelOutcome(manager.get());
+        score_ = display ? display->totalScore() : 0;
+        time_ = display ? display->times() : 0.0f;
+        backFlips_ = cc != nullptr ? cc->backFlipTemp : 0;
+        frontFlips_ = cc != nullptr ? cc->frontFlipTemp : 0;
+        if (!start_)
+            start_ = FindObjectOfType<StartPoint>();
+        carNumber_ = start_ ? start_->spawnedCar() : -1;
+        coins_ = manager ? manager->coinsCredited() : 0;
+    }
+    void Write() const {
+        RunReport::SetString("outcome", outcome_);
+        RunReport::SetInt("score", score_);
+        RunReport::SetNumber("time", time_);
+        RunReport::SetInt("backFlips", backFlips_);
+        RunReport::SetInt("frontFlips", frontFlips_);
+        RunReport::SetInt("level", level);
+        RunReport::SetInt("car", carNumber_);
+        RunReport::SetInt("coins", coins_);
+    }
+
     Ref<CarController> car_;
     Ref<StartPoint> start_;
+    int filler_ = 0;
+    const char* outcome_ = "running";
+    int score_ = 0;
+    float time_ = 0.0f;
+    int backFlips_ = 0;
+    int frontFlips_ = 0;
+    int carNumber_ = -1;
+    int coins_ = 0;
 };
 
 // The sky changes over the ten levels from morning to dusk.
@@ -253,34 +294,97 @@ void RegisterLevelContent(Engine& engine) {
         engine.RegisterTemplate(LevelMusicTemplate());
 }
 
-int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
-    int registered = 0;
-    // Read once: every entry into a level builds it twice, and a broken car file is reported
-    // once.
-    // A car whose file did not load stays a hole, so every car keeps its number.
-    std::vector<TemplateRef> cars =
-        MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"), CrashRules::Level);
-    for (int n = 1; n <= kLevelCount; ++n) {
-        std::string folder = n == settings.levelDirLevel ? settings.levelDir : LevelFolder(n);
+namespace {
+
+// What the level scenes share: the car templates, made when a level is first entered (a broken
+// car file is reported once), and each level's definition, read when it is first entered.
+struct LevelLibrary {
+    explicit LevelLibrary(LevelSceneSettings s) : settings(std::move(s)) {}
+    const std::vector<TemplateRef>& Cars() {
+        // A car whose file did not load stays a hole, so every car keeps its number.
+        if (!carsMade) {
+            cars = MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"), CrashRules::Level);
+            carsMade = true;
+        }
+        return cars;
+    }
+    // Reads level n unless it was read; a level that fails is reported each time it is asked
+    // for (its files may have been mended meanwhile) and cannot be built.
+    bool Check(int n) {
+        if (levels[n - 1])
+            return true;
+        const std::string folder = n == settings.levelDirLevel ? settings.levelDir : LevelFolder(n);
         auto level = LoadLevel(folder, n);
         if (!level) {
             Log::Error("Level " + std::to_string(n) + " left out: " + level.error());
-            continue;
+            return false;
         }
-        auto shared = std::make_shared<const LevelDefinition>(std::move(level).value());
-        engine.RegisterScene(LevelSceneName(n), n, [shared, cars, settings](Scene& s) {
-            BuildLevel(s, *shared, cars, settings);
-        });
-        ++registered;
+        levels[n - 1] = std::make_shared<const LevelDefinition>(std::move(level).value());
+        return true;
     }
-    return registered;
+
+    const LevelSceneSettings settings;
+    std::vector<TemplateRef> cars;
+    bool carsMade = false;
+    std::shared_ptr<const LevelDefinition> levels[kLevelCount];
+};
+
+}  // namespace
+
+void RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
+    auto library = std::make_shared<LevelLibrary>(settings);
+    for (int n = 1; n <= kLevelCount; ++n) {
+        engine.RegisterScene(
+            LevelSceneName(n), n,
+            [library, n](Scene& s) {
+                // The check ran when the scene was asked for: the level is there.
+                if (library->Check(n))
+                    BuildLevel(s, *library->levels[n - 1], library->Cars(), library->settings);
+            },
+            [library, n] { return library->Check(n); });
+    }
 }
+
+namespace {
+
+// What the first pass of a level entry found when it was built, for the pass that plays.
+struct EntryStart {
+    int level = 0;
+    int frame = -1;  // the frame whose end the first pass was built at (or before)
+    double accumulator = 0.0;
+    Random::State random;
+};
+std::optional<EntryStart> entryStart;
+
+// A level plays the same whatever pass it is built in: the pass that plays (the reload flag
+// says so) starts where the entry's first pass started, so the frame the first pass ran
+// leaves neither its random draws nor its part of a physics step behind. A level entered with
+// the flag already set is built once and starts from the entry as it is.
+void StartLikeTheEntry(int level) {
+    const bool plays = save::keys::Loaded.Get() == save::kLoadedReloading;
+    const int frame = Time::SaveClocks().frameCount;
+    if (!plays) {
+        entryStart = EntryStart{level, frame, Time::SaveClocks().accumulator, Random::SaveState()};
+        return;
+    }
+    // The reload comes at the end of the frame after the first pass's build.
+    if (entryStart && entryStart->level == level && frame - entryStart->frame <= 1) {
+        Time::Clocks clocks = Time::SaveClocks();
+        clocks.accumulator = entryStart->accumulator;
+        Time::RestoreClocks(clocks);
+        Random::RestoreState(entryStart->random);
+    }
+    entryStart.reset();
+}
+
+}  // namespace
 
 void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<TemplateRef>& cars,
                 const LevelSceneSettings& settings) {
     Engine& engine = Engine::Current();
     if (RunObserver* observer = CurrentRunObserver())
         observer->OnLevelBuilding(level.LevelCompleted, settings.car.value_or(-1), level.folder);
+    StartLikeTheEntry(level.LevelCompleted);
     RegisterLevelContent(engine);
     const GroundProfile ground(*level.spline, level.terrain->segmentsLength);
 
