@@ -10,6 +10,7 @@ GPR_PACKAGES=(
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1 libvorbis-dev libstb-dev libimgui-dev
   nlohmann-json3-dev libglm-dev libsqlite3-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libx11-dev
   fonts-dejavu-core xvfb xauth
+  postgresql libpq-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
 )
 
 gpr_missing_packages() {

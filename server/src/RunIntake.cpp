@@ -1,0 +1,47 @@
+#include "RunIntake.h"
+
+#include "Secrets.h"
+
+namespace gpr::server {
+
+Parsed<AcceptedRun> TakeRun(const RunReportRequest& report, const Catalogue& catalogue) {
+    auto refuse = [](const char* field, std::string message) {
+        return Parsed<AcceptedRun>::Fail(422, field, std::move(message));
+    };
+    auto parsed = ParseRun(report.runFile, "run");
+    if (!parsed)
+        return refuse("run", parsed.error().substr(5));  // past "run: "
+    AcceptedRun a;
+    a.run = std::move(parsed).value();
+    const RecordedRun& r = a.run;
+    auto differs = [](const std::string& what, auto fileValue) {
+        return "the run file records " + what + " " + fileValue;
+    };
+    if (r.level != report.level)
+        return refuse("level", differs("level", std::to_string(r.level)));
+    if (r.car != report.car)
+        return refuse("car", differs("car", std::to_string(r.car)));
+    if (r.outcome != report.outcome)
+        return refuse("outcome", differs("the outcome", r.outcome));
+    if (r.score != report.score)
+        return refuse("score", differs("score", std::to_string(r.score)));
+    if (r.backFlips != report.backFlips)
+        return refuse("backFlips", differs("back flips", std::to_string(r.backFlips)));
+    if (r.frontFlips != report.frontFlips)
+        return refuse("frontFlips", differs("front flips", std::to_string(r.frontFlips)));
+    if (r.WallSeconds() > kMaxRunSeconds)
+        return refuse("run", "the run is longer than an hour of play");
+    a.folder = catalogue.FolderFor(r);
+    if (a.folder.empty())
+        return refuse("run", "recorded on level " + std::to_string(r.level) + " or car " +
+                                 std::to_string(r.car) +
+                                 " files this service does not hold (another release)");
+    RecordedRun stripped = a.run;
+    stripped.ghostBodies = 0;
+    stripped.ghost.clear();
+    a.canonical = SerialiseRun(stripped);
+    a.hash = Sha256(a.canonical);
+    return {std::move(a), {}};
+}
+
+}  // namespace gpr::server
