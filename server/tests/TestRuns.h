@@ -1,0 +1,46 @@
+// Runs for the service's tests: real autopilot runs of level 1 (recorded once per seed), the
+// report a client posts for one, and forgeries made from them.
+#pragma once
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "Secrets.h"
+#include "app/replay/RunFile.h"
+#include "replay/ReplayTestRun.h"
+
+namespace gpr::server::test {
+
+inline const RecordedRun& Level1Run(uint32_t seed) {
+    static std::map<uint32_t, RecordedRun> runs;
+    auto it = runs.find(seed);
+    if (it == runs.end()) {
+        auto rec = gpr::test::RecordLevel(1, seed, "");
+        EXPECT_TRUE(rec.run) << "level 1 did not reach its end panel";
+        it = runs.emplace(seed, rec.run.value_or(RecordedRun{})).first;
+    }
+    return it->second;
+}
+
+// The body of POST /v1/runs for run, claiming what the run file records.
+inline std::string ReportBody(const RecordedRun& run, const std::string& id) {
+    nlohmann::json j{{"id", id},
+                     {"level", run.level},
+                     {"car", run.car},
+                     {"outcome", run.outcome},
+                     {"score", run.score},
+                     {"backFlips", run.backFlips},
+                     {"frontFlips", run.frontFlips},
+                     {"run", Base64Encode(SerialiseRun(run))}};
+    return j.dump();
+}
+
+// The same run edited to claim a higher score, saved with a valid checksum.
+inline RecordedRun ClaimingMore(const RecordedRun& run, int extra) {
+    RecordedRun forged = run;
+    forged.score += extra;
+    return forged;
+}
+
+}  // namespace gpr::server::test
