@@ -164,6 +164,18 @@ std::vector<int16_t> Coin() {
     return Finish(b, 0.6);
 }
 
+// A can taken: a glug of fuel, two low notes sliding up, apart from the coin's bright ping.
+std::vector<int16_t> Fuel() {
+    Buffer b(0.36);
+    Note(
+        b, 0.0, 0.14, Wave::Triangle, 0.7, [](double t) { return 220.0 + 900.0 * t; },
+        [](double t) { return Pluck(t, 0.004, 0.06); });
+    Note(
+        b, 0.12, 0.24, Wave::Triangle, 0.7, [](double t) { return 330.0 + 1100.0 * t; },
+        [](double t) { return Pluck(t, 0.004, 0.08); });
+    return Finish(b, 0.6);
+}
+
 std::vector<int16_t> Crash() {
     Buffer b(0.9);
     Noise rng(11);
@@ -337,6 +349,7 @@ std::vector<GeneratedSound> GenerateSoundSet() {
     };
     add("engine_loop.wav", "truck engine, looping", true, EngineLoop());
     add("coin.wav", "coin pickup", false, Coin());
+    add("fuel.wav", "fuel can pickup", false, Fuel());
     add("crash.wav", "truck crash", false, Crash());
     add("win.wav", "level finished", false, Win());
     add("explosion.wav", "finish explosion", false, Explosion());

@@ -10,6 +10,7 @@
 #include "app/content/LevelRun.h"
 #include "app/content/LevelUi.h"
 #include "app/content/TerrainContent.h"
+#include "level/ControlsHint.h"
 #include "level/GameManager.h"
 #include "level/LevelTriggers.h"
 #include "level/LevelViews.h"
@@ -41,6 +42,10 @@ constexpr float kWaterZ = -0.6f;        // in front of the truck, so it sinks ou
 constexpr float kFinishPoleZ = 0.8f;    // on the slab, behind the truck
 constexpr float kFinishLineZ = -0.02f;  // painted on the slab's front face
 
+// The look of a slow-motion zone: its ground tint and its gate posts.
+const Color kSlowTint{0.55f, 0.35f, 0.95f, 0.55f};
+const Color kSlowGate{0.62f, 0.45f, 1.0f, 1.0f};
+
 // Height above the ground the truck is dropped from at the start.
 constexpr float kStartClearance = 1.8f;
 // The finish trigger reaches from below the ground to far above it, so a truck flying over the
@@ -66,12 +71,17 @@ class LevelReport : public Component {
         RunReport::SetInt("backFlips", cc != nullptr ? cc->backFlipTemp : 0);
         RunReport::SetInt("frontFlips", cc != nullptr ? cc->frontFlipTemp : 0);
         RunReport::SetInt("level", level);
+        if (!start_)
+            start_ = FindObjectOfType<StartPoint>();
+        RunReport::SetInt("car", start_ ? start_->spawnedCar() : -1);
+        RunReport::SetInt("coins", manager ? manager->coinsCredited() : 0);
         if (stopAtEnd && UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
             Application::Quit();
     }
 
   private:
     Ref<CarController> car_;
+    Ref<StartPoint> start_;
 };
 
 // The sky changes over the ten levels from morning to dusk.
@@ -113,6 +123,27 @@ void BuildSlowZone(const LevelSpan& zone, const GroundProfile& ground, int index
     auto* trigger = go->AddComponent<BoxCollider2D>();
     trigger->SetSize({zone.to - zone.from, high - low});
     trigger->SetIsTrigger(true);
+    // Seen before it is entered: a violet tint painted along the ground and a gate at each end.
+    const Vector3 origin = go->transform().position();
+    std::vector<Vector2> lower;
+    std::vector<Vector2> upper;
+    const int steps = std::clamp(static_cast<int>((zone.to - zone.from) / 0.5f), 2, 800);
+    for (int i = 0; i <= steps; ++i) {
+        const float x = zone.from + (zone.to - zone.from) * static_cast<float>(i) / steps;
+        const float g = ground.HeightAt(x);
+        lower.push_back({x - origin.x, g - 0.8f - origin.y});
+        upper.push_back({x - origin.x, g + 0.06f - origin.y});
+    }
+    AddMeshChild(*go, "Tint", BandMesh(lower, upper, kFinishLineZ),
+                 {FlatMaterial("slow tint", kSlowTint)});
+    auto post = FlatMaterial("slow gate", kSlowGate);
+    for (float x : {zone.from, zone.to}) {
+        const float g = ground.HeightAt(x) - origin.y;
+        const float px = x - origin.x;
+        AddMeshChild(*go, "GatePost",
+                     RectMesh(px - 0.12f, g - 0.5f, px + 0.12f, g + 4.2f, kFinishPoleZ), {post});
+        AddMeshChild(*go, "GateLamp", DiscMesh(px, g + 4.4f, 0.32f, kFinishPoleZ), {post});
+    }
 }
 
 void BuildWater(const LevelWater& water, const GroundProfile& ground, int index) {
@@ -304,6 +335,9 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
         ui.gameManager->NextLevelUnlock = level.NextLevelUnlock;
         ui.gameManager->NextLevelScene = level.NextLevelScene;
     }
+    // The hint on how to drive belongs to the first level.
+    if (ui.controlsHint != nullptr && level.LevelCompleted != 1)
+        ui.controlsHint->hint = nullptr;
 
     GameObject* report = GameObject::Create("LevelReport");
     auto* r = report->AddComponent<LevelReport>();

@@ -8,6 +8,7 @@
 #include "platform/physics2d/PhysicsMaterial2D.h"
 #include "platform/physics3d/PhysicMaterial.h"
 #include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -32,11 +33,13 @@ std::shared_ptr<T> LoadAsset(const std::string& path) {
     return loaded.value();
 }
 
-// A pickup drawn as a sprite with a trigger the truck's pickup collider meets.
-std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint, ScoreType type) {
+// A pickup drawn as a sprite with a trigger the truck's pickup collider meets. One that pops
+// swells as it fades and throws a few sparks of its colour.
+std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint, ScoreType type,
+                                       bool pops = false) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = name;
-    t->build = [icon, tint, type](GameObject& root) {
+    t->build = [icon, tint, type, pops](GameObject& root) {
         auto* sr = root.AddComponent<SpriteRenderer>();
         sr->sprite = UiSprites::Icon(icon, 64);
         sr->color = tint;
@@ -47,6 +50,24 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint
         auto* item = root.AddComponent<ScoreItem>();
         item->type = type;
         item->Score = 100;
+        if (!pops)
+            return;
+        item->popScale = 2.2f;
+        GameObject* sparks = GameObject::Create("PickupSparks");
+        sparks->transform().SetParent(&root.transform(), false);
+        auto* ps = sparks->AddComponent<ParticleSystem>();
+        ps->main.loop = false;
+        ps->main.playOnAwake = false;
+        ps->main.duration = 0.08f;
+        ps->main.startLifetime = {0.25f, 0.45f};
+        ps->main.startSpeed = {2.0f, 4.5f};
+        ps->main.startSize = {0.12f, 0.28f};
+        ps->main.startColor = tint;
+        ps->main.drag = 2.0f;
+        ps->emission.rateOverTime = 250.0f;
+        ps->shape.angle = 180.0f;
+        ps->overLifetime.endColor = {1, 1, 1, 0};
+        item->pickupBurst = ps;
     };
     return t;
 }
@@ -82,7 +103,7 @@ void RegisterTerrainContent(Engine& engine) {
     }
     if (!engine.FindTemplate("Fuel")) {
         engine.RegisterTemplate(
-            Pickup("Fuel", UiIcon::Dot, Color{0.9f, 0.2f, 0.15f}, ScoreType::Fuel));
+            Pickup("Fuel", UiIcon::Dot, Color{0.9f, 0.2f, 0.15f}, ScoreType::Fuel, true));
     }
 }
 

@@ -62,6 +62,11 @@ class GamesClient {
     // Before the program ends: gives the client up to maxSeconds to send what it keeps for
     // the service. What is left stays kept for the next start.
     virtual void FinishSending(double maxSeconds) { (void)maxSeconds; }
+    // The reports made from BeginBatch to EndBatch are kept in one durable commit where the
+    // client keeps them in a store of its own (the local service's file): after a kill either
+    // all of them are there or none. A client without one has nothing to do.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
 
     // Runs the callbacks queued before this call; those they queue wait for the next one.
     void DeliverCallbacks();

@@ -299,6 +299,10 @@ class OnlineGamesClient final : public GamesClient {
         local_->ReportScore(score, board, std::move(callback));
     }
 
+    // One run's reports are one commit of the games file, as offline.
+    void BeginBatch() override { local_->BeginBatch(); }
+    void EndBatch() override { local_->EndBatch(); }
+
     void SubmitRun(RunSubmission run, DoneCallback callback) override {
         if (!activated_) {
             Answer(std::move(callback), false);
