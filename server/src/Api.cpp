@@ -21,6 +21,11 @@ struct GamesService::Board {
     BoardInfo info;
     RankCache cache;
     std::string cursorTime;  // changes after this were not read yet
+    // The first 100 entries as last read, for every top request until they are a refresh
+    // interval old (the ranks are that old at most anyway).
+    mutable std::mutex topMutex;
+    mutable std::vector<BoardEntry> top;
+    mutable std::chrono::steady_clock::time_point topRead{};
 };
 
 // One request on its way through: the connection it borrowed, the account it acts for.
@@ -275,16 +280,20 @@ bool GamesService::Authenticate(Request& r) {
         r.StoreFailed({"no connection", "", true});
         return false;
     }
-    auto found = FindAccount(*r.db, Sha256(token));
-    if (!found) {
-        r.StoreFailed(found.error);
-        return false;
+    const std::string hash = Sha256(token);
+    if (!KnownAccount(hash, r.account)) {
+        auto found = FindAccount(*r.db, hash);
+        if (!found) {
+            r.StoreFailed(found.error);
+            return false;
+        }
+        if (!*found.value) {
+            r.Refuse(401, "Authorization", "the device token is not known here");
+            return false;
+        }
+        r.account = **found.value;
+        RememberAccount(hash, r.account);
     }
-    if (!*found.value) {
-        r.Refuse(401, "Authorization", "the device token is not known here");
-        return false;
-    }
-    r.account = **found.value;
     double wait = 0.0;
     if (options_.limitRates && !perAccount_.Take("u:" + std::to_string(r.account.id), &wait)) {
         r.res.set_header("Retry-After", RetryAfter(wait));
@@ -292,6 +301,23 @@ bool GamesService::Authenticate(Request& r) {
         return false;
     }
     return true;
+}
+
+bool GamesService::KnownAccount(const std::string& tokenHash, Account& account) {
+    std::lock_guard<std::mutex> lock(accountsMutex_);
+    auto it = accounts_.find(tokenHash);
+    if (it == accounts_.end() || std::chrono::steady_clock::now() > it->second.second)
+        return false;
+    account = it->second.first;
+    return true;
+}
+
+void GamesService::RememberAccount(const std::string& tokenHash, const Account& account) {
+    std::lock_guard<std::mutex> lock(accountsMutex_);
+    // Bounded: past the limit the cache starts again (each entry is one query to make again).
+    if (accounts_.size() >= kRememberedAccounts)
+        accounts_.clear();
+    accounts_[tokenHash] = {account, std::chrono::steady_clock::now() + std::chrono::minutes(1)};
 }
 
 const GamesService::Board* GamesService::FindBoard(Request& r) {
@@ -485,13 +511,27 @@ void GamesService::Top(Request& r) {
         r.StoreFailed({"no connection", "", true});
         return;
     }
-    auto top = TopEntries(*r.db, board->info.kind, *limit.value);
-    if (!top) {
-        r.StoreFailed(top.error);
-        return;
+    std::vector<BoardEntry> top;
+    {
+        std::lock_guard<std::mutex> lock(board->topMutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - board->topRead >
+            std::chrono::milliseconds(static_cast<long>(options_.rankRefreshSeconds * 1000))) {
+            auto read = TopEntries(*r.db, board->info.kind, 100);
+            if (!read) {
+                r.StoreFailed(read.error);
+                return;
+            }
+            board->top = std::move(*read.value);
+            board->topRead = now;
+        }
+        top.assign(
+            board->top.begin(),
+            board->top.begin() + std::min<std::ptrdiff_t>(
+                                     *limit.value, static_cast<std::ptrdiff_t>(board->top.size())));
     }
     Json entries = Json::array();
-    for (const BoardEntry& e : *top.value)
+    for (const BoardEntry& e : top)
         entries.push_back(EntryJson(e));
     r.Reply(200, {{"entries", entries}});
 }

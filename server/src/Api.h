@@ -28,9 +28,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "Catalogue.h"
 #include "Db.h"
+#include "GamesStore.h"
 #include "HttpServer.h"
 #include "RankCache.h"
 #include "RateLimiter.h"
@@ -79,6 +81,9 @@ class GamesService {
     void Me(Request& r);
     void Around(Request& r);
     bool Authenticate(Request& r);
+    // Accounts by token hash, remembered for a minute: the lookup every request needs.
+    bool KnownAccount(const std::string& tokenHash, Account& account);
+    void RememberAccount(const std::string& tokenHash, const Account& account);
     const Board* FindBoard(Request& r);
     Status BuildCache(Board& board);
     void RefreshLoop();
@@ -88,6 +93,10 @@ class GamesService {
     ServiceOptions options_;
     RateLimiter perAddress_, perAccount_, signUps_;
     std::vector<std::unique_ptr<Board>> boards_;
+    static constexpr size_t kRememberedAccounts = 200000;
+    std::mutex accountsMutex_;
+    std::unordered_map<std::string, std::pair<Account, std::chrono::steady_clock::time_point>>
+        accounts_;
     std::thread refresher_;
     std::mutex refreshMutex_;
     std::condition_variable refreshWake_;

@@ -356,6 +356,24 @@ TEST_F(OnlineGamesScreensTest, TheLeaderboardsShowTheTopThePlayersPlaceAndItsMar
     EXPECT_TRUE(Shows("You: no verified score  (refused: the replay ended crashed)"));
 }
 
+TEST_F(OnlineGamesScreensTest, TheAchievementsShowWhatTheServiceUnlockedAndWhatWaits) {
+    service->answer = [](const HttpRequest& r) {
+        if (r.url.ends_with("/v1/achievements"))
+            return Reply(200, {{"achievements",
+                                {{{"id", "newbie"}, {"progress", 100}, {"unlocked", true}},
+                                 {{"id", "rookie"}, {"progress", 100}, {"unlocked", false}},
+                                 {{"id", "expert"}, {"progress", 0}, {"unlocked", false}}}}});
+        return Accepting(r);
+    };
+    GamesClient& client = Client();
+    client.ShowAchievementsScreen();
+    Frames(5);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Achievements", "Close", "Newbie", "Unlocked",
+                                                 "Race total above 600", "Rookie", "Checking runs",
+                                                 "Race total above 1500", "Expert", "Locked",
+                                                 "Race total above 8000"}));
+}
+
 TEST_F(OnlineGamesScreensTest, WithoutTheServiceTheOfflineScreensOpen) {
     service->answer = Accepting;
     GamesClient& client = Client();
