@@ -18,15 +18,6 @@ namespace {
 
 using gpr::fuzz::Broken;
 
-uint64_t Fnv(const std::string& s, size_t size) {
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= static_cast<unsigned char>(s[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 const gpr::server::Catalogue& Shipped() {
     static const auto catalogue = gpr::server::Catalogue::Load({GPR_DATA_DIR});
     if (!catalogue)
@@ -56,15 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(bytes.data() + kHashesAt + 16, &a.car, 8);
     }
     if ((mode & 3) != 0 && bytes.size() >= 8) {
-        const uint64_t sum = Fnv(bytes, bytes.size() - 8);
+        const uint64_t sum = gpr::fuzz::RunFileChecksum(bytes, bytes.size() - 8);
         std::memcpy(bytes.data() + bytes.size() - 8, &sum, 8);
     }
-    RunReportRequest report{"fuzz-run-1", 1, 0, "finished", 742, 0, 0, bytes};
+    RunReportRequest report{"fuzz-run-1", {1, 0, "finished", 742, 0, 0, bytes}};
     auto file = ParseRun(bytes, "run");
     if ((mode & 4) != 0 && file) {
         const RecordedRun& r = file.value();
-        report = {"fuzz-run-1", r.level,     r.car,        r.outcome,
-                  r.score,      r.backFlips, r.frontFlips, bytes};
+        report.run = {r.level, r.car, r.outcome, r.score, r.backFlips, r.frontFlips, bytes};
     }
     auto taken = TakeRun(report, Shipped());
     if (!taken) {
@@ -81,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const AcceptedRun& a = *taken.value;
     if (a.folder.empty() || Shipped().FolderFor(a.run) != a.folder)
         Broken("a run taken in of files the service does not hold", a.folder);
-    if (a.run.score != report.score || a.run.level != report.level ||
-        a.run.outcome != report.outcome)
+    if (a.run.score != report.run.score || a.run.level != report.run.level ||
+        a.run.outcome != report.run.outcome)
         Broken("a run taken in that says other than its report", "");
     if (a.hash != Sha256(a.canonical))
         Broken("a run kept under another file's hash", "");

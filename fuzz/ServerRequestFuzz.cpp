@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 CheckRefusal(r.error, "run report");
                 break;
             }
-            const RunReportRequest& v = *r.value;
-            if (!IsClientId(v.clientId) || v.level < 1 || v.level > 1000 || v.car < 0 ||
+            const gpr::RunSubmission& v = r.value->run;
+            if (!IsClientId(r.value->clientId) || v.level < 1 || v.level > 1000 || v.car < 0 ||
                 v.score < 0 || v.backFlips < 0 || v.frontFlips < 0 ||
                 (v.outcome != "finished" && v.outcome != "crashed") ||
                 v.runFile.size() > kMaxRunFileBytes)

@@ -36,7 +36,7 @@
 #include "app/content/LevelRun.h"
 #include "app/content/TerrainContent.h"
 #include "app/replay/RunRecorder.h"
-#include "platform/games/Base64.h"
+#include "platform/games/OnlineGamesClient.h"
 #include "platform/scene/Engine.h"
 #include "replay/RunActions.h"
 
@@ -89,15 +89,9 @@ std::string ReportBody(const RecordedRun& run, const std::string& id) {
     RecordedRun sent = run;
     sent.ghostBodies = 0;
     sent.ghost.clear();
-    return Json{{"id", id},
-                {"level", sent.level},
-                {"car", sent.car},
-                {"outcome", sent.outcome},
-                {"score", sent.score},
-                {"backFlips", sent.backFlips},
-                {"frontFlips", sent.frontFlips},
-                {"run", Base64Encode(SerialiseRun(sent))}}
-        .dump();
+    return RunReportBody({sent.level, sent.car, sent.outcome, sent.score, sent.backFlips,
+                          sent.frontFlips, SerialiseRun(sent)},
+                         id);
 }
 
 struct Stats {

@@ -386,8 +386,9 @@ void GamesService::PostRun(Request& r) {
         r.Refuse(report.error);
         return;
     }
-    if (report.value->level > catalogue_.levelCount()) {
-        r.Refuse(422, "level", "this service has no level " + std::to_string(report.value->level));
+    if (report.value->run.level > catalogue_.levelCount()) {
+        r.Refuse(422, "level",
+                 "this service has no level " + std::to_string(report.value->run.level));
         return;
     }
     auto accepted = TakeRun(*report.value, catalogue_);
@@ -492,20 +493,45 @@ void GamesService::GetAchievements(Request& r) {
     r.Reply(200, {{"achievements", list}});
 }
 
-void GamesService::Top(Request& r) {
+const GamesService::Board* GamesService::BoardQuery(Request& r, const char* countName, int lo,
+                                                    int hi, int fallback, int& count) {
     const Board* board = FindBoard(r);
     if (board == nullptr)
-        return;
+        return nullptr;
     ApiError error;
-    if (!OnlyParams(r.req, {"limit"}, error)) {
+    const bool known =
+        countName != nullptr ? OnlyParams(r.req, {countName}, error) : OnlyParams(r.req, {}, error);
+    if (!known) {
         r.Refuse(error);
-        return;
+        return nullptr;
     }
-    auto limit = ParseCount("limit", r.req.get_param_value("limit"), 1, 100, 10);
-    if (!limit) {
-        r.Refuse(limit.error);
-        return;
+    if (countName != nullptr) {
+        auto parsed = ParseCount(countName, r.req.get_param_value(countName), lo, hi, fallback);
+        if (!parsed) {
+            r.Refuse(parsed.error);
+            return nullptr;
+        }
+        count = *parsed.value;
     }
+    return board;
+}
+
+std::optional<OwnStanding> GamesService::Own(Request& r, const Board& board) {
+    if (!Authenticate(r))
+        return std::nullopt;
+    auto own = OwnEntry(*r.db, board.info.kind, r.account.id);
+    if (!own) {
+        r.StoreFailed(own.error);
+        return std::nullopt;
+    }
+    return *own.value;
+}
+
+void GamesService::Top(Request& r) {
+    int limit = 0;
+    const Board* board = BoardQuery(r, "limit", 1, 100, 10, limit);
+    if (board == nullptr)
+        return;
     r.db = pool_.Acquire(std::chrono::milliseconds(options_.dbWaitMilliseconds));
     if (!r.db) {
         r.StoreFailed({"no connection", "", true});
@@ -525,10 +551,9 @@ void GamesService::Top(Request& r) {
             board->top = std::move(*read.value);
             board->topRead = now;
         }
-        top.assign(
-            board->top.begin(),
-            board->top.begin() + std::min<std::ptrdiff_t>(
-                                     *limit.value, static_cast<std::ptrdiff_t>(board->top.size())));
+        top.assign(board->top.begin(),
+                   board->top.begin() + std::min<std::ptrdiff_t>(
+                                            limit, static_cast<std::ptrdiff_t>(board->top.size())));
     }
     Json entries = Json::array();
     for (const BoardEntry& e : top)
@@ -537,22 +562,14 @@ void GamesService::Top(Request& r) {
 }
 
 void GamesService::Me(Request& r) {
-    const Board* board = FindBoard(r);
+    int unused = 0;
+    const Board* board = BoardQuery(r, nullptr, 0, 0, 0, unused);
     if (board == nullptr)
         return;
-    ApiError error;
-    if (!OnlyParams(r.req, {}, error)) {
-        r.Refuse(error);
+    std::optional<OwnStanding> own = Own(r, *board);
+    if (!own)
         return;
-    }
-    if (!Authenticate(r))
-        return;
-    auto own = OwnEntry(*r.db, board->info.kind, r.account.id);
-    if (!own) {
-        r.StoreFailed(own.error);
-        return;
-    }
-    const OwnStanding& s = *own.value;
+    const OwnStanding& s = *own;
     Json body{{"player", r.account.name}, {"pending", s.pending}};
     if (s.total) {
         body["score"] = *s.total;
@@ -569,31 +586,18 @@ void GamesService::Me(Request& r) {
 }
 
 void GamesService::Around(Request& r) {
-    const Board* board = FindBoard(r);
+    int count = 0;
+    const Board* board = BoardQuery(r, "count", 1, 25, 5, count);
     if (board == nullptr)
         return;
-    ApiError error;
-    if (!OnlyParams(r.req, {"count"}, error)) {
-        r.Refuse(error);
+    std::optional<OwnStanding> own = Own(r, *board);
+    if (!own)
         return;
-    }
-    auto count = ParseCount("count", r.req.get_param_value("count"), 1, 25, 5);
-    if (!count) {
-        r.Refuse(count.error);
-        return;
-    }
-    if (!Authenticate(r))
-        return;
-    auto own = OwnEntry(*r.db, board->info.kind, r.account.id);
-    if (!own) {
-        r.StoreFailed(own.error);
-        return;
-    }
     Json entries = Json::array();
     Json player = nullptr;
-    if (own.value->total) {
-        const int64_t total = *own.value->total;
-        auto near = NeighbourEntries(*r.db, board->info.kind, r.account.id, total, *count.value);
+    if (own->total) {
+        const int64_t total = *own->total;
+        auto near = NeighbourEntries(*r.db, board->info.kind, r.account.id, total, count);
         if (!near) {
             r.StoreFailed(near.error);
             return;

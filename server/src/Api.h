@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -85,6 +86,12 @@ class GamesService {
     bool KnownAccount(const std::string& tokenHash, Account& account);
     void RememberAccount(const std::string& tokenHash, const Account& account);
     const Board* FindBoard(Request& r);
+    // The board a request names and its one count query value (countName null: none may be
+    // given); null once the request was refused.
+    const Board* BoardQuery(Request& r, const char* countName, int lo, int hi, int fallback,
+                            int& count);
+    // The signed-in account's standing on board; none once the request was refused.
+    std::optional<OwnStanding> Own(Request& r, const Board& board);
     Status BuildCache(Board& board);
     void RefreshLoop();
 

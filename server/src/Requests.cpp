@@ -8,59 +8,13 @@
 #include <limits>
 
 #include "Secrets.h"
+#include "platform/assets/AssetJson.h"
 
 namespace gpr::server {
 
 namespace {
 
-using Json = nlohmann::json;
-
-// Nesting depth of a JSON text, counted outside strings; parsing stops before a hostile body
-// nests deep enough to cost anything.
-bool NestsTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-const char* KindOf(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "a boolean";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::object:
-            return "an object";
-        case Json::value_t::number_float:
-            return "a fraction";
-        default:
-            return "a number";
-    }
-}
+using Json = AssetJson;
 
 // A body's object, with the fields it may hold; anything else in it is refused.
 class Body {
@@ -71,19 +25,12 @@ class Body {
                       "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes"};
             return;
         }
-        if (NestsTooDeep(text)) {
-            error_ = {400, "", "the body nests deeper than " + std::to_string(kMaxJsonDepth)};
+        Result<AssetJson> parsed = ParseAssetJson("body", text);
+        if (!parsed) {
+            error_ = {400, "", parsed.error()};
             return;
         }
-        json_ = Json::parse(text.begin(), text.end(), nullptr, false);
-        if (json_.is_discarded()) {
-            error_ = {400, "", "the body is not JSON"};
-            return;
-        }
-        if (!json_.is_object()) {
-            error_ = {400, "", std::string("the body must be an object, found ") + KindOf(json_)};
-            return;
-        }
+        json_ = std::move(parsed).value();
         for (auto it = json_.begin(); it != json_.end(); ++it) {
             bool known = false;
             for (const char* a : allowed)
@@ -104,7 +51,7 @@ class Body {
         if (v == nullptr)
             return {};
         if (!v->is_string()) {
-            Fail(field, std::string("expected a string, found ") + KindOf(*v));
+            Fail(field, "expected a string, found " + Found(*v));
             return {};
         }
         const std::string& s = v->get_ref<const std::string&>();
@@ -120,7 +67,7 @@ class Body {
         if (v == nullptr)
             return 0;
         if (!v->is_number_integer()) {
-            Fail(field, std::string("expected a whole number, found ") + KindOf(*v));
+            Fail(field, "expected a whole number, found " + Found(*v));
             return 0;
         }
         // Read as the widest kind first: a huge value must not wrap into the range.
@@ -146,7 +93,7 @@ class Body {
         if (v == nullptr)
             return 0.0;
         if (!v->is_number()) {
-            Fail(field, std::string("expected a number, found ") + KindOf(*v));
+            Fail(field, "expected a number, found " + Found(*v));
             return 0.0;
         }
         double d = v->get<double>();
@@ -208,21 +155,22 @@ Parsed<RunReportRequest> ParseRunReport(std::string_view text) {
     r.clientId = b.String("id", 64);
     if (b.ok() && !IsClientId(r.clientId))
         b.Fail("id", "must be 8 to 64 of the letters A-Z a-z, digits, - and _");
-    r.level = b.Int("level", 1, 1000);
-    r.car = b.Int("car", 0, 1000);
-    r.outcome = b.String("outcome", 16);
-    if (b.ok() && r.outcome != "finished" && r.outcome != "crashed")
+    RunSubmission& run = r.run;
+    run.level = b.Int("level", 1, 1000);
+    run.car = b.Int("car", 0, 1000);
+    run.outcome = b.String("outcome", 16);
+    if (b.ok() && run.outcome != "finished" && run.outcome != "crashed")
         b.Fail("outcome", "must be \"finished\" or \"crashed\"");
-    r.score = b.Int("score", 0, 10'000'000);
-    r.backFlips = b.Int("backFlips", 0, 1'000'000);
-    r.frontFlips = b.Int("frontFlips", 0, 1'000'000);
+    run.score = b.Int("score", 0, 10'000'000);
+    run.backFlips = b.Int("backFlips", 0, 1'000'000);
+    run.frontFlips = b.Int("frontFlips", 0, 1'000'000);
     const std::string encoded = b.String("run", (kMaxRunFileBytes + 2) / 3 * 4);
     if (b.ok()) {
         auto bytes = Base64Decode(encoded, kMaxRunFileBytes);
         if (!bytes)
             b.Fail("run", "not a run file in base64");
         else
-            r.runFile = std::move(*bytes);
+            run.runFile = std::move(*bytes);
     }
     if (!b.ok())
         return {std::nullopt, b.error()};

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/games/GamesClient.h"
+
 namespace gpr::server {
 
 // A refused request: its HTTP status, the field at fault (empty for the body as a whole) and
@@ -29,24 +31,18 @@ struct Parsed {
     }
 };
 
-// Largest body any request may have; a run file is by far the largest part.
+// Largest body any request may have; a run file is by far the largest part. Bodies are read
+// with the data files' bounded JSON reader (nesting, member counts, duplicate members).
 inline constexpr size_t kMaxRunFileBytes = 1536 * 1024;
 inline constexpr size_t kMaxBodyBytes = 2 * 1024 * 1024 + 64 * 1024;
-// Deepest nesting of arrays and objects a body may have.
-inline constexpr int kMaxJsonDepth = 8;
 // A client's id for one submission: 8 to 64 of A-Z a-z 0-9 - _.
 bool IsClientId(std::string_view id);
 
-// POST /v1/runs: a finished run's report with its file.
+// POST /v1/runs: a finished run's report with its file (base64 in the body), as the game's
+// client makes it (RunReportBody).
 struct RunReportRequest {
     std::string clientId;
-    int level = 0;
-    int car = 0;
-    std::string outcome;  // "finished" or "crashed"
-    int score = 0;
-    int backFlips = 0;
-    int frontFlips = 0;
-    std::string runFile;  // the run file's bytes (base64 in the body)
+    RunSubmission run;
 };
 Parsed<RunReportRequest> ParseRunReport(std::string_view body);
 

@@ -8,7 +8,8 @@ Parsed<AcceptedRun> TakeRun(const RunReportRequest& report, const Catalogue& cat
     auto refuse = [](const char* field, std::string message) {
         return Parsed<AcceptedRun>::Fail(422, field, std::move(message));
     };
-    auto parsed = ParseRun(report.runFile, "run");
+    const RunSubmission& claim = report.run;
+    auto parsed = ParseRun(claim.runFile, "run");
     if (!parsed)
         return refuse("run", parsed.error().substr(5));  // past "run: "
     AcceptedRun a;
@@ -17,17 +18,17 @@ Parsed<AcceptedRun> TakeRun(const RunReportRequest& report, const Catalogue& cat
     auto differs = [](const std::string& what, auto fileValue) {
         return "the run file records " + what + " " + fileValue;
     };
-    if (r.level != report.level)
+    if (r.level != claim.level)
         return refuse("level", differs("level", std::to_string(r.level)));
-    if (r.car != report.car)
+    if (r.car != claim.car)
         return refuse("car", differs("car", std::to_string(r.car)));
-    if (r.outcome != report.outcome)
+    if (r.outcome != claim.outcome)
         return refuse("outcome", differs("the outcome", r.outcome));
-    if (r.score != report.score)
+    if (r.score != claim.score)
         return refuse("score", differs("score", std::to_string(r.score)));
-    if (r.backFlips != report.backFlips)
+    if (r.backFlips != claim.backFlips)
         return refuse("backFlips", differs("back flips", std::to_string(r.backFlips)));
-    if (r.frontFlips != report.frontFlips)
+    if (r.frontFlips != claim.frontFlips)
         return refuse("frontFlips", differs("front flips", std::to_string(r.frontFlips)));
     if (r.WallSeconds() > kMaxRunSeconds)
         return refuse("run", "the run is longer than an hour of play");

@@ -80,9 +80,7 @@ TEST_F(ClientTest, PostsMadeWhileTheServerIsDownAreDeliveredOnceWhenItIsBack) {
     const RecordedRun& a = Level1Run(7);
     const RecordedRun& b = Level1Run(8);
     for (const RecordedRun* r : {&a, &b}) {
-        client->SubmitRun(
-            {r->level, r->car, r->outcome, r->score, r->backFlips, r->frontFlips, SerialiseRun(*r)},
-            nullptr);
+        client->SubmitRun(Submission(*r), nullptr);
     }
     for (int i = 0; i < 20; ++i) {
         client->DeliverCallbacks();

@@ -20,12 +20,12 @@ TEST(RequestsTest, AWellFormedRunReportComesThroughWhole) {
     auto r = ParseRunReport(RunBody());
     ASSERT_TRUE(r) << r.error.message;
     EXPECT_EQ(r.value->clientId, "abcdef0123");
-    EXPECT_EQ(r.value->level, 1);
-    EXPECT_EQ(r.value->outcome, "finished");
-    EXPECT_EQ(r.value->score, 742);
-    EXPECT_EQ(r.value->backFlips, 1);
-    EXPECT_EQ(r.value->frontFlips, 2);
-    EXPECT_EQ(r.value->runFile, "GPRRUN");
+    EXPECT_EQ(r.value->run.level, 1);
+    EXPECT_EQ(r.value->run.outcome, "finished");
+    EXPECT_EQ(r.value->run.score, 742);
+    EXPECT_EQ(r.value->run.backFlips, 1);
+    EXPECT_EQ(r.value->run.frontFlips, 2);
+    EXPECT_EQ(r.value->run.runFile, "GPRRUN");
 }
 
 TEST(RequestsTest, MalformedRunReportsNameTheirField) {
@@ -86,11 +86,13 @@ TEST(RequestsTest, ProgressSignInAndQueryValues) {
     EXPECT_EQ(p.value->progress, 100.0);
     for (const char* bad : {"{\"id\": \"abcdef0123\", \"progress\": 100.5}",
                             "{\"id\": \"abcdef0123\", \"progress\": \"full\"}",
-                            "{\"id\": \"abcdef0123\", \"progress\": -1e308}"}) {
+                            "{\"id\": \"abcdef0123\", \"progress\": -1}"}) {
         auto r = ParseProgress(bad);
         EXPECT_FALSE(r) << bad;
         EXPECT_EQ(r.error.field, "progress") << bad;
     }
+    // Beyond what a number here can hold: refused as the body's text.
+    EXPECT_EQ(ParseProgress("{\"id\": \"abcdef0123\", \"progress\": -1e308}").error.status, 400);
     EXPECT_TRUE(ParseSignIn(""));
     EXPECT_TRUE(ParseSignIn("{}"));
     EXPECT_EQ(ParseSignIn("{\"token\": \"x\"}").error.field, "token");

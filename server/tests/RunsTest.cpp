@@ -66,10 +66,8 @@ TEST_F(RunsTest, ARealRunIsVerifiedAndCountsOnceOnBothBoards) {
     Answer stunt = Call("GET", Board("stunt") + "/me", "", token);
     EXPECT_EQ(stunt.body["score"], run.backFlips + run.frontFlips);
 
-    auto db = Db();
-    ASSERT_TRUE(db);
-    EXPECT_EQ(db->Exec("SELECT count(*) FROM runs").value->Int(0, 0), 1);
-    EXPECT_EQ(db->Exec("SELECT count(*) FROM verify_jobs").value->Int(0, 0), 0);
+    EXPECT_EQ(Count("runs"), 1);
+    EXPECT_EQ(Count("verify_jobs"), 0);
 }
 
 TEST_F(RunsTest, ForgedRunsAreRefusedWithTheirReason) {
@@ -122,10 +120,8 @@ TEST_F(RunsTest, ForgedRunsAreRefusedWithTheirReason) {
         EXPECT_EQ(a.status, 422) << a.text;
         EXPECT_EQ(a.body["field"], c.field) << a.text;
     }
-    auto db = Db();
-    ASSERT_TRUE(db);
-    EXPECT_EQ(db->Exec("SELECT count(*) FROM runs").value->Int(0, 0), 1);
-    EXPECT_EQ(db->Exec("SELECT count(*) FROM board_totals").value->Int(0, 0), 0);
+    EXPECT_EQ(Count("runs"), 1);
+    EXPECT_EQ(Count("board_totals"), 0);
 }
 
 TEST_F(RunsTest, AnotherAccountsRunIsNeitherReadableNorPostable) {

@@ -65,6 +65,14 @@ class ServiceTest : public ::testing::Test {
         return c ? std::move(c).value() : nullptr;
     }
 
+    // Rows in a table of the service (its name is the test's own text).
+    int64_t Count(const std::string& table) {
+        auto db = Db();
+        auto r = db ? db->Exec("SELECT count(*) FROM " + table) : SqlResult<SqlRows>{};
+        EXPECT_TRUE(r) << table << ": " << r.error.message;
+        return r ? r.value->Int(0, 0) : -1;
+    }
+
     struct Answer {
         int status = 0;
         Json body;

@@ -28,6 +28,16 @@ namespace gpr::server::test {
 
 namespace fs = std::filesystem;
 
+// In a child: becomes the program argv names (found on PATH), or exits 127.
+[[noreturn]] inline void Exec(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
 // A program run with argv (no shell), its stdout readable line by line, its stderr in a file.
 class ChildProcess {
   public:
@@ -49,12 +59,7 @@ class ChildProcess {
             if (err >= 0)
                 dup2(err, 2);
             close(out[0]);
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
+            Exec(argv);
         }
         close(out[1]);
         out_ = out[0];
@@ -150,12 +155,7 @@ inline int RunToEnd(const std::vector<std::string>& argv, const std::string& log
             dup2(log, 1);
             dup2(log, 2);
         }
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        Exec(argv);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

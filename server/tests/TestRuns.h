@@ -8,6 +8,7 @@
 
 #include "Secrets.h"
 #include "app/replay/RunFile.h"
+#include "platform/games/OnlineGamesClient.h"
 #include "replay/ReplayTestRun.h"
 
 namespace gpr::server::test {
@@ -23,17 +24,15 @@ inline const RecordedRun& Level1Run(uint32_t seed) {
     return it->second;
 }
 
+// What the game's client sends for run: its claims and its file.
+inline RunSubmission Submission(const RecordedRun& run) {
+    return {run.level,     run.car,        run.outcome,      run.score,
+            run.backFlips, run.frontFlips, SerialiseRun(run)};
+}
+
 // The body of POST /v1/runs for run, claiming what the run file records.
 inline std::string ReportBody(const RecordedRun& run, const std::string& id) {
-    nlohmann::json j{{"id", id},
-                     {"level", run.level},
-                     {"car", run.car},
-                     {"outcome", run.outcome},
-                     {"score", run.score},
-                     {"backFlips", run.backFlips},
-                     {"frontFlips", run.frontFlips},
-                     {"run", Base64Encode(SerialiseRun(run))}};
-    return j.dump();
+    return RunReportBody(Submission(run), id);
 }
 
 // The same run edited to claim a higher score, saved with a valid checksum.

@@ -308,15 +308,8 @@ class OnlineGamesClient final : public GamesClient {
             Answer(std::move(callback), false);
             return;
         }
-        Json body{{"id", NewPostId()},
-                  {"level", run.level},
-                  {"car", run.car},
-                  {"outcome", run.outcome},
-                  {"score", run.score},
-                  {"backFlips", run.backFlips},
-                  {"frontFlips", run.frontFlips},
-                  {"run", Base64Encode(run.runFile)}};
-        Answer(std::move(callback), local_->QueuePost({body["id"], "run", "", body.dump()}));
+        const std::string id = NewPostId();
+        Answer(std::move(callback), local_->QueuePost({id, "run", "", RunReportBody(run, id)}));
     }
 
     void FinishSending(double maxSeconds) override {
@@ -647,6 +640,18 @@ std::string NewPostId() {
         }
     }
     return id;
+}
+
+std::string RunReportBody(const RunSubmission& run, const std::string& id) {
+    return Json{{"id", id},
+                {"level", run.level},
+                {"car", run.car},
+                {"outcome", run.outcome},
+                {"score", run.score},
+                {"backFlips", run.backFlips},
+                {"frontFlips", run.frontFlips},
+                {"run", Base64Encode(run.runFile)}}
+        .dump();
 }
 
 std::unique_ptr<GamesClient> MakeOnlineGamesClient(std::unique_ptr<LocalGamesService> local,

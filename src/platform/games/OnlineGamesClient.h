@@ -31,6 +31,9 @@ struct OnlineGamesOptions {
 
 // A fresh id for one post: 128 random bits in hex.
 std::string NewPostId();
+// The service's report of a run (the body of POST /v1/runs) under the post's id: what the
+// run claims and its file in base64.
+std::string RunReportBody(const RunSubmission& run, const std::string& id);
 
 std::unique_ptr<GamesClient> MakeOnlineGamesClient(std::unique_ptr<LocalGamesService> local,
                                                    std::unique_ptr<GamesTransport> transport,
