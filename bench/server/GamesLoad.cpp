@@ -18,6 +18,8 @@
 
 #include <httplib.h>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -55,7 +57,11 @@ const char* const kOpNames[kOps] = {"report score  POST /v1/runs", "own rank    
                                     "top-20        GET .../top?limit=20",
                                     "floor         GET /v1/health"};
 // Shares of the requests: a player reads more than it posts.
-const double kMix[kOps] = {0.2, 0.35, 0.35, 0.1};
+using Mix = std::array<double, kOps>;
+const Mix kPlayerMix = {0.2, 0.35, 0.35, 0.1};
+// Only the top, which the servers answer from memory: what the servers themselves serve,
+// without the database's share.
+const Mix kTopOnly = {0.0, 0.0, 1.0, 0.0};
 
 [[noreturn]] void Die(const std::string& why) {
     std::fprintf(stderr, "games_load: %s\n", why.c_str());
@@ -121,8 +127,9 @@ class LoadGenerator {
         std::string token;
         int port;
     };
-    LoadGenerator(std::vector<Player> players, const RecordedRun& runTemplate, double thinkSeconds)
-        : players_(std::move(players)), template_(runTemplate), think_(thinkSeconds) {}
+    LoadGenerator(std::vector<Player> players, const RecordedRun& runTemplate, double thinkSeconds,
+                  Mix mix)
+        : players_(std::move(players)), template_(runTemplate), think_(thinkSeconds), mix_(mix) {}
 
     Stats Run(double seconds, double warmupSeconds) {
         ep_ = epoll_create1(0);
@@ -219,7 +226,7 @@ class LoadGenerator {
     Op Pick() {
         double x = std::uniform_real_distribution<double>(0.0, 1.0)(random_);
         for (int op = 0; op < kOps; ++op) {
-            if ((x -= kMix[op]) < 0)
+            if ((x -= mix_[static_cast<size_t>(op)]) < 0)
                 return static_cast<Op>(op);
         }
         return kHealth;
@@ -243,7 +250,7 @@ class LoadGenerator {
                 break;
             }
             case kRank:
-                c.out = std::string("GET /v1/leaderboards/") + (posted_ % 2 ? kRace : kStunt) +
+                c.out = std::string("GET /v1/leaderboards/") + (c.player % 2 ? kRace : kStunt) +
                         "/me HTTP/1.1\r\nHost: l\r\n" + auth + "\r\n";
                 break;
             case kTop:
@@ -340,16 +347,45 @@ class LoadGenerator {
     std::vector<Player> players_;
     RecordedRun template_;
     double think_;
+    Mix mix_;
     int ep_ = -1;
     std::vector<Conn> conns_;
     std::priority_queue<std::pair<Clock::time_point, uint32_t>,
                         std::vector<std::pair<Clock::time_point, uint32_t>>, std::greater<>>
         sleeping_;
     std::mt19937_64 random_{7};
-    static inline long posted_ = 0;  // across runs of the generator: every post is new
+    static inline std::atomic<long> posted_{0};  // across generators: every post is new
     Clock::time_point measureFrom_;
     Stats stats_;
 };
+
+// The players split over threads, each with a generator and an epoll loop of its own, so the
+// load is not bound by one core; their figures are put together.
+Stats RunLoad(const std::vector<LoadGenerator::Player>& players, const RecordedRun& run,
+              double think, double seconds, double warmup, int threads, Mix mix = kPlayerMix) {
+    std::vector<Stats> parts(static_cast<size_t>(threads));
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        std::vector<LoadGenerator::Player> mine;
+        for (size_t i = static_cast<size_t>(t); i < players.size(); i += static_cast<size_t>(threads))
+            mine.push_back(players[i]);
+        running.emplace_back([&parts, t, mine, &run, think, seconds, warmup, mix] {
+            parts[static_cast<size_t>(t)] =
+                LoadGenerator(mine, run, think, mix).Run(seconds, warmup);
+        });
+    }
+    for (std::thread& th : running)
+        th.join();
+    Stats all;
+    all.seconds = seconds;
+    for (const Stats& p : parts) {
+        for (int op = 0; op < kOps; ++op) {
+            all.ms[op].insert(all.ms[op].end(), p.ms[op].begin(), p.ms[op].end());
+            all.errors[op] += p.errors[op];
+        }
+    }
+    return all;
+}
 
 void Exec(SqlConnection& db, const std::string& sql, const std::vector<SqlParam>& params = {}) {
     auto r = db.Exec(sql, params);
@@ -402,7 +438,7 @@ void PrintLatencies(const Stats& s) {
 
 int main(int argc, char** argv) {
     CommandOptions o(argc, argv);
-    long entries = 1000000, players = 1000, verifyRuns = 30, serverCores = 2;
+    long entries = 1000000, players = 1000, verifyRuns = 30, serverCores = 2, loadThreads = 4;
     double seconds = 20.0, think = 1.0;
     std::string keep;
     while (!o.done() && !o.failed()) {
@@ -411,13 +447,14 @@ int main(int argc, char** argv) {
                 "Usage: games_load [--entries N (1000000)] [--players N (1000)] [--seconds S "
                 "(20)]\n"
                 "                  [--think S (1.0)] [--verify-runs N (30)] [--server-cores N (2;\n"
-                "                  0: not pinned)]");
+                "                  0: not pinned)] [--load-threads N (4)]");
             return 0;
         }
         if (!(o.Int("--entries", 0, 10000000, entries) || o.Int("--players", 1, 5000, players) ||
               o.Number("--seconds", 1, 300, seconds) || o.Number("--think", 0, 60, think) ||
               o.Int("--verify-runs", 0, 1000, verifyRuns) ||
-              o.Int("--server-cores", 0, 64, serverCores)) &&
+              o.Int("--server-cores", 0, 64, serverCores) ||
+              o.Int("--load-threads", 1, 64, loadThreads)) &&
             !o.failed())
             o.Unknown();
     }
@@ -501,25 +538,30 @@ int main(int argc, char** argv) {
 
     std::printf("\n%ld players on 1 server, %.0f s (after 2 s warm-up), think time %.1f s:\n",
                 players, seconds, think);
-    PrintLatencies(LoadGenerator(crowd, shortRun, think).Run(seconds, 2.0));
+    PrintLatencies(RunLoad(crowd, shortRun, think, seconds, 2.0, static_cast<int>(loadThreads)));
 
-    // Without think time: what one server and two on the same database serve.
-    double served[2] = {};
-    for (int count = 1; count <= 2; ++count) {
-        servers.clear();
-        servers = StartServers(count, db, cluster.folder(), ports, serverCores);
-        for (size_t i = 0; i < crowd.size(); ++i)
-            crowd[i].port = ports[i % ports.size()];
-        Stats s = LoadGenerator(crowd, shortRun, 0.0).Run(seconds / 2, 1.0);
-        served[count - 1] = static_cast<double>(s.total()) / s.seconds;
-        std::printf("\nsaturation, %d server%s, %ld players, no think time:\n", count,
-                    count == 1 ? "" : "s", players);
-        PrintLatencies(s);
+    // Without think time: what one server and two on the same database serve, with the
+    // players' mix and with the top alone (no database work at all).
+    for (const Mix& mix : {kPlayerMix, kTopOnly}) {
+        const bool top = mix[kTop] == 1.0;
+        double served[2] = {};
+        for (int count = 1; count <= 2; ++count) {
+            servers.clear();
+            servers = StartServers(count, db, cluster.folder(), ports, serverCores);
+            for (size_t i = 0; i < crowd.size(); ++i)
+                crowd[i].port = ports[i % ports.size()];
+            Stats s = RunLoad(crowd, shortRun, 0.0, seconds / 2, 1.0, static_cast<int>(loadThreads),
+                              mix);
+            served[count - 1] = static_cast<double>(s.total()) / s.seconds;
+            std::printf("\nsaturation%s, %d server%s, %ld players, no think time:\n",
+                        top ? " (top-20 only)" : "", count, count == 1 ? "" : "s", players);
+            PrintLatencies(s);
+        }
+        std::printf("\n%s: two servers serve %.2f times what one does (each server on %ld cores "
+                    "of %ld; the database and the load on the rest)\n",
+                    top ? "top-20 only" : "players' mix", served[1] / served[0], serverCores,
+                    ncores);
     }
-    std::printf(
-        "\ntwo servers serve %.2f times what one does (each server on %ld cores of "
-        "%ld; the database and the load on the rest)\n",
-        served[1] / served[0], serverCores, ncores);
 
     if (verifyRuns > 0) {
         auto conn = SqlConnection::Open(db);
