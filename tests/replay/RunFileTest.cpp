@@ -113,6 +113,15 @@ TEST(RunFileTest, OutOfRangeFieldsAreNamed) {
         {"interval", [](RecordedRun& r) { r.ghostInterval = 0; }, "ghost interval"},
         {"flips", [](RecordedRun& r) { r.backFlips = -1; }, "result out of range"},
         {"time", [](RecordedRun& r) { r.time = -5.0f; }, "result out of range"},
+        // Each frame within its bound, together far longer than a level can take: refused
+        // before anything is played.
+        {"long",
+         [](RecordedRun& r) {
+             r.frames.resize(400);
+             for (RunFrame& f : r.frames)
+                 f.dt = 10.0f;
+         },
+         "the frames last 4000 s, more than the 3600 s a run may"},
     };
     for (const Case& c : cases) {
         RecordedRun run = SampleRun();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/content/CarTemplates.h"
 #include "app/content/ContentMeshes.h"
@@ -19,13 +20,16 @@
 #include "platform/app/Log.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/math/Random.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 #include "platform/ui/UiViewManager.h"
 #include "replay/RunActions.h"
+#include "save/PrefKeys.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarSetup.h"
@@ -276,11 +280,46 @@ int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
     return registered;
 }
 
+namespace {
+
+// What the first pass of a level entry found when it was built, for the pass that plays.
+struct EntryStart {
+    int level = 0;
+    int frame = -1;  // the frame whose end the first pass was built at (or before)
+    double accumulator = 0.0;
+    Random::State random;
+};
+std::optional<EntryStart> entryStart;
+
+// A level plays the same whatever pass it is built in: the pass that plays (the reload flag
+// says so) starts where the entry's first pass started, so the frame the first pass ran
+// leaves neither its random draws nor its part of a physics step behind. A level entered with
+// the flag already set is built once and starts from the entry as it is.
+void StartLikeTheEntry(int level) {
+    const bool plays = save::keys::Loaded.Get() == save::kLoadedReloading;
+    const int frame = Time::SaveClocks().frameCount;
+    if (!plays) {
+        entryStart = EntryStart{level, frame, Time::SaveClocks().accumulator, Random::SaveState()};
+        return;
+    }
+    // The reload comes at the end of the frame after the first pass's build.
+    if (entryStart && entryStart->level == level && frame - entryStart->frame <= 1) {
+        Time::Clocks clocks = Time::SaveClocks();
+        clocks.accumulator = entryStart->accumulator;
+        Time::RestoreClocks(clocks);
+        Random::RestoreState(entryStart->random);
+    }
+    entryStart.reset();
+}
+
+}  // namespace
+
 void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<TemplateRef>& cars,
                 const LevelSceneSettings& settings) {
     Engine& engine = Engine::Current();
     if (RunObserver* observer = CurrentRunObserver())
         observer->OnLevelBuilding(level.LevelCompleted, settings.car.value_or(-1), level.folder);
+    StartLikeTheEntry(level.LevelCompleted);
     RegisterLevelContent(engine);
     const GroundProfile ground(*level.spline, level.terrain->segmentsLength);
 

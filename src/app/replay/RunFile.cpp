@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
@@ -234,6 +235,12 @@ Result<RecordedRun> ParseRun(const std::string& bytes, const std::string& name) 
         if (f.actionCount > kMaxActionsPerFrame)
             r.Fail("frame " + std::to_string(i) + ": too many actions");
         actionSum += f.actionCount;
+    }
+    if (r.error.empty() && run.WallSeconds() > kMaxRunSeconds) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.0f", run.WallSeconds());
+        r.Fail(std::string("the frames last ") + seconds + " s, more than the " +
+               std::to_string(static_cast<int>(kMaxRunSeconds)) + " s a run may");
     }
     if (r.error.empty() && actionSum != actions)
         r.Fail("frames name " + std::to_string(actionSum) + " actions, the file holds " +

@@ -62,13 +62,15 @@ void RunRecorder::OpenFrame() {
     if (frameOpen_ || !recording_ || startAtEndOfFrame_)
         return;
     frameOpen_ = true;
-    if (run_.frames.size() >= kMaxRunFrames) {
+    const float dt = Time::unscaledDeltaTime();
+    if (run_.frames.size() >= kMaxRunFrames || wallSeconds_ + dt > kMaxRunSeconds) {
         // Longer than a run file holds: this run is not kept.
         recording_ = false;
         ended_ = true;
         return;
     }
-    run_.frames.push_back({Time::unscaledDeltaTime(), 0, 0});
+    wallSeconds_ += dt;
+    run_.frames.push_back({dt, 0, 0});
 }
 
 void RunRecorder::OnRunAction(const TakenAction& taken) {
@@ -128,6 +130,7 @@ void RunRecorder::Begin(int level, int car, const std::string& folder) {
     recording_ = true;
     ended_ = false;
     frameOpen_ = false;
+    wallSeconds_ = 0.0;
     nextSample_ = 0;
     missedSamples_ = 0;
     startTime_ = Time::timeAsDouble();

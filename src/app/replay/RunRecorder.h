@@ -63,6 +63,7 @@ class RunRecorder : public RunObserver {
     bool startAtEndOfFrame_ = false;
     bool fromDataFolder_ = false;
     double startTime_ = 0.0;
+    double wallSeconds_ = 0.0;  // the frames' unscaled length so far
     uint32_t nextSample_ = 0;
     uint32_t missedSamples_ = 0;
     RecordedRun run_;
