@@ -30,8 +30,6 @@ Parsed<AcceptedRun> TakeRun(const RunReportRequest& report, const Catalogue& cat
         return refuse("backFlips", differs("back flips", std::to_string(r.backFlips)));
     if (r.frontFlips != claim.frontFlips)
         return refuse("frontFlips", differs("front flips", std::to_string(r.frontFlips)));
-    if (r.WallSeconds() > kMaxRunSeconds)
-        return refuse("run", "the run is longer than an hour of play");
     a.folder = catalogue.FolderFor(r);
     if (a.folder.empty())
         return refuse("run", "recorded on level " + std::to_string(r.level) + " or car " +

@@ -12,9 +12,6 @@
 
 namespace gpr::server {
 
-// Longest play a run may hold, in the frames' own seconds.
-inline constexpr double kMaxRunSeconds = 3600.0;
-
 struct AcceptedRun {
     RecordedRun run;
     std::string canonical;  // the file to keep and replay
