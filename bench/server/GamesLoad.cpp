@@ -367,7 +367,8 @@ Stats RunLoad(const std::vector<LoadGenerator::Player>& players, const RecordedR
     std::vector<std::thread> running;
     for (int t = 0; t < threads; ++t) {
         std::vector<LoadGenerator::Player> mine;
-        for (size_t i = static_cast<size_t>(t); i < players.size(); i += static_cast<size_t>(threads))
+        for (size_t i = static_cast<size_t>(t); i < players.size();
+             i += static_cast<size_t>(threads))
             mine.push_back(players[i]);
         running.emplace_back([&parts, t, mine, &run, think, seconds, warmup, mix] {
             parts[static_cast<size_t>(t)] =
@@ -550,17 +551,17 @@ int main(int argc, char** argv) {
             servers = StartServers(count, db, cluster.folder(), ports, serverCores);
             for (size_t i = 0; i < crowd.size(); ++i)
                 crowd[i].port = ports[i % ports.size()];
-            Stats s = RunLoad(crowd, shortRun, 0.0, seconds / 2, 1.0, static_cast<int>(loadThreads),
-                              mix);
+            Stats s =
+                RunLoad(crowd, shortRun, 0.0, seconds / 2, 1.0, static_cast<int>(loadThreads), mix);
             served[count - 1] = static_cast<double>(s.total()) / s.seconds;
             std::printf("\nsaturation%s, %d server%s, %ld players, no think time:\n",
                         top ? " (top-20 only)" : "", count, count == 1 ? "" : "s", players);
             PrintLatencies(s);
         }
-        std::printf("\n%s: two servers serve %.2f times what one does (each server on %ld cores "
-                    "of %ld; the database and the load on the rest)\n",
-                    top ? "top-20 only" : "players' mix", served[1] / served[0], serverCores,
-                    ncores);
+        std::printf(
+            "\n%s: two servers serve %.2f times what one does (each server on %ld cores "
+            "of %ld; the database and the load on the rest)\n",
+            top ? "top-20 only" : "players' mix", served[1] / served[0], serverCores, ncores);
     }
 
     if (verifyRuns > 0) {
