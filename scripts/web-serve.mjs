@@ -18,11 +18,13 @@ const kTypes = {
   '.run': 'application/octet-stream',
 };
 
-// Starts the server; resolves to { server, url } once it listens.
-export function serveFolder(folder, { host = '127.0.0.1', port = 0, log = null } = {}) {
+// Starts the server; resolves to { server, url } once it listens. A test may answer some
+// requests itself: api(req, res) returns true for those it answered.
+export function serveFolder(folder, { host = '127.0.0.1', port = 0, log = null, api = null } = {}) {
   const root = path.resolve(folder);
   const server = createServer(async (req, res) => {
     try {
+      if (api && await api(req, res)) return;
       if (req.method !== 'GET' && req.method !== 'HEAD') {
         res.writeHead(405, { Allow: 'GET, HEAD' }).end();
         return;

@@ -85,6 +85,8 @@ struct GameRun {
     // the exit status.
     int Finish(const gpr::HostResult& loop) {
         using namespace gpr;
+        // What the last run posted goes out before the game ends, if the service answers soon.
+        GamesServices::client().FinishSending(10.0);
         int exitCode = loop.exitCode;
         if (driver != nullptr && !driver->error().empty()) {
             std::fprintf(stderr, "gravel-peak-rally: %s\n", driver->error().c_str());
@@ -170,8 +172,9 @@ int main(int argc, char** argv) {
     if (!o.replay.empty())
         return Replay(o.replay, prefsPath);
     PlayerPrefs::UseFile(prefsPath);
-    // The games service runs offline, on its own file beside the preference store.
-    UseOfflineGamesServices(prefsPath, DataFolder());
+    // The games service: online when an address is given or configured, offline otherwise;
+    // its file lies beside the preference store either way.
+    UseGamesServices(prefsPath, DataFolder(), o.gamesService);
     // The menu's hosts and package name share the games service's configuration file.
     UseMenuConfig(GamesConfigPath(DataFolder()));
 

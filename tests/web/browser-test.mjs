@@ -90,7 +90,23 @@ function runNative(args) {
   return { code: r.status, out: r.stdout.trim(), err: r.stderr };
 }
 
-const { server, url } = await serveFolder(site);
+// A stand-in for the online games service on the page's own site (what the page may reach):
+// it makes an account on sign-in and answers the rest with nothing, and keeps what it was asked.
+const serviceRequests = [];
+async function gamesService(req, res) {
+  if (!req.url.startsWith('/v1/')) return false;
+  let body = '';
+  for await (const piece of req) body += piece;
+  serviceRequests.push({ method: req.method, url: req.url, headers: req.headers, body });
+  if (req.method === 'POST' && req.url === '/v1/sign-in') {
+    res.writeHead(201, { 'Content-Type': 'application/json' })
+      .end(JSON.stringify({ token: 'web-token-1', player: 'web-player' }));
+  } else {
+    res.writeHead(404, { 'Content-Type': 'application/json' }).end('{}');
+  }
+  return true;
+}
+const { server, url } = await serveFolder(site, { api: gamesService });
 const origin = url.replace(/\/$/, '');
 const strays = [];
 // A fresh profile each time: a profile remembers that a person played on the page before, and
@@ -327,6 +343,28 @@ const checks = {
       const report = page.lines.find((l) => l.startsWith('{"outcome"'));
       check(result.code === 0, `the browser replay of the desktop's run: ${page.lines.slice(-3)}`);
       check(report === native.out, `browser ${report}\n  desktop ${native.out}`);
+    });
+  },
+
+  // The online games client's HTTP is the page's fetch: it signs in to the service and the
+  // account it was given comes back with the next request.
+  async 'the games service through the page\'s fetch'() {
+    await withBrowser(async (b) => {
+      const page = await phonePage(b, { width: 844, height: 390 }, 1);
+      await page.goto(url + '?args=' + encodeURIComponent(`--games-service ${origin}`));
+      await menuShown(page);
+      const deadline = Date.now() + 20000;
+      let signIn;
+      let later;
+      while (Date.now() < deadline && !later) {
+        signIn = serviceRequests.find((r) => r.method === 'POST' && r.url === '/v1/sign-in');
+        later = serviceRequests.find((r) => r.headers.authorization === 'Bearer web-token-1');
+        await page.waitForTimeout(100);
+      }
+      check(signIn, `no sign-in reached the service: ${JSON.stringify(serviceRequests)}`);
+      check(signIn.headers['content-type'] === 'application/json' && signIn.body === '{}',
+        `the sign-in: ${JSON.stringify(signIn)}`);
+      check(later, `the account's token came back with no request: ${JSON.stringify(serviceRequests)}`);
     });
   },
 
