@@ -33,14 +33,17 @@ std::shared_ptr<T> LoadAsset(const std::string& path) {
     return loaded.value();
 }
 
-// A pickup drawn as a sprite with a trigger the truck's pickup collider meets. One that pops
+// A pickup with a trigger the truck's pickup collider meets, drawn as a sprite on a child: once
+// collected, the picture floats up while the trigger stays where the item was. One that pops
 // swells as it fades and throws a few sparks of its colour.
 std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint, ScoreType type,
                                        bool pops = false) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = name;
     t->build = [icon, tint, type, pops](GameObject& root) {
-        auto* sr = root.AddComponent<SpriteRenderer>();
+        GameObject* picture = GameObject::Create("Sprite");
+        picture->transform().SetParent(&root.transform(), false);
+        auto* sr = picture->AddComponent<SpriteRenderer>();
         sr->sprite = UiSprites::Icon(icon, 64);
         sr->color = tint;
         root.transform().SetLocalScale({0.6f, 0.6f, 0.6f});
