@@ -93,10 +93,10 @@ constexpr long kSweepEveryFrames = 60;
 // Small clamped textures share the pages of an atlas: quads of different ones then draw in one
 // call. A texture joins once it has been drawn in an earlier frame (a text changing every
 // frame never does); the atlas starts afresh when its pages are full.
-constexpr int kAtlasSize = 2048;
+constexpr int kAtlasSize = 1024;  // a page: 4 MiB, allocated when first needed
 constexpr int kAtlasMaxSide = 256;
 constexpr int kAtlasGutter = 2;  // texels of each edge repeated round an entry
-constexpr int kAtlasPages = 2;
+constexpr int kAtlasPages = 4;
 
 Result<GLuint> Compile(GLenum type, const char* header, const char* body) {
     GLuint s = glCreateShader(type);
@@ -563,7 +563,7 @@ struct GlRenderBackend::Impl {
             e.version = t->version();
             e.firstFrame = frames;
         }
-        if (e.firstFrame == frames && t != Texture::white())
+        if (e.firstFrame == frames)
             return nullptr;  // drawn on its own until it has lasted a frame
         if (e.page >= 0 && e.version == t->version() && e.w == t->width() && e.h == t->height())
             return &e;
