@@ -184,6 +184,10 @@ class CurlTransport final : public GamesTransport {
 
 }  // namespace
 
+std::unique_ptr<GamesTransport> MakeHttpTransport() {
+    return MakeCurlTransport();
+}
+
 std::unique_ptr<GamesTransport> MakeCurlTransport() {
     return std::make_unique<CurlTransport>();
 }

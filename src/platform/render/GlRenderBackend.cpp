@@ -1,8 +1,5 @@
 #include "platform/render/GlRenderBackend.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/app/GlApi.h"
 #include "platform/render/Mesh.h"
 
 namespace gpr {
