@@ -28,8 +28,9 @@ TEST_F(ScoreItemTest, TheTruckCollectsCoinsAndFuel) {
     struct Case {
         const char* templ;
         int counted;
+        int fuelSounds;  // the can has a sound of its own beside the coin sound
     };
-    for (Case c : {Case{"Coin", 100}, Case{"Fuel", 0}}) {
+    for (Case c : {Case{"Coin", 100, 0}, Case{"Fuel", 0, 1}}) {
         SCOPED_TRACE(c.templ);
         audio->ClearPlays();
         ScoreItem* item = nullptr;
@@ -41,6 +42,8 @@ TEST_F(ScoreItemTest, TheTruckCollectsCoinsAndFuel) {
         EXPECT_EQ(ScoreItem::CoinCollectedTemp, c.counted);
         EXPECT_EQ(gm()->coinTally(), c.counted);
         EXPECT_EQ(Plays("coin"), 1);
+        EXPECT_EQ(Plays("fuel"), c.fuelSounds);
+        EXPECT_NE(GameObject::Find("Burst"), nullptr) << "a pop where it was taken";
         float y = item->transform().position().y;
         float alpha = item->sprite->color.a;
         Frames(6);  // 0.1 s: 1.61 units up, 0.23 alpha down

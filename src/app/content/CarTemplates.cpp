@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/content/ContentSounds.h"
+#include "level/LevelEffects.h"
 #include "level/LevelTriggers.h"
 #include "level/ScoreItem.h"
 #include "menu/DeadInMenu.h"
@@ -458,6 +459,7 @@ constexpr float kTruckZ = -0.3f;
 struct CarSounds {
     AudioClipRef slowIn;
     AudioClipRef slowOut;
+    AudioClipRef landing;
     std::vector<AudioClipRef> driverHits;
 };
 
@@ -465,6 +467,7 @@ CarSounds LoadCarSounds() {
     CarSounds out;
     out.slowIn = LoadContentSound("sounds/slowmo_in.wav");
     out.slowOut = LoadContentSound("sounds/slowmo_out.wav");
+    out.landing = LoadContentSound("sounds/landing.wav");
     for (const char* hit :
          {"sounds/driver_hit_1.wav", "sounds/driver_hit_2.wav", "sounds/driver_hit_3.wav"}) {
         if (AudioClipRef clip = LoadContentSound(hit))
@@ -500,6 +503,9 @@ void AddLevelComponents(const CarSpec& s, GameObject& body, Rigidbody2D& bodyRb,
 
     auto* driverSound = head.AddComponent<DriverSound>();
     driverSound->Drvsound = sounds.driverHits;
+
+    body.AddComponent<LandingFeedback>()->thump = sounds.landing;
+    body.AddComponent<ImpactSparks>();
 }
 
 void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameObject& root) {

@@ -11,8 +11,10 @@
 #include "app/content/LevelUi.h"
 #include "app/content/TerrainContent.h"
 #include "level/GameManager.h"
+#include "level/LevelEffects.h"
 #include "level/LevelTriggers.h"
 #include "level/LevelViews.h"
+#include "level/SettingsLoader.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
@@ -115,7 +117,8 @@ void BuildSlowZone(const LevelSpan& zone, const GroundProfile& ground, int index
     trigger->SetIsTrigger(true);
 }
 
-void BuildWater(const LevelWater& water, const GroundProfile& ground, int index) {
+void BuildWater(const LevelWater& water, const GroundProfile& ground, int index,
+                const AudioClipRef& splash) {
     float bottom = ground.MinHeight(water.from, water.to);
     GameObject* go = GameObject::Create("Water" + std::to_string(index));
     go->tag = "Water";
@@ -126,6 +129,9 @@ void BuildWater(const LevelWater& water, const GroundProfile& ground, int index)
     auto* trigger = go->AddComponent<BoxCollider2D>();
     trigger->SetSize({water.to - water.from, top - low});
     trigger->SetIsTrigger(true);
+    auto* splashes = go->AddComponent<WaterSplash>();
+    splashes->sound = splash;
+    splashes->surface = water.surface;
     // The body of water follows the ground under it.
     std::vector<Vector2> lower;
     std::vector<Vector2> upper;
@@ -152,8 +158,10 @@ std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
             impacts.push_back(clip);
     }
     std::vector<AudioClipRef> crashes;
-    if (AudioClipRef clip = LoadContentSound("sounds/crash.wav"))
-        crashes.push_back(clip);
+    for (const char* f : {"sounds/crash_1.wav", "sounds/crash_2.wav", "sounds/crash_3.wav"}) {
+        if (AudioClipRef clip = LoadContentSound(f))
+            crashes.push_back(clip);
+    }
     // The components need a clip to choose from; a missing file leaves silence.
     if (impacts.empty())
         impacts.push_back(AudioClip::Create("silence", std::vector<int16_t>(441, 0), 1, 44100));
@@ -191,9 +199,14 @@ std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
     return t;
 }
 
-// The level's music player; the level's settings loader creates it and keeps it across loads.
-std::shared_ptr<ObjectTemplate> LevelMusicTemplate() {
-    return MusicTemplate("LevelMusic", "sounds/level_music.wav");
+// The level's music player of a theme; the level's settings loader creates it and keeps it
+// across loads. Made once per theme: the clip is shared by every level of the theme.
+TemplateRef LevelMusicTemplate(LevelTheme theme) {
+    static std::shared_ptr<ObjectTemplate> made[kLevelThemeCount];
+    auto& t = made[static_cast<int>(theme)];
+    if (!t)
+        t = MusicTemplate("LevelMusic", LevelMusicFile(theme));
+    return t;
 }
 
 }  // namespace
@@ -219,7 +232,7 @@ void RegisterLevelContent(Engine& engine) {
     if (!engine.FindTemplate("ObstacleCar"))
         engine.RegisterTemplate(ObstacleCarTemplate());
     if (!engine.FindTemplate("LevelMusic"))
-        engine.RegisterTemplate(LevelMusicTemplate());
+        engine.RegisterTemplate(LevelMusicTemplate(LevelTheme::Grass));
 }
 
 int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
@@ -287,8 +300,10 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     BuildFinish(level.levelLength, ground);
     for (size_t i = 0; i < level.slowZones.size(); ++i)
         BuildSlowZone(level.slowZones[i], ground, static_cast<int>(i));
+    const AudioClipRef splash =
+        level.water.empty() ? nullptr : LoadContentSound("sounds/splash.wav");
     for (size_t i = 0; i < level.water.size(); ++i)
-        BuildWater(level.water[i], ground, static_cast<int>(i));
+        BuildWater(level.water[i], ground, static_cast<int>(i), splash);
     TemplateRef car = engine.FindTemplate("ObstacleCar");
     for (float x : level.obstacleCars) {
         // Seated on the ground, tilted with it, sunk a little so it never floats on a bump.
@@ -298,6 +313,8 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
 
     // The rules and the display, with this level's settings.
     LevelUi ui = BuildLevelUi(scene);
+    if (ui.settingsLoader != nullptr)
+        ui.settingsLoader->musicPrefab = LevelMusicTemplate(level.theme);
     if (ui.gameManager != nullptr) {
         ui.gameManager->levelLength = level.levelLength;
         ui.gameManager->LevelCompleted = level.LevelCompleted;

@@ -5,6 +5,7 @@
 
 #include "app/content/ContentSounds.h"
 #include "app/content/UiParts.h"
+#include "app/content/UiSounds.h"
 #include "level/GameManager.h"
 #include "level/LevelViews.h"
 #include "level/Pause.h"
@@ -277,6 +278,7 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     sp.SetActive(false);
     pause->SettingMen = &sp;
     pauseView->SetActive(false);
+    AddClickSounds(root);
 
     return out;
 }

@@ -11,6 +11,7 @@
 #include "app/content/ContentMeshes.h"
 #include "app/content/TerrainContent.h"
 #include "app/content/UiParts.h"
+#include "app/content/UiSounds.h"
 #include "menu/CarSelect.h"
 #include "menu/ItemSelect.h"
 #include "menu/MenuConfig.h"
@@ -239,7 +240,7 @@ class HiddenAfterStart : public Component {
 
 // MenuTools keeps its instance, "MenuMusic(Clone)", across menu entries.
 std::shared_ptr<ObjectTemplate> MenuMusicTemplate() {
-    return MusicTemplate("MenuMusic", "sounds/menu_music.wav");
+    return MusicTemplate("MenuMusic", "sounds/menu_music.ogg");
 }
 
 // A menu button that shows one of the shop panels or carousels (MenuTools.SetTrue).
@@ -762,6 +763,8 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     BuildSettings(parts, root);
     for (GameObject* overlay : {carShop, carCarousel, levelShop, levelCarousel})
         overlay->transform().SetSiblingIndex(root.transform().childCount() - 1);
+    // The carousels' steps and refusals play their own clips.
+    AddClickSounds(root, {"CarouselNextButton", "CarouselSelectButton"});
 }
 
 }  // namespace gpr

@@ -1,5 +1,7 @@
 #include "app/content/TerrainContent.h"
 
+#include "app/content/ContentSounds.h"
+#include "level/LevelEffects.h"
 #include "level/ScoreItem.h"
 
 #include "platform/app/Log.h"
@@ -33,10 +35,11 @@ std::shared_ptr<T> LoadAsset(const std::string& path) {
 }
 
 // A pickup drawn as a sprite with a trigger the truck's pickup collider meets.
-std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint, ScoreType type) {
+std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint, ScoreType type,
+                                       AudioClipRef sound = nullptr) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = name;
-    t->build = [icon, tint, type](GameObject& root) {
+    t->build = [icon, tint, type, sound](GameObject& root) {
         auto* sr = root.AddComponent<SpriteRenderer>();
         sr->sprite = UiSprites::Icon(icon, 64);
         sr->color = tint;
@@ -47,6 +50,10 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, UiIcon icon, Color tint
         auto* item = root.AddComponent<ScoreItem>();
         item->type = type;
         item->Score = 100;
+        auto* feedback = root.AddComponent<PickupFeedback>();
+        feedback->sound = sound;
+        if (type == ScoreType::Fuel)
+            feedback->sparkle = Color{1.0f, 0.45f, 0.3f, 1.0f};
     };
     return t;
 }
@@ -81,8 +88,8 @@ void RegisterTerrainContent(Engine& engine) {
             Pickup("Coin", UiIcon::Coin, Color{1.0f, 0.85f, 0.2f}, ScoreType::Coin));
     }
     if (!engine.FindTemplate("Fuel")) {
-        engine.RegisterTemplate(
-            Pickup("Fuel", UiIcon::Dot, Color{0.9f, 0.2f, 0.15f}, ScoreType::Fuel));
+        engine.RegisterTemplate(Pickup("Fuel", UiIcon::Dot, Color{0.9f, 0.2f, 0.15f},
+                                       ScoreType::Fuel, LoadContentSound("sounds/fuel.wav")));
     }
 }
 

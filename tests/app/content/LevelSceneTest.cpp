@@ -14,6 +14,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -108,9 +109,18 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
         EXPECT_EQ(Count<SettingsLoader>(), 1);
         EXPECT_EQ(Count<SmoothFollow2D>(), 1);
         EXPECT_EQ(Count<CarController>(), 1);
+        // The music player of the level's theme, named as the settings loader looks for it.
         ASSERT_NE(engine.FindTemplate("LevelMusic"), nullptr);
-        EXPECT_EQ(engine.FindObjectOfType<SettingsLoader>()->musicPrefab,
-                  engine.FindTemplate("LevelMusic"));
+        TemplateRef music = engine.FindObjectOfType<SettingsLoader>()->musicPrefab;
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->name, "LevelMusic");
+        GameObject* probe = GameObject::Create("MusicProbe");
+        music->build(*probe);
+        ASSERT_NE(probe->GetComponent<AudioSource>(), nullptr);
+        ASSERT_NE(probe->GetComponent<AudioSource>()->clip, nullptr);
+        EXPECT_EQ(probe->GetComponent<AudioSource>()->clip->name,
+                  std::string("level_music_") + ThemeName(level.theme));
+        DestroyImmediate(probe);
 
         // Every chunk of the terrain is ground.
         auto* terrain = engine.FindObjectOfType<EditableTerrainGenerator>();

@@ -1,0 +1,92 @@
+// Feedback a run shows and plays beside its rules: a pop where a pickup is taken (with the fuel
+// can's own sound), the thump of a landing, sparks where the truck's body strikes the ground and
+// a splash where it falls into water. None of them touches the rules, the physics or the
+// store: they watch what the rules components did and answer with particles and sound.
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/Color.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace gpr {
+
+class CarController;
+class ParticleSystem;
+class ScoreItem;
+
+// Plays sound at position at the effects volume, pitched with the time scale as impact sounds
+// are; nothing when the clip is missing or time stands still.
+void PlayEffectAt(const AudioClipRef& sound, const Vector3& position, float pitchScale = 1.0f);
+
+// A burst of count particles at position, living in the world: a short-lived emitter that
+// removes itself once its particles are gone.
+ParticleSystem* Burst(const Vector3& position, int count, const Color& color, float speed,
+                      float size, float lifetime, float gravity, bool additive);
+
+// On a coin or fuel item: the moment its ScoreItem starts to fade (it was taken), a pop of
+// sparkles and, when set, its own sound.
+class PickupFeedback : public Component {
+  public:
+    AudioClipRef sound;  // the fuel can's; coins sound through the game manager
+    Color sparkle{1.0f, 0.9f, 0.35f, 1.0f};
+
+    void Start() override;
+    void Update() override;
+    bool taken() const { return taken_; }
+
+  private:
+    Ref<ScoreItem> item_;
+    bool taken_ = false;
+};
+
+// On the truck's body: when it comes down on its wheels after a flight, a thump as loud as the
+// landing was hard and a puff of dust at each wheel. The drop at the level's start counts too
+// only when the truck flew more than minAirTime.
+class LandingFeedback : public Component {
+  public:
+    AudioClipRef thump;
+    float minAirTime = 0.45f;  // seconds with both wheels off the ground
+    Color dust{0.55f, 0.42f, 0.28f, 0.8f};
+
+    void Start() override;
+    void Update() override;
+    int landings() const { return landings_; }
+
+  private:
+    Ref<CarController> car_;
+    float airTime_ = 0.0f;
+    float fallSpeed_ = 0.0f;  // fastest downward speed of this flight, units per second
+    int landings_ = 0;
+};
+
+// On the truck's body: a spray of sparks where it strikes "Ground" or an obstacle car hard
+// enough (relative speed in units per second).
+class ImpactSparks : public Component {
+  public:
+    float minSpeed = 5.0f;
+    void OnCollisionEnter2D(Collision2D& collision) override;
+    int sprays() const { return sprays_; }
+
+  private:
+    float lastSpray_ = -1.0f;
+    int sprays_ = 0;
+};
+
+// On a water zone: a splash and its sound where the truck ("Player") comes in, once per entry
+// (re-armed after a second).
+class WaterSplash : public Component {
+  public:
+    AudioClipRef sound;
+    float surface = 0.0f;  // world y of the water line
+    void OnTriggerEnter2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const GameObject& other) const override;
+    int splashes() const { return splashes_; }
+
+  private:
+    float lastSplash_ = -10.0f;
+    int splashes_ = 0;
+};
+
+}  // namespace gpr
