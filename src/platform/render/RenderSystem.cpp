@@ -179,6 +179,8 @@ void RenderSystem::Render() {
     light.towardsSun = (-RenderSettings::sunDirection).normalized();
     light.sunColor = RenderSettings::sunColor;
     light.ambient = RenderSettings::ambientLight;
+    light.tint = RenderSettings::worldTint;
+    light.time = Time::time();
     CollectFrameItems();
     for (Camera* cam : Camera::allCameras())
         DrawCamera(*cam, light);
@@ -296,6 +298,10 @@ void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& it
         return;
     const Vector3 camRight = cam.transform().right();
     const Vector3 camUp = cam.transform().up();
+    // Sprites and particles take the world's tint as meshes do.
+    const Color tint = light.tint;
+    const bool tinted = !(tint == Color::white());
+    auto shade = [&](const Color& c) { return PackRGBA(tinted ? c * tint : c); };
     std::vector<QuadVertex>& quads = scratch_;
     quads.clear();
     std::shared_ptr<Texture> batchTexture;
@@ -335,7 +341,7 @@ void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& it
                 float u1 = sr->flipX ? uv.xMin() : uv.xMax();
                 float v0 = sr->flipY ? uv.yMax() : uv.yMin();
                 float v1 = sr->flipY ? uv.yMin() : uv.yMax();
-                uint32_t col = PackRGBA(sr->color);
+                uint32_t col = shade(sr->color);
                 quads.push_back({c[0], {u0, v0}, col});
                 quads.push_back({c[1], {u1, v0}, col});
                 quads.push_back({c[2], {u1, v1}, col});
@@ -349,7 +355,7 @@ void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& it
                 begin(ps->texture ? ps->texture : ParticleSystem::defaultTexture(), ps->blendMode);
                 for (const auto& p : ps->particles()) {
                     float hs = p.size * 0.5f;
-                    uint32_t col = PackRGBA(p.color);
+                    uint32_t col = shade(p.color);
                     quads.push_back({p.position + Rotate2D(camRight, camUp, -hs, -hs, p.rotation),
                                      {0, 0},
                                      col});
