@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "level/ScoreItem.h"
 #include "platform/audio/SoundCarrier.h"
@@ -9,6 +10,7 @@
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "save/PrefKeys.h"
@@ -58,7 +60,92 @@ void PickupFeedback::Update() {
     taken_ = true;
     const Vector3 at = transform().position() + Vector3(0, 0, -0.1f);
     Burst(at, 14, sparkle, 5.0f, 0.35f, 0.5f, 0.3f, true);
+    MakeScorePop(at, glyphs.empty() ? 0 : item_->Score, glyphs, ring);
     PlayEffectAt(sound, at);
+}
+
+void PickupLook::Start() {
+    item_ = gameObject().GetComponent<ScoreItem>();
+    // Coins next to each other turn out of step.
+    phase_ = std::fmod(std::fabs(transform().position().x) * 1.7f, 8.0f);
+}
+
+void PickupLook::Update() {
+    const float t = Time::time();
+    auto* sr = gameObject().GetComponent<SpriteRenderer>();
+    if (sr != nullptr && frames.size() > 1) {
+        const int n = static_cast<int>(frames.size());
+        const int f = static_cast<int>(std::floor(t * framesPerSecond + phase_)) % n;
+        sr->sprite = frames[static_cast<size_t>((f + n) % n)];
+    }
+    GameObject* g = glint.get();
+    if (g == nullptr)
+        return;
+    if (item_ && item_->fading()) {
+        g->SetActive(false);
+        return;
+    }
+    // A brief flash now and then.
+    const float s = std::max(0.0f, std::sin(t * 2.3f + phase_ * 1.3f));
+    const float flash = s * s * s * s * s * s;
+    if (auto* glow = g->GetComponent<SpriteRenderer>())
+        glow->color = Color(1, 1, 1, flash);
+    g->transform().SetLocalScale(Vector3::one() * (0.5f + 0.7f * flash));
+}
+
+GameObject* MakeScorePop(const Vector3& position, int value,
+                         const std::vector<std::shared_ptr<Sprite>>& glyphs,
+                         const std::shared_ptr<Sprite>& ring) {
+    GameObject* pop = GameObject::Create("ScorePop");
+    pop->transform().SetPosition(position + Vector3(0, 0, -0.2f));
+    // Large enough to read at a glance from the level camera's distance.
+    pop->transform().SetLocalScale(Vector3::one() * 1.7f);
+    if (value > 0 && glyphs.size() == 11) {
+        std::string text = "+" + std::to_string(value);
+        const float step = 0.3f;
+        float x = -step * static_cast<float>(text.size() - 1) / 2.0f;
+        for (char ch : text) {
+            GameObject* g = GameObject::Create("Glyph");
+            g->transform().SetParent(&pop->transform(), false);
+            g->transform().SetLocalPosition({x, 0.35f, 0});
+            g->AddComponent<SpriteRenderer>()->sprite =
+                glyphs[ch == '+' ? 0 : static_cast<size_t>(ch - '0' + 1)];
+            x += step;
+        }
+    }
+    if (ring) {
+        GameObject* r = GameObject::Create("Ring");
+        r->transform().SetParent(&pop->transform(), false);
+        r->AddComponent<SpriteRenderer>()->sprite = ring;
+    }
+    pop->AddComponent<ScorePop>();
+    return pop;
+}
+
+void ScorePop::Update() {
+    age_ += Time::deltaTime();
+    const float t = std::clamp(age_ / lifetime, 0.0f, 1.0f);
+    transform().Translate(Vector3(0, 2.2f * Time::deltaTime() * (1.0f - t), 0));
+    for (int i = 0; i < transform().childCount(); ++i) {
+        GameObject& child = transform().GetChild(i)->gameObject();
+        auto* sr = child.GetComponent<SpriteRenderer>();
+        if (sr == nullptr)
+            continue;
+        if (child.name == "Ring") {
+            // The ring opens quickly and is gone in the first third.
+            const float r = std::clamp(t * 3.0f, 0.0f, 1.0f);
+            child.transform().SetLocalScale(Vector3::one() * (0.3f + 1.3f * r));
+            sr->color = Color(1.0f, 0.95f, 0.6f, 1.0f - r);
+        } else {
+            // The number pops up bigger, settles and fades in its last half.
+            const float pop = t < 0.15f ? 0.6f + 0.6f * (t / 0.15f)
+                                        : 1.2f - 0.2f * std::min(1.0f, (t - 0.15f) * 4.0f);
+            child.transform().SetLocalScale(Vector3::one() * pop);
+            sr->color = Color(1, 1, 1, t < 0.5f ? 1.0f : 1.0f - (t - 0.5f) * 2.0f);
+        }
+    }
+    if (age_ >= lifetime)
+        Destroy(&gameObject());
 }
 
 void LandingFeedback::Start() {

@@ -4,9 +4,13 @@
 // store: they watch what the rules components did and answer with particles and sound.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Color.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
@@ -26,11 +30,14 @@ ParticleSystem* Burst(const Vector3& position, int count, const Color& color, fl
                       float size, float lifetime, float gravity, bool additive);
 
 // On a coin or fuel item: the moment its ScoreItem starts to fade (it was taken), a pop of
-// sparkles and, when set, its own sound.
+// sparkles, a ring, the value it counted rising ("+100", for coins) and, when set, its own
+// sound.
 class PickupFeedback : public Component {
   public:
     AudioClipRef sound;  // the fuel can's; coins sound through the game manager
     Color sparkle{1.0f, 0.9f, 0.35f, 1.0f};
+    std::shared_ptr<Sprite> ring;
+    std::vector<std::shared_ptr<Sprite>> glyphs;  // '+', then 0 … 9; empty: no number
 
     void Start() override;
     void Update() override;
@@ -40,6 +47,38 @@ class PickupFeedback : public Component {
     Ref<ScoreItem> item_;
     bool taken_ = false;
 };
+
+// On a coin or fuel item: turns the coin (its frames in turn, each coin at its own phase) and
+// lets its glint come and go; once taken, the glint goes out.
+class PickupLook : public Component {
+  public:
+    std::vector<std::shared_ptr<Sprite>> frames;
+    Ref<GameObject> glint;
+    float framesPerSecond = 14.0f;
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    float phase_ = 0.0f;
+    Ref<ScoreItem> item_;
+};
+
+// What a pickup leaves where it was taken: its value rising and fading, and a ring that opens
+// and fades. Made by PickupFeedback; goes by itself.
+class ScorePop : public Component {
+  public:
+    float lifetime = 0.9f;
+    void Update() override;
+
+  private:
+    float age_ = 0.0f;
+};
+
+// Makes a ScorePop at position: the number in glyphs (none when empty) and the ring.
+GameObject* MakeScorePop(const Vector3& position, int value,
+                         const std::vector<std::shared_ptr<Sprite>>& glyphs,
+                         const std::shared_ptr<Sprite>& ring);
 
 // On the truck's body: when it comes down on its wheels after a flight, a thump as loud as the
 // landing was hard and a puff of dust at each wheel. The drop at the level's start counts too

@@ -10,6 +10,7 @@
 #include "app/content/CarTemplates.h"
 #include "app/content/ContentMeshes.h"
 #include "app/content/TerrainContent.h"
+#include "app/content/ThemeScenery.h"
 #include "app/content/UiParts.h"
 #include "app/content/UiSounds.h"
 #include "menu/CarSelect.h"
@@ -271,7 +272,8 @@ void BuildWorld(MenuParts& parts) {
     cameraObject->tag = "MainCamera";
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 40.0f;
-    cameraObject->AddComponent<SkyBackdrop>()->UseDefaultLayers();
+    DressSky(*cameraObject->AddComponent<SkyBackdrop>(), LevelTheme::Grass);
+    ApplyThemeLight(LevelTheme::Grass);
     cameraObject->transform().SetPosition({0, 0.6f, -11});
     cameraObject->AddComponent<CameraShake>();
 

@@ -168,10 +168,22 @@ bool EndlessTerrainGenerator::IsData() const {
     return terrainData && noiseData && endlessPrefabPoolData;
 }
 
+template <typename Fn>
+void EndlessTerrainGenerator::WithSceneryRandom(Fn fn) {
+    if (!sceneryPool)
+        return;
+    const Random::State global = Random::GetState();
+    Random::SetState(sceneryRandom_);
+    fn(*sceneryPool);
+    sceneryRandom_ = Random::GetState();
+    Random::SetState(global);
+}
+
 void EndlessTerrainGenerator::Setup() {
     terrainRenderer.reset();
     prefabPool.reset();
     endlessPrefabPool.reset();
+    sceneryPool.reset();
     releasedClones_.clear();
     chunkPool = std::make_unique<ChunkPool>(terrainData, transform());
     chunkPool->chunkTag = chunkTag;
@@ -211,8 +223,28 @@ void EndlessTerrainGenerator::Load() {
         }
     }
     endlessPrefabPool->ResetAllEndlessPrefabs();
+    if (sceneryPoolData && sceneryPoolData->endlessPrefabsData) {
+        sceneryPool = std::make_unique<EndlessPrefabPool>(*chunkPool);
+        for (const EndlessPrefabData& d : *sceneryPoolData->endlessPrefabsData) {
+            TemplateRef tmpl;
+            if (!d.prefabToClone.empty())
+                tmpl = Engine::Current().FindTemplate(d.prefabToClone.name);
+            if (!tmpl)
+                continue;
+            InsertPrefab(tmpl);
+            sceneryPool->Insert(*prefabPool->prefabs.back(), d.prefabRule);
+        }
+        ResetScenery();
+    }
     for (int i = 0; i < previewChunks; ++i)
         InsertChunk(i);
+}
+
+void EndlessTerrainGenerator::ResetScenery() {
+    if (!sceneryPool || !noiseData)
+        return;
+    sceneryRandom_.seed(static_cast<uint32_t>(noiseData->seed) * 2654435761u + 97u);
+    WithSceneryRandom([](EndlessPrefabPool& pool) { pool.ResetAllEndlessPrefabs(); });
 }
 
 void EndlessTerrainGenerator::Reset() {
@@ -245,8 +277,10 @@ void EndlessTerrainGenerator::Save() {
 void EndlessTerrainGenerator::Generate(bool useRandomSeed) {
     if (!IsSetup() || !IsData())
         return;
-    if (useRandomSeed)
+    if (useRandomSeed) {
         noiseData->seed = Random::Range(0, 100000);
+        ResetScenery();
+    }
     for (int i = 0; i < previewChunks; ++i)
         InsertChunk(i);
 }
@@ -272,6 +306,7 @@ void EndlessTerrainGenerator::InsertChunk(int chunkIndex) {
     chunkPool->InsertChunk(VectorListUtils::Vector2ToVector3(profile), chunkIndex, previewChunks);
     if (endlessPrefabPool)
         endlessPrefabPool->GenerateAllPrefabClones();
+    WithSceneryRandom([](EndlessPrefabPool& pool) { pool.GenerateAllPrefabClones(); });
 }
 
 void EndlessTerrainGenerator::DeleteAllChunks() {
@@ -321,8 +356,10 @@ void EndlessTerrainGenerator::DeletePrefab(int prefabIndex) {
     if (!prefabPool)
         return;
     Prefab* gone = &PrefabAt(prefabIndex);
-    if (endlessPrefabPool) {
-        for (auto& e : endlessPrefabPool->endlessPrefabs) {
+    for (EndlessPrefabPool* pool : {endlessPrefabPool.get(), sceneryPool.get()}) {
+        if (pool == nullptr)
+            continue;
+        for (auto& e : pool->endlessPrefabs) {
             if (e->prefab == gone)
                 e->prefab = nullptr;
         }

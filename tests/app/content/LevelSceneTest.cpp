@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/content/ControllerUiScene.h"
+#include "app/content/Decorations.h"
 #include "level/GameManager.h"
 #include "level/LevelTriggers.h"
 #include "level/Pause.h"
@@ -20,6 +24,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "save/PrefKeys.h"
@@ -88,6 +93,48 @@ TEST_F(LevelSceneTest, EachLevelIsItsSceneAtItsBuildIndexWithItsSettings) {
         EXPECT_EQ(gm->NextLevelScene, n + 1);
         EXPECT_EQ(gm->levelLength, level.value().levelLength);
     }
+}
+
+// Every level is dressed: a start banner, the finish gate at its finish, flags on its kickers
+// and scenery along the road, all of it pictures only (a sprite, nothing that collides, triggers
+// or runs) standing on the ground's chunks, so it hides with them.
+TEST_F(LevelSceneTest, DecorationsDressEveryLevelAndArePicturesOnly) {
+    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    std::set<std::string> kinds;
+    for (int n = 1; n <= kLevelCount; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const LevelDefinition level = LoadLevel(LevelFolder(n), n).value();
+        engine.LoadScene(LevelSceneName(n));
+        Frames(5);  // through the double load, to the terrain's start
+        int decorations = 0;
+        bool banner = false;
+        bool gate = false;
+        for (GameObject* go : engine.AllObjects()) {
+            const std::string& name = go->name;
+            const auto clone = name.find("(Clone)");
+            if (clone == std::string::npos)
+                continue;
+            const std::string templ = name.substr(0, clone);
+            const auto& names = DecorationNames();
+            if (std::find(names.begin(), names.end(), templ) == names.end())
+                continue;
+            ++decorations;
+            kinds.insert(templ);
+            ASSERT_EQ(go->components().size(), 1u) << name << ": only its sprite";
+            EXPECT_NE(go->GetComponent<SpriteRenderer>(), nullptr) << name;
+            ASSERT_NE(go->transform().parent(), nullptr);
+            EXPECT_EQ(go->transform().parent()->gameObject().name, "Chunk") << name;
+            const float x = go->transform().position().x;
+            banner = banner || (templ == "StartBanner" && std::fabs(x - level.startX - 4) < 1);
+            gate = gate || (templ == "FinishGate" && std::fabs(x - level.levelLength) < 0.5f);
+            for (const LevelWater& w : level.water)
+                EXPECT_FALSE(x > w.from && x < w.to) << name << " stands in water at " << x;
+        }
+        EXPECT_GT(decorations, 30);
+        EXPECT_TRUE(banner);
+        EXPECT_TRUE(gate);
+    }
+    EXPECT_GE(kinds.size(), 8u);
 }
 
 TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
