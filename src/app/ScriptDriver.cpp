@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/app/Application.h"
+#include "platform/assets/AssetFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
@@ -129,24 +128,12 @@ Result<std::vector<ScriptCommand>> ParseUiScript(std::string_view text, const st
 }
 
 Result<std::vector<ScriptCommand>> LoadUiScript(const std::string& path) {
-    // A pipe or a device would keep the game waiting, or reading, before its first frame.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return Result<std::vector<ScriptCommand>>::Fail(path + ":0: the file cannot be read");
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return Result<std::vector<ScriptCommand>>::Fail(path + ":0: the file cannot be read");
-    std::string text;
-    char buffer[4096];
-    while (f.read(buffer, sizeof buffer) || f.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(f.gcount()));
-        if (text.size() > kMaxScriptBytes)
-            return Result<std::vector<ScriptCommand>>::Fail(path +
-                                                            ":0: the file is larger than 1 MiB");
-    }
-    if (f.bad())
-        return Result<std::vector<ScriptCommand>>::Fail(path + ":0: the file cannot be read");
-    return ParseUiScript(text, path);
+    // A pipe or a device would keep the game waiting, or reading, before its first frame: only
+    // a regular file is opened. Without a line to name, the message names the file alone.
+    auto text = ReadTextFile(path, kMaxScriptBytes);
+    if (!text)
+        return Result<std::vector<ScriptCommand>>::Fail(text.error());
+    return ParseUiScript(text.value(), path);
 }
 
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, std::string file)

@@ -59,6 +59,8 @@ int Replay(const std::string& path, const std::string& prefsPath) {
     RunReport::SetInt("backFlips", out.backFlips);
     RunReport::SetInt("frontFlips", out.frontFlips);
     RunReport::SetInt("level", r.level);
+    RunReport::SetInt("car", r.car);
+    RunReport::SetInt("coins", out.coins);
     RunReport::SetString("scene", LevelSceneName(r.level));
     RunReport::SetInt("frames", out.frames);
     RunReport::SetNumber("simSeconds", out.simSeconds);
@@ -66,9 +68,8 @@ int Replay(const std::string& path, const std::string& prefsPath) {
     if (!out.exact) {
         std::fprintf(stderr,
                      "gravel-peak-rally: %s: the replay came out differently from the recorded "
-                     "run (truck hash %016llx, recorded %016llx)\n",
-                     path.c_str(), static_cast<unsigned long long>(out.truckHash),
-                     static_cast<unsigned long long>(r.truckHash));
+                     "run: %s\n",
+                     path.c_str(), ReplayDifference(out, r).c_str());
         return 1;
     }
     return 0;
@@ -92,8 +93,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "gravel-peak-rally: %s\n\n%s", parsed.error.c_str(),
-                     Help(parsed.options).c_str());
+        std::fprintf(stderr,
+                     "gravel-peak-rally: %s\n(gravel-peak-rally --help lists the options)\n",
+                     parsed.error.c_str());
         return 2;
     }
     const CommandLine& o = parsed.options;

@@ -31,6 +31,7 @@ class GameManager : public Component {
     int LevelCompleted = 0;          // this level's number (1 … 10); also keys its high score
     int NextLevelScene = 0;          // build index the next-level button loads
     Ref<AudioSource> coinSound;      // optional
+    Ref<AudioSource> fuelSound;      // optional; without it a fuel can sounds as a coin
     float levelLength = 3700.0f;     // world x of the finish; the distance display's maximum
 
     void Start() override;
@@ -47,11 +48,15 @@ class GameManager : public Component {
     void SetLevelCompleted();
     // The coin pickup sound: pitch 0.2 in slow motion, else 3.
     void CoinSound();
+    // The fuel can pickup sound: pitch 0.2 in slow motion, else 1 (the coin sound without one).
+    void FuelSound();
 
     // A coin item picked up for the first time this run adds its value to the run's tally,
     // which reaches the "Coins" wallet with the end-of-run writes.
     void AddCoinToTally(int value);
     int coinTally() const { return coinTally_; }
+    // What the run has put into the wallet: its tally once the run has ended, 0 before.
+    int coinsCredited() const { return coinsCredited_ ? coinTally_ : 0; }
     // The run has ended by a crash or by the finish.
     bool runEnded() const { return ended_ != Ending::None; }
 

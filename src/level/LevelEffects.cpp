@@ -59,9 +59,9 @@ void PickupFeedback::Update() {
         return;
     taken_ = true;
     const Vector3 at = transform().position() + Vector3(0, 0, -0.1f);
-    Burst(at, 14, sparkle, 5.0f, 0.35f, 0.5f, 0.3f, true);
+    if (burst)
+        Burst(at, 14, sparkle, 5.0f, 0.35f, 0.5f, 0.3f, true);
     MakeScorePop(at, glyphs.empty() ? 0 : item_->Score, glyphs, ring);
-    PlayEffectAt(sound, at);
 }
 
 void PickupLook::Start() {

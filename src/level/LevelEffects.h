@@ -30,11 +30,11 @@ ParticleSystem* Burst(const Vector3& position, int count, const Color& color, fl
                       float size, float lifetime, float gravity, bool additive);
 
 // On a coin or fuel item: the moment its ScoreItem starts to fade (it was taken), a pop of
-// sparkles, a ring, the value it counted rising ("+100", for coins) and, when set, its own
-// sound.
+// sparkles, a ring and the value it counted rising ("+100", for coins). The sounds are the game
+// manager's.
 class PickupFeedback : public Component {
   public:
-    AudioClipRef sound;  // the fuel can's; coins sound through the game manager
+    bool burst = true;  // the sparkles (a fuel can throws sparks of its own)
     Color sparkle{1.0f, 0.9f, 0.35f, 1.0f};
     std::shared_ptr<Sprite> ring;
     std::vector<std::shared_ptr<Sprite>> glyphs;  // '+', then 0 … 9; empty: no number

@@ -1,7 +1,10 @@
 #include "level/ScoreItem.h"
 
+#include <algorithm>
 #include "level/GameManager.h"
+
 #include "platform/physics2d/Collider2D.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -37,8 +40,17 @@ void ScoreItem::OnTriggerEnter2D(Collider2D& other) {
             tallied_ = true;
         }
     }
-    if (man)
-        man->CoinSound();
+    if (man) {
+        if (type == ScoreType::Fuel)
+            man->FuelSound();
+        else
+            man->CoinSound();
+    }
+    if (!Fade) {
+        startScale_ = transform().localScale();
+        if (pickupBurst)
+            pickupBurst->Play();
+    }
     Fade = true;
     canCompute = true;
 }
@@ -56,6 +68,12 @@ void ScoreItem::Update() {
         return;
     }
     sprite->color = Color{1, 1, 1, alpha - FadeSpeed * dt};
+    if (popScale != 1.0f) {
+        // Full size as the item is gone: a fully opaque one fades in 1 / FadeSpeed s.
+        faded_ += FadeSpeed * dt;
+        const float grow = 1.0f + (popScale - 1.0f) * std::min(1.0f, faded_);
+        trans->SetLocalScale(startScale_ * grow);
+    }
 }
 
 }  // namespace gpr

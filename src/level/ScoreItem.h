@@ -1,6 +1,7 @@
 // Coin and fuel pickups: the truck's "CoinTrigger" collider collects them (unless the truck is
-// broken); they sound, float up and fade out. Coins add their value to the shared count and,
-// once per item, to the run's coin tally.
+// broken); they sound (a coin the coin sound, a fuel can the fuel sound), float up and fade out,
+// swelling as they go when they pop. Coins add their value to the shared count and, once per
+// item, to the run's coin tally.
 #pragma once
 
 #include "platform/math/Vector3.h"
@@ -11,6 +12,7 @@ namespace gpr {
 
 class CarController;
 class GameManager;
+class ParticleSystem;
 class SpriteRenderer;
 class Transform;
 
@@ -29,6 +31,10 @@ class ScoreItem : public Component {
     ScoreType type = ScoreType::Coin;
     Transform* trans = nullptr;  // its own object's transform
     bool canCompute = false;
+    // Picked up, the item swells to popScale times its size while it fades (1: it does not);
+    // pickupBurst (optional) plays once.
+    float popScale = 1.0f;
+    Ref<ParticleSystem> pickupBurst;
 
     void Start() override;
     void Update() override;
@@ -40,6 +46,8 @@ class ScoreItem : public Component {
   private:
     bool Fade = false;
     bool tallied_ = false;  // already in the run's coin tally
+    Vector3 startScale_;    // the size it had when it was picked up
+    float faded_ = 0.0f;    // alpha lost since then
 };
 
 }  // namespace gpr

@@ -133,6 +133,10 @@ void UiController::Update() {
         Times = Time::time() - StartTime;
         SetText(TimerText, TimerString(Times));
     }
+    if (const int coins = GM ? GM->coinTally() : 0; CoinsText && coins != coinsShown_) {
+        coinsShown_ = coins;
+        SetText(CoinsText, N0(coins));
+    }
     ControlBack();
 }
 
@@ -240,6 +244,7 @@ void UiController::CalculateScore() {
     SetText(BackflipPoint, N0(b));
     SetText(FrontflipPoint, N0(f));
     SetText(StuntBonusEnd, "+" + N0(s));
+    SetText(CoinsEnd, "+" + N0(GM ? GM->coinTally() : 0));
 
     // The totals are stored once per level load: a later crash report refreshes the panel.
     if (scoreStored_)

@@ -35,6 +35,7 @@ class UiController : public Component {
     Ref<Text> StuntType;          // flip name shown in the stunt award
     Ref<AudioSource> StuntSound;  // optional
     Ref<Text> TimerText;
+    Ref<Text> CoinsText;         // optional: the run's coins so far, beside the timer
     Ref<GameObject> StuntAward;  // the stunt award pop-up
     bool BFlip = false;          // the next award announces a back flip
     bool FFlip = false;          // the next award announces a front flip
@@ -45,6 +46,7 @@ class UiController : public Component {
     Ref<Text> DistanceScoreEnd;
     Ref<Text> TimeBonusEnd;
     Ref<Text> TotalScoreEnd;
+    Ref<Text> CoinsEnd;  // optional: "+" and the run's coins
     Ref<Text> Title;
     Ref<Text> FinishedTime;
     Ref<GameObject> HighestScoreStamp;
@@ -112,6 +114,7 @@ class UiController : public Component {
     bool scoreStored_ = false;
     Ending ending_ = Ending::Unknown;
     int awardsShown_ = 0;
+    int coinsShown_ = -1;
     std::string stuntType_;
     int stuntScore_ = 0;
 };

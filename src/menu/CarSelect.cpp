@@ -1,15 +1,29 @@
 #include "menu/CarSelect.h"
 
+#include "menu/ScrollSnapRect.h"
+#include "platform/math/Mathf.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Text.h"
 
 namespace gpr {
 
-void ShopPanel::HideOwnedLocks() {
-    for (size_t i = 0; i < locks.size(); ++i) {
-        if (locks[i] && Owned(static_cast<int>(i)))
-            locks[i]->SetActive(false);
+void ShopPanel::RefreshCards() {
+    for (size_t i = 0; i < priceList.size(); ++i) {
+        const bool owned = Owned(static_cast<int>(i));
+        if (i < locks.size() && locks[i])
+            locks[i]->SetActive(!owned);
+        if (i < statusTexts.size() && statusTexts[i])
+            statusTexts[i]->text = owned ? "OWNED" : Mathf::FormatN0(priceList[i]);
+        if (i < buttonTexts.size() && buttonTexts[i])
+            buttonTexts[i]->text = owned ? "SELECT" : "BUY";
     }
+}
+
+void ShopPanel::Update() {
+    // Ownership also changes outside the panel (the carousel, the chooser's offer).
+    RefreshCards();
 }
 
 void ShopPanel::Confirm(int value) {
@@ -18,31 +32,23 @@ void ShopPanel::Confirm(int value) {
         nextMenu->SetActive(true);
     if (currentMenu)
         currentMenu->SetActive(false);
+    Confirmed(value);
 }
 
 void ShopPanel::Buy(int num) {
-    if (Owned(id)) {
-        Confirm(BuyConfirmValue(num));
+    if (num < 0 || num >= static_cast<int>(priceList.size()))
+        return;
+    if (Owned(num)) {
+        Confirm(num);
         return;
     }
-    // An item outside the price list has nothing to sell; one already owned is never paid
-    // for twice.
-    if (num < 0 || num >= static_cast<int>(priceList.size()) || Owned(num))
-        return;
-    const int price = priceList[static_cast<size_t>(num)];
-    const int coins = save::keys::Coins.Get();
-    if (price > coins) {
+    int balance = 0;
+    if (Pay(num, priceList[static_cast<size_t>(num)], balance) != PurchaseResult::Bought) {
         if (shop)
             shop->SetActive(true);
         return;
     }
-    // Ownership first: a run stopped between the two writes keeps the item, never loses the
-    // coins without it.
-    const int balance = save::SaturatingAdd(coins, -static_cast<long long>(price));
-    OwnedKey(num).Set(save::kOwned);
-    save::keys::Coins.Set(balance);
-    if (static_cast<size_t>(num) < locks.size() && locks[static_cast<size_t>(num)])
-        locks[static_cast<size_t>(num)]->SetActive(false);
+    RefreshCards();
     if (CoinsTXT)
         CoinsTXT->text = std::to_string(balance);
 }
@@ -53,16 +59,34 @@ void ShopPanel::Select() {
 }
 
 void CarSelect::Start() {
-    HideOwnedLocks();
+    RefreshCards();
+}
+
+void CarSelect::Confirmed(int index) {
+    if (chooser)
+        chooser->GoToPage(index);
+}
+
+bool LevelSelect::Owned(int index) const {
+    if (index >= 1 && index <= save::kLevelCount)
+        return save::IsLevelOpen(index);
+    return index >= 0 && save::keys::LevelOwned(index).Get() == save::kOwned;
 }
 
 void LevelSelect::Start() {
     save::keys::LevelOwned(0).Set(save::kOwned);
-    HideOwnedLocks();
     for (size_t i = 0; i < levelTexts.size() && i < priceList.size(); ++i) {
         if (levelTexts[i])
             levelTexts[i]->text = std::to_string(priceList[i]);
     }
+    RefreshCards();
+}
+
+void LevelSelect::Confirmed(int index) {
+    const std::string scene = "Level" + std::to_string(index);
+    if (index >= 1 && index <= save::kLevelCount && save::IsLevelOpen(index) &&
+        Engine::Current().HasScene(scene))
+        SceneManager::LoadSceneAsync(scene);
 }
 
 void CurrentSelected::Update() {

@@ -1,12 +1,16 @@
 // The shop panels: a row of cars (CarSelect) or levels (LevelSelect), each item with a price,
-// a lock overlay and a purchase button; the item at the row's centre is the current one, told
-// to its panel by the item's CurrentSelected. Purchases spend "Coins" and mark ownership with
-// kOwned under "Car" + index or "Level" + index.
+// a lock overlay and its own button; the item at the row's centre is the current one, told to
+// its panel by the item's CurrentSelected. Purchases spend "Coins" and mark ownership with
+// kOwned under "Car" + index or "Level" + index. A card's button acts on that card alone: an
+// owned card confirms it (SELECT), any other is bought (BUY). Owned cars are car 0 and every
+// car bought; owned levels are the ones that can be played (level 1, the ones unlocked by play
+// and the ones bought).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "menu/Purchase.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -14,10 +18,11 @@
 
 namespace gpr {
 
+class ScrollSnapRect;
 class Text;
 class Transform;
 
-// What CarSelect and LevelSelect share: the fields, the start and the purchase.
+// What CarSelect and LevelSelect share: the fields, the cards and the purchase.
 class ShopPanel : public Component {
   public:
     int id = 0;  // the item at the centre
@@ -28,43 +33,64 @@ class ShopPanel : public Component {
     Ref<GameObject> shop;  // shown when the balance is too low
     Ref<GameObject> nextMenu;
     Ref<GameObject> currentMenu;
+    // Per card, optional: its status line ("OWNED", else the price) and its button's label
+    // ("SELECT", else "BUY"), kept up to date every frame.
+    std::vector<Ref<Text>> statusTexts;
+    std::vector<Ref<Text>> buttonTexts;
 
-    // The centre item owned: confirms. Otherwise buys item num when it is not owned yet and
-    // the balance covers its price, else shows shop.
+    // Card num alone: owned, it is confirmed (its number stored as the selection); otherwise
+    // it is bought when the balance covers its price, else shop shows. A number outside the
+    // price list does nothing.
     void Buy(int num);
     // Confirms the centre item when it is owned.
     void Select();
+    void Update() override;
+    // Item index may be used (cars: driven, levels: played) without buying it.
+    virtual bool Owned(int index) const = 0;
 
   protected:
-    virtual save::IntKey OwnedKey(int index) const = 0;
+    virtual PurchaseResult Pay(int index, int price, int& balance) const = 0;
     virtual const save::IntKey& SelectedKey() const = 0;
-    // The value the confirmation branch of Buy stores.
-    virtual int BuyConfirmValue(int num) const = 0;
-    bool Owned(int index) const { return index >= 0 && OwnedKey(index).Get() == save::kOwned; }
-    void HideOwnedLocks();
+    // After a confirmation has stored the selection and switched the menus.
+    virtual void Confirmed(int /*index*/) {}
+    void RefreshCards();
+
+  private:
     void Confirm(int value);
 };
 
 class CarSelect : public ShopPanel {
   public:
+    // Optional: the car chooser, turned to a car when it is confirmed, so that it is the car
+    // driven.
+    Ref<ScrollSnapRect> chooser;
+
     void Start() override;
     void SetCarID(int num) { id = num; }
+    bool Owned(int index) const override { return save::IsCarOwned(index); }
 
   protected:
-    save::IntKey OwnedKey(int index) const override { return save::keys::CarOwned(index); }
+    PurchaseResult Pay(int index, int price, int& balance) const override {
+        return Purchase(save::keys::CarOwned(index), price, balance);
+    }
     const save::IntKey& SelectedKey() const override { return save::keys::SelectedCar; }
-    int BuyConfirmValue(int num) const override { return num; }
+    void Confirmed(int index) override;
 };
 
+// Level items are indexed by level number; item 0 names no level and is owned by every start.
 class LevelSelect : public ShopPanel {
   public:
     void Start() override;
     void SetLevelID(int num) { id = num; }
+    bool Owned(int index) const override;
 
   protected:
-    save::IntKey OwnedKey(int index) const override { return save::keys::LevelOwned(index); }
+    PurchaseResult Pay(int index, int price, int& balance) const override {
+        return PurchaseLevel(index, price, balance);
+    }
     const save::IntKey& SelectedKey() const override { return save::keys::SelectedLevel; }
-    int BuyConfirmValue(int) const override { return id; }
+    // A confirmed level that can be played starts.
+    void Confirmed(int index) override;
 };
 
 // On one item of a row: tells the panel(s) its index while it is within 100 units of the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "menu/Purchase.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -29,6 +30,11 @@ save::IntKey ItemSelect::OwnedKey(int index) const {
 }
 
 bool ItemSelect::Owned(int index) const {
+    if (itemType == ItemType::Car)
+        return save::IsCarOwned(index);
+    // A level that can be played needs no purchase.
+    if (index >= 1 && index <= save::kLevelCount)
+        return save::IsLevelOpen(index);
     return index >= 0 && OwnedKey(index).Get() == save::kOwned;
 }
 
@@ -99,15 +105,15 @@ void ItemSelect::Buy() {
     if (Owned(id) || id < 0 || id >= static_cast<int>(itemsPrice.size()))
         return;
     const int price = itemsPrice[static_cast<size_t>(id)];
-    const int coins = save::keys::Coins.Get();
-    if (coins < price) {
+    int balance = 0;
+    const PurchaseResult bought = itemType == ItemType::Level
+                                      ? PurchaseLevel(id, price, balance)
+                                      : Purchase(OwnedKey(id), price, balance);
+    if (bought != PurchaseResult::Bought) {
         if (shopOffer)
             shopOffer->SetActive(true);
         return;
     }
-    // Ownership first, so a run stopped between the writes never loses the coins alone.
-    OwnedKey(id).Set(save::kOwned);
-    save::keys::Coins.Set(save::SaturatingAdd(coins, -static_cast<long long>(price)));
     if (lockIcon)
         lockIcon->SetActive(false);
 }

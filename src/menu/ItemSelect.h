@@ -1,6 +1,7 @@
 // A one-item carousel of cars or levels: current, previous and next picture, a step forward,
 // purchase, confirmation and level start. Its item is "CarID" (cars, shared with the car
-// chooser) or "LevelID" (levels); ownership is "Car" + id or "Level" + id.
+// chooser) or "LevelID" (levels); ownership is "Car" + id or "Level" + id. Car 0 is always
+// owned, and so is every level that can be played (a level bought also opens for play).
 #pragma once
 
 #include <memory>

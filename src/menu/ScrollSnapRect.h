@@ -39,6 +39,8 @@ class ScrollSnapRect : public Component,
     void Update() override;
     void NextScreen();
     void PreviousScreen();
+    // Snaps to page p (held inside the pages) and stores it, as a page change does.
+    void GoToPage(int p) { LerpToPage(p); }
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;

@@ -2,7 +2,9 @@
 
 #include "menu/MenuConfig.h"
 #include "platform/app/Application.h"
+#include "platform/math/Mathf.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
 #include "save/PrefKeys.h"
 
@@ -45,11 +47,19 @@ void UIScript::Play(int id) {
 
 void LevelCheck::Start() {
     save::WriteLevelDefaults();
+    // A level the shop sold before purchases opened levels opens now.
+    save::OpenBoughtLevels();
 }
 
 void LevelCheck::Update() {
     if (Lvl < 1 || Lvl > save::kLevelCount)
         return;
+    if (BestText) {
+        const save::IntKey best = save::keys::HighScore(Lvl);
+        std::string text = best.Exists() ? "BEST " + Mathf::FormatN0(best.Get()) : "";
+        if (BestText->text != text)
+            BestText->text = std::move(text);
+    }
     const int v = save::keys::LevelProgress(Lvl).Get();
     if (Lvl == 1) {
         if (v == save::kCompleted && Button)

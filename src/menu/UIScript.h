@@ -1,6 +1,6 @@
 // The main menu's view switching, level start and privacy page (UIScript), and the level
-// buttons (LevelCheck): level defaults, lock image and the idle animation of the levels still
-// waiting to be played.
+// buttons (LevelCheck): level defaults, lock image, best score and the idle animation of the
+// levels still waiting to be played.
 #pragma once
 
 #include "platform/scene/Component.h"
@@ -10,6 +10,7 @@
 namespace gpr {
 
 class AnimatedButton;
+class Text;
 
 // Views of the menu, by category and name.
 inline constexpr const char* kMenuViewCategory = "General";
@@ -37,6 +38,7 @@ class LevelCheck : public Component {
     Ref<GameObject> LockImg;     // shown while locked
     Ref<GameObject> TextLvl;     // level number, shown while unlocked
     int Lvl = 1;                 // 1 … 10
+    Ref<Text> BestText;          // optional: the level's best score, once it has one
 
     void Start() override;
     void Update() override;

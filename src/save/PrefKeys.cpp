@@ -39,9 +39,9 @@ std::vector<RegisteredKey> RegisteredKeys() {
     auto add = [&out](auto key, KeyKind kind) { out.push_back({std::string(key.name()), kind}); };
     for (FloatKey k : {keys::SfxVolume, keys::MusicVolume, keys::EngineVolume})
         add(k, KeyKind::Float);
-    for (IntKey k : {keys::CoinAudio, keys::ShowDistance, keys::Loaded, keys::GhostRun, keys::Coins,
-                     keys::SelectedCar, keys::SelectedLevel, keys::CarID, keys::LevelID,
-                     keys::RaceScore, keys::StuntPoint})
+    for (IntKey k : {keys::CoinAudio, keys::ShowDistance, keys::Loaded, keys::GhostRun,
+                     keys::ControlsHint, keys::Coins, keys::SelectedCar, keys::SelectedLevel,
+                     keys::CarID, keys::LevelID, keys::RaceScore, keys::StuntPoint})
         add(k, KeyKind::Int);
     add(keys::FirstRun, KeyKind::Text);
     for (int n = 1; n <= kLevelCount; ++n) {
@@ -73,6 +73,33 @@ void WriteLevelDefaults() {
         IntKey key = keys::LevelProgress(n);
         if (!key.Exists())
             key.Set(n == 1 ? kUnlocked : kLocked);
+    }
+}
+
+bool IsCarOwned(int index) {
+    return index == 0 || (index > 0 && keys::CarOwned(index).Get() == kOwned);
+}
+
+bool IsLevelOpen(int level) {
+    if (level < 1 || level > kLevelCount)
+        return false;
+    return level == 1 || keys::LevelProgress(level).Get() != kLocked ||
+           keys::LevelOwned(level).Get() == kOwned;
+}
+
+void OpenLevel(int level) {
+    if (level < 1 || level > kLevelCount)
+        return;
+    IntKey key = keys::LevelProgress(level);
+    // Absent, locked or a value below kUnlocked that no writer gives rises; 1 and 2 stay.
+    if (key.Get() < kUnlocked)
+        key.Set(kUnlocked);
+}
+
+void OpenBoughtLevels() {
+    for (int n = 1; n <= kLevelCount; ++n) {
+        if (keys::LevelOwned(n).Get() == kOwned)
+            OpenLevel(n);
     }
 }
 

@@ -105,6 +105,7 @@ inline constexpr TextKey FirstRun{"FirstRun"};         // kFirstRunDone once def
 inline constexpr IntKey ShowDistance{"ShowDistance"};  // written with the defaults, unread
 inline constexpr IntKey Loaded{"Loaded"};              // the level reload flag
 inline constexpr IntKey GhostRun{"GhostRun"};          // kGhostRunHidden: no ghost of the best run
+inline constexpr IntKey ControlsHint{"ControlsHint"};  // kHintShown: level 1's hint was seen
 
 // Shop and car choice.
 inline constexpr IntKey Coins{"Coins"};                  // coin balance
@@ -169,6 +170,9 @@ inline constexpr int kLoadedPlaying = 7;
 // kGhostRunHidden (absent reads 0, so a new player sees it).
 inline constexpr int kGhostRunShown = 1;
 inline constexpr int kGhostRunHidden = 2;
+// "ControlsHint": level 1 shows how to drive until a hint has been seen through (absent: not
+// yet).
+inline constexpr int kHintShown = 1;
 
 // First-run defaults: unless "FirstRun" holds kFirstRunDone, writes it together with the
 // sound settings, "ShowDistance" and "CoinAudio". Later calls change nothing.
@@ -176,6 +180,18 @@ void WriteFirstRunDefaults();
 // Level defaults: each absent progress key is written, level 1 unlocked and the others
 // locked; a present key keeps its value, whatever it is.
 void WriteLevelDefaults();
+
+// Car i may be driven: car 0 always, any other once bought ("Car" + i holds kOwned).
+bool IsCarOwned(int index);
+// Level n (1 … kLevelCount) may be played: level 1 always, any other once unlocked by play
+// ("Level_" + n not kLocked) or bought in the level shop ("Level" + n holds kOwned).
+bool IsLevelOpen(int level);
+// A level bought in the shop is played from the level grid: its progress key rises to at
+// least kUnlocked (a level already unlocked or completed keeps its value). Other numbers are
+// no level and change nothing.
+void OpenLevel(int level);
+// OpenLevel for every level the shop already sold (a store from before purchases opened them).
+void OpenBoughtLevels();
 
 // a + b held within the 32-bit range: totals read from the store may be anything (a damaged
 // store, a merged online score), and a total that wraps round would be worse than one that

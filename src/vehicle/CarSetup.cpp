@@ -26,6 +26,9 @@ void StartPoint::Start() {
         // car shown there is the car driven; a mistyped option drives the first car.
         i = fromCommandLine ? 0 : std::clamp(i, 0, last);
     }
+    // Only a car the player owns is driven from the store; the command line drives any car.
+    if (!fromCommandLine && !save::IsCarOwned(i))
+        i = 0;
     if (!cars[static_cast<size_t>(i)]) {
         // A car file that did not load: the first car rather than nothing.
         why += why.empty() ? " (its file did not load)"
@@ -39,12 +42,14 @@ void StartPoint::Start() {
         std::string instead = cars[static_cast<size_t>(i)]
                                   ? "; using car " + std::to_string(i) + "."
                                   : "; car 0 is missing too, no car is created.";
-        Log::Warning(which + " is not in the car list" + why + instead);
+        // Both builds of a level entry get here; the player is told once.
+        Log::WarningOnce(which + " is not in the car list" + why + instead);
     }
     if (!cars[static_cast<size_t>(i)])
         return;
     spawned_ =
         Instantiate(*cars[static_cast<size_t>(i)], transform().position(), transform().rotation());
+    spawnedCar_ = i;
 }
 
 void UpgradeLoader::Awake() {

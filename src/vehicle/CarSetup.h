@@ -14,10 +14,11 @@ class CarController;
 class CameraShake;
 class HingeJoint2D;
 
-// Creates the car stored under "CarID" at its own pose when it starts. A stored number outside
-// the list is held inside it (as the menu's car chooser holds it); a number from the command
-// line outside the list, or one naming a hole (a car whose file did not load), creates car 0;
-// each with one warning that says where the number came from.
+// Creates the car stored under "CarID" at its own pose when it starts, when the player owns
+// it (car 0 always; else "Car" + id holds kOwned), otherwise car 0. A stored number outside the
+// list is held inside it (as the menu's car chooser holds it); a number from the command line
+// drives that car, owned or not; outside the list, or naming a hole (a car whose file did not
+// load), it creates car 0; each with one warning that says where the number came from.
 class StartPoint : public Component {
   public:
     std::vector<TemplateRef> cars;  // one per car, indexed by car number; null for a hole
@@ -26,9 +27,12 @@ class StartPoint : public Component {
 
     void Start() override;
     GameObject* spawned() const { return spawned_.get(); }
+    // The number of the car created (-1 before, or when none could be).
+    int spawnedCar() const { return spawnedCar_; }
 
   private:
     Ref<GameObject> spawned_;
+    int spawnedCar_ = -1;
 };
 
 // On a car's template: tunes the controller on creation, before any component starts.

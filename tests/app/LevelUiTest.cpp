@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "app/content/TerrainContent.h"
+#include "level/ControlsHint.h"
 #include "level/LevelFixture.h"
 #include "level/LevelViews.h"
 #include "platform/audio/AudioListener.h"
@@ -197,18 +199,22 @@ TEST_F(LevelUiTest, TheSettingsPanelCoversThePausePanel) {
     EXPECT_EQ(pause()->SettingMen->GetComponent<Image>()->color.a, 1.0f);
 }
 
-// On an upright phone and on a 4:3 screen the top row keeps apart: the timer, the distance
-// bar and the pause button.
+// On an upright phone and on a 4:3 screen the top row keeps apart: the timer, the run's coins
+// beside it, the distance bar and the pause button.
 TEST_F(LevelUiTest, TheTopRowKeepsApartOnOtherScreenShapes) {
     for (const auto& [w, h] : {std::pair{720, 1280}, std::pair{800, 600}}) {
         engine.GetOrAddSystem<RenderSystem>().SetScreenSize(w, h);
         Enter({});
         Frames(30);
         ASSERT_TRUE(ui()->TimerText && ui()->Distance && ui()->PauseBtn);
+        ASSERT_TRUE(ui()->CoinsText);
         const Rect timer = ui()->TimerText->rectTransform()->screenRect();
+        const Rect coins = ui()->CoinsText->rectTransform()->screenRect();
         const Rect bar = ui()->Distance->GetComponent<RectTransform>()->screenRect();
         const Rect pauseButton = ui()->PauseBtn->GetComponent<RectTransform>()->screenRect();
-        EXPECT_LE(timer.x + timer.width, bar.x) << w << "x" << h;
+        EXPECT_LE(timer.x + timer.width, coins.x) << w << "x" << h;
+        EXPECT_NEAR(coins.y, timer.y, 1.0f) << "the coins stand beside the timer";
+        EXPECT_LE(coins.x + coins.width, bar.x) << w << "x" << h;
         EXPECT_LE(bar.x + bar.width, pauseButton.x) << w << "x" << h;
     }
     engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
@@ -234,8 +240,8 @@ TEST_F(LevelUiTest, TheFrameTimeOverlayCoversNoLevelWidget) {
         EXPECT_GE(panel.y, 0.0f);
         EXPECT_LE(panel.x + panel.width, static_cast<float>(w));
         EXPECT_LE(panel.y + panel.height, static_cast<float>(h));
-        for (const char* name : {"Timer", kDistanceDisplay, kPauseButton, kGasButton, kBrakeButton,
-                                 kTiltLeftButton, kTiltRightButton, "StuntAward"}) {
+        for (const char* name : {"Timer", kRunCoinsText, kDistanceDisplay, kPauseButton, kGasButton,
+                                 kBrakeButton, kTiltLeftButton, kTiltRightButton, "StuntAward"}) {
             GameObject* go = GameObject::Find(name);
             ASSERT_NE(go, nullptr) << name;
             const Rect r = go->GetComponent<RectTransform>()->screenRect();
@@ -248,6 +254,57 @@ TEST_F(LevelUiTest, TheFrameTimeOverlayCoversNoLevelWidget) {
     }
     render.showFrameStats = false;
     render.SetScreenSize(1280, 720);
+}
+
+// The run's coins count up beside the timer while it lasts and show on the end panel after it,
+// as much as went into the wallet.
+TEST_F(LevelUiTest, TheRunsCoinsShowBesideTheTimerAndOnTheEndPanel) {
+    RegisterTerrainContent(engine);
+    save::keys::Coins.Set(1000);
+    Enter({.build = [this](LevelUi&) {
+        for (float x : {0.3f, 1.0f, 60.0f})
+            Instantiate(*engine.FindTemplate("Coin"), {x, 1.3f, 0});
+    }});
+    Frames(3);
+    ASSERT_TRUE(ui()->CoinsText && ui()->CoinsEnd);
+    EXPECT_EQ(ui()->CoinsText->gameObject().name, kRunCoinsText);
+    EXPECT_EQ(ui()->CoinsText->text, "200");
+    gm()->StartDead();
+    Frames(90);
+    ASSERT_TRUE(Shown(kEndView));
+    EXPECT_EQ(ui()->CoinsEnd->text, "+200");
+    EXPECT_EQ(save::keys::Coins.Get(), 1200);
+}
+
+// Level 1 shows how to drive over the play field until the truck is on its way, once: seen
+// through, it is stored and never shown again; it takes no touch from the driving buttons.
+TEST_F(LevelUiTest, TheControlsHintShowsOnceAndTakesNoTouches) {
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(entry);
+        Enter({.doubleLoad = true});
+        Frames(30);  // the driving buttons take touches after 0.3 s
+        auto* hint = FindObjectOfType<ControlsHint>();
+        ASSERT_NE(hint, nullptr);
+        ASSERT_TRUE(hint->hint);
+        EXPECT_EQ(hint->showing(), entry == 0);
+        EXPECT_EQ(hint->hint->activeSelf(), entry == 0);
+        if (entry == 0) {
+            EXPECT_FALSE(save::keys::ControlsHint.Exists());
+            // The gas button drives through the hint.
+            GameObject* gas = GameObject::Find(kGasButton);
+            ASSERT_NE(gas, nullptr);
+            InputSystem::Get().QueueTouch(
+                3, PointerPhase::Down, gas->GetComponent<RectTransform>()->screenRect().center());
+            Frames(2);
+            EXPECT_EQ(car()->HoriTempValue(), 2.0f);
+            InputSystem::Get().QueueTouch(
+                3, PointerPhase::Up, gas->GetComponent<RectTransform>()->screenRect().center());
+            Frames(static_cast<int>(hint->showFor * 60));
+            EXPECT_FALSE(hint->showing());
+            EXPECT_FALSE(hint->hint->activeSelf());
+        }
+        EXPECT_EQ(save::keys::ControlsHint.Get(), save::kHintShown);
+    }
 }
 
 TEST_F(LevelUiTest, FinishPanelGoesOnToTheNextLevel) {
@@ -304,6 +361,8 @@ TEST_F(LevelUiTest, BadStoredValuesArePlayedThrough) {
         {"out of range",
          [] {
              save::keys::CarID.Set(INT_MAX);
+             for (int car = 1; car < save::kRegisteredCars; ++car)
+                 save::keys::CarOwned(car).Set(save::kOwned);
              save::keys::Loaded.Set(-7);
              save::keys::LevelProgress(3).Set(-2);
              save::keys::LevelProgress(4).Set(5);
@@ -350,7 +409,7 @@ TEST_F(LevelUiTest, BadStoredValuesArePlayedThrough) {
             900));
         Frames(150);
         // The stored car is held inside the list, as the menu's chooser holds it: above it the
-        // last car drives, below it (or not a number) car 0.
+        // last car drives (owned here), below it (or not a number) car 0.
         const CarSpec& driven =
             save::keys::CarID.Get() == INT_MAX ? carFiles.back() : carFiles.front();
         EXPECT_EQ(car()->transform().parent()->gameObject().name, driven.name + "(Clone)");

@@ -12,6 +12,7 @@
 #include "app/content/TerrainContent.h"
 #include "level/LevelTriggers.h"
 #include "menu/CarSelect.h"
+#include "menu/CardRow.h"
 #include "menu/DeadInMenu.h"
 #include "menu/ItemSelect.h"
 #include "menu/MenuTools.h"
@@ -24,6 +25,7 @@
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
 #include "save/PrefKeys.h"
@@ -117,6 +119,105 @@ TEST_F(MenuSceneTest, TheCarMenusWidgetsDoNotOverlapOnOtherScreenShapes) {
         }
     }
     Screen::SetSize(1280, 720);
+}
+
+// The shop rows rest with whole cards in their window, the first card at its left edge, on
+// 16:9, 4:3 and upright screens, before and after turning a window's worth of cards.
+TEST_F(MenuSceneTest, ShopRowsShowWholeCardsFromTheLeftEdgeOnEveryScreenShape) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}, std::pair{1080, 2400}}) {
+        Screen::SetSize(w, h);
+        OpenMenu();
+        for (const std::string prefix : {"CarShop", "LevelShop"}) {
+            SCOPED_TRACE(prefix + " at " + std::to_string(w) + "x" + std::to_string(h));
+            GameObject* overlay = FindAny(prefix);
+            ASSERT_NE(overlay, nullptr);
+            overlay->SetActive(true);
+            Frames(2);
+            auto* row = FindAny(prefix + "Row")->GetComponent<CardRow>();
+            ASSERT_NE(row, nullptr);
+            const Rect window = row->gameObject().GetComponent<RectTransform>()->screenRect();
+            EXPECT_GE(window.x, 0.0f);
+            EXPECT_LE(window.x + window.width, static_cast<float>(w));
+            std::vector<RectTransform*> cards;
+            for (int i = 0; i <= save::kLevelCount; ++i) {
+                if (GameObject* card = FindAny(prefix + "Item" + std::to_string(i)))
+                    cards.push_back(card->GetComponent<RectTransform>());
+            }
+            ASSERT_GE(cards.size(), 3u);
+            auto wholeCardsFrom = [&](size_t first) {
+                size_t shown = 0;
+                for (size_t i = 0; i < cards.size(); ++i) {
+                    const Rect r = cards[i]->screenRect();
+                    const bool inside =
+                        r.x >= window.x - 0.5f && r.x + r.width <= window.x + window.width + 0.5f;
+                    const bool outside =
+                        r.x + r.width <= window.x + 0.5f || r.x >= window.x + window.width - 0.5f;
+                    EXPECT_TRUE(inside || outside) << "card " << i << " is cut off";
+                    shown += inside ? 1 : 0;
+                    if (i == first) {
+                        EXPECT_NEAR(r.x, window.x, 0.5f) << "card " << i;
+                    }
+                }
+                EXPECT_EQ(shown, std::min<size_t>(4, cards.size() - first));
+            };
+            wholeCardsFrom(0);
+            if (cards.size() > 4) {
+                row->Next();
+                Frames(90);
+                ASSERT_TRUE(row->resting());
+                EXPECT_EQ(row->firstVisible(), 4);
+                wholeCardsFrom(4);
+            }
+            overlay->SetActive(false);
+        }
+    }
+    Screen::SetSize(1280, 720);
+}
+
+// PLAY goes on to the level menu with a car the player owns; a locked car shows its lock and
+// price on its page, and PLAY offers it: bought with enough coins, else the car shop.
+TEST_F(MenuSceneTest, PlayGoesOnWithAnOwnedCarAndOffersALockedOne) {
+    save::keys::CarID.Set(1);
+    OpenMenu();
+    const std::vector<int> prices = FindAny("CarShop")->GetComponent<CarSelect>()->priceList;
+    ASSERT_GE(prices.size(), 3u);
+    ASSERT_GT(prices[2], prices[1]);
+    save::keys::Coins.Set(prices[1] + 5);
+    EXPECT_FALSE(FindAny("CarLock0")->activeSelf());
+    EXPECT_TRUE(FindAny("CarLock1")->activeSelf());
+    auto click = [this](const char* name) {
+        GameObject* go = FindAny(name);
+        ASSERT_NE(go, nullptr) << name;
+        go->GetComponent<Button>()->onClick.Invoke();
+        Frames(20);
+    };
+    click(kPlayButton);
+    EXPECT_TRUE(FindAny(kCarOfferObject)->activeSelf());
+    EXPECT_FALSE(UiViewManager::IsViewVisible("General", "LevelMenu"));
+    click(kCarOfferBuyButton);
+    EXPECT_EQ(save::keys::CarOwned(1).Get(), save::kOwned);
+    EXPECT_EQ(save::keys::Coins.Get(), 5);
+    EXPECT_EQ(GameObject::Find(kCoinsText)->GetComponent<Text>()->text, "5");
+    EXPECT_FALSE(FindAny(kCarOfferObject)->activeSelf());
+    EXPECT_FALSE(FindAny("CarLock1")->activeSelf());
+    EXPECT_TRUE(UiViewManager::IsViewVisible("General", "LevelMenu"));
+    // Too few coins for car 2: the offer leads to the car shop.
+    FindObjectOfType<UIScript>()->CloseLevelMenu();
+    FindObjectOfType<ScrollSnapRect>()->GoToPage(2);
+    Frames(60);
+    click(kPlayButton);
+    EXPECT_TRUE(FindAny(kCarOfferObject)->activeSelf());
+    click(kCarOfferBuyButton);
+    EXPECT_NE(save::keys::CarOwned(2).Get(), save::kOwned);
+    EXPECT_EQ(save::keys::Coins.Get(), 5);
+    EXPECT_FALSE(FindAny(kCarOfferObject)->activeSelf());
+    EXPECT_TRUE(FindAny("CarShop")->activeSelf());
+    // Selecting an owned car in the shop turns the chooser to it: it is the car driven.
+    FindAny("CarShop")->GetComponent<CarSelect>()->Buy(1);
+    Frames(60);
+    EXPECT_EQ(FindObjectOfType<ScrollSnapRect>()->currentPage(), 1);
+    EXPECT_EQ(save::keys::CarID.Get(), 1);
+    EXPECT_FALSE(FindAny("CarShop")->activeSelf());
 }
 
 TEST_F(MenuSceneTest, AFreshStoreGetsTheFirstRunAndLevelDefaultsOnce) {

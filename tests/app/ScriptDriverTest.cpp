@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "MenuFixture.h"
+#include "app/content/CarTemplates.h"
 #include "app/content/MenuScene.h"
+#include "app/content/TerrainContent.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "save/PrefKeys.h"
+#include "vehicle/CarController.h"
 
 namespace gpr::testing {
 namespace {
@@ -77,8 +80,9 @@ TEST(ScriptParseTest, ABadLineIsNamedWithItsNumber) {
 TEST(ScriptParseTest, AnUnreadableFileIsNamed) {
     auto loaded = LoadUiScript("/nonexistent/folder/script.txt");
     ASSERT_FALSE(loaded);
-    EXPECT_NE(loaded.error().find("/nonexistent/folder/script.txt:0: the file cannot be read"),
-              std::string::npos);
+    // No line to name: the file and the reason, without a line number.
+    EXPECT_EQ(loaded.error(),
+              "/nonexistent/folder/script.txt: cannot open file: No such file or directory");
     // A folder and a pipe are refused at once (reading a pipe would wait for a writer).
     const test::TempFolder tmp;
     const std::string pipe = tmp.File("script.fifo");
@@ -86,8 +90,7 @@ TEST(ScriptParseTest, AnUnreadableFileIsNamed) {
     for (const std::string& path : {tmp.path(), pipe}) {
         auto refused = LoadUiScript(path);
         ASSERT_FALSE(refused) << path;
-        EXPECT_NE(refused.error().find(path + ":0: the file cannot be read"), std::string::npos)
-            << refused.error();
+        EXPECT_EQ(refused.error(), path + ": is not a regular file");
     }
 }
 
@@ -106,15 +109,19 @@ class ScriptDriverTest : public GameScenesTest {
             const std::string scene = SceneManager::GetActiveScene().name;
             if (visited.empty() || visited.back() != scene)
                 visited.push_back(scene);
+            if (auto* car = engine->FindObjectOfType<CarController>(); car && drove.empty())
+                drove = car->transform().parent()->gameObject().name;
         }
         return *driver;
     }
 
     ScriptDriver* driver = nullptr;
     std::vector<std::string> visited;
+    std::string drove;  // the truck of the first level entered
 };
 
-// The player's road: car 2 on the chooser, the level menu, level 1, its pause menu, back.
+// The player's road: car 2 on the chooser, bought on PLAY, the level menu, level 1, its pause
+// menu, back.
 constexpr const char* kMenuToLevelAndBack =
     "wait 5 frames\n"
     "click NextCarButton\n"
@@ -122,6 +129,8 @@ constexpr const char* kMenuToLevelAndBack =
     "click NextCarButton\n"
     "wait 0.6\n"
     "click PlayButton\n"
+    "wait 0.5\n"
+    "click CarOfferBuyButton\n"
     "wait 0.5\n"
     "click Level1Button\n"
     "wait 2\n"
@@ -131,11 +140,16 @@ constexpr const char* kMenuToLevelAndBack =
     "wait 1\n";
 
 TEST_F(ScriptDriverTest, FromTheMenuToLevelOneAndBackThroughThePlayersControls) {
+    constexpr int kCoins = 100000000;
+    save::keys::Coins.Set(kCoins);
     ScriptDriver& d = Run(kMenuToLevelAndBack);
     EXPECT_TRUE(d.finished());
     EXPECT_EQ(d.error(), "");
     EXPECT_EQ(visited, (std::vector<std::string>{kMainMenuScene, "Level1", kMainMenuScene}));
     EXPECT_EQ(save::keys::CarID.Get(), 2);
+    EXPECT_EQ(save::keys::CarOwned(2).Get(), save::kOwned);
+    EXPECT_LT(save::keys::Coins.Get(), kCoins);
+    EXPECT_EQ(drove, LoadCarSpecs(DataFolder() + "/cars")[2]->name + "(Clone)");
     EXPECT_EQ(save::keys::FirstRun.Get(), "True");
     EXPECT_EQ(save::keys::LevelProgress(1).Get(), save::kUnlocked);
     // Entered once: the double load left the flag at its playing value.
@@ -217,7 +231,7 @@ TEST(ScriptBinaryTest, ABadScriptStopsTheGameWithStatusTwo) {
     };
     for (const Case& c : {Case{"wait 1 frames\nfly away\n", ":2: unknown command 'fly'"},
                           Case{"wait 2 frames\nclick Nothing\n", ":2: no widget named Nothing"},
-                          Case{"", ":0: the file cannot be read"}}) {
+                          Case{"", ": cannot open file: No such file or directory"}}) {
         const fs::path script = dir / "bad.script";
         fs::remove(script);
         if (!c.script.empty())

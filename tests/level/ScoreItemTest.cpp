@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 #include "app/content/TerrainContent.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace gpr::testing {
@@ -23,32 +24,43 @@ class ScoreItemTest : public LevelFixture {
 };
 
 // The truck's pickup collider collects a coin (its value counts once, whichever of the
-// truck's colliders overlap it) and a fuel item (no count); both sound, float up and fade out.
+// truck's colliders overlap it) and a fuel item (no count); both float up and fade out, a coin
+// with the coin sound, a fuel can with a sound of its own, swelling and throwing sparks.
 TEST_F(ScoreItemTest, TheTruckCollectsCoinsAndFuel) {
     struct Case {
         const char* templ;
         int counted;
-        int fuelSounds;  // the can has a sound of its own beside the coin sound
+        const char* sound;
+        const char* notSound;
+        bool pops;
     };
-    for (Case c : {Case{"Coin", 100, 0}, Case{"Fuel", 0, 1}}) {
+    for (Case c :
+         {Case{"Coin", 100, "coin", "fuel", false}, Case{"Fuel", 0, "fuel", "coin", true}}) {
         SCOPED_TRACE(c.templ);
         audio->ClearPlays();
         ScoreItem* item = nullptr;
         Enter({.build = [&](LevelUi&) { item = Place(c.templ, {0.3f, 1.3f, 0}); }});
         Ref<ScoreItem> ref(item);
+        const float scale = item->transform().localScale().x;
         Frames(1);
         ASSERT_TRUE(ref);
         EXPECT_TRUE(item->fading());
         EXPECT_EQ(ScoreItem::CoinCollectedTemp, c.counted);
         EXPECT_EQ(gm()->coinTally(), c.counted);
-        EXPECT_EQ(Plays("coin"), 1);
-        EXPECT_EQ(Plays("fuel"), c.fuelSounds);
-        EXPECT_NE(GameObject::Find("Burst"), nullptr) << "a pop where it was taken";
+        EXPECT_EQ(Plays(c.sound), 1);
+        EXPECT_EQ(Plays(c.notSound), 0);
+        EXPECT_EQ(item->pickupBurst && item->pickupBurst->isPlaying(), c.pops);
+        EXPECT_NE(GameObject::Find("ScorePop"), nullptr) << "a pop where it was taken";
         float y = item->transform().position().y;
         float alpha = item->sprite->color.a;
         Frames(6);  // 0.1 s: 1.61 units up, 0.23 alpha down
         EXPECT_NEAR(item->transform().position().y - y, 1.61f, 0.05f);
         EXPECT_NEAR(alpha - item->sprite->color.a, 0.23f, 0.01f);
+        if (c.pops) {
+            EXPECT_GT(item->transform().localScale().x, scale * 1.2f);
+        } else {
+            EXPECT_FLOAT_EQ(item->transform().localScale().x, scale);
+        }
         Frames(24);  // gone after about 1 / 2.3 s
         EXPECT_FALSE(ref);
     }

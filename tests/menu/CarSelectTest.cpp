@@ -8,6 +8,8 @@
 
 #include "MenuFixture.h"
 #include "RecordingStore.h"
+#include "menu/Purchase.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "save/PrefKeys.h"
 
@@ -38,30 +40,43 @@ class CarSelectTest : public MenuTest {
     }
 };
 
-TEST_F(CarSelectTest, PurchasesPayOnceAndOnlyWithEnoughCoins) {
+// The card's button acts on that card: whatever item sits at the row's centre, Buy(num) buys
+// num, or confirms it once owned.
+TEST_F(CarSelectTest, BuyActsOnItsOwnCardAndPaysOnceOnlyWithEnoughCoins) {
     struct Case {
         const char* what;
         std::optional<int> coins;  // nullopt: absent
         int centre;                // id
-        std::vector<int> owned;    // cars owned before
+        std::vector<int> owned;    // cars bought before
         int num;
         // Expected:
         std::optional<int> coinsAfter;  // nullopt: still absent
         bool numOwned;
         bool shopShown;
+        bool confirmed;  // "SelectedCar" = num, the next menu shown
         std::string coinsText;
     };
     const std::vector<int> prices = {0, 300, 1, 500};
     const std::vector<Case> cases = {
-        {"price 0 at balance 0", std::nullopt, 0, {}, 0, 0, true, false, "0"},
-        {"enough coins", 800, 1, {}, 1, 500, true, false, "500"},
-        {"exactly enough", 500, 3, {}, 3, 0, true, false, "0"},
-        {"too few coins", std::nullopt, 2, {}, 2, std::nullopt, false, true, ""},
-        {"too few coins, some", 299, 1, {}, 1, 299, false, true, ""},
-        {"negative balance", -50, 0, {}, 0, -50, false, true, ""},
-        {"num already owned, centre not", 900, 1, {3}, 3, 900, true, false, ""},
-        {"num outside the price list", 900, 1, {}, 7, 900, false, false, ""},
-        {"num negative", 900, 1, {}, -1, 900, false, false, ""},
+        {"car 0 is owned from the start",
+         std::nullopt,
+         2,
+         {},
+         0,
+         std::nullopt,
+         true,
+         false,
+         true,
+         ""},
+        {"enough coins", 800, 1, {}, 1, 500, true, false, false, "500"},
+        {"enough coins, centre owned", 800, 0, {}, 1, 500, true, false, false, "500"},
+        {"exactly enough", 500, 3, {}, 3, 0, true, false, false, "0"},
+        {"too few coins", std::nullopt, 2, {}, 2, std::nullopt, false, true, false, ""},
+        {"too few coins, centre owned", 299, 3, {3}, 1, 299, false, true, false, ""},
+        {"negative balance", -50, 2, {}, 2, -50, false, true, false, ""},
+        {"num owned, centre not", 900, 1, {3}, 3, 900, true, false, true, ""},
+        {"num outside the price list", 900, 0, {}, 7, 900, false, false, false, ""},
+        {"num negative", 900, 0, {}, -1, 900, false, false, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,14 +96,18 @@ TEST_F(CarSelectTest, PurchasesPayOnceAndOnlyWithEnoughCoins) {
             EXPECT_EQ(save::keys::Coins.Get(), *c.coinsAfter);
         }
         if (c.num >= 0) {
-            EXPECT_EQ(save::keys::CarOwned(c.num).Get() == save::kOwned, c.numOwned);
+            EXPECT_EQ(p->Owned(c.num), c.numOwned);
         }
         EXPECT_EQ(p->shop->activeSelf(), c.shopShown);
         EXPECT_EQ(p->CoinsTXT->text, c.coinsText);
-        EXPECT_FALSE(p->nextMenu->activeSelf());
-        if (c.numOwned && c.owned.empty()) {
-            // The item first, then the coins: a stop between them never loses coins alone.
-            EXPECT_EQ(writes, (Strings{"Car" + std::to_string(c.num), "Coins"}));
+        EXPECT_EQ(p->nextMenu->activeSelf(), c.confirmed);
+        EXPECT_EQ(p->currentMenu->activeSelf(), !c.confirmed);
+        if (c.confirmed) {
+            EXPECT_EQ(writes, (Strings{"SelectedCar"}));
+            EXPECT_EQ(save::keys::SelectedCar.Get(), c.num);
+        } else if (c.numOwned) {
+            // The item and the coins in one commit: a kill never keeps one without the other.
+            EXPECT_EQ(writes, (Strings{"[", "Car" + std::to_string(c.num), "Coins", "]"}));
             EXPECT_FALSE(p->locks[static_cast<size_t>(c.num)]->activeSelf());
         } else {
             EXPECT_TRUE(writes.empty());
@@ -98,26 +117,53 @@ TEST_F(CarSelectTest, PurchasesPayOnceAndOnlyWithEnoughCoins) {
     }
 }
 
-TEST_F(CarSelectTest, BuyWithAnOwnedCentreConfirmsTheArgumentForCarsAndTheCentreForLevels) {
-    save::keys::CarOwned(1).Set(save::kOwned);
-    save::keys::LevelOwned(1).Set(save::kOwned);
-    save::keys::Coins.Set(5000);
-    auto* cars = MakePanel<CarSelect>({0, 10, 10, 10});
-    auto* levels = MakePanel<LevelSelect>({0, 10, 10, 10});
+// A level bought opens for play; a level opened by play needs no purchase; a confirmed level
+// that can be played starts.
+TEST_F(CarSelectTest, LevelCardsBuyOpenAndStartTheirOwnLevel) {
+    EnterEmptyMenu();
+    save::keys::Coins.Set(1000);
+    save::keys::LevelProgress(4).Set(save::kUnlocked);  // opened by finishing level 3
+    save::keys::LevelProgress(6).Set(save::kCompleted);
+    auto* levels = MakePanel<LevelSelect>({0, 0, 100, 200, 300, 400, 500});
     Frames();
-    cars->SetCarID(1);
-    cars->Buy(3);
-    EXPECT_EQ(save::keys::SelectedCar.Get(), 3);
-    EXPECT_TRUE(cars->nextMenu->activeSelf());
-    EXPECT_FALSE(cars->currentMenu->activeSelf());
-    levels->SetLevelID(1);
+    levels->SetLevelID(2);
     levels->Buy(3);
-    EXPECT_EQ(save::keys::SelectedLevel.Get(), 1);
+    EXPECT_EQ(save::keys::LevelOwned(3).Get(), save::kOwned);
+    EXPECT_EQ(save::keys::LevelProgress(3).Get(), save::kUnlocked);
+    EXPECT_EQ(save::keys::Coins.Get(), 800);
+    EXPECT_TRUE(levels->gameObject().activeSelf());
+    // Opened by play: confirmed for nothing, and it starts.
+    for (int opened : {1, 4, 6})
+        EXPECT_TRUE(levels->Owned(opened)) << opened;
+    EXPECT_FALSE(levels->Owned(5));
+    levels->Buy(4);
+    EXPECT_EQ(save::keys::Coins.Get(), 800);
+    EXPECT_FALSE(save::keys::LevelOwned(4).Exists());
+    EXPECT_EQ(save::keys::SelectedLevel.Get(), 4);
     EXPECT_TRUE(levels->nextMenu->activeSelf());
-    // Confirming spends nothing and buys nothing.
-    EXPECT_EQ(save::keys::Coins.Get(), 5000);
-    EXPECT_FALSE(save::keys::CarOwned(3).Exists());
-    EXPECT_FALSE(save::keys::LevelOwned(3).Exists());
+    Frames(3);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Level4");
+    // A level bought stays completed when it already was.
+    save::keys::LevelOwned(6).Set(0);
+    int balance = 0;
+    EXPECT_EQ(PurchaseLevel(6, 10, balance), PurchaseResult::Bought);
+    EXPECT_EQ(save::keys::LevelProgress(6).Get(), save::kCompleted);
+}
+
+TEST_F(CarSelectTest, SelectOfTheLevelShopStartsTheCentreLevelWhenItCanBePlayed) {
+    EnterEmptyMenu();
+    auto* levels = MakePanel<LevelSelect>({0, 0, 100, 200});
+    Frames();
+    levels->SetLevelID(3);
+    levels->Select();
+    EXPECT_FALSE(save::keys::SelectedLevel.Exists());
+    Frames(3);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    save::keys::LevelProgress(3).Set(save::kUnlocked);
+    levels->Select();
+    EXPECT_EQ(save::keys::SelectedLevel.Get(), 3);
+    Frames(3);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Level3");
 }
 
 TEST_F(CarSelectTest, SelectConfirmsOnlyAnOwnedCentre) {
@@ -134,20 +180,37 @@ TEST_F(CarSelectTest, SelectConfirmsOnlyAnOwnedCentre) {
     EXPECT_FALSE(cars->currentMenu->activeSelf());
 }
 
-TEST_F(CarSelectTest, StartsHideTheOwnedLocksAndTheLevelShopOwnsLevelZero) {
+// Owned cards say so: no lock, "OWNED" instead of the price, SELECT instead of BUY; car 0 and
+// level 1 from the start; a purchase elsewhere shows on the next frame.
+TEST_F(CarSelectTest, OwnedCardsSayOwnedAndSelectTheOthersTheirLockPriceAndBuy) {
     save::keys::CarOwned(2).Set(save::kOwned);
     save::keys::CarOwned(1).Set(7);  // only exactly 3 is owned
-    auto* cars = MakePanel<CarSelect>({0, 10, 20});
-    auto* levels = MakePanel<LevelSelect>({0, 100, 250});
+    auto* cars = MakePanel<CarSelect>({0, 10, 20, 1500});
+    auto* levels = MakePanel<LevelSelect>({0, 0, 250});
+    for (ShopPanel* p : std::initializer_list<ShopPanel*>{cars, levels}) {
+        for (size_t i = 0; i < p->priceList.size(); ++i) {
+            GameObject& card = Ui("Card" + std::to_string(i), &p->gameObject());
+            p->statusTexts.push_back(Ui("Status", &card).AddComponent<Text>());
+            p->buttonTexts.push_back(Ui("Button", &card).AddComponent<Text>());
+        }
+    }
     Frames();
-    EXPECT_TRUE(cars->locks[0]->activeSelf());
-    EXPECT_TRUE(cars->locks[1]->activeSelf());
-    EXPECT_FALSE(cars->locks[2]->activeSelf());
-    EXPECT_EQ(cars->levelTexts[1]->text, "");  // the car panel leaves its labels
+    auto card = [](ShopPanel* p, size_t i) {
+        return std::string(p->locks[i]->activeSelf() ? "lock " : "") + p->statusTexts[i]->text +
+               " " + p->buttonTexts[i]->text;
+    };
+    EXPECT_EQ(card(cars, 0), "OWNED SELECT");
+    EXPECT_EQ(card(cars, 1), "lock 10 BUY");
+    EXPECT_EQ(card(cars, 2), "OWNED SELECT");
+    EXPECT_EQ(card(cars, 3), "lock 1,500 BUY");
+    EXPECT_EQ(cars->levelTexts[1]->text, "");  // the car panel leaves its price labels
     EXPECT_EQ(save::keys::LevelOwned(0).Get(), save::kOwned);
-    EXPECT_FALSE(levels->locks[0]->activeSelf());
-    EXPECT_TRUE(levels->locks[1]->activeSelf());
+    EXPECT_EQ(card(levels, 1), "OWNED SELECT");
+    EXPECT_EQ(card(levels, 2), "lock 250 BUY");
     EXPECT_EQ(levels->levelTexts[2]->text, "250");
+    save::keys::CarOwned(3).Set(save::kOwned);
+    Frames();
+    EXPECT_EQ(card(cars, 3), "OWNED SELECT");
 }
 
 TEST_F(CarSelectTest, TheItemNearTheCentreTellsItsPanel) {

@@ -85,7 +85,8 @@ TEST_F(ItemSelectTest, StartShowsTheStoredItemHeldInsideTheListAndLeavesTheStore
         EXPECT_EQ(s->prevItemImage->color.a, c.shown > 0 ? 1.0f : 0.0f);
         EXPECT_EQ(s->nextItemImage->sprite,
                   c.shown < 3 ? icons[static_cast<size_t>(c.shown + 1)] : nullptr);
-        EXPECT_EQ(s->lockIcon->activeSelf(), c.shown != 2);
+        // Car 0 is always owned.
+        EXPECT_EQ(s->lockIcon->activeSelf(), c.shown != 2 && c.shown != 0);
         // Nothing is stored until a step stores it.
         EXPECT_EQ(save::keys::CarID.Exists(), c.stored.has_value());
         if (c.stored) {
@@ -139,6 +140,7 @@ TEST_F(ItemSelectTest, BuyPaysForTheShownItemOnceAndOnlyWithEnoughCoins) {
     struct Case {
         const char* what;
         int shown;
+        int price;
         std::optional<int> coins;
         bool ownedBefore;
         size_t prices;  // entries of itemsPrice
@@ -147,11 +149,12 @@ TEST_F(ItemSelectTest, BuyPaysForTheShownItemOnceAndOnlyWithEnoughCoins) {
         bool offer;
     };
     const std::vector<Case> cases = {
-        {"price 0 at balance 0", 0, std::nullopt, false, 4, 0, true, false},
-        {"enough", 2, 250, false, 4, 50, true, false},
-        {"too few", 3, 299, false, 4, 299, false, true},
-        {"owned already", 1, 500, true, 4, 500, true, false},
-        {"outside the prices", 3, 500, false, 2, 500, false, false},
+        {"price 0 at balance 0", 2, 0, std::nullopt, false, 4, 0, true, false},
+        {"enough", 2, 200, 250, false, 4, 50, true, false},
+        {"too few", 3, 300, 299, false, 4, 299, false, true},
+        {"owned already", 1, 100, 500, true, 4, 500, true, false},
+        {"car 0 is owned from the start", 0, 100, 500, false, 4, 500, true, false},
+        {"outside the prices", 3, 300, 500, false, 2, 500, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +166,7 @@ TEST_F(ItemSelectTest, BuyPaysForTheShownItemOnceAndOnlyWithEnoughCoins) {
         if (c.ownedBefore)
             save::keys::CarOwned(c.shown).Set(save::kOwned);
         ItemSelect* s = MakeCarousel(ItemType::Car, 4);
+        s->itemsPrice[static_cast<size_t>(c.shown)] = c.price;
         s->itemsPrice.resize(c.prices);
         Frames();
         writes.clear();
@@ -171,11 +175,11 @@ TEST_F(ItemSelectTest, BuyPaysForTheShownItemOnceAndOnlyWithEnoughCoins) {
         if (c.coinsAfter) {
             EXPECT_EQ(save::keys::Coins.Get(), *c.coinsAfter);
         }
-        EXPECT_EQ(save::keys::CarOwned(c.shown).Get() == save::kOwned, c.ownedAfter);
+        EXPECT_EQ(save::IsCarOwned(c.shown), c.ownedAfter);
         EXPECT_EQ(s->shopOffer->activeSelf(), c.offer);
         EXPECT_EQ(s->lockIcon->activeSelf(), !c.ownedAfter);
-        if (c.ownedAfter && !c.ownedBefore) {
-            EXPECT_EQ(writes, (Strings{"Car" + std::to_string(c.shown), "Coins"}));
+        if (c.ownedAfter && c.coinsAfter != c.coins) {
+            EXPECT_EQ(writes, (Strings{"[", "Car" + std::to_string(c.shown), "Coins", "]"}));
         } else
             EXPECT_TRUE(writes.empty());
         DestroyImmediate(s->nextMen.get());
@@ -187,15 +191,41 @@ TEST_F(ItemSelectTest, ConfirmingAnItemNotOwnedOnlyPlaysTheErrorClip) {
     ItemSelect* s = MakeCarousel(ItemType::Level, 3);
     Frames();
     s->NextCar();
+    s->NextCar();
     s->SelectCurrent();
     EXPECT_EQ(s->audioSource->clip, error);
     EXPECT_TRUE(s->gameObject().activeSelf());
     EXPECT_FALSE(save::keys::SelectedLevel.Exists());
-    save::keys::LevelOwned(1).Set(save::kOwned);
+    save::keys::LevelOwned(2).Set(save::kOwned);
     s->SelectCurrent();
     EXPECT_FALSE(s->gameObject().activeSelf());
     EXPECT_TRUE(s->nextMen->activeSelf());
-    EXPECT_EQ(save::keys::SelectedLevel.Get(), 1);
+    EXPECT_EQ(save::keys::SelectedLevel.Get(), 2);
+}
+
+// Levels the player can play are the carousel's owned ones: level 1, the ones opened by play,
+// and the ones bought, which the purchase opens.
+TEST_F(ItemSelectTest, ALevelBoughtOpensAndALevelOpenedByPlayNeedsNoPurchase) {
+    save::keys::Coins.Set(500);
+    save::keys::LevelProgress(3).Set(save::kCompleted);
+    save::keys::LevelID.Set(2);
+    ItemSelect* s = MakeCarousel(ItemType::Level, 4);
+    Frames();
+    EXPECT_TRUE(s->lockIcon->activeSelf());
+    s->Buy();
+    EXPECT_EQ(save::keys::Coins.Get(), 300);
+    EXPECT_EQ(save::keys::LevelOwned(2).Get(), save::kOwned);
+    EXPECT_EQ(save::keys::LevelProgress(2).Get(), save::kUnlocked);
+    EXPECT_FALSE(s->lockIcon->activeSelf());
+    s->NextCar();
+    EXPECT_FALSE(s->lockIcon->activeSelf());
+    s->Buy();
+    EXPECT_EQ(save::keys::Coins.Get(), 300);
+    EXPECT_FALSE(save::keys::LevelOwned(3).Exists());
+    EXPECT_EQ(save::keys::LevelProgress(3).Get(), save::kCompleted);
+    s->SelectLevel(3);
+    Frames(3);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Level3");
 }
 
 TEST_F(ItemSelectTest, LevelStartsNeedALevelSceneAndForSelectLevelOwnership) {

@@ -7,6 +7,7 @@
 
 #include "MenuFixture.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
 #include "save/PrefKeys.h"
 
@@ -130,6 +131,36 @@ TEST_F(UIScriptTest, LevelButtonsWriteOnlyTheAbsentLevelDefaults) {
         int expected = n == 4 ? save::kCompleted : save::kLocked;
         EXPECT_EQ(save::keys::LevelProgress(n).Get(), expected);
     }
+}
+
+// Each level button shows the level's best score once it has one, and follows it as it rises.
+TEST_F(UIScriptTest, LevelButtonsShowTheBestScore) {
+    GameObject& b = Ui("LevelButton");
+    auto* check = b.AddComponent<LevelCheck>();
+    check->Lvl = 3;
+    check->BestText = Ui("Best", &b).AddComponent<Text>();
+    Frames();
+    EXPECT_EQ(check->BestText->text, "");
+    save::keys::HighScore(3).Set(0);  // a first run that scored nothing is a best too
+    Frames();
+    EXPECT_EQ(check->BestText->text, "BEST 0");
+    save::keys::HighScore(3).Set(12345);
+    save::keys::HighScore(4).Set(99999);
+    Frames();
+    EXPECT_EQ(check->BestText->text, "BEST 12,345");
+}
+
+// A level the shop sold before a purchase opened levels opens as the level buttons start.
+TEST_F(UIScriptTest, LevelButtonsOpenTheLevelsAlreadyBought) {
+    save::keys::LevelOwned(5).Set(save::kOwned);
+    save::keys::LevelOwned(7).Set(2);  // not owned
+    save::keys::LevelProgress(6).Set(save::kCompleted);
+    save::keys::LevelOwned(6).Set(save::kOwned);
+    Ui("LevelButton").AddComponent<LevelCheck>()->Lvl = 5;
+    Frames();
+    EXPECT_EQ(save::keys::LevelProgress(5).Get(), save::kUnlocked);
+    EXPECT_EQ(save::keys::LevelProgress(6).Get(), save::kCompleted);
+    EXPECT_EQ(save::keys::LevelProgress(7).Get(), save::kLocked);
 }
 
 }  // namespace

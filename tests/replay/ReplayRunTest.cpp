@@ -211,7 +211,9 @@ TEST(ReplayRunTest, ReplayLeavesThePlayersStoreFileUnchanged) {
         s.SetInt(save::keys::CarOwned(save::kRegisteredCars - 1).name(), save::kOwned);
         s.SetInt(save::keys::LevelOwned(save::kLevelCount).name(), save::kOwned);
     }
-    const std::string before = tmp.Read("prefs.sqlite");
+    // What the store holds: the file and its WAL (the index beside them holds nothing).
+    auto held = [&tmp] { return tmp.Read("prefs.sqlite") + tmp.Read("prefs.sqlite-wal"); };
+    const std::string before = held();
     {
         auto store = OpenSqlitePrefsStore(path);
         ASSERT_TRUE(store.ok());
@@ -225,15 +227,16 @@ TEST(ReplayRunTest, ReplayLeavesThePlayersStoreFileUnchanged) {
         EXPECT_EQ(copy->GetInt(save::keys::LevelOwned(save::kLevelCount).name()), save::kOwned);
         EXPECT_TRUE(ReplayRecordedRun(*rec.run, std::move(copy)).exact);
     }
-    EXPECT_EQ(tmp.Read("prefs.sqlite"), before);
-    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"prefs.sqlite"});
-    // The run does write the store it plays on: given the file itself, the file changes.
+    EXPECT_EQ(held(), before);
+    EXPECT_EQ(tmp.Entries(),
+              (std::vector<std::string>{"prefs.sqlite", "prefs.sqlite-shm", "prefs.sqlite-wal"}));
+    // The run does write the store it plays on: given the file itself, the store changes.
     {
         auto store = OpenSqlitePrefsStore(path);
         ASSERT_TRUE(store.ok());
         EXPECT_TRUE(ReplayRecordedRun(*rec.run, std::move(store).value()).exact);
     }
-    EXPECT_NE(tmp.Read("prefs.sqlite"), before);
+    EXPECT_NE(held(), before);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/physics2d/HingeJoint2D.h"
+#include "save/PrefKeys.h"
 #include "vehicle/CarSetup.h"
 #include "vehicle/SmoothFollow2D.h"
 #include "vehicle/VehicleFixture.h"
@@ -14,27 +16,39 @@ namespace {
 
 using testing::VehicleTest;
 
-TEST_F(VehicleTest, StartPointCreatesTheStoredCarHeldInsideTheCarList) {
+// The stored car is driven only when the player owns it (car 0 always); the command line
+// drives any car.
+TEST_F(VehicleTest, StartPointCreatesTheStoredCarWhenOwnedHeldInsideTheCarList) {
     struct Case {
         int stored;  // -1: nothing stored
+        std::vector<int> owned;
+        int commandLine;  // -1: none given
         const char* expected;
         int warnings;
     };
-    for (Case c : {Case{-1, "Rookie(Clone)", 0}, Case{1, "Mudslinger(Clone)", 0},
-                   Case{2, "Longhorn(Clone)", 0}, Case{7, "Longhorn(Clone)", 1},
-                   Case{-5, "Rookie(Clone)", 1}}) {
+    for (const Case& c :
+         {Case{-1, {}, -1, "Rookie(Clone)", 0}, Case{1, {1}, -1, "Mudslinger(Clone)", 0},
+          Case{1, {}, -1, "Rookie(Clone)", 0}, Case{1, {2}, -1, "Rookie(Clone)", 0},
+          Case{2, {1, 2}, -1, "Longhorn(Clone)", 0}, Case{7, {2}, -1, "Longhorn(Clone)", 1},
+          Case{7, {}, -1, "Rookie(Clone)", 1}, Case{-5, {}, -1, "Rookie(Clone)", 1},
+          Case{0, {}, 2, "Longhorn(Clone)", 0}, Case{1, {1}, 2, "Longhorn(Clone)", 0}}) {
         Engine e;
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
         if (c.stored != -1)
             PlayerPrefs::SetInt("CarID", c.stored);
+        for (int o : c.owned)
+            save::keys::CarOwned(o).Set(save::kOwned);
+        // Another value than exactly 3 owns nothing.
+        save::keys::CarOwned(2).Set(save::keys::CarOwned(2).Get() == save::kOwned ? 3 : 4);
         auto* sp = GameObject::Create("StartPoint")->AddComponent<StartPoint>();
         for (const auto& s : carFiles)
             sp->cars.push_back(MakeCarTemplate(s));
+        sp->overrideCarID = c.commandLine;
         sp->transform().SetPosition({3, 2, 0});
         LogCapture log;
         e.Frame(0.01f);
         ASSERT_NE(sp->spawned(), nullptr);
-        EXPECT_EQ(sp->spawned()->name, c.expected) << c.stored;
+        EXPECT_EQ(sp->spawned()->name, c.expected) << c.stored << " " << c.commandLine;
         EXPECT_EQ(log.Count(LogLevel::Warning, "car list"), c.warnings) << c.stored;
         EXPECT_EQ(sp->spawned()->transform().position(), Vector3(3, 2, 0));
     }
@@ -60,6 +74,8 @@ TEST_F(VehicleTest, AHoleOrAnUnknownCarDrivesAListedCarAndSaysWhereTheNumberCame
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
         if (c.stored != -1)
             PlayerPrefs::SetInt("CarID", c.stored);
+        for (int car : {1, 2})
+            save::keys::CarOwned(car).Set(save::kOwned);
         auto* sp = GameObject::Create("StartPoint")->AddComponent<StartPoint>();
         // Car 1's file did not load.
         sp->cars = {MakeCarTemplate(carFiles[0]), nullptr, MakeCarTemplate(carFiles[2])};

@@ -301,7 +301,8 @@ void EditorApp::StartTestDrive() {
     Status s = testDrive_.Start(*document_, game, level);
     if (s) {
         SetStatus("test drive: started " + testDrive_.arguments()[2] + " from " +
-                  testDrive_.folder());
+                  testDrive_.folder() + " on " + testDrive_.storeNote() +
+                  "; its scores and coins are not kept");
     } else {
         SetStatus(s.error(), true);
     }

@@ -357,7 +357,7 @@ std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) {
-        Log::Error(folder + ": cannot read the car folder: " + ec.message());
+        Log::ErrorOnce(folder + ": cannot read the car folder: " + ec.message());
         return cars;
     }
     std::vector<std::pair<long, std::string>> files;
@@ -367,14 +367,14 @@ std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder) {
         if (!number)
             continue;
         if (*number >= kMaxCarCount) {
-            Log::Warning(folder + "/" + name + ": car numbers end at " +
-                         std::to_string(kMaxCarCount - 1) + "; the file is left out");
+            Log::WarningOnce(folder + "/" + name + ": car numbers end at " +
+                             std::to_string(kMaxCarCount - 1) + "; the file is left out");
             continue;
         }
         files.emplace_back(*number, folder + "/" + name);
     }
     if (ec)
-        Log::Error(folder + ": cannot read the car folder: " + ec.message());
+        Log::ErrorOnce(folder + ": cannot read the car folder: " + ec.message());
     std::sort(files.begin(), files.end());
     if (files.empty())
         return cars;
@@ -390,15 +390,16 @@ std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder) {
                                       ", but the file name makes it car " + std::to_string(number));
         }
         if (!loaded) {
-            Log::Error(loaded.error() + " (car " + std::to_string(number) + " is left out)");
+            Log::ErrorOnce(loaded.error() + " (car " + std::to_string(number) + " is left out)");
             continue;
         }
         cars[static_cast<size_t>(number)] = std::move(loaded).value();
     }
     for (size_t n = 0; n < seen.size(); ++n) {
         if (!seen[n])
-            Log::Warning(folder + "/car" + std::to_string(n) + ".json: car file is missing (car " +
-                         std::to_string(n) + " is left out)");
+            Log::WarningOnce(folder + "/car" + std::to_string(n) +
+                             ".json: car file is missing (car " + std::to_string(n) +
+                             " is left out)");
     }
     return cars;
 }

@@ -66,7 +66,8 @@ inline constexpr int kMaxCarCount = save::kRegisteredCars;
 // The car files of a folder by car number: entry N comes from "carN.json" (N written without
 // leading zeros, below kMaxCarCount). A number below the highest one whose file is missing or
 // does not load stays an empty entry, so every car keeps its number; each such file is
-// reported once. Other names in the folder are not car files.
+// reported once per process, however often the folder is read (each build of a level reads
+// it). Other names in the folder are not car files.
 std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder);
 // What the truck's crash sensor answers to: the level's rules (a crash or the finish), in the
 // sandbox just breaking the truck, or the menu's display truck (CarInMenu, no controller: it

@@ -13,6 +13,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiViewManager.h"
 #include "vehicle/CarController.h"
+#include "vehicle/CarSetup.h"
 
 namespace gpr {
 
@@ -69,6 +70,10 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
             }
             auto* manager = engine.FindObjectOfType<GameManager>();
             result.outcome = LevelOutcome(manager);
+            if (manager != nullptr)
+                result.coins = manager->coinsCredited();
+            if (auto* start = engine.FindObjectOfType<StartPoint>())
+                result.car = start->spawnedCar();
             if (auto* ui = engine.FindObjectOfType<UiController>()) {
                 result.score = ui->totalScore();
                 result.time = ui->times();

@@ -42,6 +42,8 @@ struct LevelRunResult {
     float time = 0.0f;  // the display's run time, seconds
     int backFlips = 0;
     int frontFlips = 0;
+    int car = -1;   // the car the start point created
+    int coins = 0;  // what the run put into the wallet
     long frames = 0;
     float truckX = 0.0f;    // where the truck's body was at the end
     int controllerUis = 0;  // "ControllerUi" scenes loaded at the end

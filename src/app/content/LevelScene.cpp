@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/content/ArtMesh.h"
 #include "app/content/CarTemplates.h"
@@ -12,6 +13,7 @@
 #include "app/content/LevelUi.h"
 #include "app/content/TerrainContent.h"
 #include "app/content/ThemeScenery.h"
+#include "level/ControlsHint.h"
 #include "level/GameManager.h"
 #include "level/LevelEffects.h"
 #include "level/LevelTriggers.h"
@@ -22,6 +24,7 @@
 #include "platform/app/Log.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/math/Random.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/render/Camera.h"
@@ -29,8 +32,10 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 #include "platform/ui/UiViewManager.h"
 #include "replay/RunActions.h"
+#include "save/PrefKeys.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarSetup.h"
@@ -46,6 +51,10 @@ constexpr float kObjectZ = -0.3f;       // obstacle cars, in the truck's plane
 constexpr float kWaterZ = -0.6f;        // in front of the truck, so it sinks out of sight
 constexpr float kFinishPoleZ = 0.8f;    // on the slab, behind the truck
 constexpr float kFinishLineZ = -0.02f;  // painted on the slab's front face
+
+// The look of a slow-motion zone: its ground tint and its gate posts.
+const Color kSlowTint{0.55f, 0.35f, 0.95f, 0.55f};
+const Color kSlowGate{0.62f, 0.45f, 1.0f, 1.0f};
 
 // Height above the ground the truck is dropped from at the start.
 constexpr float kStartClearance = 1.8f;
@@ -72,12 +81,17 @@ class LevelReport : public Component {
         RunReport::SetInt("backFlips", cc != nullptr ? cc->backFlipTemp : 0);
         RunReport::SetInt("frontFlips", cc != nullptr ? cc->frontFlipTemp : 0);
         RunReport::SetInt("level", level);
+        if (!start_)
+            start_ = FindObjectOfType<StartPoint>();
+        RunReport::SetInt("car", start_ ? start_->spawnedCar() : -1);
+        RunReport::SetInt("coins", manager ? manager->coinsCredited() : 0);
         if (stopAtEnd && UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
             Application::Quit();
     }
 
   private:
     Ref<CarController> car_;
+    Ref<StartPoint> start_;
 };
 
 // Gives the truck the colours of the level's ground once the start point has made it: the dust
@@ -136,6 +150,27 @@ void BuildSlowZone(const LevelSpan& zone, const GroundProfile& ground, int index
     auto* trigger = go->AddComponent<BoxCollider2D>();
     trigger->SetSize({zone.to - zone.from, high - low});
     trigger->SetIsTrigger(true);
+    // Seen before it is entered: a violet tint painted along the ground and a gate at each end.
+    const Vector3 origin = go->transform().position();
+    std::vector<Vector2> lower;
+    std::vector<Vector2> upper;
+    const int steps = std::clamp(static_cast<int>((zone.to - zone.from) / 0.5f), 2, 800);
+    for (int i = 0; i <= steps; ++i) {
+        const float x = zone.from + (zone.to - zone.from) * static_cast<float>(i) / steps;
+        const float g = ground.HeightAt(x);
+        lower.push_back({x - origin.x, g - 0.8f - origin.y});
+        upper.push_back({x - origin.x, g + 0.06f - origin.y});
+    }
+    AddMeshChild(*go, "Tint", BandMesh(lower, upper, kFinishLineZ),
+                 {FlatMaterial("slow tint", kSlowTint)});
+    auto post = FlatMaterial("slow gate", kSlowGate);
+    for (float x : {zone.from, zone.to}) {
+        const float g = ground.HeightAt(x) - origin.y;
+        const float px = x - origin.x;
+        AddMeshChild(*go, "GatePost",
+                     RectMesh(px - 0.12f, g - 0.5f, px + 0.12f, g + 4.2f, kFinishPoleZ), {post});
+        AddMeshChild(*go, "GateLamp", DiscMesh(px, g + 4.4f, 0.32f, kFinishPoleZ), {post});
+    }
 }
 
 void BuildWater(const LevelWater& water, const GroundProfile& ground, int index,
@@ -292,11 +327,46 @@ int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
     return registered;
 }
 
+namespace {
+
+// What the first pass of a level entry found when it was built, for the pass that plays.
+struct EntryStart {
+    int level = 0;
+    int frame = -1;  // the frame whose end the first pass was built at (or before)
+    double accumulator = 0.0;
+    Random::State random;
+};
+std::optional<EntryStart> entryStart;
+
+// A level plays the same whatever pass it is built in: the pass that plays (the reload flag
+// says so) starts where the entry's first pass started, so the frame the first pass ran
+// leaves neither its random draws nor its part of a physics step behind. A level entered with
+// the flag already set is built once and starts from the entry as it is.
+void StartLikeTheEntry(int level) {
+    const bool plays = save::keys::Loaded.Get() == save::kLoadedReloading;
+    const int frame = Time::SaveClocks().frameCount;
+    if (!plays) {
+        entryStart = EntryStart{level, frame, Time::SaveClocks().accumulator, Random::SaveState()};
+        return;
+    }
+    // The reload comes at the end of the frame after the first pass's build.
+    if (entryStart && entryStart->level == level && frame - entryStart->frame <= 1) {
+        Time::Clocks clocks = Time::SaveClocks();
+        clocks.accumulator = entryStart->accumulator;
+        Time::RestoreClocks(clocks);
+        Random::RestoreState(entryStart->random);
+    }
+    entryStart.reset();
+}
+
+}  // namespace
+
 void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<TemplateRef>& cars,
                 const LevelSceneSettings& settings) {
     Engine& engine = Engine::Current();
     if (RunObserver* observer = CurrentRunObserver())
         observer->OnLevelBuilding(level.LevelCompleted, settings.car.value_or(-1), level.folder);
+    StartLikeTheEntry(level.LevelCompleted);
     RegisterLevelContent(engine);
     const GroundProfile ground(*level.spline, level.terrain->segmentsLength);
 
@@ -371,6 +441,9 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
         ui.gameManager->NextLevelUnlock = level.NextLevelUnlock;
         ui.gameManager->NextLevelScene = level.NextLevelScene;
     }
+    // The hint on how to drive belongs to the first level.
+    if (ui.controlsHint != nullptr && level.LevelCompleted != 1)
+        ui.controlsHint->hint = nullptr;
 
     GameObject* report = GameObject::Create("LevelReport");
     auto* r = report->AddComponent<LevelReport>();

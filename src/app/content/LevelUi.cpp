@@ -6,6 +6,7 @@
 #include "app/content/ContentSounds.h"
 #include "app/content/UiParts.h"
 #include "app/content/UiSounds.h"
+#include "level/ControlsHint.h"
 #include "level/GameManager.h"
 #include "level/LevelViews.h"
 #include "level/Pause.h"
@@ -136,6 +137,10 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     coin->playOnAwake = false;
     coin->clip = LoadContentSound("sounds/coin.wav");
     gm->coinSound = coin;
+    auto* fuel = rules->AddComponent<AudioSource>();
+    fuel->playOnAwake = false;
+    fuel->clip = LoadContentSound("sounds/fuel.wav");
+    gm->fuelSound = fuel;
     GameObject* boom = GameObject::Create("BoomFinish");
     boom->transform().SetParent(&rules->transform(), false);
     auto* ps = boom->AddComponent<ParticleSystem>();
@@ -176,9 +181,59 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     auto* ui = uiObject->AddComponent<UiController>();
     out.uiController = ui;
 
-    // The running timer.
+    // The running timer, and beside it the coins picked up in this run (left of the distance
+    // display).
     ui->TimerText =
-        Label(root, "Timer", "0:0.00", {0, 1}, {130, -40}, {220, 44}, 30, TextAnchor::MiddleLeft);
+        Label(root, "Timer", "0:0.00", {0, 1}, {95, -40}, {150, 44}, 30, TextAnchor::MiddleLeft);
+    RectTransform* coinIcon = CreateUiObject("RunCoinsIcon", root);
+    coinIcon->Place({0, 1}, {190, -40}, {34, 34});
+    auto* coinImage = coinIcon->gameObject().AddComponent<Image>();
+    coinImage->sprite = UiSprites::Icon(UiIcon::Coin, 64);
+    coinImage->raycastTarget = false;
+    ui->CoinsText = Label(root, kRunCoinsText, "0", {0, 1}, {295, -40}, {170, 44}, 30,
+                          TextAnchor::MiddleLeft, kAccent);
+
+    // How to drive: a caption above each of the four buttons of "ControllerUi" (laid out on the
+    // same canvas size), taking no touches.
+    {
+        RectTransform* rt = CreateUiObject(kControlsHintObject, root);
+        rt->Stretch();
+        GameObject& hint = rt->gameObject();
+        struct Caption {
+            const char* name;
+            const char* text;
+            Vector2 anchor;
+            Vector2 at;
+        };
+        const Caption captions[] = {
+            {"HintGas", "GAS", {1, 0}, {-115, 205}},
+            {"HintBrake", "BRAKE / REVERSE", {0, 0}, {115, 205}},
+            {"HintTiltBack", "TILT BACK", {0, 0}, {290, 150}},
+            {"HintTiltForward", "TILT FORWARD", {1, 0}, {-290, 150}},
+        };
+        Image* title =
+            Panel(hint, "HintTitle", {0.5f, 0.78f}, {0, 0}, {620, 120}, Color{0, 0, 0, 0.5f});
+        title->raycastTarget = false;
+        Label(title->gameObject(), "HintTitleText", "HOW TO DRIVE", {0.5f, 0.5f}, {0, 22},
+              {580, 50}, 38, TextAnchor::MiddleCenter, kAccent)
+            ->raycastTarget = false;
+        Label(title->gameObject(), "HintTitleMore",
+              "TILT IN THE AIR FOR FLIPS, LAND ON YOUR WHEELS", {0.5f, 0.5f}, {0, -28}, {580, 34},
+              22)
+            ->raycastTarget = false;
+        for (const Caption& c : captions) {
+            Image* box = Panel(hint, c.name, c.anchor, c.at, {200, 40}, Color{0, 0, 0, 0.55f});
+            box->raycastTarget = false;
+            Label(box->gameObject(), std::string(c.name) + "Text", c.text, {0.5f, 0.5f}, {0, 0},
+                  {196, 36}, 21, TextAnchor::MiddleCenter, kAccent)
+                ->raycastTarget = false;
+        }
+        hint.SetActive(false);
+        GameObject* hintRules = GameObject::Create("ControlsHint");
+        auto* component = hintRules->AddComponent<ControlsHint>();
+        component->hint = &hint;
+        out.controlsHint = component;
+    }
 
     // The stunt award pop-up.
     Image* award =
@@ -209,13 +264,16 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     ui->FrontflipPoint = ScoreRow(ep, "FrontflipPoint", "FRONTFLIPS", -275);
     ui->StuntBonusEnd = ScoreRow(ep, "StuntBonus", "STUNTS", -315);
     ui->StuntBonusEnd->text = "+0";
-    ui->TotalScoreEnd = ScoreRow(ep, "TotalScore", "TOTAL", -375);
+    ui->CoinsEnd = ScoreRow(ep, "CoinsEnd", "COINS", -355);
+    ui->CoinsEnd->text = "+0";
+    ui->CoinsEnd->color = kAccent;
+    ui->TotalScoreEnd = ScoreRow(ep, "TotalScore", "TOTAL", -410);
     ui->TotalScoreEnd->fontSize = 34;
     ui->TotalScoreEnd->color = kAccent;
     ui->HighestScoreStamp =
-        Stamp(ep, "HighestScoreStamp", "NEW RECORD!", {150, -150}, Color{1.0f, 0.35f, 0.3f, 1});
+        Stamp(ep, "HighestScoreStamp", "NEW RECORD!", {150, -162}, Color{1.0f, 0.35f, 0.3f, 1});
     ui->TimeStamp =
-        Stamp(ep, "TimeStamp", "TIME BONUS!", {-150, -150}, Color{0.45f, 0.95f, 0.5f, 1});
+        Stamp(ep, "TimeStamp", "TIME BONUS!", {-150, -162}, Color{0.45f, 0.95f, 0.5f, 1});
     ui->CrashedBtn = ButtonRow(ep, "CrashedBtn",
                                {{"RetryButton", "RETRY", RunAction::Retry, UiIcon::Retry},
                                 {"MenuButton", "MENU", RunAction::Exit, UiIcon::Home}});

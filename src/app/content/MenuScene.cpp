@@ -13,7 +13,9 @@
 #include "app/content/ThemeScenery.h"
 #include "app/content/UiParts.h"
 #include "app/content/UiSounds.h"
+#include "menu/CarLockGate.h"
 #include "menu/CarSelect.h"
+#include "menu/CardRow.h"
 #include "menu/ItemSelect.h"
 #include "menu/MenuConfig.h"
 #include "menu/MenuTools.h"
@@ -23,6 +25,7 @@
 #include "platform/app/Log.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics2d/EdgeCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkyBackdrop.h"
@@ -54,8 +57,10 @@ const Color kButtonColor{0.25f, 0.55f, 0.95f, 1.0f};
 const Color kGreen{0.3f, 0.75f, 0.4f, 1.0f};
 const Color kGrey{0.45f, 0.45f, 0.55f, 1.0f};
 
-constexpr float kTruckSpawnY = 1.6f;  // above the menu ground, dropped onto it
-constexpr float kRowSpacing = 230.0f;
+constexpr float kTruckSpawnY = 1.6f;   // above the menu ground, dropped onto it
+constexpr float kRowSpacing = 230.0f;  // a shop card and the gap after it
+constexpr float kCardWidth = 200.0f;
+constexpr int kCardsShown = 4;  // whole cards in a shop row's window
 
 std::optional<UiIcon> IconNamed(const std::string& name) {
     static const std::vector<std::pair<const char*, UiIcon>> icons = {
@@ -263,6 +268,8 @@ struct MenuParts {
     std::vector<std::optional<CarSpec>> cars;  // by car number; empty where a file did not load
     ShopData shop;
     Text* coins = nullptr;
+    CarLockGate* gate = nullptr;
+    ScrollSnapRect* chooser = nullptr;
     GameObject* carMenu = nullptr;
     GameObject* levelMenu = nullptr;
 };
@@ -313,6 +320,7 @@ void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
     scroll->horizontal = true;
     scroll->vertical = false;
     scroll->inertia = false;
+    std::vector<Ref<GameObject>> gateLocks;
     for (size_t i = 0; i < parts.cars.size(); ++i) {
         const std::string n = std::to_string(i);
         RectTransform* page = CreateUiObject("CarPage" + n, content->gameObject());
@@ -324,6 +332,19 @@ void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
         Label(page->gameObject(), "CarNumber" + n,
               "CAR " + std::to_string(i + 1) + " / " + std::to_string(parts.cars.size()),
               {0.5f, 0.5f}, {0, -28}, {440, 30}, 20);
+        // A car not owned yet shows its lock and its price.
+        RectTransform* lock = CreateUiObject("CarLock" + n, page->gameObject());
+        lock->Place({0.5f, 0.5f}, {0, 0}, {480, 110});
+        Icon(lock->gameObject(), "CarLockIcon" + n, UiSprites::Icon(UiIcon::Lock, 64), {0, 0.5f},
+             {38, 10}, {44, 44});
+        const bool priced = parts.shop.carsUsable && i < parts.shop.cars.prices.size();
+        Label(lock->gameObject(), "CarPrice" + n,
+              priced ? Mathf::FormatN0(parts.shop.cars.prices[i]) : "", {1, 0.5f}, {-60, -28},
+              {110, 30}, 20, TextAnchor::MiddleRight, kAccent);
+        if (priced)
+            Icon(lock->gameObject(), "CarPriceCoin" + n, UiSprites::Icon(UiIcon::Coin, 64),
+                 {1, 0.5f}, {-26, -28}, {26, 26});
+        gateLocks.push_back(&lock->gameObject());
     }
     GameObject& prev = ButtonObject(MakeButton(*view, kPrevCarButton, "", {0.5f, 0}, {-300, 215},
                                                {80, 80}, nullptr, UiIcon::ArrowLeft));
@@ -351,11 +372,20 @@ void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
     shown->chooser = snap;
     shown->at = {0, kTruckSpawnY, 0};
 
+    // PLAY goes on with a car the player owns and offers the others for sale.
+    auto* gate = view->AddComponent<CarLockGate>();
+    gate->chooser = snap;
+    gate->ui = ui;
+    gate->pageLocks = std::move(gateLocks);
+    gate->carShop = carShop;
+    parts.gate = gate;
+    parts.chooser = snap;
+    Ref<CarLockGate> gateRef(gate);
     MakeButton(
         *view, kPlayButton, "PLAY", {0.5f, 0}, {0, 70}, {300, 84},
-        [ui] {
-            if (ui)
-                ui->LevelMenu();
+        [gateRef] {
+            if (gateRef)
+                gateRef->Play();
         },
         UiIcon::Play, kGreen, 34);
     Ref<GameObject> shop(carShop);
@@ -411,6 +441,10 @@ void BuildLevelMenu(MenuParts& parts, GameObject& canvas, GameObject* levelShop,
         check->LockImg = &lock->gameObject();
         check->TextLvl = &label->gameObject();
         check->Lvl = n;
+        Text* best = Label(b, "Level" + std::to_string(n) + "Best", "", {0.5f, 0}, {0, 16},
+                           {124, 24}, 17, TextAnchor::MiddleCenter, kAccent);
+        best->raycastTarget = false;
+        check->BestText = best;
     }
     MakeButton(
         *view, kLevelBackButton, "BACK", {0.5f, 0}, {-160, 70}, {260, 70},
@@ -485,61 +519,80 @@ void BuildSettings(MenuParts& parts, GameObject& canvas) {
         UiIcon::Check, kGreen);
 }
 
-// A shop row: one item per entry, scrolled past the row's centre point.
+// A shop row: one card per entry, kCardsShown of them at a time from the row's left edge,
+// turned by a drag or by the arrows beside it. Each card's button buys that card or, once it is
+// owned, selects it.
 template <typename Panel_>
 Panel_* BuildShopRow(MenuParts& parts, GameObject& overlay, const std::string& prefix,
                      const std::vector<std::string>& names, const ShopItems& items,
                      const std::vector<std::shared_ptr<Sprite>>& sprites, bool usable,
                      int firstIndex) {
+    const float windowWidth = (kCardsShown - 1) * kRowSpacing + kCardWidth;
     RectTransform* rowRt = CreateUiObject(prefix + "Row", overlay);
-    rowRt->Place({0.5f, 0.5f}, {0, 20}, {1000, 300});
+    rowRt->Place({0.5f, 0.5f}, {0, 0}, {windowWidth, 300});
     auto* bg = rowRt->gameObject().AddComponent<Image>();
     bg->color = Color{0, 0, 0, 0.25f};
     rowRt->gameObject().AddComponent<RectMask2D>();
     RectTransform* center = CreateUiObject(prefix + "Center", rowRt->gameObject());
     center->Place({0.5f, 0.5f}, {0, 0}, {10, 10});
     RectTransform* content = CreateUiObject(prefix + "Items", rowRt->gameObject());
-    content->Place({0.5f, 0.5f}, {0, 0}, {kRowSpacing, 300});
-    content->SetPivot({0.5f, 0.5f});
-    auto* scroll = rowRt->gameObject().AddComponent<ScrollRect>();
-    scroll->content = content;
-    scroll->horizontal = true;
-    scroll->vertical = false;
-    scroll->movementType = ScrollRect::MovementType::Unrestricted;
+    const size_t count = usable ? items.prices.size() : 0;
+    const size_t cards = count > static_cast<size_t>(firstIndex)
+                             ? std::min(count - static_cast<size_t>(firstIndex), names.size())
+                             : 0;
+    content->Place({0, 0.5f}, {0, 0},
+                   {std::max(1.0f, static_cast<float>(cards)) * kRowSpacing, 300}, {0, 0.5f});
+    auto* row = rowRt->gameObject().AddComponent<CardRow>();
+    row->content = content;
+    row->cardSpacing = kRowSpacing;
+    row->cardCount = static_cast<int>(cards);
+    row->visibleCards = kCardsShown;
+    const float arrowX = windowWidth / 2 + 48;
+    row->prevButton = &MakeButton(overlay, prefix + "PrevButton", "", {0.5f, 0.5f}, {-arrowX, 0},
+                                  {70, 90}, nullptr, UiIcon::ArrowLeft)
+                           ->gameObject();
+    row->nextButton = &MakeButton(overlay, prefix + "NextButton", "", {0.5f, 0.5f}, {arrowX, 0},
+                                  {70, 90}, nullptr, UiIcon::ArrowRight)
+                           ->gameObject();
 
     auto* panel = overlay.AddComponent<Panel_>();
     if (usable)
         panel->priceList = items.prices;
     panel->CoinsTXT = parts.coins;
     Ref<Panel_> ref(panel);
-    const size_t count = usable ? items.prices.size() : 0;
     panel->locks.resize(count);
     panel->levelTexts.resize(count);
-    for (size_t i = static_cast<size_t>(firstIndex); i < count && i - firstIndex < names.size();
-         ++i) {
+    panel->statusTexts.resize(count);
+    panel->buttonTexts.resize(count);
+    for (size_t c = 0; c < cards; ++c) {
+        const size_t i = c + static_cast<size_t>(firstIndex);
         const std::string n = std::to_string(i);
         RectTransform* item = CreateUiObject(prefix + "Item" + n, content->gameObject());
-        item->Place({0.5f, 0.5f}, {static_cast<float>(i - firstIndex) * kRowSpacing, 0},
-                    {200, 280});
+        item->Place({0, 0.5f}, {static_cast<float>(c) * kRowSpacing, 0}, {kCardWidth, 280},
+                    {0, 0.5f});
         auto* img = item->gameObject().AddComponent<Image>();
         img->sprite = UiSprites::Panel();
         img->type = Image::Type::Sliced;
         img->color = Color{0.2f, 0.24f, 0.32f, 1};
         Icon(item->gameObject(), prefix + "Icon" + n, sprites[i], {0.5f, 0.5f}, {0, 60}, {90, 90});
-        Label(item->gameObject(), prefix + "Name" + n, names[i - firstIndex], {0.5f, 0.5f}, {0, -5},
-              {190, 36}, 22);
+        Label(item->gameObject(), prefix + "Name" + n, names[c], {0.5f, 0.5f}, {0, -5}, {190, 36},
+              22);
         Text* price =
-            Label(item->gameObject(), prefix + "Price" + n, std::to_string(items.prices[i]),
+            Label(item->gameObject(), prefix + "Price" + n, Mathf::FormatN0(items.prices[i]),
                   {0.5f, 0.5f}, {0, -40}, {190, 30}, 22, TextAnchor::MiddleCenter, kAccent);
         panel->levelTexts[i] = price;
+        panel->statusTexts[i] = price;
         const int index = static_cast<int>(i);
-        MakeButton(
-            item->gameObject(), prefix + "Buy" + n, "BUY", {0.5f, 0.5f}, {0, -95}, {150, 50},
+        const std::string buyName = prefix + "Buy" + n;
+        Button* buy = MakeButton(
+            item->gameObject(), buyName, "BUY", {0.5f, 0.5f}, {0, -95}, {150, 50},
             [ref, index] {
                 if (ref)
                     ref->Buy(index);
             },
-            UiIcon::Coin, kGreen, 20);
+            std::nullopt, kGreen, 22);
+        if (Transform* label = buy->transform().Find(buyName + "Label"))
+            panel->buttonTexts[i] = label->gameObject().GetComponent<Text>();
         Image* lock = Icon(item->gameObject(), prefix + "Lock" + n,
                            UiSprites::Icon(UiIcon::Lock, 96), {0.5f, 0.5f}, {60, 110}, {44, 44});
         panel->locks[i] = &lock->gameObject();
@@ -553,13 +606,6 @@ Panel_* BuildShopRow(MenuParts& parts, GameObject& overlay, const std::string& p
     }
     panel->shop = ShopOffer(overlay, prefix + "Offer");
     panel->currentMenu = &overlay;
-    MakeButton(
-        overlay, prefix + "SelectButton", "SELECT", {0.5f, 0.5f}, {0, -225}, {260, 64},
-        [ref] {
-            if (ref)
-                ref->Select();
-        },
-        UiIcon::Check, kGreen);
     return panel;
 }
 
@@ -627,6 +673,53 @@ ItemSelect* BuildCarousel(GameObject& overlay, const std::string& prefix, ItemTy
         },
         UiIcon::Check, kGreen);
     return carousel;
+}
+
+// The offer PLAY makes for a car not owned yet: buy it here, or open the car shop.
+GameObject* BuildCarOffer(MenuParts& parts, GameObject& root,
+                          const std::vector<std::string>& names) {
+    RectTransform* rt = CreateUiObject(kCarOfferObject, root);
+    rt->Stretch();
+    rt->gameObject().AddComponent<Image>()->color = kBackdropColor;
+    GameObject& go = rt->gameObject();
+    Panel(go, "CarOfferPanel", {0.5f, 0.5f}, {0, 0}, {620, 300}, kPanelColor);
+    Label(go, "CarOfferTitle", "THIS TRUCK IS LOCKED", {0.5f, 0.5f}, {0, 95}, {560, 50}, 34,
+          TextAnchor::MiddleCenter, kAccent);
+    Text* text = Label(go, "CarOfferText", "", {0.5f, 0.5f}, {0, 35}, {560, 40}, 26);
+    CarLockGate* gate = parts.gate;
+    Ref<CarLockGate> ref(gate);
+    Button* buy = MakeButton(
+        go, kCarOfferBuyButton, "BUY", {0.5f, 0.5f}, {-140, -60}, {240, 70},
+        [ref] {
+            if (ref)
+                ref->BuyOffered();
+        },
+        UiIcon::Coin, kGreen);
+    MakeButton(
+        go, kCarOfferShopButton, "CAR SHOP", {0.5f, 0.5f}, {140, -60}, {240, 70},
+        [ref] {
+            if (ref)
+                ref->OpenCarShop();
+        },
+        UiIcon::Star);
+    MakeButton(
+        go, "CarOfferClose", "", {0.5f, 0.5f}, {280, 120}, {56, 56},
+        [ref] {
+            if (ref)
+                ref->CloseOffer();
+        },
+        UiIcon::Close, Color{0.85f, 0.35f, 0.3f, 1});
+    if (gate != nullptr) {
+        gate->offer = &go;
+        gate->offerText = text;
+        gate->buyButton = &buy->gameObject();
+        gate->CoinsTXT = parts.coins;
+        gate->carNames = names;
+        if (parts.shop.carsUsable)
+            gate->priceList = parts.shop.cars.prices;
+    }
+    go.SetActive(false);
+    return &go;
 }
 
 }  // namespace
@@ -727,6 +820,7 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     auto* carSelect = BuildShopRow<CarSelect>(parts, *carShop, "CarShop", carNames, parts.shop.cars,
                                               carSprites, parts.shop.carsUsable, 0);
     carSelect->nextMenu = parts.carMenu;
+    carSelect->chooser = parts.chooser;
     ItemSelect* carItems = BuildCarousel(*carCarousel, "CarCarousel", ItemType::Car,
                                          parts.shop.cars, carSprites, parts.shop.carsUsable);
     carItems->nextMen = parts.carMenu;
@@ -763,7 +857,8 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
         UiIcon::Play);
 
     BuildSettings(parts, root);
-    for (GameObject* overlay : {carShop, carCarousel, levelShop, levelCarousel})
+    GameObject* carOffer = BuildCarOffer(parts, root, carNames);
+    for (GameObject* overlay : {carShop, carCarousel, levelShop, levelCarousel, carOffer})
         overlay->transform().SetSiblingIndex(root.transform().childCount() - 1);
     // The carousels' steps and refusals play their own clips.
     AddClickSounds(root, {"CarouselNextButton", "CarouselSelectButton"});

@@ -32,6 +32,10 @@ inline constexpr const char* kMusicToggle = "MusicToggle";
 inline constexpr const char* kSfxToggle = "SfxToggle";
 inline constexpr const char* kCoinsText = "CoinsText";
 inline constexpr const char* kMenuDisplayTruck = "DisplayTruck";
+// The offer PLAY opens for a car not owned, and its two buttons.
+inline constexpr const char* kCarOfferObject = "CarOffer";
+inline constexpr const char* kCarOfferBuyButton = "CarOfferBuyButton";
+inline constexpr const char* kCarOfferShopButton = "CarOfferShopButton";
 // "Level1Button" … "Level10Button".
 std::string LevelButtonName(int level);
 

@@ -15,6 +15,7 @@
 #include "platform/physics2d/PhysicsMaterial2D.h"
 #include "platform/physics3d/PhysicMaterial.h"
 #include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -58,9 +59,9 @@ std::vector<std::shared_ptr<Sprite>> PopGlyphs() {
 }
 
 // A pickup drawn from the atlas with a trigger the truck's pickup collider meets: the coin
-// turns and sparkles, the fuel can glints; both pop when taken.
-std::shared_ptr<ObjectTemplate> Pickup(const char* name, ScoreType type,
-                                       AudioClipRef sound = nullptr) {
+// turns and sparkles, the fuel can glints; both pop when taken, the can swelling and throwing
+// sparks of its colour.
+std::shared_ptr<ObjectTemplate> Pickup(const char* name, ScoreType type) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = name;
     std::vector<std::shared_ptr<Sprite>> frames;
@@ -74,7 +75,7 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, ScoreType type,
     auto sparkle = PickupSprite(WorldSprite::Sparkle, 0.35f);
     auto ring = WorldSpriteOf(WorldSprite::Ring);
     auto glyphs = PopGlyphs();
-    t->build = [type, sound, frames, sparkle, ring, glyphs](GameObject& root) {
+    t->build = [type, frames, sparkle, ring, glyphs](GameObject& root) {
         auto* sr = root.AddComponent<SpriteRenderer>();
         sr->sprite = frames.front();
         root.transform().SetLocalScale({kPickupScale, kPickupScale, kPickupScale});
@@ -93,12 +94,28 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, ScoreType type,
         look->frames = frames;
         look->glint = glint;
         auto* feedback = root.AddComponent<PickupFeedback>();
-        feedback->sound = sound;
         feedback->ring = ring;
-        if (type == ScoreType::Coin)
+        if (type == ScoreType::Coin) {
             feedback->glyphs = glyphs;
-        else
-            feedback->sparkle = Color{1.0f, 0.45f, 0.3f, 1.0f};
+            return;
+        }
+        feedback->burst = false;
+        item->popScale = 2.2f;
+        GameObject* sparks = GameObject::Create("PickupSparks");
+        sparks->transform().SetParent(&root.transform(), false);
+        auto* ps = sparks->AddComponent<ParticleSystem>();
+        ps->main.loop = false;
+        ps->main.playOnAwake = false;
+        ps->main.duration = 0.08f;
+        ps->main.startLifetime = {0.25f, 0.45f};
+        ps->main.startSpeed = {2.0f, 4.5f};
+        ps->main.startSize = {0.12f, 0.28f};
+        ps->main.startColor = Color{0.9f, 0.2f, 0.15f};
+        ps->main.drag = 2.0f;
+        ps->emission.rateOverTime = 250.0f;
+        ps->shape.angle = 180.0f;
+        ps->overLifetime.endColor = {1, 1, 1, 0};
+        item->pickupBurst = ps;
     };
     return t;
 }
@@ -145,7 +162,7 @@ void RegisterTerrainContent(Engine& engine) {
         engine.RegisterTemplate(Pickup("Coin", ScoreType::Coin));
     if (!engine.FindTemplate("Fuel"))
         engine.RegisterTemplate(
-            Pickup("Fuel", ScoreType::Fuel, LoadContentSound("sounds/fuel.wav")));
+            Pickup("Fuel", ScoreType::Fuel));
     RegisterDecorations(engine);
 }
 

@@ -21,6 +21,7 @@ struct ReplayOutcome {
     float time = 0.0f;
     int backFlips = 0;
     int frontFlips = 0;
+    int coins = 0;  // what the run put into the wallet
     uint64_t truckHash = 0;
     long frames = 0;
     double simSeconds = 0.0;  // the scaled clock at the end
@@ -40,5 +41,9 @@ std::unique_ptr<PrefsStore> CopyOfStore(const PrefsStore& store);
 // with the run's level read from levelDir when given (a test drive's folder).
 ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsStore> store,
                                 const std::string& levelDir = {});
+
+// What the replay gave that the run did not, field by field with both values ("score 742,
+// recorded 754; truck hash …"); empty when the replay is exact.
+std::string ReplayDifference(const ReplayOutcome& replayed, const RecordedRun& run);
 
 }  // namespace gpr

@@ -43,6 +43,11 @@ class GamesClient {
     virtual void ReportProgress(std::string_view achievement, double progress,
                                 DoneCallback callback) = 0;
     virtual void ReportScore(int64_t score, std::string_view board, DoneCallback callback) = 0;
+    // The reports made from BeginBatch to EndBatch are kept in one durable commit where the
+    // client keeps them in a store of its own (the local service's file): after a kill either
+    // all of them are there or none. A client without one has nothing to do.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
 
     // Runs the callbacks queued before this call; those they queue wait for the next one.
     void DeliverCallbacks();

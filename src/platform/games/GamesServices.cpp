@@ -12,6 +12,9 @@ std::unique_ptr<GamesClient>& Current() {
     return client;
 }
 
+// Report batches open now (they nest; the client sees the outermost).
+int batchDepth = 0;
+
 }  // namespace
 
 GamesClient& GamesServices::client() {
@@ -19,7 +22,21 @@ GamesClient& GamesServices::client() {
 }
 
 void GamesServices::SetClient(std::unique_ptr<GamesClient> client) {
+    if (batchDepth > 0)
+        Current()->EndBatch();
     Current() = client ? std::move(client) : MakeMemoryLocalGamesService({});
+    if (batchDepth > 0)
+        Current()->BeginBatch();
+}
+
+GamesServices::ReportBatch::ReportBatch() {
+    if (batchDepth++ == 0)
+        client().BeginBatch();
+}
+
+GamesServices::ReportBatch::~ReportBatch() {
+    if (--batchDepth == 0)
+        client().EndBatch();
 }
 
 void GamesServices::AttachTo(Engine& engine) {

@@ -114,6 +114,12 @@ class SqliteLocalGamesService final : public LocalGamesService {
             Report("cannot be made: its folder cannot be created: " + ec.message());
             return;
         }
+        // A pipe or a device would block the first read for good; it is left as it is.
+        if (Status kinds = CheckStoreFileKinds(path_); !kinds) {
+            Log::Error("Games service file " + path_ + " cannot be opened: " + kinds.error() +
+                       ". Playing signed out.");
+            return;
+        }
         std::string why;
         Health health = PeekHeader(why);
         if (health == Health::Ours) {
@@ -205,6 +211,19 @@ class SqliteLocalGamesService final : public LocalGamesService {
         PostDone(ok, std::move(callback));
     }
 
+    void BeginBatch() override { batching_ = true; }
+
+    void EndBatch() override {
+        batching_ = false;
+        if (!inTransaction_)
+            return;
+        inTransaction_ = false;
+        if (!commit_.Run()) {
+            WriteFailed();
+            rollback_.Run();
+        }
+    }
+
     // LocalGamesService --------------------------------------------------------------------
 
     bool available() const override { return db_ != nullptr; }
@@ -262,15 +281,20 @@ class SqliteLocalGamesService final : public LocalGamesService {
     // A failed open keeps its handle until Report has read the message.
     bool Connect(const std::string& where) {
         if (sqlite3_open_v2(where.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK)
+                            StoreFileSystem()) != SQLITE_OK)
             return false;
         sqlite3_busy_timeout(db_, 2000);
+        // Closing leaves the WAL as it is (folding it into the file costs two more syncs at
+        // every end of the game); SQLite folds it in once it has grown.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return true;
     }
 
     std::string SqlError() const { return db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory"; }
 
     void Close() {
+        if (inTransaction_)
+            EndBatch();
         // Statements first: the connection closes only once they are gone.
         for (Statement* s :
              {&begin_, &commit_, &rollback_, &makeProfile_, &hasProfile_, &readBest_, &writeBest_,
@@ -344,13 +368,24 @@ class SqliteLocalGamesService final : public LocalGamesService {
         return value;
     }
 
-    // WAL with full syncs: each committed report survives a crash or a kill.
+    // WAL with full syncs: each committed report survives a crash or a kill. A file that has
+    // its tables and marks already is not written (a commit would cost a sync at every start).
     bool Setup() {
-        std::string schema =
-            std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") + "BEGIN IMMEDIATE;" +
-            kSchema + "PRAGMA application_id=" + std::to_string(kApplicationId) + ";" +
-            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";" + "COMMIT;";
-        if (sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; BEGIN IMMEDIATE;",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        const int schemaBefore = PragmaInt("PRAGMA schema_version");
+        if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        const bool unchanged = PragmaInt("PRAGMA schema_version") == schemaBefore &&
+                               PragmaInt("PRAGMA application_id") == kApplicationId &&
+                               PragmaInt("PRAGMA user_version") == kSchemaVersion;
+        const std::string end =
+            unchanged
+                ? std::string("ROLLBACK;")
+                : "PRAGMA application_id=" + std::to_string(kApplicationId) + ";" +
+                      "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";" + "COMMIT;";
+        if (sqlite3_exec(db_, end.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
         bool prepared =
             begin_.Prepare(db_, "BEGIN IMMEDIATE") && commit_.Prepare(db_, "COMMIT") &&
@@ -413,10 +448,21 @@ class SqliteLocalGamesService final : public LocalGamesService {
         return rc == SQLITE_ROW || rc == SQLITE_DONE;
     }
 
-    // The best, the new entry and the trim of the old ones in one durable commit.
+    // Begins the transaction of a write: its own, or in a batch the batch's (begun by its
+    // first write, so a batch without writes commits nothing).
+    bool Begin() {
+        if (!batching_)
+            return begin_.Run() || WriteFailed();
+        if (!inTransaction_)
+            inTransaction_ = begin_.Run();
+        return inTransaction_ || WriteFailed();
+    }
+
+    // The best, the new entry and the trim of the old ones in one durable commit (or in the
+    // batch's).
     bool WriteScore(std::string_view board, int64_t score) {
-        if (!begin_.Run())
-            return WriteFailed();
+        if (!Begin())
+            return false;
         sqlite3_stmt* st = writeBest_.Use();
         writeBest_.BindText(1, board);
         sqlite3_bind_int64(st, 2, score);
@@ -437,14 +483,22 @@ class SqliteLocalGamesService final : public LocalGamesService {
     }
 
     bool WriteProgress(std::string_view id, double progress) {
+        if (batching_ && !Begin())
+            return false;
         sqlite3_stmt* st = writeAchievement_.Use();
         writeAchievement_.BindText(1, id);
         sqlite3_bind_double(st, 2, progress);
         sqlite3_bind_int(st, 3, progress >= 100.0 ? 1 : 0);
-        return writeAchievement_.Run() || WriteFailed();
+        return batching_ ? Finish(writeAchievement_.Run())
+                         : writeAchievement_.Run() || WriteFailed();
     }
 
+    // Ends a write: commits its transaction, or in a batch leaves it to the batch's end. A
+    // failed write rolls back what its transaction holds.
     bool Finish(bool ok) {
+        if (ok && inTransaction_)
+            return true;
+        inTransaction_ = false;
         if (ok && commit_.Run())
             return true;
         // Report the first failure before the rollback replaces its message.
@@ -504,6 +558,8 @@ class SqliteLocalGamesService final : public LocalGamesService {
     bool activated_ = false;
     bool signedIn_ = false;
     bool writeFailureReported_ = false;
+    bool batching_ = false;       // writes join one transaction until EndBatch
+    bool inTransaction_ = false;  // that transaction has begun
     Ref<GameObject> screen_;
 };
 

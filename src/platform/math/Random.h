@@ -21,11 +21,12 @@ class Random {
     // A uniformly distributed point inside the unit sphere.
     static Vector3 insideUnitSphere();
 
-    // The generator's whole state, to draw from a stream of one's own and hand the global one
-    // back untouched.
-    using State = std::mt19937;
-    static State GetState() { return Engine(); }
-    static void SetState(const State& state) { Engine() = state; }
+    // The generator's whole state, to go on later from where it is now.
+    struct State {
+        std::mt19937 engine;
+    };
+    static State SaveState();
+    static void RestoreState(const State& state);
 
   private:
     static std::mt19937& Engine();

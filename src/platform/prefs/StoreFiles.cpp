@@ -1,6 +1,7 @@
 #include "platform/prefs/StoreFiles.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +41,44 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return unlink(from.c_str());
 }
 
+// Opens a WAL that exists without the create flag; everything else as the system's own.
+int OpenKeepingTheFolder(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags,
+                         int* outFlags) {
+    auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    if (name != nullptr && (flags & SQLITE_OPEN_WAL) != 0 && (flags & SQLITE_OPEN_CREATE) != 0 &&
+        ::access(name, F_OK) == 0)
+        flags &= ~SQLITE_OPEN_CREATE;
+    return base->xOpen(base, name, file, flags, outFlags);
+}
+
 }  // namespace
+
+const char* StoreFileSystem() {
+    static const char* const name = [] {
+        static sqlite3_vfs vfs;
+        sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+        if (base == nullptr)
+            return static_cast<const char*>(nullptr);
+        vfs = *base;
+        vfs.zName = "gpr-store";
+        vfs.pAppData = base;
+        vfs.xOpen = OpenKeepingTheFolder;
+        vfs.pNext = nullptr;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName
+                                                          : static_cast<const char*>(nullptr);
+    }();
+    return name;
+}
+
+Status CheckStoreFileKinds(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return Status::Fail(file + " is not a regular file");
+    }
+    return Status::Ok();
+}
 
 Result<std::string> MoveStoreAside(const std::string& path) {
     const std::string base = path + ".corrupt-" + Timestamp();

@@ -172,11 +172,11 @@ template <typename Fn>
 void EndlessTerrainGenerator::WithSceneryRandom(Fn fn) {
     if (!sceneryPool)
         return;
-    const Random::State global = Random::GetState();
-    Random::SetState(sceneryRandom_);
+    const Random::State global = Random::SaveState();
+    Random::RestoreState(sceneryRandom_);
     fn(*sceneryPool);
-    sceneryRandom_ = Random::GetState();
-    Random::SetState(global);
+    sceneryRandom_ = Random::SaveState();
+    Random::RestoreState(global);
 }
 
 void EndlessTerrainGenerator::Setup() {
@@ -243,7 +243,7 @@ void EndlessTerrainGenerator::Load() {
 void EndlessTerrainGenerator::ResetScenery() {
     if (!sceneryPool || !noiseData)
         return;
-    sceneryRandom_.seed(static_cast<uint32_t>(noiseData->seed) * 2654435761u + 97u);
+    sceneryRandom_.engine.seed(static_cast<uint32_t>(noiseData->seed) * 2654435761u + 97u);
     WithSceneryRandom([](EndlessPrefabPool& pool) { pool.ResetAllEndlessPrefabs(); });
 }
 

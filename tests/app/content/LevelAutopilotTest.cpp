@@ -19,6 +19,7 @@
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
+#include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 
 namespace gpr {
@@ -54,6 +55,30 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelAutopilotFinishes,
                              return "Level" + std::to_string(std::get<0>(info.param)) + "Car" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+// A level plays the same whatever pass of the reload flag's double load it is built in: entered
+// on a fresh store (built twice, the second pass plays) and with the flag already set (built
+// once), the same seed gives the same run, only one frame later.
+TEST(LevelAutopilotTest, ALevelPlaysTheSameWhateverPassItIsBuiltIn) {
+    for (int level : {1, 5}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        LevelRunOptions o;
+        o.level = level;
+        o.seed = 1;
+        o.maxFrames = 60L * 60 * 6;
+        const LevelRunResult twice = RunLevelHeadless(o);
+        o.fillStore = [] { save::keys::Loaded.Set(save::kLoadedReloading); };
+        const LevelRunResult once = RunLevelHeadless(o);
+        ASSERT_EQ(twice.outcome, "finished");
+        EXPECT_EQ(once.outcome, twice.outcome);
+        EXPECT_EQ(once.score, twice.score);
+        EXPECT_EQ(once.time, twice.time);
+        EXPECT_EQ(once.truckX, twice.truckX);
+        EXPECT_EQ(once.backFlips, twice.backFlips);
+        EXPECT_EQ(once.frontFlips, twice.frontFlips);
+        EXPECT_EQ(once.frames + 1, twice.frames) << "the first pass takes one frame";
+    }
+}
 
 TEST(LevelAutopilotTest, WithoutInputTheTruckWaitsAtTheStartUntilTheTimeRunsOut) {
     for (int level : {1, 10}) {

@@ -10,6 +10,7 @@
 
 #include "app/content/ControllerUiScene.h"
 #include "app/content/Decorations.h"
+#include "app/content/LevelRun.h"
 #include "level/GameManager.h"
 #include "level/LevelTriggers.h"
 #include "level/Pause.h"
@@ -17,12 +18,14 @@
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
+#include "platform/assets/DataPath.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
@@ -200,6 +203,24 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
             EXPECT_TRUE(b->isTrigger());
             float cx = z->transform().position().x;
             spans.push_back({cx - b->size().x / 2, cx + b->size().x / 2});
+            // Seen before it is entered: a tint over its ground from end to end, a gate post at
+            // each end.
+            Transform* tint = z->transform().Find("Tint");
+            ASSERT_NE(tint, nullptr);
+            auto* mesh = tint->gameObject().GetComponent<MeshFilter>();
+            ASSERT_TRUE(mesh != nullptr && mesh->sharedMesh);
+            float lo = 1e9f;
+            float hi = -1e9f;
+            for (const Vector3& v : mesh->sharedMesh->vertices()) {
+                lo = std::min(lo, v.x);
+                hi = std::max(hi, v.x);
+            }
+            EXPECT_NEAR(cx + lo, spans.back().first, 0.01f);
+            EXPECT_NEAR(cx + hi, spans.back().second, 0.01f);
+            int posts = 0;
+            for (Transform* child : z->transform().children())
+                posts += child->gameObject().name == "GatePost" ? 1 : 0;
+            EXPECT_EQ(posts, 2);
         }
         std::sort(spans.begin(), spans.end());
         for (size_t i = 1; i < spans.size(); ++i)
@@ -274,6 +295,32 @@ TEST_F(LevelSceneTest, ABrokenLevelIsLeftOutOnceAndTheOthersPlay) {
     }
     EXPECT_EQ(engine.activeScene()->name(), "Level4");
     EXPECT_EQ(broken.Read(kLevelFileName), before);
+}
+
+// Both builds of a level entry (the reload flag's double load) read the car folder and place
+// the car: a broken car file and a car number not in the list are each said once.
+TEST(LevelSceneMessages, ALevelEntrySaysEachCarProblemOnce) {
+    test::TempFolder data;
+    for (const auto& e : fs::directory_iterator(GPR_DATA_DIR)) {
+        if (e.path().filename() != "cars")
+            fs::create_directory_symlink(e.path(), fs::path(data.path()) / e.path().filename());
+    }
+    data.Write("cars/car1.json", "{ \"name\": ");
+    for (int n : {0, 2})
+        fs::copy_file(std::string(GPR_DATA_DIR) + "/cars/car" + std::to_string(n) + ".json",
+                      data.File("cars/car" + std::to_string(n) + ".json"));
+    const std::string shipped = DataDirectory::Path();
+    DataDirectory::Set(data.path());
+    LogCapture log;
+    LevelRunOptions o;
+    o.level = 1;
+    o.car = 7;
+    o.maxFrames = 10;
+    EXPECT_TRUE(RunLevelHeadless(o).loaded);
+    DataDirectory::Set(shipped);
+    EXPECT_EQ(log.Count(LogLevel::Error, data.File("cars/car1.json")), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Car 7 from the command line is not in the car list"),
+              1);
 }
 
 TEST_F(LevelSceneTest, PlayingALevelNeverWritesItsFiles) {
