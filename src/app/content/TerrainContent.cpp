@@ -161,8 +161,7 @@ void RegisterTerrainContent(Engine& engine) {
     if (!engine.FindTemplate("Coin"))
         engine.RegisterTemplate(Pickup("Coin", ScoreType::Coin));
     if (!engine.FindTemplate("Fuel"))
-        engine.RegisterTemplate(
-            Pickup("Fuel", ScoreType::Fuel));
+        engine.RegisterTemplate(Pickup("Fuel", ScoreType::Fuel));
     RegisterDecorations(engine);
 }
 
