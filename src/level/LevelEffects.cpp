@@ -13,6 +13,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 
@@ -91,6 +94,19 @@ void PickupLook::Update() {
     if (auto* glow = g->GetComponent<SpriteRenderer>())
         glow->color = Color(1, 1, 1, flash);
     g->transform().SetLocalScale(Vector3::one() * (0.5f + 0.7f * flash));
+}
+
+void FlipBadge::OnEnable() {
+    if (auto* animator = gameObject().GetComponent<Animator>())
+        animator->Play("Pop", -1, 0.0f);
+    Update();
+}
+
+void FlipBadge::Update() {
+    if (!type || !icon)
+        return;
+    const bool back = type->text.rfind("BACK", 0) == 0;
+    icon->sprite = back ? backIcon : frontIcon;
 }
 
 GameObject* MakeScorePop(const Vector3& position, int value,

@@ -17,8 +17,10 @@
 namespace gpr {
 
 class CarController;
+class Image;
 class ParticleSystem;
 class ScoreItem;
+class Text;
 
 // Plays sound at position at the effects volume, pitched with the time scale as impact sounds
 // are; nothing when the clip is missing or time stands still.
@@ -73,6 +75,19 @@ class ScorePop : public Component {
 
   private:
     float age_ = 0.0f;
+};
+
+// On the stunt award pop-up: each time it shows, it pops in (the animator's "Pop" state from its
+// start) and its icon turns the way the flip went (the award's text says which).
+class FlipBadge : public Component {
+  public:
+    Ref<Text> type;  // the award's "BACKFLIP +" / "FRONTFLIP +"
+    Ref<Image> icon;
+    std::shared_ptr<Sprite> backIcon;
+    std::shared_ptr<Sprite> frontIcon;
+
+    void OnEnable() override;
+    void Update() override;
 };
 
 // Makes a ScorePop at position: the number in glyphs (none when empty) and the ring.

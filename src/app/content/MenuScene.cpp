@@ -9,8 +9,11 @@
 
 #include "app/content/CarTemplates.h"
 #include "app/content/ContentMeshes.h"
+#include "app/content/LevelScene.h"
+#include "app/content/LevelThumbnail.h"
 #include "app/content/TerrainContent.h"
 #include "app/content/ThemeScenery.h"
+#include "app/content/TruckArt.h"
 #include "app/content/UiParts.h"
 #include "app/content/UiSounds.h"
 #include "menu/CarLockGate.h"
@@ -93,6 +96,37 @@ std::vector<std::shared_ptr<Sprite>> IconSprites(const ShopItems& items) {
     std::vector<std::shared_ptr<Sprite>> out;
     for (const std::string& name : items.icons)
         out.push_back(UiSprites::Icon(IconNamed(name).value_or(UiIcon::Star), 96));
+    return out;
+}
+
+// The shop's and the garage's pictures of the cars: each truck as its car file draws it (painted
+// when first shown), the shop data's icon where a car's file did not load.
+std::vector<std::shared_ptr<Sprite>> CarPictures(const std::vector<std::optional<CarSpec>>& cars,
+                                                 const ShopItems& items) {
+    std::vector<std::shared_ptr<Sprite>> out = IconSprites(items);
+    for (size_t i = 0; i < out.size() && i < cars.size(); ++i) {
+        if (!cars[i])
+            continue;
+        const CarSpec car = *cars[i];
+        auto tex = Texture::Deferred(320, 200, [car](Texture& px) {
+            px.SetPixels(PaintTruckPicture(car, px.width(), px.height())->pixels());
+        });
+        tex->name = car.name + " picture";
+        tex->filterMode = FilterMode::Bilinear;
+        tex->SetWrapMode(TextureWrapMode::Clamp);
+        out[i] = Sprite::Create(tex);
+    }
+    return out;
+}
+
+// The level items' pictures: each level's own ground (item 0 names no level and keeps its
+// icon).
+std::vector<std::shared_ptr<Sprite>> LevelPictures(const ShopItems& items) {
+    std::vector<std::shared_ptr<Sprite>> out = IconSprites(items);
+    for (size_t i = 1; i < out.size() && i <= static_cast<size_t>(save::kLevelCount); ++i) {
+        const int n = static_cast<int>(i);
+        out[i] = Sprite::Create(LevelThumbnail(LevelFolder(n), n, 320, 180));
+    }
     return out;
 }
 
@@ -574,7 +608,10 @@ Panel_* BuildShopRow(MenuParts& parts, GameObject& overlay, const std::string& p
         img->sprite = UiSprites::Panel();
         img->type = Image::Type::Sliced;
         img->color = Color{0.2f, 0.24f, 0.32f, 1};
-        Icon(item->gameObject(), prefix + "Icon" + n, sprites[i], {0.5f, 0.5f}, {0, 60}, {90, 90});
+        // The card's picture: the truck itself, or the level's own ground.
+        Icon(item->gameObject(), prefix + "Icon" + n, sprites[i], {0.5f, 0.5f}, {0, 66},
+             {kCardWidth - 20, 104})
+            ->preserveAspect = true;
         Label(item->gameObject(), prefix + "Name" + n, names[c], {0.5f, 0.5f}, {0, -5}, {190, 36},
               22);
         Text* price =
@@ -620,11 +657,14 @@ ItemSelect* BuildCarousel(GameObject& overlay, const std::string& prefix, ItemTy
         carousel->itemsPrice = items.prices;
     }
     carousel->prevItemImage =
-        Icon(overlay, prefix + "PrevImage", nullptr, {0.5f, 0.5f}, {-300, 30}, {120, 120});
+        Icon(overlay, prefix + "PrevImage", nullptr, {0.5f, 0.5f}, {-300, 30}, {180, 120});
     carousel->nextItemImage =
-        Icon(overlay, prefix + "NextImage", nullptr, {0.5f, 0.5f}, {300, 30}, {120, 120});
+        Icon(overlay, prefix + "NextImage", nullptr, {0.5f, 0.5f}, {300, 30}, {180, 120});
     Image* current =
-        Icon(overlay, prefix + "CurrentImage", nullptr, {0.5f, 0.5f}, {0, 30}, {200, 200});
+        Icon(overlay, prefix + "CurrentImage", nullptr, {0.5f, 0.5f}, {0, 30}, {340, 210});
+    // Pictures of trucks and levels are wide: shown whole, never stretched.
+    for (Image* img : {carousel->prevItemImage.get(), carousel->nextItemImage.get(), current})
+        img->preserveAspect = true;
     carousel->currentItemImage = current;
     auto* animator = current->gameObject().AddComponent<Animator>();
     animator->updateMode = Animator::UpdateMode::UnscaledTime;
@@ -815,7 +855,7 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     std::vector<std::string> carNames;
     for (size_t i = 0; i < parts.cars.size(); ++i)
         carNames.push_back(parts.cars[i] ? parts.cars[i]->name : "CAR " + std::to_string(i + 1));
-    const auto carSprites = parts.shop.carsUsable ? IconSprites(parts.shop.cars)
+    const auto carSprites = parts.shop.carsUsable ? CarPictures(parts.cars, parts.shop.cars)
                                                   : std::vector<std::shared_ptr<Sprite>>{};
     auto* carSelect = BuildShopRow<CarSelect>(parts, *carShop, "CarShop", carNames, parts.shop.cars,
                                               carSprites, parts.shop.carsUsable, 0);
@@ -830,7 +870,7 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     std::vector<std::string> levelNames;
     for (int n = 1; n <= save::kLevelCount; ++n)
         levelNames.push_back("LEVEL " + std::to_string(n));
-    const auto levelSprites = parts.shop.levelsUsable ? IconSprites(parts.shop.levels)
+    const auto levelSprites = parts.shop.levelsUsable ? LevelPictures(parts.shop.levels)
                                                       : std::vector<std::shared_ptr<Sprite>>{};
     auto* levelSelect =
         BuildShopRow<LevelSelect>(parts, *levelShop, "LevelShop", levelNames, parts.shop.levels,
