@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <set>
@@ -283,6 +285,13 @@ class SqlitePrefsStore final : public PrefsStore {
         } else {
             o = Failed("cannot open " + path_);
         }
+        // The WAL holds what the last runs wrote, and SQLite reads it only with an index it
+        // may have to make beside the store: a private copy of the two can be read.
+        if (FileSize(path_ + "-wal") > 0) {
+            Outcome copied = ReadCopy(id);
+            if (copied || copied.problem == Problem::kDamaged)
+                return copied;
+        }
         std::string uri = "file:";
         for (char c : path_) {
             if (c == '%' || c == '?' || c == '#')
@@ -295,6 +304,27 @@ class SqlitePrefsStore final : public PrefsStore {
             return Failed("cannot open " + path_);
         cache_.clear();
         return Validate(id);
+    }
+
+    // Reads the values from a copy of the store and its WAL in a temporary folder of its own,
+    // removed afterwards; the store then holds them in its cache only.
+    Outcome ReadCopy(int32_t& id) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::string folder = (fs::temp_directory_path(ec) / "gpr-store-XXXXXX").string();
+        if (ec || ::mkdtemp(folder.data()) == nullptr)
+            return {Problem::kOther, "cannot make a folder to read " + path_ + " in"};
+        const std::string copy = folder + "/prefs.sqlite";
+        Outcome o{Problem::kOther, "cannot copy " + path_};
+        if (fs::copy_file(path_, copy, ec) && fs::copy_file(path_ + "-wal", copy + "-wal", ec) &&
+            Connect(copy, SQLITE_OPEN_READONLY)) {
+            cache_.clear();
+            o = Validate(id);
+        }
+        sqlite3_close(db_);
+        db_ = nullptr;
+        fs::remove_all(folder, ec);
+        return o;
     }
 
     // Checks that the file is whole and this game's, and reads every value into the cache.

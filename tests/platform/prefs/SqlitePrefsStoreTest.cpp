@@ -300,27 +300,38 @@ int RunWithoutWriteAccess(const std::string& folder, const std::function<int()>&
 }
 
 TEST_F(SqlitePrefsStoreTest, AStoreThatCannotBeWrittenIsReadAndTheGameRunsOnWithoutSaving) {
-    MakeGameStore();
-    // Readable by anyone; the folder and the file writable by the owner only.
-    chmod(tmp.path().c_str(), 0755);
-    chmod(path.c_str(), 0644);
-    std::string before = ReadBytes(path);
-    int status = RunWithoutWriteAccess(tmp.path(), [this] {
-        LogCapture capture;
-        PlayerPrefs::UseFile(path);
-        if (PlayerPrefs::GetInt("CarID") != 2)
-            return 1;  // the stored car was not read
-        if (capture.Count(LogLevel::Error, "cannot be saved") != 1 ||
-            capture.Count(LogLevel::Error, path) != 1)
-            return 2;
-        PlayerPrefs::SetInt("CarID", 0);  // kept for this run only, without a second message
-        if (PlayerPrefs::GetInt("CarID") != 0 || capture.entries().size() != 1)
-            return 3;
-        return 0;
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_TRUE(AsideFiles().empty());
+    for (bool index : {true, false}) {
+        SCOPED_TRACE(index ? "with the WAL's index" : "without the WAL's index");
+        fs::remove(path);
+        fs::remove(path + "-wal");
+        fs::remove(path + "-shm");
+        MakeGameStore();  // the value stays in the WAL, which stays beside the store
+        ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+        if (!index)
+            fs::remove(path +
+                       "-shm");  // SQLite would have to make it, in a folder it may not write
+        // Readable by anyone; the folder and the files writable by the owner only.
+        chmod(tmp.path().c_str(), 0755);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            chmod((path + suffix).c_str(), 0644);
+        std::string before = ReadBytes(path) + ReadBytes(path + "-wal");
+        int status = RunWithoutWriteAccess(tmp.path(), [this] {
+            LogCapture capture;
+            PlayerPrefs::UseFile(path);
+            if (PlayerPrefs::GetInt("CarID") != 2)
+                return 1;  // the stored car was not read
+            if (capture.Count(LogLevel::Error, "cannot be saved") != 1 ||
+                capture.Count(LogLevel::Error, path) != 1)
+                return 2;
+            PlayerPrefs::SetInt("CarID", 0);  // kept for this run only, without a second message
+            if (PlayerPrefs::GetInt("CarID") != 0 || capture.entries().size() != 1)
+                return 3;
+            return 0;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadBytes(path) + ReadBytes(path + "-wal"), before);
+        EXPECT_TRUE(AsideFiles().empty());
+    }
 }
 
 TEST_F(SqlitePrefsStoreTest, NumbersThatCannotBeStoredAreRefusedAndTheFileStaysReadable) {
