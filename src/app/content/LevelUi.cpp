@@ -192,7 +192,7 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     auto* coinImage = coinIcon->gameObject().AddComponent<Image>();
     coinImage->sprite = UiSprites::Icon(UiIcon::Coin, 64);
     coinImage->raycastTarget = false;
-    ui->CoinsText = Label(root, kRunCoinsText, "0", {0, 1}, {295, -40}, {170, 44}, 30,
+    ui->CoinsText = Label(root, kRunCoinsText, "0", {0, 1}, {285, -40}, {150, 44}, 30,
                           TextAnchor::MiddleLeft, kAccent);
 
     // How to drive: a caption above each of the four buttons of "ControllerUi" (laid out on the
@@ -208,10 +208,12 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
             Vector2 at;
         };
         const Caption captions[] = {
-            {"HintGas", "GAS", {1, 0}, {-115, 205}},
-            {"HintBrake", "BRAKE / REVERSE", {0, 0}, {115, 205}},
-            {"HintTiltBack", "TILT BACK", {0, 0}, {290, 150}},
-            {"HintTiltForward", "TILT FORWARD", {1, 0}, {-290, 150}},
+            // Each clear of every button (their row stands 20 above the bottom): the pedals
+            // reach y 195, the tilt buttons y 150 and 350 from the sides.
+            {"HintGas", "GAS", {1, 0}, {-115, 222}},
+            {"HintBrake", "BRAKE / REVERSE", {0, 0}, {115, 222}},
+            {"HintTiltBack", "TILT BACK", {0, 0}, {310, 177}},
+            {"HintTiltForward", "TILT FORWARD", {1, 0}, {-310, 177}},
         };
         Image* title =
             Panel(hint, "HintTitle", {0.5f, 0.78f}, {0, 0}, {620, 120}, Color{0, 0, 0, 0.5f});
@@ -220,8 +222,8 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
               {580, 50}, 38, TextAnchor::MiddleCenter, kAccent)
             ->raycastTarget = false;
         Label(title->gameObject(), "HintTitleMore",
-              "TILT IN THE AIR FOR FLIPS, LAND ON YOUR WHEELS", {0.5f, 0.5f}, {0, -28}, {580, 34},
-              22)
+              "TILT IN THE AIR FOR FLIPS, LAND ON YOUR WHEELS", {0.5f, 0.5f}, {0, -28}, {600, 34},
+              20)
             ->raycastTarget = false;
         for (const Caption& c : captions) {
             Image* box = Panel(hint, c.name, c.anchor, c.at, {200, 40}, Color{0, 0, 0, 0.55f});
