@@ -383,7 +383,13 @@ void RenderSystem::DrawSky(Camera& cam) {
     q.clear();
     const uint32_t horizon = PackRGBA(sky->horizonColor);
     const uint32_t top = PackRGBA(sky->topColor);
-    const float hy = std::clamp(sky->horizon, 0.0f, 1.0f);
+    // Layers are placed for a 16:9 view; a taller one sees more sky and ground above and
+    // below the same horizon, so its layers gather towards the middle.
+    const Rect px = cam.pixelRect();
+    const float aspect = px.height > 0.0f ? px.width / px.height : 1.0f;
+    const float squeeze = std::min(1.0f, aspect / (16.0f / 9.0f));
+    auto place = [squeeze](float y) { return 0.5f + (y - 0.5f) * squeeze; };
+    const float hy = place(std::clamp(sky->horizon, 0.0f, 1.0f));
     q.push_back({{0, 0, 0}, {0, 0}, horizon});
     q.push_back({{1, 0, 0}, {0, 0}, horizon});
     q.push_back({{1, hy, 0}, {0, 0}, horizon});
@@ -403,8 +409,8 @@ void RenderSystem::DrawSky(Camera& cam) {
         float scroll = camPos.x * layer.parallax + now * layer.drift;
         float u0 = scroll / layer.repeatWidth;
         float u1 = (scroll + viewWidth) / layer.repeatWidth;
-        float y0 = layer.bottom;
-        float y1 = layer.bottom + layer.height;
+        float y0 = place(layer.bottom);
+        float y1 = place(layer.bottom + layer.height);
         uint32_t tint = PackRGBA(layer.tint);
         q.clear();
         if (layer.fillBelow && y0 > 0.0f) {
