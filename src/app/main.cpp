@@ -157,6 +157,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gravel-peak-rally: no scene named '%s'\n", sceneName.c_str());
         return 2;
     }
+    // A level reads its files now; what is wrong with them has been logged.
+    if (!engine.SceneLoadable(sceneName)) {
+        std::fprintf(stderr, "gravel-peak-rally: scene '%s' cannot be started\n",
+                     sceneName.c_str());
+        return 2;
+    }
     HostOptions host;
     host.headless = o.headless;
     host.frames = o.frames;

@@ -75,7 +75,7 @@ void PickupLook::Start() {
 
 void PickupLook::Update() {
     const float t = Time::time();
-    auto* sr = gameObject().GetComponent<SpriteRenderer>();
+    SpriteRenderer* sr = picture.get();
     if (sr != nullptr && frames.size() > 1) {
         const int n = static_cast<int>(frames.size());
         const int f = static_cast<int>(std::floor(t * framesPerSecond + phase_)) % n;
@@ -179,7 +179,7 @@ void LandingFeedback::Update() {
             fallSpeed_ = std::max(fallSpeed_, -cc->Body->velocity().y);
         return;
     }
-    if (airTime_ >= minAirTime) {
+    if (airTime_ >= minAirTime && fallSpeed_ >= minFallSpeed) {
         ++landings_;
         // A hop barely sounds; a drop from a big kicker sounds at full volume.
         const float hard = std::clamp(fallSpeed_ / 12.0f, 0.35f, 1.0f);

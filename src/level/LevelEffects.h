@@ -11,6 +11,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
@@ -54,6 +55,7 @@ class PickupFeedback : public Component {
 // lets its glint come and go; once taken, the glint goes out.
 class PickupLook : public Component {
   public:
+    Ref<SpriteRenderer> picture;  // the sprite that turns through the frames
     std::vector<std::shared_ptr<Sprite>> frames;
     Ref<GameObject> glint;
     float framesPerSecond = 14.0f;
@@ -96,12 +98,14 @@ GameObject* MakeScorePop(const Vector3& position, int value,
                          const std::shared_ptr<Sprite>& ring);
 
 // On the truck's body: when it comes down on its wheels after a flight, a thump as loud as the
-// landing was hard and a puff of dust at each wheel. The drop at the level's start counts too
-// only when the truck flew more than minAirTime.
+// landing was hard and a puff of dust at each wheel. A flight counts (the drop at the level's
+// start too) when the truck flew more than minAirTime and came down at minFallSpeed or faster:
+// the rebound of the suspension after a big drop is no landing of its own.
 class LandingFeedback : public Component {
   public:
     AudioClipRef thump;
-    float minAirTime = 0.45f;  // seconds with both wheels off the ground
+    float minAirTime = 0.45f;   // seconds with both wheels off the ground
+    float minFallSpeed = 4.0f;  // units per second downwards, at the flight's fastest
     Color dust{0.55f, 0.42f, 0.28f, 0.8f};
 
     void Start() override;

@@ -9,6 +9,7 @@
 #include "platform/app/Application.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
+#include "platform/physics2d/box2d/World2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
@@ -26,12 +27,15 @@ struct DriveResult {
     std::string trace;
 };
 
-DriveResult Drive(int car, uint32_t seed, int frames) {
+DriveResult Drive(int car, uint32_t seed, int frames,
+                  detail::World2D::ZoneCheck* checkZones = nullptr) {
     Application::SetHeadless(true);
     PlayerPrefs::SetStore(MakeMemoryPrefsStore());
     Random::InitState(seed);
     Engine engine;
     engine.GetOrAddSystem<RenderSystem>();
+    if (checkZones != nullptr)
+        engine.GetOrAddSystem<detail::World2D>().checkZonesAgainstBox2D = true;
     DriveDemoSettings settings;
     settings.autopilot = true;
     settings.car = car;
@@ -53,6 +57,8 @@ DriveResult Drive(int car, uint32_t seed, int frames) {
         }
     }
     r.trace = trace.str();
+    if (checkZones != nullptr)
+        *checkZones = engine.GetOrAddSystem<detail::World2D>().zoneCheck();
     PlayerPrefs::SetStore(nullptr);
     return r;
 }
@@ -67,11 +73,24 @@ TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
     }
 }
 
+// Over endless terrain, whose pickups come and go with its chunks, the zones find at every step
+// the overlaps Box2D's own sensors find (they deliver the events in this run).
+TEST(DriveDemoTest, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain) {
+    detail::World2D::ZoneCheck check;
+    DriveResult r = Drive(0, 2, 60 * 60, &check);
+    EXPECT_FALSE(r.broken) << r.trace;
+    EXPECT_EQ(check.mismatches, 0) << check.first;
+    EXPECT_GT(check.overlaps, 100);
+}
+
 // The truck's x after a minute of the headless autopilot, recorded on the build before the
 // engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
 // run in, the physics and the ground must give the same drive to the last bit. Recorded again
-// when the course moved right (the same with and without the engine rework) and when the
-// truck gained its pickup sensor (without the sensor the drive is still the one before).
+// when the course moved right (the same with and without the engine rework), when the truck
+// gained its pickup sensor (without the sensor the drive is still the one before), and when the
+// static triggers and the truck's sensors left Box2D for the zones: Box2D orders the contacts it
+// solves by its broad phase, which then held fewer shapes (the zones give Box2D's sensors'
+// events step by step, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain).
 TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
     struct Case {
         int car;
@@ -79,9 +98,9 @@ TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
         float truckX;
     };
     const Case cases[] = {
-        {0, 1, 804.896851f}, {0, 2, 813.588867f}, {0, 3, 812.289429f},
-        {1, 1, 843.890076f}, {1, 2, 919.510864f}, {1, 3, 917.031738f},
-        {2, 1, 834.811951f}, {2, 2, 839.610413f}, {2, 3, 837.232056f},
+        {0, 1, 805.035522f}, {0, 2, 813.559082f}, {0, 3, 812.289001f},
+        {1, 1, 844.114441f}, {1, 2, 920.329529f}, {1, 3, 918.332153f},
+        {2, 1, 834.731567f}, {2, 2, 839.653259f}, {2, 3, 837.224365f},
     };
     for (const Case& c : cases) {
         DriveResult r = Drive(c.car, c.seed, 60 * 60);

@@ -488,6 +488,8 @@ void AddLevelComponents(const CarSpec& s, GameObject& body, Rigidbody2D& bodyRb,
     box->SetSize(hi - lo);
     box->SetOffset((lo + hi) * 0.5f);
     box->SetIsTrigger(true);
+    // Coins, fuel, slow-motion zones and water are all static triggers.
+    box->SetMeetsOnlyZones(true);
     auto* slow = sensor->AddComponent<SlowMotion>();
     slow->slowIn = sounds.slowIn;
     slow->slowOut = sounds.slowOut;
@@ -539,15 +541,11 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
         c->SetRadius(s.wheelRadius);
         c->SetSharedMaterial(physicsMat);
         AddVisual(*w, wheelMesh, {paint});
-        // Ground sensor a little larger than the tyre, for the dust switches.
-        GameObject* sensorGo = Child(*w, name + "GroundSensor", {0, 0, 0});
-        auto* gs = sensorGo->AddComponent<CircleCollider2D>();
-        gs->SetRadius(s.wheelRadius + 0.08f);
-        gs->SetIsTrigger(true);
+        // The dust switches read the tyre's own contacts with the ground.
         if (name == "BackWheel") {
-            sensorGo->AddComponent<DirtTrigger>();
+            w->AddComponent<DirtTrigger>();
         } else {
-            sensorGo->AddComponent<DirtTriggerFr>();
+            w->AddComponent<DirtTriggerFr>();
         }
         return wrb;
     };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/content/ArtMesh.h"
 #include "app/content/CarTemplates.h"
@@ -63,7 +65,9 @@ constexpr float kStartClearance = 1.8f;
 constexpr float kFinishBelow = 5.0f;
 constexpr float kFinishAbove = 80.0f;
 
-// Keeps the run report and ends a headless run once its end panel shows.
+// Keeps the run report and ends a headless run once its end panel shows. Each frame notes the
+// values; the report takes them when it is written (and when the level goes), so the report's
+// keys and strings are not rebuilt every frame.
 class LevelReport : public Component {
   public:
     int level = 0;
@@ -71,27 +75,60 @@ class LevelReport : public Component {
     Ref<GameManager> manager;
     Ref<UiController> display;
 
+    void Start() override {
+        Note();
+        Write();  // the keys take their places in the report now
+        filler_ = RunReport::AddFiller([this] { Write(); });
+    }
+    void OnDestroy() override {
+        if (filler_ == 0)
+            return;
+        Write();
+        RunReport::RemoveFiller(filler_);
+        filler_ = 0;
+    }
     void LateUpdate() override {
-        if (!car_)
-            car_ = FindObjectOfType<CarController>();
-        CarController* cc = car_.get();
-        RunReport::SetString("outcome", LevelOutcome(manager.get()));
-        RunReport::SetInt("score", display ? display->totalScore() : 0);
-        RunReport::SetNumber("time", display ? display->times() : 0.0f);
-        RunReport::SetInt("backFlips", cc != nullptr ? cc->backFlipTemp : 0);
-        RunReport::SetInt("frontFlips", cc != nullptr ? cc->frontFlipTemp : 0);
-        RunReport::SetInt("level", level);
-        if (!start_)
-            start_ = FindObjectOfType<StartPoint>();
-        RunReport::SetInt("car", start_ ? start_->spawnedCar() : -1);
-        RunReport::SetInt("coins", manager ? manager->coinsCredited() : 0);
+        Note();
         if (stopAtEnd && UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
             Application::Quit();
     }
 
   private:
+    void Note() {
+        if (!car_)
+            car_ = FindObjectOfType<CarController>();
+        CarController* cc = car_.get();
+        outcome_ = LevelOutcome(manager.get());
+        score_ = display ? display->totalScore() : 0;
+        time_ = display ? display->times() : 0.0f;
+        backFlips_ = cc != nullptr ? cc->backFlipTemp : 0;
+        frontFlips_ = cc != nullptr ? cc->frontFlipTemp : 0;
+        if (!start_)
+            start_ = FindObjectOfType<StartPoint>();
+        carNumber_ = start_ ? start_->spawnedCar() : -1;
+        coins_ = manager ? manager->coinsCredited() : 0;
+    }
+    void Write() const {
+        RunReport::SetString("outcome", outcome_);
+        RunReport::SetInt("score", score_);
+        RunReport::SetNumber("time", time_);
+        RunReport::SetInt("backFlips", backFlips_);
+        RunReport::SetInt("frontFlips", frontFlips_);
+        RunReport::SetInt("level", level);
+        RunReport::SetInt("car", carNumber_);
+        RunReport::SetInt("coins", coins_);
+    }
+
     Ref<CarController> car_;
     Ref<StartPoint> start_;
+    int filler_ = 0;
+    const char* outcome_ = "running";
+    int score_ = 0;
+    float time_ = 0.0f;
+    int backFlips_ = 0;
+    int frontFlips_ = 0;
+    int carNumber_ = -1;
+    int coins_ = 0;
 };
 
 // Gives the truck the colours of the level's ground once the start point has made it: the dust
@@ -304,27 +341,55 @@ void RegisterLevelContent(Engine& engine) {
         engine.RegisterTemplate(LevelMusicTemplate(LevelTheme::Grass));
 }
 
-int RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
-    int registered = 0;
-    // Read once: every entry into a level builds it twice, and a broken car file is reported
-    // once.
-    // A car whose file did not load stays a hole, so every car keeps its number.
-    std::vector<TemplateRef> cars =
-        MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"), CrashRules::Level);
-    for (int n = 1; n <= kLevelCount; ++n) {
-        std::string folder = n == settings.levelDirLevel ? settings.levelDir : LevelFolder(n);
+namespace {
+
+// What the level scenes share: the car templates, made when a level is first entered (a broken
+// car file is reported once), and each level's definition, read when it is first entered.
+struct LevelLibrary {
+    explicit LevelLibrary(LevelSceneSettings s) : settings(std::move(s)) {}
+    const std::vector<TemplateRef>& Cars() {
+        // A car whose file did not load stays a hole, so every car keeps its number.
+        if (!carsMade) {
+            cars = MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"), CrashRules::Level);
+            carsMade = true;
+        }
+        return cars;
+    }
+    // Reads level n unless it was read; a level that fails is reported each time it is asked
+    // for (its files may have been mended meanwhile) and cannot be built.
+    bool Check(int n) {
+        if (levels[n - 1])
+            return true;
+        const std::string folder = n == settings.levelDirLevel ? settings.levelDir : LevelFolder(n);
         auto level = LoadLevel(folder, n);
         if (!level) {
             Log::Error("Level " + std::to_string(n) + " left out: " + level.error());
-            continue;
+            return false;
         }
-        auto shared = std::make_shared<const LevelDefinition>(std::move(level).value());
-        engine.RegisterScene(LevelSceneName(n), n, [shared, cars, settings](Scene& s) {
-            BuildLevel(s, *shared, cars, settings);
-        });
-        ++registered;
+        levels[n - 1] = std::make_shared<const LevelDefinition>(std::move(level).value());
+        return true;
     }
-    return registered;
+
+    const LevelSceneSettings settings;
+    std::vector<TemplateRef> cars;
+    bool carsMade = false;
+    std::shared_ptr<const LevelDefinition> levels[kLevelCount];
+};
+
+}  // namespace
+
+void RegisterLevels(Engine& engine, const LevelSceneSettings& settings) {
+    auto library = std::make_shared<LevelLibrary>(settings);
+    for (int n = 1; n <= kLevelCount; ++n) {
+        engine.RegisterScene(
+            LevelSceneName(n), n,
+            [library, n](Scene& s) {
+                // The check ran when the scene was asked for: the level is there.
+                if (library->Check(n))
+                    BuildLevel(s, *library->levels[n - 1], library->Cars(), library->settings);
+            },
+            [library, n] { return library->Check(n); });
+    }
 }
 
 namespace {

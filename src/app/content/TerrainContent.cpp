@@ -58,9 +58,10 @@ std::vector<std::shared_ptr<Sprite>> PopGlyphs() {
     return glyphs;
 }
 
-// A pickup drawn from the atlas with a trigger the truck's pickup collider meets: the coin
-// turns and sparkles, the fuel can glints; both pop when taken, the can swelling and throwing
-// sparks of its colour.
+// A pickup drawn from the atlas on a child, with a trigger the truck's pickup collider meets:
+// the coin turns and sparkles, the fuel can glints; once taken the picture floats up while the
+// trigger stays where the item was, and both pop, the can swelling and throwing sparks of its
+// colour.
 std::shared_ptr<ObjectTemplate> Pickup(const char* name, ScoreType type) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = name;
@@ -76,7 +77,9 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, ScoreType type) {
     auto ring = WorldSpriteOf(WorldSprite::Ring);
     auto glyphs = PopGlyphs();
     t->build = [type, frames, sparkle, ring, glyphs](GameObject& root) {
-        auto* sr = root.AddComponent<SpriteRenderer>();
+        GameObject* picture = GameObject::Create("Sprite");
+        picture->transform().SetParent(&root.transform(), false);
+        auto* sr = picture->AddComponent<SpriteRenderer>();
         sr->sprite = frames.front();
         root.transform().SetLocalScale({kPickupScale, kPickupScale, kPickupScale});
         auto* c = root.AddComponent<CircleCollider2D>();
@@ -87,10 +90,11 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, ScoreType type) {
         item->Score = 100;
         // The glint: a little star in front of the pickup that comes and goes.
         GameObject* glint = GameObject::Create("Sparkle");
-        glint->transform().SetParent(&root.transform(), false);
+        glint->transform().SetParent(&picture->transform(), false);
         glint->transform().SetLocalPosition({0.22f, 0.25f, -0.01f});
         glint->AddComponent<SpriteRenderer>()->sprite = sparkle;
         auto* look = root.AddComponent<PickupLook>();
+        look->picture = sr;
         look->frames = frames;
         look->glint = glint;
         auto* feedback = root.AddComponent<PickupFeedback>();

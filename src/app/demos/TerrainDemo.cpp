@@ -31,9 +31,10 @@ class TerrainDemoReport : public Component {
         EndlessTerrainGenerator* gen = generator.get();
         if (gen == nullptr || !gen->IsSetup())
             return;
-        RunReport::SetInt("chunks", gen->GetChunkPool()->GetChunksCount());
-        RunReport::SetInt("windowMin", gen->GetTerrainRenderer()->min);
-        RunReport::SetInt("windowMax", gen->GetTerrainRenderer()->max);
+        // Chunk numbers of the whole terrain, the chunks it let go of included.
+        RunReport::SetInt("chunks", gen->chunksMade());
+        RunReport::SetInt("windowMin", gen->releasedChunks() + gen->GetTerrainRenderer()->min);
+        RunReport::SetInt("windowMax", gen->releasedChunks() + gen->GetTerrainRenderer()->max);
         RunReport::SetInt(
             "clones", static_cast<long long>(gen->GetPrefabPool()->GetAllPrefabClones().size()));
     }

@@ -141,7 +141,7 @@ ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsSto
         RegisterLevels(engine, settings);
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
         const std::string name = LevelSceneName(run.level);
-        if (engine.HasScene(name)) {
+        if (engine.SceneLoadable(name)) {
             out.played = true;
             Time::RestoreClocks(run.clocks);
             Random::InitState(run.seed);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,6 +33,9 @@ struct AppState {
         std::optional<double> number;
     };
     std::vector<Entry> report;
+    // What fills values in just before the report is written (values that change every frame).
+    std::vector<std::pair<int, std::function<void()>>> fillers;
+    int nextFiller = 1;
 };
 
 AppState& S() {
@@ -160,7 +164,19 @@ void RunReport::Clear() {
     S().report.clear();
 }
 
+int RunReport::AddFiller(std::function<void()> fill) {
+    const int id = S().nextFiller++;
+    S().fillers.emplace_back(id, std::move(fill));
+    return id;
+}
+
+void RunReport::RemoveFiller(int id) {
+    std::erase_if(S().fillers, [id](const auto& f) { return f.first == id; });
+}
+
 std::string RunReport::ToJson() {
+    for (const auto& [id, fill] : S().fillers)
+        fill();
     std::string out = "{";
     bool first = true;
     for (const auto& e : S().report) {

@@ -1,6 +1,7 @@
 // Application services: quit, open a URL in the browser, platform query, the run report.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,7 +42,11 @@ class RunReport {
     static void SetBool(const std::string& key, bool value);
     static void SetString(const std::string& key, std::string_view value);
     static void Clear();
-    // {"key": value, ...} with keys in insertion order.
+    // A function that sets its values just before the report is written, for values that change
+    // every frame; returns its id for RemoveFiller.
+    static int AddFiller(std::function<void()> fill);
+    static void RemoveFiller(int id);
+    // {"key": value, ...} with keys in insertion order (the fillers run first).
     static std::string ToJson();
 };
 

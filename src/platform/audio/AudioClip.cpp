@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <vorbis/vorbisfile.h>
 
@@ -199,12 +201,58 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
                                                           static_cast<int>(total), decode));
 }
 
+// The samples of a plain 16-bit PCM WAV file (mono or stereo), the game's own format, read
+// without SDL: a headless run then never loads it. False for anything else, which SDL decodes.
+bool ReadPcm16(const std::string& bytes, std::vector<int16_t>& samples, int& channels, int& rate) {
+    size_t at = 12;
+    bool haveFormat = false;
+    while (at + 8 <= bytes.size()) {
+        const std::string_view id(bytes.data() + at, 4);
+        const size_t length = ReadLe32(bytes, at + 4);
+        const size_t body = at + 8;
+        if (id == "fmt ") {
+            if (length < 16)
+                return false;
+            auto le16 = [&](size_t i) {
+                return static_cast<uint16_t>(static_cast<uint8_t>(bytes[body + i]) |
+                                             static_cast<uint8_t>(bytes[body + i + 1]) << 8);
+            };
+            channels = le16(2);
+            rate = static_cast<int>(ReadLe32(bytes, body + 4));
+            if (le16(0) != 1 || le16(14) != 16 || (channels != 1 && channels != 2) ||
+                le16(12) != 2 * channels || rate <= 0)
+                return false;
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat || length == 0)
+                return false;
+            // Whole frames only: sound backends take nothing else.
+            const size_t frames = length / (2 * static_cast<size_t>(channels));
+            if (frames == 0)
+                return false;
+            samples.resize(frames * static_cast<size_t>(channels));
+            std::memcpy(samples.data(), bytes.data() + body, samples.size() * sizeof(int16_t));
+            return true;
+        }
+        at = body + length + (length & 1);
+    }
+    return false;
+}
+
 Result<AudioClipRef> LoadWav(const std::string& path) {
     auto file = ReadClipFile(path);
     if (!file)
         return Result<AudioClipRef>::Fail(file.error());
     if (std::string bad = CheckWavChunks(file.value()); !bad.empty())
         return Result<AudioClipRef>::Fail(path + ": " + bad);
+    {
+        std::vector<int16_t> samples;
+        int channels = 0;
+        int rate = 0;
+        static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+        if (ReadPcm16(file.value(), samples, channels, rate))
+            return AudioClip::Create(BaseName(path), std::move(samples), channels, rate);
+    }
     SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;

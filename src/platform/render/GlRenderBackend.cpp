@@ -334,8 +334,8 @@ struct GlRenderBackend::Impl {
             for (int idx : tris)
                 indices.push_back(static_cast<GLuint>(idx));
         }
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        BindVao(g.vao);
+        BindArrayBuffer(g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
                      data.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
@@ -383,16 +383,21 @@ struct GlRenderBackend::Impl {
         g.filter = t.filterMode;
     }
 
-    // Binds the texture to a unit (0 unless told), uploading it first when it is new or
-    // changed.
+    // Binds the texture to a unit (0 or 1), uploading it first when it is new or changed.
     void Bind(const std::shared_ptr<Texture>& tex, int unit = 0) {
         const std::shared_ptr<Texture>& t = tex ? tex : Texture::white();
         GpuTexture& g = textures[t.get()];
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        const bool fresh = g.id == 0 || !SameOwner(g.owner, t) || g.version != t->version();
+        const bool resample =
+            g.wrapU != t->wrapModeU || g.wrapV != t->wrapModeV || g.filter != t->filterMode;
+        if (!fresh && !resample && gs.texture[unit] == static_cast<int64_t>(g.id))
+            return;
+        if (unit != 0)
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
         if (g.id == 0)
             glGenTextures(1, &g.id);
-        glBindTexture(GL_TEXTURE_2D, g.id);
-        if (!SameOwner(g.owner, t) || g.version != t->version()) {
+        BindTextureId(g.id, unit);
+        if (fresh) {
             g.owner = t;
             g.version = t->version();
             g.hasMips = false;
@@ -401,15 +406,90 @@ struct GlRenderBackend::Impl {
                          GL_UNSIGNED_BYTE, t->pixels().data());
             ++frame.textureUploads;
             ApplySampling(g, *t);
-        } else if (g.wrapU != t->wrapModeU || g.wrapV != t->wrapModeV ||
-                   g.filter != t->filterMode) {
+        } else if (resample) {
             ApplySampling(g, *t);
         }
         if (unit != 0)
             glActiveTexture(GL_TEXTURE0);
     }
 
-    static void SetBlend(BlendMode blend) {
+    // The GL state last set, so that a draw sets only what differs (-1: not known, as at the
+    // start of a frame: others draw into the same context between frames).
+    struct StateCache {
+        int64_t program = -1;
+        int64_t texture[2] = {-1, -1};  // by unit
+        int meshMode = -1;              // the mesh program's shading
+        int64_t vao = -1;
+        int64_t arrayBuffer = -1;
+        int blend = -1;
+        int depthTest = -1;
+        int depthMask = -1;
+        int cull = -1;
+        int scissor = -1;
+    };
+    StateCache gs;
+    LightState light;
+    bool lightSet = false;
+    Matrix4x4 quadTransformValue;
+    bool quadTransformSet = false;
+
+    void Forget() { gs = StateCache{}; }
+    // Counts a change and tells whether it is one.
+    bool Change(int64_t& now, int64_t want) {
+        if (now == want)
+            return false;
+        now = want;
+        ++frame.stateChanges;
+        return true;
+    }
+    bool Change(int& now, int want) {
+        if (now == want)
+            return false;
+        now = want;
+        ++frame.stateChanges;
+        return true;
+    }
+    void UseProgram(GLuint p) {
+        if (Change(gs.program, p))
+            glUseProgram(p);
+    }
+    void BindVao(GLuint vao) {
+        if (Change(gs.vao, vao))
+            glBindVertexArray(vao);
+    }
+    void BindArrayBuffer(GLuint buffer) {
+        if (Change(gs.arrayBuffer, buffer))
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    }
+    void BindTextureId(GLuint id, int unit = 0) {
+        if (Change(gs.texture[unit], id))
+            glBindTexture(GL_TEXTURE_2D, id);
+    }
+    static void Toggle(GLenum cap, bool on) {
+        if (on)
+            glEnable(cap);
+        else
+            glDisable(cap);
+    }
+    void DepthTest(bool on) {
+        if (Change(gs.depthTest, on ? 1 : 0))
+            Toggle(GL_DEPTH_TEST, on);
+    }
+    void DepthMask(bool on) {
+        if (Change(gs.depthMask, on ? 1 : 0))
+            glDepthMask(on ? GL_TRUE : GL_FALSE);
+    }
+    void Cull(bool on) {
+        if (Change(gs.cull, on ? 1 : 0))
+            Toggle(GL_CULL_FACE, on);
+    }
+    void Scissor(bool on) {
+        if (Change(gs.scissor, on ? 1 : 0))
+            Toggle(GL_SCISSOR_TEST, on);
+    }
+    void SetBlend(BlendMode blend) {
+        if (!Change(gs.blend, static_cast<int>(blend)))
+            return;
         switch (blend) {
             case BlendMode::Opaque:
                 glDisable(GL_BLEND);
@@ -427,6 +507,7 @@ struct GlRenderBackend::Impl {
     }
 
     void Sweep() {
+        Forget();  // a deleted name may come back for a new object
         for (auto it = meshes.begin(); it != meshes.end();) {
             if (it->second.owner.expired()) {
                 FreeMesh(it->second);
@@ -473,6 +554,14 @@ Result<std::unique_ptr<GlRenderBackend>> GlRenderBackend::Create(SizeQuery drawa
                 glGetUniformLocation(p, "uTint")};
     impl->quadTransform = glGetUniformLocation(impl->quadProgram, "uTransform");
     impl->quadTex = glGetUniformLocation(impl->quadProgram, "uTex");
+    // Both programs sample texture unit 0; the mesh program's ground also samples unit 1.
+    glUseProgram(impl->meshProgram);
+    glUniform1i(impl->mu.tex, 0);
+    glUniform1i(impl->mu.tex2, 1);
+    glUseProgram(impl->quadProgram);
+    glUniform1i(impl->quadTex, 0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
 
     // One index buffer serves every quad batch: (0 1 2) (0 2 3) per quad.
     std::vector<GLuint> idx;
@@ -518,18 +607,24 @@ bool GlRenderBackend::DrawableSize(int& width, int& height) const {
 }
 
 void GlRenderBackend::BeginFrame(int width, int height) {
-    impl_->frame.drawCalls = 0;
-    impl_->frame.triangles = 0;
-    impl_->frame.meshUploads = 0;
-    impl_->frame.textureUploads = 0;
-    impl_->width = std::max(1, width);
-    impl_->height = std::max(1, height);
-    glDisable(GL_SCISSOR_TEST);
+    Impl& s = *impl_;
+    s.frame.drawCalls = 0;
+    s.frame.triangles = 0;
+    s.frame.meshUploads = 0;
+    s.frame.textureUploads = 0;
+    s.frame.stateChanges = 0;
+    s.width = std::max(1, width);
+    s.height = std::max(1, height);
+    s.Forget();
+    s.lightSet = false;
+    s.quadTransformSet = false;
+    s.Scissor(false);
     // Clockwise is the front, as the engine's meshes are wound.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDepthFunc(GL_LEQUAL);
-    glViewport(0, 0, impl_->width, impl_->height);
+    glActiveTexture(GL_TEXTURE0);
+    glViewport(0, 0, s.width, s.height);
 }
 
 void GlRenderBackend::SetViewport(const Rect& r) {
@@ -539,22 +634,23 @@ void GlRenderBackend::SetViewport(const Rect& r) {
 }
 
 void GlRenderBackend::Clear(bool color, const Color& c, bool depth) {
+    Impl& s = *impl_;
     GLbitfield bits = 0;
     if (color) {
         glClearColor(c.r, c.g, c.b, 1.0f);
         bits |= GL_COLOR_BUFFER_BIT;
     }
     if (depth) {
-        glDepthMask(GL_TRUE);
+        s.DepthMask(true);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     // The clear must stay inside the camera's rectangle.
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
-    glEnable(GL_SCISSOR_TEST);
+    s.Scissor(true);
     glScissor(vp[0], vp[1], vp[2], vp[3]);
     glClear(bits);
-    glDisable(GL_SCISSOR_TEST);
+    s.Scissor(false);
 }
 
 void GlRenderBackend::DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, const Material& m,
@@ -567,7 +663,7 @@ void GlRenderBackend::DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, c
     const auto [offset, count] = g.subMeshes[static_cast<size_t>(subMesh)];
     if (count == 0)
         return;
-    glUseProgram(s.meshProgram);
+    s.UseProgram(s.meshProgram);
     const Matrix4x4 mvp = viewProj * model;
     glUniformMatrix4fv(s.mu.mvp, 1, GL_FALSE, mvp.data());
     // Normals go through the inverse transpose, so non-uniform scale keeps them perpendicular.
@@ -581,26 +677,30 @@ void GlRenderBackend::DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, c
                 m.mainTextureOffset.x, m.mainTextureOffset.y);
     glUniform4f(s.mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1i(s.mu.lit, m.lit ? 1 : 0);
-    glUniform3f(s.mu.towardsSun, light.towardsSun.x, light.towardsSun.y, light.towardsSun.z);
-    glUniform3f(s.mu.sun, light.sunColor.r, light.sunColor.g, light.sunColor.b);
-    glUniform3f(s.mu.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
-    glUniform3f(s.mu.tint, light.tint.r, light.tint.g, light.tint.b);
-    glUniform1f(s.mu.time, light.time);
+    // The light is the same for every mesh of a camera.
+    if (!s.lightSet || std::memcmp(&s.light, &light, sizeof light) != 0) {
+        glUniform3f(s.mu.towardsSun, light.towardsSun.x, light.towardsSun.y, light.towardsSun.z);
+        glUniform3f(s.mu.sun, light.sunColor.r, light.sunColor.g, light.sunColor.b);
+        glUniform3f(s.mu.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+        glUniform3f(s.mu.tint, light.tint.r, light.tint.g, light.tint.b);
+        glUniform1f(s.mu.time, light.time);
+        s.light = light;
+        s.lightSet = true;
+    }
     const int mode = m.shading == Shading::Terrain ? 1 : (m.shading == Shading::Water ? 2 : 0);
-    glUniform1i(s.mu.mode, mode);
-    glUniform1i(s.mu.tex, 0);
-    glUniform1i(s.mu.tex2, 1);
-    // Unit 1 holds the rock of a ground material (white for the others, never sampled).
-    s.Bind(mode == 1 && m.secondaryTexture ? m.secondaryTexture : Texture::white(), 1);
+    if (s.gs.meshMode != mode) {
+        s.gs.meshMode = mode;
+        glUniform1i(s.mu.mode, mode);
+    }
+    // Unit 1 holds the rock of a ground material; the others never sample it.
+    if (mode == 1)
+        s.Bind(m.secondaryTexture ? m.secondaryTexture : Texture::white(), 1);
     s.Bind(m.mainTexture);
-    Impl::SetBlend(m.blendMode);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(m.transparent() ? GL_FALSE : GL_TRUE);
-    if (m.doubleSided)
-        glDisable(GL_CULL_FACE);
-    else
-        glEnable(GL_CULL_FACE);
-    glBindVertexArray(g.vao);
+    s.SetBlend(m.blendMode);
+    s.DepthTest(true);
+    s.DepthMask(!m.transparent());
+    s.Cull(!m.doubleSided);
+    s.BindVao(g.vao);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
     ++s.frame.drawCalls;
     s.frame.triangles += count / 3;
@@ -612,27 +712,28 @@ void GlRenderBackend::DrawQuads(const QuadVertex* vertices, int quadCount,
     if (quadCount <= 0)
         return;
     Impl& s = *impl_;
-    glUseProgram(s.quadProgram);
-    glUniformMatrix4fv(s.quadTransform, 1, GL_FALSE, transform.data());
-    glUniform1i(s.quadTex, 0);
+    s.UseProgram(s.quadProgram);
+    if (!s.quadTransformSet ||
+        std::memcmp(s.quadTransformValue.data(), transform.data(), 16 * sizeof(float)) != 0) {
+        glUniformMatrix4fv(s.quadTransform, 1, GL_FALSE, transform.data());
+        s.quadTransformValue = transform;
+        s.quadTransformSet = true;
+    }
     s.Bind(texture);
-    Impl::SetBlend(blend == BlendMode::Opaque ? BlendMode::AlphaBlend : blend);
-    if (depthTest)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    s.SetBlend(blend == BlendMode::Opaque ? BlendMode::AlphaBlend : blend);
+    s.DepthTest(depthTest);
+    s.DepthMask(false);
+    s.Cull(false);
+    s.Scissor(scissor != nullptr);
     if (scissor != nullptr) {
-        glEnable(GL_SCISSOR_TEST);
         const GLint x0 = static_cast<GLint>(std::floor(scissor->xMin()));
         const GLint y0 = static_cast<GLint>(std::floor(scissor->yMin()));
         const GLint x1 = static_cast<GLint>(std::ceil(scissor->xMax()));
         const GLint y1 = static_cast<GLint>(std::ceil(scissor->yMax()));
         glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     }
-    glBindVertexArray(s.quadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo);
+    s.BindVao(s.quadVao);
+    s.BindArrayBuffer(s.quadVbo);
     for (int first = 0; first < quadCount; first += kMaxQuadsPerDraw) {
         const int n = std::min(kMaxQuadsPerDraw, quadCount - first);
         // Orphaning the buffer each batch lets the driver keep the previous one in flight.
@@ -642,16 +743,18 @@ void GlRenderBackend::DrawQuads(const QuadVertex* vertices, int quadCount,
         ++s.frame.drawCalls;
         s.frame.triangles += n * 2;
     }
-    if (scissor != nullptr)
-        glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderBackend::EndFrame() {
-    if (++impl_->frames % kSweepEveryFrames == 0)
-        impl_->Sweep();
+    Impl& s = *impl_;
+    if (++s.frames % kSweepEveryFrames == 0)
+        s.Sweep();
+    // Left as others drawing into the context between frames expect it.
+    s.Scissor(false);
     glBindVertexArray(0);
     glUseProgram(0);
     glDepthMask(GL_TRUE);
+    s.Forget();
 }
 
 Result<std::shared_ptr<Texture>> GlRenderBackend::ReadPixels() {

@@ -38,6 +38,9 @@ struct BackendStats {
     int triangles = 0;       // this frame
     int meshUploads = 0;     // this frame
     int textureUploads = 0;  // this frame
+    // GL state set this frame: program, texture, vertex array, blend, depth, cull and scissor
+    // switches.
+    int stateChanges = 0;
     int residentMeshes = 0;  // held on the GPU now
     int residentTextures = 0;
 };

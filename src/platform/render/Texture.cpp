@@ -61,7 +61,10 @@ void Texture::Realise() const {
     paint_ = nullptr;
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
     // The first content of the texture: painting it is not a change the renderer must see.
-    paint(const_cast<Texture&>(*this));
+    auto& self = const_cast<Texture&>(*this);
+    const uint64_t version = version_;
+    paint(self);
+    self.version_ = version;
 }
 
 Result<std::shared_ptr<Texture>> Texture::LoadPNG(const std::string& path) {

@@ -56,12 +56,20 @@ void AnnotateSurface(Mesh& mesh, const std::vector<Vector3>& points) {
 }  // namespace
 
 Chunk::Chunk(std::shared_ptr<TerrainDataCea> terrainData, Transform& parent,
-             std::vector<Vector3> points_, int chunkIndex_, int chunksSize_, std::string_view tag)
+             std::vector<Vector3> points_, int chunkIndex_, int chunksSize_, std::string_view tag,
+             bool active)
     : terrainDataCea(std::move(terrainData)) {
     points = std::move(points_);
     chunkIndex = chunkIndex_;
     chunksSize = chunksSize_;
-    Build(parent, tag, true);
+    NotePoints();
+    Build(parent, tag, active);
+}
+
+void Chunk::NotePoints() {
+    ++pointChanges_;
+    pointsRise_ = std::is_sorted(points.begin(), points.end(),
+                                 [](const Vector3& a, const Vector3& b) { return a.x < b.x; });
 }
 
 void Chunk::Build(Transform& parent, std::string_view tag, bool active) {
@@ -83,6 +91,7 @@ void Chunk::Update(std::vector<Vector3> points_, int chunkIndex_, int chunksSize
     points = std::move(points_);
     chunkIndex = chunkIndex_;
     chunksSize = chunksSize_;
+    NotePoints();
     GenerateMesh();
     GenerateCollider();
 }
@@ -139,22 +148,6 @@ void Chunk::GenerateCollider() {
 
 void Chunk::Delete() {
     DestroyImmediate(chunkObject.get());
-}
-
-void Chunk::Release() {
-    if (released_)
-        return;
-    DestroyImmediate(chunkObject.get());
-    meshFilter = nullptr;
-    meshRenderer = nullptr;
-    released_ = true;
-}
-
-void Chunk::Rebuild(Transform& parent, std::string_view tag) {
-    if (!released_)
-        return;
-    released_ = false;
-    Build(parent, tag, false);
 }
 
 }  // namespace gpr

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -77,7 +78,7 @@ class LevelSceneTest : public ::testing::Test {
 };
 
 TEST_F(LevelSceneTest, EachLevelIsItsSceneAtItsBuildIndexWithItsSettings) {
-    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    RegisterLevels(engine, {});
     for (int n = 1; n <= kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         auto level = LoadLevel(LevelFolder(n), n);
@@ -102,7 +103,7 @@ TEST_F(LevelSceneTest, EachLevelIsItsSceneAtItsBuildIndexWithItsSettings) {
 // and scenery along the road, all of it pictures only (a sprite, nothing that collides, triggers
 // or runs) standing on the ground's chunks, so it hides with them.
 TEST_F(LevelSceneTest, DecorationsDressEveryLevelAndArePicturesOnly) {
-    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    RegisterLevels(engine, {});
     std::set<std::string> kinds;
     for (int n = 1; n <= kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
@@ -141,7 +142,7 @@ TEST_F(LevelSceneTest, DecorationsDressEveryLevelAndArePicturesOnly) {
 }
 
 TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
-    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    RegisterLevels(engine, {});
     for (int n : {1, 5, 10}) {
         SCOPED_TRACE("level " + std::to_string(n));
         const LevelDefinition level = LoadLevel(LevelFolder(n), n).value();
@@ -242,7 +243,7 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
 // The first pass of the double load asks for the on-screen controls too; the reload must not
 // leave them twice (two pause buttons, two sets of driving buttons).
 TEST_F(LevelSceneTest, EnteringALevelOnAFreshStoreLeavesOneSetOfControls) {
-    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    RegisterLevels(engine, {});
     for (int n : {1, 10}) {
         SCOPED_TRACE("level " + std::to_string(n));
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
@@ -261,7 +262,9 @@ TEST_F(LevelSceneTest, EnteringALevelOnAFreshStoreLeavesOneSetOfControls) {
     }
 }
 
-TEST_F(LevelSceneTest, ABrokenLevelIsLeftOutOnceAndTheOthersPlay) {
+// Levels are read when first asked for: a broken one is reported then (file and field), every
+// time it is asked for, and never replaces the scene that is playing.
+TEST_F(LevelSceneTest, ABrokenLevelIsReportedWhenAskedForAndTheOthersPlay) {
     test::TempFolder broken;
     CopyLevel(3, broken);
     auto level = nlohmann::ordered_json::parse(broken.Read(kLevelFileName));
@@ -274,27 +277,35 @@ TEST_F(LevelSceneTest, ABrokenLevelIsLeftOutOnceAndTheOthersPlay) {
     settings.levelDirLevel = 3;
     {
         LogCapture log;
-        EXPECT_EQ(RegisterLevels(engine, settings), kLevelCount - 1);
-        EXPECT_EQ(log.Count(LogLevel::Error), 1);
-        EXPECT_EQ(log.Count(LogLevel::Error, broken.File(kLevelFileName) + ": levelLength"), 1);
+        RegisterLevels(engine, settings);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << "nothing is read before a level is asked for";
     }
-    EXPECT_FALSE(engine.HasScene("Level3"));
-    EXPECT_TRUE(engine.HasScene("Level2"));
-    EXPECT_TRUE(engine.HasScene("Level4"));
+    EXPECT_TRUE(engine.HasScene("Level3"));
 
     engine.LoadScene("Level4");
     Frames(3);
     ASSERT_EQ(engine.activeScene()->name(), "Level4");
-    // Starting the missing level logs and loads nothing, by name or by build index.
+    // Starting the broken level logs and loads nothing, by name or by build index.
     {
         LogCapture log;
+        EXPECT_FALSE(engine.SceneLoadable("Level3"));
         engine.LoadScene("Level3");
         engine.LoadScene(3);
+        engine.LoadSceneAsync(3);
         Frames(3);
-        EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 2);
+        EXPECT_EQ(log.Count(LogLevel::Error), 4);
+        EXPECT_EQ(log.Count(LogLevel::Error, broken.File(kLevelFileName) + ": levelLength"), 4);
     }
     EXPECT_EQ(engine.activeScene()->name(), "Level4");
     EXPECT_EQ(broken.Read(kLevelFileName), before);
+
+    // Mended, it starts.
+    std::ifstream original(fs::path(LevelFolder(3)) / kLevelFileName);
+    broken.Write(kLevelFileName, std::string(std::istreambuf_iterator<char>(original), {}));
+    EXPECT_TRUE(engine.SceneLoadable("Level3"));
+    engine.LoadScene(3);
+    Frames(3);
+    EXPECT_EQ(engine.activeScene()->name(), "Level3");
 }
 
 // Both builds of a level entry (the reload flag's double load) read the car folder and place
@@ -336,7 +347,7 @@ TEST_F(LevelSceneTest, PlayingALevelNeverWritesItsFiles) {
     settings.levelDir = dir.path();
     settings.levelDirLevel = 2;
     settings.autopilot = true;
-    ASSERT_EQ(RegisterLevels(engine, settings), kLevelCount);
+    RegisterLevels(engine, settings);
     engine.LoadScene("Level2");
     Frames(60 * 20);
     // Retry builds it again.
@@ -359,7 +370,7 @@ TEST_F(LevelSceneTest, ALevelFolderGivenForATestDriveReplacesThatLevelOnly) {
     LevelSceneSettings settings;
     settings.levelDir = dir.path();
     settings.levelDirLevel = 1;
-    ASSERT_EQ(RegisterLevels(engine, settings), kLevelCount);
+    RegisterLevels(engine, settings);
     engine.LoadScene("Level1");
     Frames(3);
     ASSERT_NE(engine.FindObjectOfType<GameManager>(), nullptr);
@@ -397,7 +408,7 @@ TEST(LevelSceneCamera, AnUprightScreenKeepsTheRoadAhead) {
         engine.GetOrAddSystem<InputSystem>();
         engine.GetOrAddSystem<RenderSystem>().SetScreenSize(width, 720);
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
-        ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+        RegisterLevels(engine, {});
         engine.LoadSceneNow(LevelSceneName(1));
         for (int f = 0; f < 120; ++f)
             engine.Frame(1.0f / 60.0f);

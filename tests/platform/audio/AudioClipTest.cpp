@@ -65,6 +65,32 @@ TEST(AudioClipTest, EightBitStereoWavIsConvertedTo16Bit) {
     std::remove(path.c_str());
 }
 
+// 16-bit PCM, the game's own format, is read without SDL: other chunks are skipped (an odd
+// length takes its pad byte), a longer format chunk is taken, a partial last frame is dropped.
+TEST(AudioClipTest, SixteenBitWavReadsItsFramesPastOtherChunks) {
+    std::vector<uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                 // format, 18 bytes (with an empty extension)
+                                 'f', 'm', 't', ' ', 18, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0,
+                                 0x10, 0xB1, 2, 0, 4, 0, 16, 0, 0, 0,
+                                 // a list chunk of odd length and its pad byte
+                                 'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0,
+                                 // two frames and half of a third
+                                 'd', 'a', 't', 'a', 10, 0, 0, 0, 0x01, 0x00, 0xFF, 0xFF, 0x00,
+                                 0x80, 0xFF, 0x7F, 0x34, 0x12};
+    file[4] = static_cast<uint8_t>(file.size() - 8);
+    std::string path = TempPath("sixteen_bit.wav");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+    auto loaded = AudioClip::Load(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const AudioClip& clip = *loaded.value();
+    EXPECT_EQ(clip.name, "sixteen_bit");
+    EXPECT_EQ(clip.channels(), 2);
+    EXPECT_EQ(clip.frequency(), 44100);
+    EXPECT_EQ(clip.samples(), (std::vector<int16_t>{1, -1, -32768, 32767}));
+    std::remove(path.c_str());
+}
+
 TEST(AudioClipTest, OggVorbisDecodesToItsLengthAndPitch) {
     auto loaded = AudioClip::Load(std::string(GPR_TEST_DATA_DIR) + "/tone.ogg");
     ASSERT_TRUE(loaded.ok()) << loaded.error();

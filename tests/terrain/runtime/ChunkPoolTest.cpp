@@ -64,6 +64,9 @@ TEST_P(ChunkPoolOrderTest, ChunkIndexIncludesBothEndsAndPrefersTheLowerChunk) {
                                {9.0f, 2},    {9.5f, -1}, {NAN, -1}};
     for (const IndexCase& c : cases)
         EXPECT_EQ(pool.GetChunkIndex(c.x), c.expected) << "x = " << c.x;
+    // Right after a query inside chunk 1, its start still belongs to chunk 0.
+    EXPECT_EQ(pool.GetChunkIndex(4.0f), 1);
+    EXPECT_EQ(pool.GetChunkIndex(3.0f), 0);
 }
 
 TEST_P(ChunkPoolOrderTest, AChunkOutOfOrderTurnsTheSearchIntoAScan) {
@@ -106,6 +109,21 @@ TEST_F(ChunkPoolTest, FixedPositionSkipsPairsOfEqualX) {
     // Both the rising segment and the flat one end or start at x = 1; the later one answers.
     EXPECT_EQ(pool.GetFixedPosition(1.0f), Vector3(1, 5, 0));
     EXPECT_EQ(pool.GetFixedPosition(1.5f), Vector3(1.5f, 5, 0));
+}
+
+// A chunk whose last points share their x: its last segment with an extent answers there.
+TEST_F(ChunkPoolTest, FixedPositionAtAStepAtTheEnd) {
+    pool.InsertChunk({{0, 0, 0}, {1, 1, 0}, {1, 3, 0}}, 0, 1);
+    EXPECT_EQ(pool.GetFixedPosition(1.0f), Vector3(1, 1, 0));
+    EXPECT_EQ(pool.GetFixedPosition(0.25f), Vector3(0.25f, 0.25f, 0));
+}
+
+// Points that turn back in x are walked, every matching segment answering in turn.
+TEST_F(ChunkPoolTest, FixedPositionOverPointsThatTurnBack) {
+    pool.InsertChunk({{0, 0, 0}, {2, 2, 0}, {1, 5, 0}, {3, 5, 0}}, 0, 1);
+    EXPECT_FALSE(pool.GetStartChunk().pointsRise());
+    EXPECT_EQ(pool.GetFixedPosition(1.5f), Vector3(1.5f, 5, 0));
+    EXPECT_EQ(pool.GetFixedPosition(0.5f), Vector3(0.5f, 0.5f, 0));
 }
 
 TEST_F(ChunkPoolTest, StartAndEndPoints) {
