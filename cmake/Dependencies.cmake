@@ -15,6 +15,12 @@ pkg_check_modules(STB IMPORTED_TARGET stb)
 pkg_check_modules(SDL2_TTF IMPORTED_TARGET SDL2_ttf)
 # Ogg Vorbis clips: the reference decoder, which copes with damaged and hostile files.
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# The online games service: the client's HTTP (libcurl, TLS through OpenSSL), and the
+# server's HTTP library, PostgreSQL client and hashes.
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(GPR_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -10,11 +10,16 @@ GPR_PACKAGES=(
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1 libvorbis-dev libstb-dev libimgui-dev
   nlohmann-json3-dev libglm-dev libsqlite3-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libx11-dev
   fonts-dejavu-core
+  libpq-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
 )
 # What the tests and benchmarks need on top (./test): the format check, GoogleTest, Google
 # Benchmark and the X server the window tests run under.
 GPR_TEST_PACKAGES=(
   clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+)
+# What the online games service runs on (./run --server, and the tests that start it).
+GPR_SERVER_PACKAGES=(
+  postgresql
 )
 
 # The missing ones of the packages named.
@@ -29,11 +34,14 @@ gpr_missing_packages() {
   echo "${missing[@]:-}"
 }
 
-# Installs what is missing: the game's packages, and with "test" the tests' too.
+# Installs what is missing: the game's packages; with "test" the tests' and the service's too,
+# with "server" the service's.
 gpr_ensure_packages() {
   local wanted=("${GPR_PACKAGES[@]}")
   if [ "${1:-}" = test ]; then
-    wanted+=("${GPR_TEST_PACKAGES[@]}")
+    wanted+=("${GPR_TEST_PACKAGES[@]}" "${GPR_SERVER_PACKAGES[@]}")
+  elif [ "${1:-}" = server ]; then
+    wanted+=("${GPR_SERVER_PACKAGES[@]}")
   fi
   local missing
   missing=$(gpr_missing_packages "${wanted[@]}")

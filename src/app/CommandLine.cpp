@@ -60,6 +60,8 @@ std::string CommandLineHelp(const std::vector<std::string>& sceneNames,
            "                      --frames, the run ends with the script)\n"
            "  --replay FILE       play a recorded run again headless and print its report\n"
            "                      (best runs are kept in best-runs/ beside the store)\n"
+           "  --games-service URL the online games service to sign in to and post to (default:\n"
+           "                      menu/config.json's games.serviceAddress; none: offline)\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --gles              draw through an OpenGL ES 3.0 context, as phones do (default:\n"
            "                      desktop OpenGL 3.3 core)\n"
@@ -131,6 +133,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             needName(i, a, "file name", o.script);
         } else if (a == "--replay") {
             needName(i, a, "file name", o.replay);
+        } else if (a == "--games-service") {
+            needName(i, a, "service address", o.gamesService);
         } else if (a == "--screenshot") {
             if (const auto* s = need(i, a)) {
                 if (s->empty() || s->size() > 4096)

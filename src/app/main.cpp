@@ -136,8 +136,9 @@ int main(int argc, char** argv) {
     if (!o.replay.empty())
         return Replay(o.replay, prefsPath);
     PlayerPrefs::UseFile(prefsPath);
-    // The games service runs offline, on its own file beside the preference store.
-    UseOfflineGamesServices(prefsPath, DataFolder());
+    // The games service: online when an address is given or configured, offline otherwise;
+    // its file lies beside the preference store either way.
+    UseGamesServices(prefsPath, DataFolder(), o.gamesService);
     // The menu's hosts and package name share the games service's configuration file.
     UseMenuConfig(GamesConfigPath(DataFolder()));
 
@@ -188,6 +189,8 @@ int main(int argc, char** argv) {
         afterFrame(0);
     };
     HostResult result = Host::Run(engine, host, onWindow, afterFrame);
+    // What the last run posted goes out before the game ends, if the service answers soon.
+    GamesServices::client().FinishSending(10.0);
     if (driver != nullptr && !driver->error().empty()) {
         std::fprintf(stderr, "gravel-peak-rally: %s\n", driver->error().c_str());
         result.exitCode = 2;

@@ -11,6 +11,8 @@
 #include "app/content/MenuScene.h"
 #include "platform/app/Application.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/games/GamesServices.h"
+#include "platform/games/ScriptedGamesClient.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -73,6 +75,41 @@ TEST(ReplayRunTest, AutopilotRunOfLevel1ReplaysToTheSameHashAndReport) {
     ReplayOutcome other = ReplayRecordedRun(changed, nullptr);
     EXPECT_NE(other.truckHash, run.truckHash);
     EXPECT_FALSE(other.exact);
+}
+
+// A run that reaches its end panel goes to the games client with what it claims, as a file
+// that replays (without the ghost's poses, which no replay needs); a test drive of another
+// folder does not.
+TEST(ReplayRunTest, AFinishedRunIsHandedToTheGamesClient) {
+    auto owned = std::make_unique<ScriptedGamesClient>();
+    ScriptedGamesClient& client = *owned;
+    client.SetSignedIn(true);
+    GamesServices::SetClient(std::move(owned));
+    auto rec = test::RecordLevel(1, 9, "");
+    ASSERT_TRUE(rec.run);
+    ASSERT_EQ(client.runs.size(), 1u);
+    const RunSubmission& sent = client.runs[0];
+    EXPECT_EQ(sent.level, 1);
+    EXPECT_EQ(sent.outcome, rec.run->outcome);
+    EXPECT_EQ(sent.score, rec.run->score);
+    EXPECT_EQ(sent.backFlips, rec.run->backFlips);
+    auto parsed = ParseRun(sent.runFile, "sent");
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed.value().ghostBodies, 0u);
+    EXPECT_EQ(parsed.value().frames.size(), rec.run->frames.size());
+    EXPECT_LT(sent.runFile.size(), SerialiseRun(*rec.run).size() / 2);
+    EXPECT_TRUE(ReplayRecordedRun(parsed.value(), nullptr).exact);
+
+    test::TempFolder tmp;
+    std::filesystem::copy(LevelFolder(1), tmp.File("level1"));
+    LevelRunOptions o;
+    o.levelDir = tmp.File("level1");
+    o.setUp = [](Engine& engine) {
+        engine.AddSystem(std::make_unique<RunRecorder>("", DataFolder() + "/cars"));
+    };
+    EXPECT_EQ(RunLevelHeadless(o).outcome, "finished");
+    EXPECT_EQ(client.runs.size(), 1u);
+    GamesServices::SetClient(nullptr);
 }
 
 // Frames of uneven length, as a window gives them (from 1/144 s to 1/15 s), and the

@@ -11,6 +11,7 @@
 #include "level/UiController.h"
 #include "platform/app/Log.h"
 #include "platform/assets/AssetFile.h"
+#include "platform/games/GamesServices.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/physics2d/PhysicsDemo.h"
@@ -218,6 +219,16 @@ void RunRecorder::Finish() {
     run_.truckHash = HashBodyStates(TruckBodies());
     last_ = run_;
     lastStored_ = false;
+    // A service that proves scores by their runs gets every run of the shipped levels, without
+    // the ghost's poses (a replay does not need them).
+    if (fromDataFolder_) {
+        RecordedRun sent = run_;
+        sent.ghostBodies = 0;
+        sent.ghost.clear();
+        GamesServices::client().SubmitRun({sent.level, sent.car, sent.outcome, sent.score,
+                                           sent.backFlips, sent.frontFlips, SerialiseRun(sent)},
+                                          nullptr);
+    }
     // A test drive of another folder is not the level's best.
     if (prefsPath_.empty() || !fromDataFolder_)
         return;
