@@ -395,6 +395,15 @@ ArtMesh Glyph(char ch) {
     } else if (ch == '1') {
         // Centred, with a flag at the top, so it reads as a one beside other digits.
         bars = {{{0.02f, yb}, {0.02f, yt}}, {{0.02f, yt}, {-0.06f, yt - 0.07f}}};
+    } else if (ch == '0') {
+        // An oval, so that it reads as a nought and not as a box.
+        constexpr int kSides = 28;
+        auto at = [&](int i) {
+            const float a = 6.2831853f * static_cast<float>(i) / kSides;
+            return Vector2{0.5f * w * std::cos(a), 0.5f * h * std::sin(a)};
+        };
+        for (int i = 0; i < kSides; ++i)
+            bars.push_back({at(i), at(i + 1)});
     } else {
         const int seg = kSegments[ch - '0'];
         const std::pair<Vector2, Vector2> all[7] = {
