@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSprites.h"
 #include "platform/ui/UiViewManager.h"
 #include "replay/RunActions.h"
 #include "services/InGameService.h"
@@ -300,6 +301,32 @@ TEST_F(LevelUiTest, TheFrameTimeOverlayCoversNoLevelWidget) {
     }
     render.showFrameStats = false;
     render.SetScreenSize(1280, 720);
+}
+
+// A flip's award pops in, bigger for a moment, and its arrow turns the way the flip went.
+TEST_F(LevelUiTest, TheStuntAwardPopsInAndTurnsTheWayTheFlipWent) {
+    Enter({});
+    Frames(2);
+    struct Case {
+        bool back;
+        UiIcon icon;
+    };
+    for (Case c : {Case{true, UiIcon::RotateLeft}, Case{false, UiIcon::RotateRight}}) {
+        ui()->StuntAward->SetActive(false);
+        ui()->BFlip = c.back;
+        ui()->FFlip = !c.back;
+        ui()->ShowStuntAward();
+        ASSERT_TRUE(ui()->StuntAward->activeSelf());
+        Frames(1);
+        auto* icon = GameObject::Find("StuntIcon")->GetComponent<Image>();
+        EXPECT_EQ(icon->sprite, UiSprites::Icon(c.icon, 96));
+        Transform& award = ui()->StuntAward->transform();
+        Frames(7);  // mid-pop
+        EXPECT_GT(award.localScale().x, 1.05f);
+        Frames(20);
+        EXPECT_FLOAT_EQ(award.localScale().x, 1.0f);
+        EXPECT_EQ(ui()->StuntType->font, kBoldFont);
+    }
 }
 
 // The run's coins count up beside the timer while it lasts and show on the end panel after it,

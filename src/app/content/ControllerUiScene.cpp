@@ -1,5 +1,6 @@
 #include "app/content/ControllerUiScene.h"
 
+#include "app/content/UiSounds.h"
 #include "level/GameManager.h"
 #include "level/LevelViews.h"
 #include "platform/app/Application.h"
@@ -134,6 +135,7 @@ void BuildControllerUi(Scene& /*scene*/) {
         const bool paused = UiViewManager::IsViewVisible(kLevelViewCategory, kPauseView);
         TakeRunAction(paused ? RunAction::Resume : RunAction::Pausing);
     });
+    AddClickSound(*pause);
 
     // The distance display: a slider from the start (0) to the level's length, which the
     // level's display advances. It only shows progress, so it takes no touches.

@@ -67,9 +67,16 @@ Status Window::CheckDisplay() {
         return Status::Fail(std::string("cannot start video: ") + SDL_GetError());
     const char* current = SDL_GetCurrentVideoDriver();
     std::string driver = current != nullptr ? current : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (driver != "offscreen" && driver != "dummy")
+    if (driver != "offscreen" && driver != "dummy") {
+        // Video stays started for the window that follows: starting it again costs as much as
+        // the first time (a new connection to the display).
+        static bool kept = false;
+        if (kept)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        kept = true;
         return Status::Ok();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (asked != nullptr && std::string(asked).find(driver) != std::string::npos)
         return Status::Ok();

@@ -29,7 +29,8 @@ class Window {
     static Result<std::unique_ptr<Window>> Open(const Settings& settings);
     // Fails, saying why, when no display can show a window: video cannot start, or SDL found
     // none and would fall back by itself to an invisible driver (offscreen, dummy). Asking for
-    // one with SDL_VIDEODRIVER is a choice, not a fallback, and passes.
+    // one with SDL_VIDEODRIVER is a choice, not a fallback, and passes. A display that passes
+    // keeps video started (once) for the window that follows.
     static Status CheckDisplay();
     ~Window();
     Window(const Window&) = delete;
