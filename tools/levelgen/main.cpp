@@ -185,9 +185,9 @@ int main(int argc, char** argv) {
         LevelRunResult r = Play(dir, static_cast<int>(*level), static_cast<int>(*car),
                                 static_cast<uint32_t>(*seed), true, traceFrom);
         std::printf("level %ld car %ld seed %ld: %s score %d time %.2f x %.1f flips %d/%d\n",
-                    *level, *car, *seed, r.outcome.c_str(), r.score, r.time, r.truckX, r.backFlips,
-                    r.frontFlips);
-        return r.outcome == "finished" ? 0 : 1;
+                    *level, *car, *seed, RunOutcomeName(r.outcome), r.score, r.time, r.truckX,
+                    r.backFlips, r.frontFlips);
+        return r.outcome == RunOutcome::Finished ? 0 : 1;
     }
     if (cmd == "check") {
         std::vector<int> levels;
@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
                 for (uint32_t seed : *seeds) {
                     LevelRunResult r = Play(dir, n, car, seed, false);
                     std::printf("level %d car %d seed %u: %-8s score %5d time %6.2f x %7.1f\n", n,
-                                car, seed, r.outcome.c_str(), r.score, r.time, r.truckX);
+                                car, seed, RunOutcomeName(r.outcome), r.score, r.time, r.truckX);
                     std::fflush(stdout);
-                    if (r.outcome != "finished")
+                    if (r.outcome != RunOutcome::Finished)
                         ++failed;
                 }
             }
