@@ -237,7 +237,7 @@ Result<RecordedRun> ParseRun(const std::string& bytes, const std::string& name) 
     for (uint32_t i = 0; i < actions && r.error.empty(); ++i) {
         auto code = r.Get<uint8_t>("action");
         auto input = r.Get<uint8_t>("action input");
-        if (code < 1 || code > kRunActionMax)
+        if (!IsRunActionCode(code))
             r.Fail("action " + std::to_string(i) + ": unknown code " + std::to_string(code));
         run.actions.push_back({static_cast<RunAction>(code), input});
     }
