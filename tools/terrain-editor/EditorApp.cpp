@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
+#include "terrain/geometry/PrefabRuleFields.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 
@@ -961,27 +962,25 @@ void EditorApp::DrawEndlessPanel() {
                     ImGui::TextColored(kDimText, "read only: %s", rule->note.c_str());
                 ImGui::BeginDisabled(!rule->writable);
                 std::shared_ptr<PrefabRule> r = g.GetrefabRule(e);
-                auto field = [&](const char* f, float v, float lo, float hi) {
-                    GestureFloat(doc, f, v, 0.05f, lo, hi,
-                                 [&](float nv) { Report(doc.SetRuleField(e, f, nv)); });
-                };
-                field("minRepeatDistance", r->minRepeatDistance, lim::kMinRepeatDistance,
-                      lim::kMaxRepeatDistance);
-                field("maxRepeatDistance", r->maxRepeatDistance, lim::kMinRepeatDistance,
-                      lim::kMaxRepeatDistance);
-                field("minOffset", r->minOffset, -lim::kMaxRuleHeight, lim::kMaxRuleHeight);
-                field("maxOffset", r->maxOffset, -lim::kMaxRuleHeight, lim::kMaxRuleHeight);
-                field("minPositionZ", r->minPositionZ, -lim::kMaxRuleHeight, lim::kMaxRuleHeight);
-                field("maxPositionZ", r->maxPositionZ, -lim::kMaxRuleHeight, lim::kMaxRuleHeight);
-                bool group = r->groupEnabled;
-                if (ImGui::Checkbox("groupEnabled", &group))
-                    Report(doc.SetRuleField(e, "groupEnabled", group ? 1.0 : 0.0));
-                GestureInt(doc, "minGroupSize", r->minGroupSize, 0.1f, 1, lim::kMaxGroupSize,
-                           [&](int v) { Report(doc.SetRuleField(e, "minGroupSize", v)); });
-                GestureInt(doc, "maxGroupSize", r->maxGroupSize, 0.1f, 1, lim::kMaxGroupSize,
-                           [&](int v) { Report(doc.SetRuleField(e, "maxGroupSize", v)); });
-                field("groupSpacing", r->groupSpacing, lim::kMinGroupSpacing,
-                      lim::kMaxGroupSpacing);
+                for (const PrefabRuleField& f : kPrefabRuleFields) {
+                    const std::string label(f.name);
+                    const char* name = label.c_str();
+                    const FieldBound& b = f.editor;
+                    VisitPrefabRuleField(f, *r, [&](auto value) {
+                        using V = decltype(value);
+                        if constexpr (std::is_same_v<V, bool>) {
+                            if (ImGui::Checkbox(name, &value))
+                                Report(doc.SetRuleField(e, name, value ? 1.0 : 0.0));
+                        } else if constexpr (std::is_same_v<V, int32_t>) {
+                            GestureInt(doc, name, value, 0.1f, static_cast<int>(b.lo),
+                                       static_cast<int>(b.hi),
+                                       [&](int v) { Report(doc.SetRuleField(e, name, v)); });
+                        } else {
+                            GestureFloat(doc, name, value, 0.05f, b.lo, b.hi,
+                                         [&](float v) { Report(doc.SetRuleField(e, name, v)); });
+                        }
+                    });
+                }
                 ImGui::EndDisabled();
                 ImGui::TreePop();
             }
