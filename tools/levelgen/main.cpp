@@ -5,7 +5,6 @@
 //                                     prints its flight: jumps, landings, the end
 //   levelgen check DIR [N ...]        plays each level with every car and a few seeds
 //                                     (LEVELGEN_SEEDS, default "1 2 3")
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "app/content/LevelAutopilot.h"
 #include "app/content/LevelFile.h"
 #include "app/content/LevelRun.h"
+#include "platform/math/NumberChars.h"
 #include "platform/scene/Engine.h"
 #include "tools/levelgen/Designs.h"
 #include "tools/levelgen/Scenery.h"
@@ -35,15 +35,13 @@ int Usage() {
 
 // A whole decimal number within [lo, hi], or nothing (with a message naming what it is).
 std::optional<long> Number(const std::string& text, long lo, long hi, const char* what) {
-    long v = 0;
-    const char* end = text.data() + text.size();
-    auto [at, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || at != end || v < lo || v > hi) {
+    std::optional<long long> v = ParseWholeNumber(text, lo, hi);
+    if (!v) {
         std::fprintf(stderr, "levelgen: %s '%s' is not a whole number in %ld ... %ld\n", what,
                      text.c_str(), lo, hi);
         return std::nullopt;
     }
-    return v;
+    return static_cast<long>(*v);
 }
 
 bool Levels(int argc, char** argv, int from, std::vector<int>& out) {
