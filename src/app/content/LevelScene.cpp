@@ -286,8 +286,10 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
 
     // The start point first: it creates the truck before anything else starts and looks for it.
     GameObject* start = GameObject::Create("StartPoint");
-    start->transform().SetPosition(
-        {level.startX, ground.HeightAt(level.startX) + kStartClearance, 0});
+    const float startX = settings.startX.value_or(level.startX);
+    start->transform().SetPosition({startX, ground.HeightAt(startX) + kStartClearance, 0});
+    if (settings.startX)
+        start->transform().SetEulerAngles({0, 0, ground.SlopeAt(startX)});
     auto* startPoint = start->AddComponent<StartPoint>();
     startPoint->cars = cars;
     if (settings.car)
@@ -300,8 +302,7 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     // Upright phones see as much road ahead as a 4:3 screen does.
     camera->minAspect = 4.0f / 3.0f;
     SetSky(*cameraObject->AddComponent<SkyBackdrop>(), level.LevelCompleted);
-    cameraObject->transform().SetPosition(
-        {level.startX, ground.HeightAt(level.startX) + 3.0f, -15.0f});
+    cameraObject->transform().SetPosition({startX, ground.HeightAt(startX) + 3.0f, -15.0f});
     cameraObject->AddComponent<SmoothFollow2D>();
 
     LevelTerrainAssets assets = FreshTerrainAssets(level);
@@ -348,6 +349,8 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     r->stopAtEnd = Application::isHeadless() && settings.headlessStopsAtEndPanel;
     if (settings.autopilot)
         GameObject::Create("Autopilot")->AddComponent<LevelAutopilot>();
+    else if (settings.throttleOnly)
+        GameObject::Create("ThrottleDriver")->AddComponent<ThrottleDriver>();
 }
 
 }  // namespace gpr
