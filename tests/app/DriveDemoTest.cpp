@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "DriveDemoStart.h"
+#include "app/content/CarTemplates.h"
 #include "app/demos/DriveDemo.h"
 #include "platform/app/Application.h"
 #include "platform/input/InputSystem.h"
@@ -58,7 +59,9 @@ DriveResult Drive(int car, uint32_t seed, int frames) {
 }
 
 TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
-    for (int car : {0, 1, 2}) {
+    const int cars = static_cast<int>(LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars").size());
+    ASSERT_GE(cars, 6);
+    for (int car = 0; car < cars; ++car) {
         for (uint32_t seed : {11u, 22u, 33u}) {
             DriveResult r = Drive(car, seed, 60 * 60);
             EXPECT_FALSE(r.broken) << "car " << car << " seed " << seed << "\n" << r.trace;
@@ -70,8 +73,10 @@ TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
 // The truck's x after a minute of the headless autopilot, recorded on the build before the
 // engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
 // run in, the physics and the ground must give the same drive to the last bit. Recorded again
-// when the course moved right (the same with and without the engine rework) and when the
-// truck gained its pickup sensor (without the sensor the drive is still the one before).
+// when the course moved right (the same with and without the engine rework), when the
+// truck gained its pickup sensor (without the sensor the drive is still the one before), and
+// when the cars were tuned for flips (less angular drag, more tilt torque; car 1 a stiffer
+// suspension).
 TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
     struct Case {
         int car;
@@ -79,9 +84,9 @@ TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
         float truckX;
     };
     const Case cases[] = {
-        {0, 1, 804.896851f}, {0, 2, 813.588867f}, {0, 3, 812.289429f},
-        {1, 1, 843.890076f}, {1, 2, 919.510864f}, {1, 3, 917.031738f},
-        {2, 1, 834.811951f}, {2, 2, 839.610413f}, {2, 3, 837.232056f},
+        {0, 1, 801.628113f}, {0, 2, 812.681152f}, {0, 3, 811.316711f},
+        {1, 1, 835.388489f}, {1, 2, 921.573486f}, {1, 3, 825.700439f},
+        {2, 1, 833.788452f}, {2, 2, 838.498962f}, {2, 3, 835.830078f},
     };
     for (const Case& c : cases) {
         DriveResult r = Drive(c.car, c.seed, 60 * 60);

@@ -212,7 +212,7 @@ Design Level3() {
     c.AddJump(Wet(Medium()));
     c.Flat(20);
     c.Fuel(c.x() - 8);
-    Rough(c, 16, 7, 1.6f, 14);
+    Rough(c, 16, 8, 1.8f, 14);
     c.Flat(10);
     c.AddJump(Main(Large()));
     c.Flat(25);
@@ -268,7 +268,7 @@ Design Level5() {
     d.ground.top = "TerrainGrass";
     c.Flat(30);
     c.Coins(18, 5, 2.5f);
-    Whoops(c, 3, 24, 5.5f, 14);
+    Whoops(c, 3, 24, 5.5f, 20);
     c.Flat(10);
     c.AddJump(Medium());
     c.Flat(15);
@@ -285,7 +285,7 @@ Design Level5() {
     CarPile(c, 2);
     c.AddJump(Wet(Medium()));
     c.Flat(20);
-    Whoops(c, 4, 20, 5.0f, 14);
+    Whoops(c, 4, 20, 5.0f, 22);
     c.Fuel(c.x() - 8);
     c.Flat(10);
     c.AddJump(OverCars(Large(), 2));
@@ -308,7 +308,7 @@ Design Level6() {
     d.ground.front = "TerrainRock";
     c.Flat(30);
     c.Coins(18, 5, 2.5f);
-    WithCoins(c, 12, [&] { c.Slope(60, 18); });
+    WithCoins(c, 18, [&] { c.Slope(60, 18); });
     c.Flat(10);
     c.AddJump(Wet(Medium()));
     c.Flat(15);
@@ -401,7 +401,7 @@ Design Level8() {
     c.Flat(30);
     c.Coins(18, 5, 2.5f);
     Whoops(c, 3, 24, 5.5f, 14);
-    WithCoins(c, 10, [&] { c.Slope(50, 20); });
+    WithCoins(c, 18, [&] { c.Slope(50, 20); });
     c.Flat(10);
     c.AddJump(Main(Large()));
     c.Flat(12);
@@ -416,7 +416,7 @@ Design Level8() {
     Rough(c, 16, 5, 1.2f, 12);
     c.AddJump(OverCars(Large(), 2));
     c.Flat(15);
-    WithCoins(c, 10, [&] { c.Slope(45, 18); });
+    WithCoins(c, 14, [&] { c.Slope(45, 18); });
     c.Flat(10);
     c.AddJump(Main(Wet(Huge(), 0.85f), 10));
     c.Flat(25);
@@ -429,7 +429,7 @@ Design Level8() {
         c.Flat(12);
     }
     CarPile(c, 2);
-    WithCoins(c, 10, [&] { c.Slope(50, 20); });
+    WithCoins(c, 18, [&] { c.Slope(50, 20); });
     c.Flat(10);
     c.AddJump(Main(Huge(), 10));
     c.Flat(25);
@@ -458,7 +458,7 @@ Design Level9() {
     Rough(c, 16, 7, 1.6f, 20);
     c.Flat(10);
     Rough(c, 16, 5, 1.2f, 12);
-    WithCoins(c, 10, [&] { c.Slope(45, 20); });
+    WithCoins(c, 18, [&] { c.Slope(45, 20); });
     c.Flat(10);
     c.AddJump(Main(Wet(Huge(), 0.85f), 10));
     c.Flat(20);
@@ -475,7 +475,7 @@ Design Level9() {
     Whoops(c, 4, 22, 5.5f, 14);
     c.AddJump(Wet(Large()));
     c.Flat(12);
-    WithCoins(c, 10, [&] { c.Slope(50, 22); });
+    WithCoins(c, 18, [&] { c.Slope(50, 22); });
     c.Flat(10);
     c.AddJump(Main(Huge(), 10));
     c.Flat(20);
@@ -501,7 +501,7 @@ Design Level10() {
     c.AddJump(Wet(Medium()));
     c.Flat(10);
     CarPile(c, 3, 10, 12);
-    WithCoins(c, 10, [&] { c.Slope(50, 22); });
+    WithCoins(c, 18, [&] { c.Slope(50, 22); });
     c.Flat(10);
     c.AddJump(Main(Large()));
     c.Flat(10);
@@ -511,7 +511,7 @@ Design Level10() {
     c.Fuel(c.x() - 5);
     c.AddJump(Wet(Large()));
     c.Flat(12);
-    WithCoins(c, 10, [&] { c.Slope(50, 24); });
+    WithCoins(c, 16, [&] { c.Slope(50, 24); });
     c.Flat(10);
     c.AddJump(OverCars(Large(), 2));
     c.Flat(12);
@@ -522,7 +522,7 @@ Design Level10() {
     Whoops(c, 4, 22, 5.5f, 14);
     c.Fuel(c.x() - 8);
     CarPile(c, 3, 8, 12);
-    WithCoins(c, 10, [&] { c.Slope(50, 24); });
+    WithCoins(c, 16, [&] { c.Slope(50, 24); });
     c.Flat(10);
     c.AddJump(Main(Wet(Huge(), 0.85f), 10));
     c.Flat(15);

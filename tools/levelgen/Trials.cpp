@@ -1,5 +1,6 @@
 #include "tools/levelgen/Trials.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/content/ControllerUiScene.h"
@@ -68,7 +69,34 @@ void Touch(int finger, bool down, const char* name) {
 
 }  // namespace
 
+namespace {
+
+// Stops at every x of xs (all of them when only is set; else every step from the start).
+std::vector<Stop> Stops(const std::string& dir, int level, int car, float step,
+                        std::optional<float> only);
+
+}  // namespace
+
 std::vector<Stop> CheckStops(const std::string& dir, int level, int car, float step) {
+    return Stops(dir, level, car, step, std::nullopt);
+}
+
+Stop CheckStop(const std::string& dir, int level, int car, float x) {
+    std::vector<Stop> one = Stops(dir, level, car, 1.0f, x);
+    if (one.empty()) {
+        Stop s;
+        s.x = x;
+        s.ended = true;
+        s.how = "over water, or the truck put down there crashes";
+        return s;
+    }
+    return one.front();
+}
+
+namespace {
+
+std::vector<Stop> Stops(const std::string& dir, int level, int car, float step,
+                        std::optional<float> only) {
     std::vector<Stop> stops;
     auto def = LoadLevel(dir + "/level" + std::to_string(level), level);
     if (!def)
@@ -81,31 +109,63 @@ std::vector<Stop> CheckStops(const std::string& dir, int level, int car, float s
         }
         return false;
     };
-    for (float x = L.startX + step; x < L.levelLength - 5.0f; x += step) {
+    // The ways on a player has, tried in turn: drive on; back off for a while first; rock the
+    // truck (tilt back while reversing, or forward while driving) to free a wheel that has
+    // lost the ground, then drive on.
+    struct Way {
+        const char* name;
+        float back;  // seconds backing off before driving on
+        int rock;    // +1 tilt back with reverse, -1 tilt forward with gas, for kRockSeconds
+    };
+    constexpr float kRockSeconds = 1.5f;
+    const Way ways[] = {{"drive on", 0.0f, 0},
+                        {"back off 2 s", 2.0f, 0},
+                        {"back off 5 s", 5.0f, 0},
+                        {"rock back", 0.0f, 1},
+                        {"rock forward", 0.0f, -1}};
+    for (float x = only.value_or(L.startX + step); x < L.levelLength - 5.0f; x += step) {
+        if (only && x != *only)
+            break;
         if (overWater(x))
             continue;
         Stop stop;
         stop.x = x;
         const float target = std::min(x + kWayOnAhead, L.levelLength);
         bool putDownBroken = false;
-        bool allEnded = true;
-        // Drive on; then back off for longer and longer before driving on.
-        for (float back : {0.0f, 2.0f, 5.0f}) {
+        bool anyEnded = false;
+        for (const Way& way : ways) {
             Trial t;
             t.dir = dir;
             t.level = level;
             t.car = car;
             t.startX = x;
+            t.driver = way.rock != 0 ? Driver::Nobody : Driver::Autopilot;
             // Frames of 1/60 s: a slow-motion zone makes them count for less.
-            t.seconds = 60.0f + back;
+            t.seconds = 60.0f + way.back;
             bool reached = false;
+            float rockedFor = -1.0f;
             t.each = [&](Engine& engine, long frame) {
                 auto* cc = engine.FindObjectOfType<CarController>();
                 if (cc == nullptr || !cc->Body)
                     return false;
-                if (frame == 40 && back > 0.0f) {
+                // The buttons take touches once the truck has been put down for a moment.
+                if (frame == 40 && way.back > 0.0f) {
                     if (auto* pilot = engine.FindObjectOfType<LevelAutopilot>())
-                        pilot->BackOff(back);
+                        pilot->BackOff(way.back);
+                }
+                if (frame == 40 && way.rock != 0) {
+                    Touch(0, true, way.rock > 0 ? kBrakeButton : kGasButton);
+                    Touch(1, true, way.rock > 0 ? kTiltLeftButton : kTiltRightButton);
+                    rockedFor = 0.0f;
+                }
+                if (rockedFor >= 0.0f) {
+                    rockedFor += Time::deltaTime();
+                    if (rockedFor >= kRockSeconds) {
+                        Touch(0, false, way.rock > 0 ? kBrakeButton : kGasButton);
+                        Touch(1, false, way.rock > 0 ? kTiltLeftButton : kTiltRightButton);
+                        GameObject::Create("Autopilot")->AddComponent<LevelAutopilot>();
+                        rockedFor = -1.0f;
+                    }
                 }
                 // Let it settle where it was put down before it counts.
                 if (cc->engineBroke && frame < 90)
@@ -116,26 +176,26 @@ std::vector<Stop> CheckStops(const std::string& dir, int level, int car, float s
             TrialResult r = Play(t);
             if (putDownBroken)
                 break;
-            const std::string way =
-                back > 0.0f ? "back off " + std::to_string(int(back)) + " s" : "drive on";
             if (reached || r.outcome == "finished") {
                 stop.free = true;
-                stop.how = way;
+                stop.how = way.name;
                 break;
             }
-            allEnded = allEnded && r.outcome == "crashed";
-            stop.how += (stop.how.empty() ? "" : ", ") + way + ": " + r.outcome + " at " +
-                        std::to_string(static_cast<int>(r.furthest));
+            anyEnded = anyEnded || r.outcome == "crashed";
+            stop.how += (stop.how.empty() ? "" : ", ") + std::string(way.name) + ": " + r.outcome +
+                        " at " + std::to_string(static_cast<int>(r.furthest));
         }
-        stop.ended = !stop.free && allEnded;
+        stop.ended = !stop.free && anyEnded;
         if (!putDownBroken)
             stops.push_back(stop);
     }
     return stops;
 }
 
+}  // namespace
+
 FlipResult FlipOffKicker(const std::string& dir, int level, int car, const Kicker& kicker,
-                         float runUpFrom) {
+                         float runUpFrom, FlipInput input) {
     FlipResult out;
     Trial t;
     t.dir = dir;
@@ -159,7 +219,8 @@ FlipResult FlipOffKicker(const std::string& dir, int level, int car, const Kicke
         }
         const float x = cc->Body->position().x;
         if (!tilt && x >= kicker.lip - 1.0f) {
-            Touch(1, true, kTiltLeftButton);
+            if (input.tilt)
+                Touch(1, true, kTiltLeftButton);
             tilt = true;
             startAngle = cc->Body->rotation();
         }
@@ -187,6 +248,17 @@ FlipResult FlipOffKicker(const std::string& dir, int level, int car, const Kicke
     t.stallSeconds = 8.0f;
     Play(t);
     return out;
+}
+
+float RunUpFrom(const std::vector<Kicker>& kickers, size_t i, const LevelDefinition& level) {
+    float from = kickers[i].foot - 12.0f;
+    if (i > 0)
+        from = std::max(from, kickers[i - 1].landed + 2.0f);
+    for (const LevelWater& w : level.water) {
+        if (w.to < kickers[i].lip && from < w.to + 4.0f)
+            from = w.to + 4.0f;
+    }
+    return std::max(from, level.startX);
 }
 
 }  // namespace gpr::levelgen

@@ -12,6 +12,7 @@
 //                                     stop at any x (every LEVELGEN_STOP_STEP units, default 4)
 //                                     there is a way on
 //   levelgen flips DIR [N ...]        every car off every main kicker with the flip input
+//   levelgen stop DIR N CAR X         the ways on from a stop at x = X of level N
 //   levelgen economy DIR              the coins each level pays the autopilot and the
 //                                     throttle-only driver, and the levels it takes to afford
 //                                     each item of the shop
@@ -44,7 +45,7 @@ using namespace gpr;
 int Usage() {
     std::fprintf(stderr,
                  "usage: levelgen write OUT [N ...] | drive DIR N [CAR [SEED]] | check DIR "
-                 "[N ...] | flips DIR [N ...] | economy DIR\n");
+                 "[N ...] | flips DIR [N ...] | stop DIR N CAR X | economy DIR\n");
     return 2;
 }
 
@@ -262,20 +263,6 @@ int Check(const std::string& dir, const std::vector<int>& levels,
     return failed == 0 ? 0 : 1;
 }
 
-// Where a run-up to a kicker starts: on the level ground before its foot, after the kicker
-// before it and clear of water.
-float RunUpFrom(const std::vector<levelgen::Kicker>& kickers, size_t i,
-                const LevelDefinition& level) {
-    float from = kickers[i].foot - 12.0f;
-    if (i > 0)
-        from = std::max(from, kickers[i - 1].landed + 2.0f);
-    for (const LevelWater& w : level.water) {
-        if (w.to < kickers[i].lip && from < w.to + 4.0f)
-            from = w.to + 4.0f;
-    }
-    return std::max(from, level.startX);
-}
-
 int Flips(const std::string& dir, const std::vector<int>& levels) {
     int failed = 0;
     const int cars = CarCount();
@@ -290,7 +277,7 @@ int Flips(const std::string& dir, const std::vector<int>& levels) {
         for (size_t i = 0; i < kickers.size(); ++i) {
             if (!kickers[i].main && std::getenv("LEVELGEN_ALL_KICKERS") == nullptr)
                 continue;
-            const float from = RunUpFrom(kickers, i, def.value());
+            const float from = levelgen::RunUpFrom(kickers, i, def.value());
             for (int car = 0; car < cars; ++car) {
                 levelgen::FlipResult f = levelgen::FlipOffKicker(dir, n, car, kickers[i], from);
                 const bool ok = f.landed && f.backFlips >= 1;
@@ -341,35 +328,48 @@ int Economy(const std::string& dir) {
         std::fprintf(stderr, "levelgen: %s does not read\n", ShopDataPath(DataFolder()).c_str());
         return 1;
     }
-    // Level runs a player needs for `coins`: the ten levels in order, then again from level 1.
-    auto runsFor = [&](long coins) {
+    // Level runs a player needs for `coins`: the autopilot plays the ten levels in order and
+    // again from level 1; the player who only holds the gas replays the levels it opens (the
+    // ones it finishes and the one after).
+    int opened = 1;
+    while (opened < 10 && paid[static_cast<size_t>(opened)].throttleOutcome == "finished")
+        ++opened;
+    auto runsFor = [&](long coins, bool throttle) {
         long have = 0;
-        for (int runs = 0; runs < 1000; ++runs) {
+        for (int runs = 0; runs < 100000; ++runs) {
             if (have >= coins)
                 return runs;
-            have += paid[static_cast<size_t>(runs % 10 + 1)].autopilot;
+            const Level& l = paid[static_cast<size_t>(runs % (throttle ? opened : 10) + 1)];
+            have += throttle ? l.throttle : l.autopilot;
         }
         return -1;
     };
-    std::printf("\nitem      price    runs alone  runs buying the cars in order\n");
+    std::printf(
+        "\nlevel runs to afford each item, alone and after the cars before it; holding "
+        "the gas, levels 1 to %d are open\n",
+        opened);
+    std::printf("item          price  autopilot alone  in order  gas only alone  in order\n");
     long spent = 0;
     for (size_t i = 1; i < shop.cars.prices.size(); ++i) {
         spent += shop.cars.prices[i];
-        std::printf("car %zu  %9s  %10d  %10d\n", i, Mathf::FormatN0(shop.cars.prices[i]).c_str(),
-                    runsFor(shop.cars.prices[i]), runsFor(spent));
+        std::printf("car %-6zu %9s  %15d  %8d  %14d  %8d\n", i,
+                    Mathf::FormatN0(shop.cars.prices[i]).c_str(),
+                    runsFor(shop.cars.prices[i], false), runsFor(spent, false),
+                    runsFor(shop.cars.prices[i], true), runsFor(spent, true));
     }
     long levelsTotal = 0;
     for (size_t n = 2; n < shop.levels.prices.size(); ++n) {
         levelsTotal += shop.levels.prices[n];
-        std::printf("level %zu %9s  %10d\n", n, Mathf::FormatN0(shop.levels.prices[n]).c_str(),
-                    runsFor(shop.levels.prices[n]));
+        std::printf("level %-4zu %9s  %15d            %14d\n", n,
+                    Mathf::FormatN0(shop.levels.prices[n]).c_str(),
+                    runsFor(shop.levels.prices[n], false), runsFor(shop.levels.prices[n], true));
     }
     std::printf(
         "every car: %s coins, %d runs (%.1f passes); every level as well: %s coins, %d "
         "runs (%.1f passes)\n",
-        Mathf::FormatN0(spent).c_str(), runsFor(spent),
+        Mathf::FormatN0(spent).c_str(), runsFor(spent, false),
         pass > 0 ? static_cast<double>(spent) / pass : 0.0,
-        Mathf::FormatN0(spent + levelsTotal).c_str(), runsFor(spent + levelsTotal),
+        Mathf::FormatN0(spent + levelsTotal).c_str(), runsFor(spent + levelsTotal, false),
         pass > 0 ? static_cast<double>(spent + levelsTotal) / pass : 0.0);
     return 0;
 }
@@ -424,6 +424,23 @@ int main(int argc, char** argv) {
         if (!Levels(argc, argv, 3, levels))
             return 2;
         return Flips(dir, levels);
+    }
+    if (cmd == "stop") {
+        if (argc < 6)
+            return Usage();
+        auto level = Number(argv[3], 1, 10, "level");
+        auto car = Number(argv[4], 0, CarCount() - 1, "car");
+        auto x = Number(argv[5], 0, 100000, "x");
+        if (!level || !car || !x)
+            return 2;
+        levelgen::Stop s = levelgen::CheckStop(dir, static_cast<int>(*level),
+                                               static_cast<int>(*car), static_cast<float>(*x));
+        std::printf("level %ld car %ld: stop at x %ld: %s (%s)\n", *level, *car, *x,
+                    s.free    ? "a way on"
+                    : s.ended ? "the run ends"
+                              : "the truck is held",
+                    s.how.c_str());
+        return s.free || s.ended ? 0 : 1;
     }
     if (cmd == "economy")
         return Economy(dir);

@@ -1,6 +1,5 @@
-// No place in the shipped levels holds a truck with no input that frees it: from stops all
-// along every level there is a way on (or the run ends), and the lip of level 3's first water
-// gap, crawled up to as a player did, does not hang the truck.
+// The lip of level 3's first water gap, crawled up to as a player did, does not hang the
+// truck: a wheel over the edge takes it in, or Right or Left moves it again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,19 +135,6 @@ TEST(LevelTrapsTest, TheFirstWaterLipOfLevelThreeLetsACrawlingTruckGo) {
         EXPECT_TRUE(movedByGas > 2.0f || movedByReverse > 2.0f)
             << "hung on the lip at x " << atEdgeX << ": Right moved it " << movedByGas << ", Left "
             << movedByReverse;
-    }
-}
-
-// From a stop every few units along every level, some way on a player has gets the truck
-// going again, or the run ends (it tipped into water or over a lip): never a truck that sits
-// there alive with nothing to do.
-TEST(LevelTrapsTest, FromAStopAnywhereThereIsAWayOn) {
-    for (int level = 1; level <= 10; ++level) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        const std::vector<Stop> stops = CheckStops(kLevels, level, 0, 6.0f);
-        EXPECT_GT(stops.size(), 40u);
-        for (const Stop& s : stops)
-            EXPECT_TRUE(s.free || s.ended) << "stop at x " << s.x << ": " << s.how;
     }
 }
 
