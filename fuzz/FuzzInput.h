@@ -18,6 +18,16 @@ const std::string& TempFolder();
 // Writes data to TempFolder()/name and returns the path.
 std::string WriteInput(std::string_view name, const uint8_t* data, size_t size);
 
+// The checksum a run file ends in: 64-bit FNV-1a of its first size bytes.
+inline uint64_t RunFileChecksum(const std::string& bytes, size_t size) {
+    uint64_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= static_cast<unsigned char>(bytes[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 [[noreturn]] inline void Broken(const char* what, const std::string& detail) {
     std::fprintf(stderr, "fuzz property broken: %s: %s\n", what, detail.c_str());
     std::abort();

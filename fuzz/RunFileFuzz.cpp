@@ -23,15 +23,6 @@ constexpr size_t kLevelAt = kPayload;
 constexpr size_t kCarAt = kPayload + 4;
 constexpr size_t kHashesAt = kPayload + 12;
 
-uint64_t Fnv(const std::string& s, size_t size) {
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= static_cast<unsigned char>(s[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 bool Same(const gpr::RecordedRun& a, const gpr::RecordedRun& b) {
     auto frames = [](const gpr::RunFrame& x, const gpr::RunFrame& y) {
         return std::memcmp(&x.dt, &y.dt, sizeof x.dt) == 0 && x.axis == y.axis &&
@@ -100,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if ((mode & 3) != 0 && bytes.size() >= sizeof(uint64_t)) {
         const size_t body = bytes.size() - sizeof(uint64_t);
-        const uint64_t sum = Fnv(bytes, body);
+        const uint64_t sum = gpr::fuzz::RunFileChecksum(bytes, body);
         std::memcpy(bytes.data() + body, &sum, sizeof sum);
     }
     const std::string path = fuzz::WriteInput(

@@ -1,5 +1,6 @@
-// The menu: its scene built up to its first frame, one frame of the car chooser dragging and
-// snapping, and the scripted road from the menu to the first frame of level 1.
+// The menu: one frame of the car chooser dragging and snapping, and the scripted road from the
+// menu to the first frame of level 1. The start to the menu's first frame is timed as whole
+// processes (StartBench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -39,16 +40,6 @@ std::unique_ptr<Engine> MakeGame() {
     RegisterScenes(*engine, CommandLine{});
     return engine;
 }
-
-void BM_MenuSceneToFirstFrame(benchmark::State& state) {
-    auto engine = MakeGame();
-    for (auto _ : state) {
-        engine->LoadSceneNow(kMainMenuScene);
-        engine->Frame(kFrame);
-    }
-    benchmark::DoNotOptimize(SceneManager::GetActiveScene().buildIndex);
-}
-BENCHMARK(BM_MenuSceneToFirstFrame)->Unit(benchmark::kMillisecond);
 
 // A finger drags the chooser's content a little each frame, lets go every 20 frames and the
 // page snaps: the frame the menu runs while the player pages through the cars.

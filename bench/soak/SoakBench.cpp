@@ -1,4 +1,4 @@
-// Soaks, one iteration each: what an hour of endless terrain and a hundred Retry cycles of a
+// Soaks, one iteration each: what six hours of endless terrain and a hundred Retry cycles of a
 // level leave behind. Memory is the live heap (malloc's bytes in use), so freed memory the
 // allocator keeps does not count; the endless runs divide its growth by the chunks made.
 #include <benchmark/benchmark.h>
@@ -27,14 +27,14 @@ double HeapMiB() {
 int ChunksMade(const Engine& engine) {
     int n = 0;
     for (auto* g : engine.FindObjectsOfType<EndlessTerrainGenerator>())
-        n += g->GetChunkPool() ? g->GetChunkPool()->GetChunksCount() : 0;
+        n += g->chunksMade();
     return n;
 }
 
 // range(0): 0 the terrain demo (a camera moving right), 1 the sandbox with the autopilot.
-// An hour of 1/60 s frames; the first minute settles the pools, the growth after it is what
-// the remaining chunks cost.
-void BM_EndlessHour(benchmark::State& state) {
+// Six hours of 1/60 s frames; the first minute settles the pools, the growth after it is what
+// the remaining chunks cost (goal: under 1 MiB).
+void BM_EndlessSixHours(benchmark::State& state) {
     for (auto _ : state) {
         Application::SetHeadless(true);
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
@@ -60,24 +60,25 @@ void BM_EndlessHour(benchmark::State& state) {
             const double heapAfterMinute = HeapMiB();
             const int chunksAfterMinute = ChunksMade(engine);
             const size_t objectsAfterMinute = engine.AllObjects().size();
-            for (long i = 0; i < 59 * kMinute; ++i)
+            for (long i = 0; i < (6 * 60 - 1) * kMinute; ++i)
                 engine.Frame(1.0f / 60.0f);
             const int chunks = ChunksMade(engine);
             const double growth = HeapMiB() - heapAfterMinute;
             state.counters["chunks"] = chunks;
             state.counters["heap_1min_MiB"] = heapAfterMinute;
-            state.counters["heap_60min_MiB"] = HeapMiB();
+            state.counters["heap_6h_MiB"] = HeapMiB();
+            state.counters["growth_MiB"] = growth;
             state.counters["bytes_per_chunk"] =
                 chunks > chunksAfterMinute
                     ? growth * 1024.0 * 1024.0 / static_cast<double>(chunks - chunksAfterMinute)
                     : 0.0;
             state.counters["objects_1min"] = static_cast<double>(objectsAfterMinute);
-            state.counters["objects_60min"] = static_cast<double>(engine.AllObjects().size());
+            state.counters["objects_6h"] = static_cast<double>(engine.AllObjects().size());
         }
         PlayerPrefs::SetStore(nullptr);
     }
 }
-BENCHMARK(BM_EndlessHour)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndlessSixHours)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 // What one settled level holds.
 struct Census {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "EditorApp.h"
+#include "EditorScript.h"
 #include "TerrainDocument.h"
 #include "platform/app/Window.h"
 #include "platform/render/RenderSystem.h"
@@ -146,6 +147,45 @@ void BM_EditWithUndoSnapshot(benchmark::State& state) {
     state.counters["snapshotBytes"] = static_cast<double>(doc->state().Bytes());
 }
 BENCHMARK(BM_EditWithUndoSnapshot)->Unit(benchmark::kMicrosecond);
+
+// A script of N lines applied to the long terrain, as --script does (the terrain opened afresh
+// for each run, outside the timing): clone-add lines (arg 0) or curves appended at the end
+// (arg 1). The time per line stays flat as N grows when a run is linear in its lines.
+void BM_Script(benchmark::State& state) {
+    Engine engine;
+    LongTerrainFolder folder;
+    const int lines = static_cast<int>(state.range(0));
+    const bool curves = state.range(1) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = OpenLong(state, folder);
+        if (!doc)
+            return;
+        std::string text;
+        for (int i = 0; i < lines; ++i) {
+            text += curves ? "insert-curve " + std::to_string(doc->CurveCount() + i) + "\n"
+                           : "clone-add 0 " + std::to_string(10 + 0.1 * i) + " 0 0\n";
+        }
+        state.ResumeTiming();
+        Status s = RunEditorScript(*doc, "bench.txt", text);
+        if (!s) {
+            state.SkipWithError(s.error().c_str());
+            return;
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["perLine"] = benchmark::Counter(
+        lines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Script)
+    ->ArgNames({"lines", "curves"})
+    ->Args({1000, 0})
+    ->Args({8000, 0})
+    ->Args({250, 1})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The editor's frame in a window: panels, handles, the engine's frame, drawing, presenting,
 // and the GPU done. Framed on the whole terrain, then zoomed to the part an author works on.

@@ -23,7 +23,8 @@ struct CommandLine {
     std::string replay;    // a recorded run to play again headless
     int width = 1280;
     int height = 720;
-    bool gles = false;  // draw through OpenGL ES 3.0
+    std::string gamesService;  // the online games service's address (empty: the configured one)
+    bool gles = false;         // draw through OpenGL ES 3.0
     bool help = false;
 };
 

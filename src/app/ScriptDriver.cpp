@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/app/Application.h"
+#include "platform/assets/AssetFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
@@ -129,30 +128,18 @@ Result<std::vector<ScriptCommand>> ParseUiScript(std::string_view text, const st
 }
 
 Result<std::vector<ScriptCommand>> LoadUiScript(const std::string& path) {
-    // A pipe or a device would keep the game waiting, or reading, before its first frame.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return Result<std::vector<ScriptCommand>>::Fail(path + ":0: the file cannot be read");
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return Result<std::vector<ScriptCommand>>::Fail(path + ":0: the file cannot be read");
-    std::string text;
-    char buffer[4096];
-    while (f.read(buffer, sizeof buffer) || f.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(f.gcount()));
-        if (text.size() > kMaxScriptBytes)
-            return Result<std::vector<ScriptCommand>>::Fail(path +
-                                                            ":0: the file is larger than 1 MiB");
-    }
-    if (f.bad())
-        return Result<std::vector<ScriptCommand>>::Fail(path + ":0: the file cannot be read");
-    return ParseUiScript(text, path);
+    // A pipe or a device would keep the game waiting, or reading, before its first frame: only
+    // a regular file is opened. Without a line to name, the message names the file alone.
+    auto text = ReadTextFile(path, kMaxScriptBytes);
+    if (!text)
+        return Result<std::vector<ScriptCommand>>::Fail(text.error());
+    return ParseUiScript(text.value(), path);
 }
 
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, std::string file)
     : commands_(std::move(commands)), file_(std::move(file)) {}
 
-bool ScriptDriver::FindWidget(const std::string& name, Widget& out) const {
+bool FindTouchableWidget(const std::string& name, TouchableWidget& out) {
     UiSystem& ui = UiSystem::Get();
     for (GameObject* go : Engine::Current().AllObjects()) {
         if (go->name != name || !go->activeInHierarchy())
@@ -168,6 +155,7 @@ bool ScriptDriver::FindWidget(const std::string& name, Widget& out) const {
             continue;
         out.object = go;
         out.centre = centre;
+        out.size = {r.width, r.height};
         Canvas* canvas = rt->canvas();
         out.scale = canvas != nullptr ? canvas->scaleFactor() : 1.0f;
         return true;
@@ -238,9 +226,9 @@ void ScriptDriver::PollInput() {
             break;
     }
     // Widget commands: wait for the widget, then act.
-    Widget w;
+    TouchableWidget w;
     ui.Layout();
-    if (!FindWidget(c.target, w)) {
+    if (!FindTouchableWidget(c.target, w)) {
         if (elapsed_ >= kWidgetWaitSeconds)
             Fail(c, "no widget named " + c.target + " appeared within 10 s");
         return;

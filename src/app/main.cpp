@@ -68,13 +68,48 @@ int Replay(const std::string& path, const std::string& prefsPath) {
     if (!out.exact) {
         std::fprintf(stderr,
                      "gravel-peak-rally: %s: the replay came out differently from the recorded "
-                     "run (truck hash %016llx, recorded %016llx)\n",
-                     path.c_str(), static_cast<unsigned long long>(out.truckHash),
-                     static_cast<unsigned long long>(r.truckHash));
+                     "run: %s\n",
+                     path.c_str(), ReplayDifference(out, r).c_str());
         return 1;
     }
     return 0;
 }
+
+// The state of a game run that its frame loop's callbacks use.
+struct GameRun {
+    gpr::CommandLine options;
+    gpr::Engine engine;
+    gpr::ScriptDriver* driver = nullptr;
+
+    // After the loop: the script's and the screenshot's failures, and the report line; returns
+    // the exit status.
+    int Finish(const gpr::HostResult& loop) {
+        using namespace gpr;
+        // What the last run posted goes out before the game ends, if the service answers soon.
+        GamesServices::client().FinishSending(10.0);
+        int exitCode = loop.exitCode;
+        if (driver != nullptr && !driver->error().empty()) {
+            std::fprintf(stderr, "gravel-peak-rally: %s\n", driver->error().c_str());
+            exitCode = 2;
+        }
+        if (!options.screenshot.empty() && exitCode == 0) {
+            const auto& shot = engine.GetOrAddSystem<RenderSystem>().screenshotResult();
+            if (!shot || !shot->ok()) {
+                std::fprintf(
+                    stderr, "gravel-peak-rally: %s\n",
+                    shot ? shot->error().c_str() : "the run ended before the screenshot frame");
+                exitCode = 1;
+            }
+        }
+        if (options.report) {
+            RunReport::SetString("scene", SceneManager::GetActiveScene().name);
+            RunReport::SetInt("frames", loop.frames);
+            RunReport::SetNumber("simSeconds", Time::timeAsDouble());
+            std::printf("%s\n", RunReport::ToJson().c_str());
+        }
+        return exitCode;
+    }
+};
 
 }  // namespace
 
@@ -94,8 +129,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "gravel-peak-rally: %s\n\n%s", parsed.error.c_str(),
-                     Help(parsed.options).c_str());
+        std::fprintf(stderr,
+                     "gravel-peak-rally: %s\n(gravel-peak-rally --help lists the options)\n",
+                     parsed.error.c_str());
         return 2;
     }
     const CommandLine& o = parsed.options;
@@ -136,14 +172,19 @@ int main(int argc, char** argv) {
     if (!o.replay.empty())
         return Replay(o.replay, prefsPath);
     PlayerPrefs::UseFile(prefsPath);
-    // The games service runs offline, on its own file beside the preference store.
-    UseOfflineGamesServices(prefsPath, DataFolder());
+    // The games service: online when an address is given or configured, offline otherwise;
+    // its file lies beside the preference store either way.
+    UseGamesServices(prefsPath, DataFolder(), o.gamesService);
     // The menu's hosts and package name share the games service's configuration file.
     UseMenuConfig(GamesConfigPath(DataFolder()));
 
     // Known before any scene is built: the audio and render backends are chosen by it.
     Application::SetHeadless(o.headless);
-    Engine engine;
+    // What the frame loop's callbacks use lives on the heap: in a browser the loop goes on
+    // after main has returned.
+    auto game = std::make_shared<GameRun>();
+    game->options = o;
+    Engine& engine = game->engine;
     // Input and the null renderer serve headless runs; a window switches both to SDL and GL.
     engine.GetOrAddSystem<InputSystem>();
     RenderSystem& render = engine.GetOrAddSystem<RenderSystem>();
@@ -157,6 +198,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gravel-peak-rally: no scene named '%s'\n", sceneName.c_str());
         return 2;
     }
+    // A level reads its files now; what is wrong with them has been logged.
+    if (!engine.SceneLoadable(sceneName)) {
+        std::fprintf(stderr, "gravel-peak-rally: scene '%s' cannot be started\n",
+                     sceneName.c_str());
+        return 2;
+    }
     HostOptions host;
     host.headless = o.headless;
     host.frames = o.frames;
@@ -164,42 +211,30 @@ int main(int argc, char** argv) {
     host.height = o.height;
     host.gles = o.gles;
     engine.LoadSceneNow(sceneName);
-    ScriptDriver* driver = nullptr;
-    if (!o.script.empty())
-        driver = &engine.AddSystem(std::make_unique<ScriptDriver>(std::move(script), o.script));
+    if (!o.script.empty()) {
+        game->driver =
+            &engine.AddSystem(std::make_unique<ScriptDriver>(std::move(script), o.script));
+    }
+    GameRun* g = game.get();
     // The screenshot is asked for before the last frame, which writes it before presenting.
-    auto afterFrame = [&](long framesDone) {
-        if (!o.screenshot.empty() && framesDone == o.frames - 1)
-            render.RequestScreenshot(o.screenshot);
+    auto afterFrame = [g](long framesDone) {
+        const CommandLine& opts = g->options;
+        if (!opts.screenshot.empty() && framesDone == opts.frames - 1)
+            g->engine.GetOrAddSystem<RenderSystem>().RequestScreenshot(opts.screenshot);
         // A headless scripted run without a frame count ends with its script.
-        if (driver != nullptr && driver->finished() && o.headless && o.frames < 0)
+        if (g->driver != nullptr && g->driver->finished() && opts.headless && opts.frames < 0)
             Application::Quit();
     };
-    auto onWindow = [&](Window& window) {
-        if (Status gl = AttachWindowRenderer(engine, window); !gl)
+    auto onWindow = [g, afterFrame](Window& window) {
+        if (Status gl = AttachWindowRenderer(g->engine, window); !gl)
             Log::Error("No OpenGL renderer, nothing will be drawn: " + gl.error());
-        AttachWindowInput(engine, window);
+        AttachWindowInput(g->engine, window);
         afterFrame(0);
     };
-    HostResult result = Host::Run(engine, host, onWindow, afterFrame);
-    if (driver != nullptr && !driver->error().empty()) {
-        std::fprintf(stderr, "gravel-peak-rally: %s\n", driver->error().c_str());
-        result.exitCode = 2;
-    }
-    if (!o.screenshot.empty() && result.exitCode == 0) {
-        const auto& shot = render.screenshotResult();
-        if (!shot || !shot->ok()) {
-            std::fprintf(
-                stderr, "gravel-peak-rally: %s\n",
-                shot ? shot->error().c_str() : "the run ended before the screenshot frame");
-            result.exitCode = 1;
-        }
-    }
-    if (o.report) {
-        RunReport::SetString("scene", SceneManager::GetActiveScene().name);
-        RunReport::SetInt("frames", result.frames);
-        RunReport::SetNumber("simSeconds", Time::timeAsDouble());
-        std::printf("%s\n", RunReport::ToJson().c_str());
-    }
-    return result.exitCode;
+    return Host::Start(engine, host, onWindow, afterFrame,
+                       [game](const HostResult& result) mutable {
+                           const int code = game->Finish(result);
+                           game.reset();
+                           return code;
+                       });
 }

@@ -5,6 +5,8 @@
 #include "level/UiController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundCarrier.h"
+#include "platform/games/GamesServices.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -14,6 +16,18 @@
 #include "vehicle/SmoothFollow2D.h"
 
 namespace gpr {
+
+namespace {
+
+// What the end of a run stores (progress, the totals, the coins) goes in one durable commit of
+// the store, and its posts in one of the games service's file: after a kill either all of the
+// run's values are there or none. The store commits first.
+struct EndOfRunWrites {
+    GamesServices::ReportBatch posts;
+    PlayerPrefs::Batch values;
+};
+
+}  // namespace
 
 void GameManager::Start() {
     if (BoomFinish)
@@ -40,6 +54,7 @@ void GameManager::StartDead() {
         return;  // a finished run cannot crash
     if (ended_ == Ending::None)
         ended_ = Ending::Crash;
+    const EndOfRunWrites writes;
     StartCoroutine(CrashSequence());
     if (carController) {
         carController->Breakeuy();
@@ -68,6 +83,7 @@ void GameManager::Finish() {
     if ((carController && carController->engineBroke) || ended_ != Ending::None)
         return;
     ended_ = Ending::Finish;
+    const EndOfRunWrites writes;
     if (BoomFinish)
         BoomFinish->Play();
     isFinish = true;

@@ -152,20 +152,16 @@ void DirtTrigger::Start() {
     carController = FindObjectOfType<CarController>();
 }
 
-bool DirtTrigger::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag("Ground");
-}
-
-void DirtTrigger::OnTriggerEnter2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void DirtTrigger::OnCollisionEnter2D(Collision2D& collision) {
+    if (!collision.gameObject->CompareTag("Ground"))
         return;
     if (carController)
         carController->stopem = false;
     enter = true;
 }
 
-void DirtTrigger::OnTriggerExit2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void DirtTrigger::OnCollisionExit2D(Collision2D& collision) {
+    if (!collision.gameObject->CompareTag("Ground"))
         return;
     if (carController)
         carController->stopem = true;
@@ -176,20 +172,16 @@ void DirtTriggerFr::Start() {
     carController = FindObjectOfType<CarController>();
 }
 
-bool DirtTriggerFr::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag("Ground");
-}
-
-void DirtTriggerFr::OnTriggerEnter2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void DirtTriggerFr::OnCollisionEnter2D(Collision2D& collision) {
+    if (!collision.gameObject->CompareTag("Ground"))
         return;
     if (carController)
         carController->stopemFr = false;
     enter = true;
 }
 
-void DirtTriggerFr::OnTriggerExit2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void DirtTriggerFr::OnCollisionExit2D(Collision2D& collision) {
+    if (!collision.gameObject->CompareTag("Ground"))
         return;
     if (carController)
         carController->stopemFr = true;

@@ -72,26 +72,25 @@ class SlowMotion : public Component {
     Ref<GameObject> sound;
 };
 
-// Rear-wheel ground sensor: dust only while the wheel touches "Ground".
+// Rear-wheel dust switch: dust only while the wheel touches "Ground". It sits on the wheel and
+// reads the wheel's own contacts with the ground.
 class DirtTrigger : public Component {
   public:
     Ref<CarController> carController;
     bool enter = false;  // touching ground
     void Start() override;
-    void OnTriggerEnter2D(Collider2D& other) override;
-    bool HearsTriggersFrom(const GameObject& other) const override;
-    void OnTriggerExit2D(Collider2D& other) override;
+    void OnCollisionEnter2D(Collision2D& collision) override;
+    void OnCollisionExit2D(Collision2D& collision) override;
 };
 
-// Front-wheel ground sensor.
+// Front-wheel dust switch.
 class DirtTriggerFr : public Component {
   public:
     Ref<CarController> carController;
     bool enter = false;
     void Start() override;
-    void OnTriggerEnter2D(Collider2D& other) override;
-    bool HearsTriggersFrom(const GameObject& other) const override;
-    void OnTriggerExit2D(Collider2D& other) override;
+    void OnCollisionEnter2D(Collision2D& collision) override;
+    void OnCollisionExit2D(Collision2D& collision) override;
 };
 
 // A finish reacting to 3D triggers: "Player" shows finishMenu and freezes time.

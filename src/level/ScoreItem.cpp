@@ -17,8 +17,10 @@ int ScoreItem::CoinCollectedTemp = 0;
 
 void ScoreItem::Start() {
     CoinCollectedTemp = 0;
-    trans = &transform();
-    sprite = gameObject().GetComponent<SpriteRenderer>();
+    // The picture floats and fades; the trigger on the item's own object stays put, so touching
+    // a fading item again still counts.
+    sprite = gameObject().GetComponentInChildren<SpriteRenderer>();
+    trans = sprite ? &sprite->transform() : &transform();
     man = FindObjectOfType<GameManager>();
 }
 
@@ -47,7 +49,7 @@ void ScoreItem::OnTriggerEnter2D(Collider2D& other) {
             man->CoinSound();
     }
     if (!Fade) {
-        startScale_ = transform().localScale();
+        startScale_ = trans != nullptr ? trans->localScale() : transform().localScale();
         if (pickupBurst)
             pickupBurst->Play();
     }

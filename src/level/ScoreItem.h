@@ -1,7 +1,7 @@
 // Coin and fuel pickups: the truck's "CoinTrigger" collider collects them (unless the truck is
-// broken); they sound (a coin the coin sound, a fuel can the fuel sound), float up and fade out,
-// swelling as they go when they pop. Coins add their value to the shared count and, once per
-// item, to the run's coin tally.
+// broken); they sound (a coin the coin sound, a fuel can the fuel sound), and their picture
+// floats up and fades out, swelling as it goes when they pop, while their trigger stays. Coins
+// add their value to the shared count and, once per item, to the run's coin tally.
 #pragma once
 
 #include "platform/math/Vector3.h"
@@ -24,14 +24,14 @@ class ScoreItem : public Component {
     static int CoinCollectedTemp;  // shared by all score items; reset by each one's start
     Ref<GameManager> man;
     Ref<CarController> CC;         // looked up at pickup
-    Ref<SpriteRenderer> sprite;    // its own sprite renderer
+    Ref<SpriteRenderer> sprite;    // its picture: its own sprite renderer or its child's
     Vector3 Up__Vector3{0, 7, 0};  // float-up direction, local axes
     float speed = 2.3f;            // float-up rate
     float FadeSpeed = 2.3f;        // alpha lost per second
     ScoreType type = ScoreType::Coin;
-    Transform* trans = nullptr;  // its own object's transform
+    Transform* trans = nullptr;  // what floats: the picture's transform
     bool canCompute = false;
-    // Picked up, the item swells to popScale times its size while it fades (1: it does not);
+    // Picked up, the picture swells to popScale times its size while it fades (1: it does not);
     // pickupBurst (optional) plays once.
     float popScale = 1.0f;
     Ref<ParticleSystem> pickupBurst;

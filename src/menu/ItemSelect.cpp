@@ -129,6 +129,17 @@ void ItemSelect::SelectCurrent() {
     (itemType == ItemType::Level ? save::keys::SelectedLevel : save::keys::SelectedCar).Set(id);
 }
 
+namespace {
+
+// A level scene that is registered and reads cleanly; anything else would leave the player on an
+// emptied menu.
+bool LevelStartable(int level) {
+    const std::string name = "Level" + std::to_string(level);
+    return Engine::Current().HasScene(name) && Engine::Current().SceneLoadable(name);
+}
+
+}  // namespace
+
 void ItemSelect::SelectStage() {
     gameObject().SetActive(false);
 }
@@ -139,8 +150,7 @@ void ItemSelect::StartLevel(int level) {
 
 void ItemSelect::SelectLevel(int name) {
     // A number that names no level scene would leave the player on an emptied menu.
-    if (itemType != ItemType::Level || name < 0 || !Owned(name) ||
-        !Engine::Current().HasScene("Level" + std::to_string(name)))
+    if (itemType != ItemType::Level || name < 0 || !Owned(name) || !LevelStartable(name))
         return;
     gameObject().SetActive(false);
     save::keys::SelectedLevel.Set(name);
@@ -148,8 +158,7 @@ void ItemSelect::SelectLevel(int name) {
 }
 
 void ItemSelect::SelectFirstLevel(int name) {
-    if (itemType != ItemType::Level || name < 0 ||
-        !Engine::Current().HasScene("Level" + std::to_string(name)))
+    if (itemType != ItemType::Level || name < 0 || !LevelStartable(name))
         return;
     gameObject().SetActive(false);
     save::keys::SelectedLevel.Set(name);

@@ -1,5 +1,7 @@
 #include "menu/Purchase.h"
 
+#include "platform/prefs/PlayerPrefs.h"
+
 namespace gpr {
 
 namespace {
@@ -10,6 +12,9 @@ PurchaseResult Buy(const save::IntKey& ownedKey, int price, int& balance, int op
     if (price > coins)
         return PurchaseResult::TooFewCoins;
     balance = save::SaturatingAdd(coins, -static_cast<long long>(price));
+    // The item, its level and its price in one commit: a kill never leaves the coins paid
+    // without the item, nor the item without its price.
+    const PlayerPrefs::Batch purchase;
     ownedKey.Set(save::kOwned);
     save::OpenLevel(openLevel);
     save::keys::Coins.Set(balance);

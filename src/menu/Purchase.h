@@ -1,6 +1,6 @@
 // The one purchase every shop in the menu makes: the price paid from "Coins" for an item that
-// is not owned yet, the item stored before the coins (a run stopped between the two writes
-// keeps the item and never loses the coins alone). A level bought also opens in the level grid.
+// is not owned yet, the item and the coins stored in one commit. A level bought also opens in
+// the level grid.
 #pragma once
 
 #include "save/PrefKeys.h"

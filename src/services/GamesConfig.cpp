@@ -7,6 +7,7 @@
 #include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
 #include "platform/games/GamesServices.h"
+#include "platform/games/OnlineGamesClient.h"
 
 namespace gpr {
 
@@ -148,6 +149,50 @@ void UseOfflineGamesServices(const std::string& prefsPath, const std::string& da
     UseGamesConfig(GamesConfigPath(dataFolder));
     GamesServices::SetClient(OpenLocalGamesService(
         LocalGamesPathBeside(prefsPath), MakeLocalGamesCatalogue(GamesIdentifiers::Current())));
+}
+
+std::string ReadGamesServiceAddress(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size > kMaxConfigBytes)
+        return {};
+    Result<AssetJson> json = ReadAssetJson(path);
+    if (!json)
+        return {};
+    auto games = json.value().find("games");
+    if (games == json.value().end() || !games->is_object())
+        return {};
+    auto v = games->find("serviceAddress");
+    if (v == games->end())
+        return {};
+    if (!v->is_string()) {
+        Log::Error(path + ": games.serviceAddress: expected a string, found " + Found(*v) +
+                   "; playing offline");
+        return {};
+    }
+    return v->get<std::string>();
+}
+
+void UseGamesServices(const std::string& prefsPath, const std::string& dataFolder,
+                      const std::string& address, std::unique_ptr<GamesTransport> transport) {
+    const std::string config = GamesConfigPath(dataFolder);
+    const std::string wanted = address.empty() ? ReadGamesServiceAddress(config) : address;
+    if (wanted.empty()) {
+        UseOfflineGamesServices(prefsPath, dataFolder);
+        return;
+    }
+    Result<std::string> checked = CheckServiceAddress(wanted);
+    if (!checked) {
+        Log::Error(checked.error() + "; playing offline");
+        UseOfflineGamesServices(prefsPath, dataFolder);
+        return;
+    }
+    UseGamesConfig(config);
+    auto local = OpenLocalGamesService(LocalGamesPathBeside(prefsPath),
+                                       MakeLocalGamesCatalogue(GamesIdentifiers::Current()));
+    OnlineGamesOptions options;
+    options.service = checked.value();
+    GamesServices::SetClient(MakeOnlineGamesClient(
+        std::move(local), transport ? std::move(transport) : MakeHttpTransport(), options));
 }
 
 }  // namespace gpr

@@ -2,9 +2,11 @@
 // from the "games" object of the menu's configuration file, and the achievement thresholds.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/games/GamesTransport.h"
 #include "platform/games/LocalGamesService.h"
 
 namespace gpr {
@@ -51,5 +53,16 @@ LocalGamesCatalogue MakeLocalGamesCatalogue(const GamesIdentifiers& ids);
 // offline service, on its file beside the preference store at prefsPath, the process's client.
 // A file it cannot use is reported once and the player plays on signed out.
 void UseOfflineGamesServices(const std::string& prefsPath, const std::string& dataFolder);
+
+// The online service's address from the file's "games" object (its "serviceAddress"; empty
+// when absent or empty, reported when it is not a string).
+std::string ReadGamesServiceAddress(const std::string& path);
+// As UseOfflineGamesServices, but with the online client when a service address is given
+// (address, else the configuration's): its games file is the offline service's, and its
+// requests go through transport (null: libcurl). An address that is not acceptable is
+// reported once and the game plays offline.
+void UseGamesServices(const std::string& prefsPath, const std::string& dataFolder,
+                      const std::string& address,
+                      std::unique_ptr<GamesTransport> transport = nullptr);
 
 }  // namespace gpr

@@ -42,7 +42,8 @@ void StartPoint::Start() {
         std::string instead = cars[static_cast<size_t>(i)]
                                   ? "; using car " + std::to_string(i) + "."
                                   : "; car 0 is missing too, no car is created.";
-        Log::Warning(which + " is not in the car list" + why + instead);
+        // Both builds of a level entry get here; the player is told once.
+        Log::WarningOnce(which + " is not in the car list" + why + instead);
     }
     if (!cars[static_cast<size_t>(i)])
         return;

@@ -10,10 +10,12 @@
 #include "platform/app/Application.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
+#include "platform/physics2d/box2d/World2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 #include "vehicle/CarController.h"
 
@@ -27,12 +29,15 @@ struct DriveResult {
     std::string trace;
 };
 
-DriveResult Drive(int car, uint32_t seed, int frames) {
+DriveResult Drive(int car, uint32_t seed, int frames,
+                  detail::World2D::ZoneCheck* checkZones = nullptr) {
     Application::SetHeadless(true);
     PlayerPrefs::SetStore(MakeMemoryPrefsStore());
     Random::InitState(seed);
     Engine engine;
     engine.GetOrAddSystem<RenderSystem>();
+    if (checkZones != nullptr)
+        engine.GetOrAddSystem<detail::World2D>().checkZonesAgainstBox2D = true;
     DriveDemoSettings settings;
     settings.autopilot = true;
     settings.car = car;
@@ -54,6 +59,8 @@ DriveResult Drive(int car, uint32_t seed, int frames) {
         }
     }
     r.trace = trace.str();
+    if (checkZones != nullptr)
+        *checkZones = engine.GetOrAddSystem<detail::World2D>().zoneCheck();
     PlayerPrefs::SetStore(nullptr);
     return r;
 }
@@ -70,13 +77,27 @@ TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
     }
 }
 
+// Over endless terrain, whose pickups come and go with its chunks, the zones find at every step
+// the overlaps Box2D's own sensors find (they deliver the events in this run).
+TEST(DriveDemoTest, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain) {
+    detail::World2D::ZoneCheck check;
+    DriveResult r = Drive(0, 2, 60 * 60, &check);
+    EXPECT_FALSE(r.broken) << r.trace;
+    EXPECT_EQ(check.mismatches, 0) << check.first;
+    EXPECT_GT(check.overlaps, 100);
+}
+
 // The truck's x after a minute of the headless autopilot, recorded on the build before the
 // engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
 // run in, the physics and the ground must give the same drive to the last bit. Recorded again
-// when the course moved right (the same with and without the engine rework), when the
-// truck gained its pickup sensor (without the sensor the drive is still the one before), and
-// when the cars were tuned for flips (less angular drag, more tilt torque; car 1 a stiffer
-// suspension).
+// when the course moved right (the same with and without the engine rework), when the truck
+// gained its pickup sensor (without the sensor the drive is still the one before), when the
+// static triggers and the truck's sensors left Box2D for the zones: Box2D orders the contacts it
+// solves by its broad phase, which then held fewer shapes (the zones give Box2D's sensors'
+// events step by step, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain), when the float
+// trigonometry became the project's own (the C libraries' differ in the last bit from
+// platform to platform), and when the cars were tuned for flips (less angular drag, more tilt
+// torque; car 1 a stiffer suspension).
 TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
     struct Case {
         int car;
@@ -84,9 +105,9 @@ TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
         float truckX;
     };
     const Case cases[] = {
-        {0, 1, 801.628113f}, {0, 2, 812.681152f}, {0, 3, 811.316711f},
-        {1, 1, 835.388489f}, {1, 2, 921.573486f}, {1, 3, 825.700439f},
-        {2, 1, 833.788452f}, {2, 2, 838.498962f}, {2, 3, 835.830078f},
+        {0, 1, 801.453735f}, {0, 2, 812.680481f}, {0, 3, 811.318115f},
+        {1, 1, 836.836731f}, {1, 2, 921.252502f}, {1, 3, 827.819519f},
+        {2, 1, 833.639099f}, {2, 2, 838.483765f}, {2, 3, 835.99939f},
     };
     for (const Case& c : cases) {
         DriveResult r = Drive(c.car, c.seed, 60 * 60);
@@ -132,7 +153,8 @@ TEST(DriveDemoTest, APlayersRunStartsOverAfterACrashOrOnR) {
     PlayerPrefs::SetStore(nullptr);
 }
 
-// The sandbox keeps the driving buttons but not the level's distance bar and pause button.
+// The sandbox keeps the driving buttons but not the level's distance bar and pause button:
+// Esc stays the window's, and leaving the game pauses nothing.
 TEST(DriveDemoTest, TheSandboxShowsTheDrivingButtonsWithoutLevelWidgets) {
     Application::SetHeadless(true);
     PlayerPrefs::SetStore(MakeMemoryPrefsStore());
@@ -149,6 +171,11 @@ TEST(DriveDemoTest, TheSandboxShowsTheDrivingButtonsWithoutLevelWidgets) {
         EXPECT_NE(GameObject::Find("BrakeButton"), nullptr);
         EXPECT_EQ(GameObject::Find(kDistanceDisplay), nullptr);
         EXPECT_EQ(GameObject::Find(kPauseButton), nullptr);
+        EXPECT_FALSE(Application::escapeClaimed());
+        Application::SetInBackground(true);
+        engine.Frame(1.0f / 60.0f);
+        Application::SetInBackground(false);
+        EXPECT_EQ(Time::timeScale(), 1.0f);
     }
     PlayerPrefs::SetStore(nullptr);
 }

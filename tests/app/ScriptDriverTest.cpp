@@ -80,8 +80,9 @@ TEST(ScriptParseTest, ABadLineIsNamedWithItsNumber) {
 TEST(ScriptParseTest, AnUnreadableFileIsNamed) {
     auto loaded = LoadUiScript("/nonexistent/folder/script.txt");
     ASSERT_FALSE(loaded);
-    EXPECT_NE(loaded.error().find("/nonexistent/folder/script.txt:0: the file cannot be read"),
-              std::string::npos);
+    // No line to name: the file and the reason, without a line number.
+    EXPECT_EQ(loaded.error(),
+              "/nonexistent/folder/script.txt: cannot open file: No such file or directory");
     // A folder and a pipe are refused at once (reading a pipe would wait for a writer).
     const test::TempFolder tmp;
     const std::string pipe = tmp.File("script.fifo");
@@ -89,8 +90,7 @@ TEST(ScriptParseTest, AnUnreadableFileIsNamed) {
     for (const std::string& path : {tmp.path(), pipe}) {
         auto refused = LoadUiScript(path);
         ASSERT_FALSE(refused) << path;
-        EXPECT_NE(refused.error().find(path + ":0: the file cannot be read"), std::string::npos)
-            << refused.error();
+        EXPECT_EQ(refused.error(), path + ": is not a regular file");
     }
 }
 
@@ -231,7 +231,7 @@ TEST(ScriptBinaryTest, ABadScriptStopsTheGameWithStatusTwo) {
     };
     for (const Case& c : {Case{"wait 1 frames\nfly away\n", ":2: unknown command 'fly'"},
                           Case{"wait 2 frames\nclick Nothing\n", ":2: no widget named Nothing"},
-                          Case{"", ":0: the file cannot be read"}}) {
+                          Case{"", ": cannot open file: No such file or directory"}}) {
         const fs::path script = dir / "bad.script";
         fs::remove(script);
         if (!c.script.empty())

@@ -4,10 +4,14 @@
 #include "app/content/TerrainContent.h"
 #include "level/LevelViews.h"
 #include "level/ScoreItem.h"
+#include "menu/RecordingStore.h"
+#include "platform/games/GamesServices.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
+#include "services/GamesConfig.h"
+#include "services/InGameService.h"
 
 namespace gpr::testing {
 namespace {
@@ -125,7 +129,7 @@ TEST_F(GameManagerTest, ASecondCrashReportAfterAnObstacleClearedTheFlagScoresOnc
         obstacle->tag = "CarCol";
         obstacle->transform().SetPosition({40, 1, 0});
         crush = obstacle->AddComponent<CarCrush>();
-        crush->carCrush = {AudioClip::LoadFromData("sounds/crash.wav").value()};
+        crush->carCrush = {AudioClip::LoadFromData("sounds/crash_1.wav").value()};
     }});
     Frames(5);
     gm()->AddCoinToTally(100);
@@ -315,6 +319,60 @@ TEST_F(GameManagerTest, CoinsReachTheWalletOncePerRun) {
         Frames(150);
         EXPECT_EQ(save::keys::Coins.Get(), 225);
     }
+}
+
+// A signed-in client that records its reports and batches beside the store's writes.
+class RecordingGamesClient final : public GamesClient {
+  public:
+    explicit RecordingGamesClient(std::vector<std::string>& log) : log_(log) {}
+    bool IsSignedIn() const override { return true; }
+    void ActivateDefault() override {}
+    void SignIn(DoneCallback) override {}
+    void ShowAchievementsScreen() override {}
+    void ShowLeaderboardsScreen() override {}
+    void LoadPlayerScore(std::string_view, ScoreCallback) override {}
+    void ReportProgress(std::string_view, double, DoneCallback) override {}
+    void ReportScore(int64_t, std::string_view board, DoneCallback) override {
+        log_.push_back("post " + std::string(board));
+    }
+    void BeginBatch() override { log_.emplace_back("{"); }
+    void EndBatch() override { log_.emplace_back("}"); }
+
+  private:
+    std::vector<std::string>& log_;
+};
+
+// Everything the end of a run stores is one durable commit of the store, and its two posts one
+// of the games service's: a kill leaves all of the run's values or none. The store's commit
+// comes first.
+TEST_F(GameManagerTest, TheEndOfARunIsOneCommitAndItsPostsAnother) {
+    GamesIdentifiers ids;
+    ids.leaderboard_race_master = "race";
+    ids.leaderboard_stunt_master = "stunt";
+    GamesIdentifiers::SetCurrent(ids);
+    for (bool finish : {true, false}) {
+        SCOPED_TRACE(finish ? "finish" : "crash");
+        std::vector<std::string> log;
+        GamesServices::SetClient(std::make_unique<RecordingGamesClient>(log));
+        PlayerPrefs::SetStore(std::make_unique<RecordingStore>(log));
+        Enter({.build = [](LevelUi&) {
+            GameObject::Create("Services")->AddComponent<InGameService>();
+        }});
+        Frames(5);
+        log.clear();
+        if (finish)
+            gm()->Finish();
+        else
+            gm()->StartDead();
+        std::vector<std::string> expected = {"{", "["};
+        if (finish)
+            expected.insert(expected.end(), {"Level_2", "Level_1"});
+        expected.insert(expected.end(), {"StuntPoint", "HighScore1", "RaceScore", "post race",
+                                         "post stunt", "Coins", "]", "}"});
+        EXPECT_EQ(log, expected);
+    }
+    GamesServices::SetClient(nullptr);
+    GamesIdentifiers::SetCurrent({});
 }
 
 // The wallet and the totals stop at the top of the 32-bit range instead of wrapping.

@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 #include "platform/physics2d/Collision2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics3d/BoxCollider.h"
 
 namespace gpr::testing {
@@ -75,6 +76,29 @@ TEST_F(LevelTriggersTest, SandboxCrashSensorOnlyBreaksTheTruck) {
     sensor->OnTriggerEnter2D(Tagged("Ground"));
     EXPECT_TRUE(sandboxCar->engineBroke);
     EXPECT_FALSE(gm()->isDead);
+}
+
+// The dust switches follow the tyres' own contacts with "Ground": on while a tyre touches it,
+// off once it has left.
+TEST_F(LevelTriggersTest, DustSwitchesFollowTheTyresOnTheGround) {
+    Enter({});
+    auto* rear = FindObjectOfType<DirtTrigger>();
+    auto* front = FindObjectOfType<DirtTriggerFr>();
+    ASSERT_NE(rear, nullptr);
+    ASSERT_NE(front, nullptr);
+    EXPECT_TRUE(car()->stopem);  // dropped from above the ground
+    Frames(60);
+    EXPECT_FALSE(car()->stopem);
+    EXPECT_FALSE(car()->stopemFr);
+    EXPECT_TRUE(rear->enter);
+    EXPECT_TRUE(front->enter);
+    for (Rigidbody2D* rb : FindObjectsOfType<Rigidbody2D>())
+        rb->SetPosition(rb->position() + Vector2(0, 6));
+    Frames(2);
+    EXPECT_TRUE(car()->stopem);
+    EXPECT_TRUE(car()->stopemFr);
+    EXPECT_FALSE(rear->enter);
+    EXPECT_FALSE(front->enter);
 }
 
 // A slow-motion zone: entered once however many of the truck's colliders cross it, with a
@@ -187,7 +211,7 @@ TEST_F(LevelTriggersTest, CarCrushSoundsOncePerCrashReport) {
     Enter({.build = [&](LevelUi&) {
         GameObject* go = GameObject::Create("ObstacleCar");
         crush = go->AddComponent<CarCrush>();
-        crush->carCrush = {Clip("crash.wav")};
+        crush->carCrush = {Clip("crash_1.wav")};
     }});
     Frames(1);
     Collision2D hit = HitBy(car()->gameObject());

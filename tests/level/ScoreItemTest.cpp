@@ -24,8 +24,9 @@ class ScoreItemTest : public LevelFixture {
 };
 
 // The truck's pickup collider collects a coin (its value counts once, whichever of the
-// truck's colliders overlap it) and a fuel item (no count); both float up and fade out, a coin
-// with the coin sound, a fuel can with a sound of its own, swelling and throwing sparks.
+// truck's colliders overlap it) and a fuel item (no count); the picture of both floats up and
+// fades out while the trigger stays where the item was, a coin with the coin sound, a fuel can
+// with a sound of its own, swelling and throwing sparks.
 TEST_F(ScoreItemTest, TheTruckCollectsCoinsAndFuel) {
     struct Case {
         const char* templ;
@@ -41,7 +42,7 @@ TEST_F(ScoreItemTest, TheTruckCollectsCoinsAndFuel) {
         ScoreItem* item = nullptr;
         Enter({.build = [&](LevelUi&) { item = Place(c.templ, {0.3f, 1.3f, 0}); }});
         Ref<ScoreItem> ref(item);
-        const float scale = item->transform().localScale().x;
+        const float scale = item->sprite->transform().lossyScale().x;
         Frames(1);
         ASSERT_TRUE(ref);
         EXPECT_TRUE(item->fading());
@@ -50,15 +51,18 @@ TEST_F(ScoreItemTest, TheTruckCollectsCoinsAndFuel) {
         EXPECT_EQ(Plays(c.sound), 1);
         EXPECT_EQ(Plays(c.notSound), 0);
         EXPECT_EQ(item->pickupBurst && item->pickupBurst->isPlaying(), c.pops);
-        float y = item->transform().position().y;
+        EXPECT_NE(GameObject::Find("ScorePop"), nullptr) << "a pop where it was taken";
+        const Vector3 at = item->transform().position();
+        float y = item->sprite->transform().position().y;
         float alpha = item->sprite->color.a;
         Frames(6);  // 0.1 s: 1.61 units up, 0.23 alpha down
-        EXPECT_NEAR(item->transform().position().y - y, 1.61f, 0.05f);
+        EXPECT_NEAR(item->sprite->transform().position().y - y, 1.61f, 0.05f);
+        EXPECT_EQ(item->transform().position(), at);
         EXPECT_NEAR(alpha - item->sprite->color.a, 0.23f, 0.01f);
         if (c.pops) {
-            EXPECT_GT(item->transform().localScale().x, scale * 1.2f);
+            EXPECT_GT(item->sprite->transform().lossyScale().x, scale * 1.2f);
         } else {
-            EXPECT_FLOAT_EQ(item->transform().localScale().x, scale);
+            EXPECT_FLOAT_EQ(item->sprite->transform().lossyScale().x, scale);
         }
         Frames(24);  // gone after about 1 / 2.3 s
         EXPECT_FALSE(ref);

@@ -106,8 +106,8 @@ TEST_F(CarSelectTest, BuyActsOnItsOwnCardAndPaysOnceOnlyWithEnoughCoins) {
             EXPECT_EQ(writes, (Strings{"SelectedCar"}));
             EXPECT_EQ(save::keys::SelectedCar.Get(), c.num);
         } else if (c.numOwned) {
-            // The item first, then the coins: a stop between them never loses coins alone.
-            EXPECT_EQ(writes, (Strings{"Car" + std::to_string(c.num), "Coins"}));
+            // The item and the coins in one commit: a kill never keeps one without the other.
+            EXPECT_EQ(writes, (Strings{"[", "Car" + std::to_string(c.num), "Coins", "]"}));
             EXPECT_FALSE(p->locks[static_cast<size_t>(c.num)]->activeSelf());
         } else {
             EXPECT_TRUE(writes.empty());

@@ -179,7 +179,7 @@ TEST_F(ItemSelectTest, BuyPaysForTheShownItemOnceAndOnlyWithEnoughCoins) {
         EXPECT_EQ(s->shopOffer->activeSelf(), c.offer);
         EXPECT_EQ(s->lockIcon->activeSelf(), !c.ownedAfter);
         if (c.ownedAfter && c.coinsAfter != c.coins) {
-            EXPECT_EQ(writes, (Strings{"Car" + std::to_string(c.shown), "Coins"}));
+            EXPECT_EQ(writes, (Strings{"[", "Car" + std::to_string(c.shown), "Coins", "]"}));
         } else
             EXPECT_TRUE(writes.empty());
         DestroyImmediate(s->nextMen.get());

@@ -1,5 +1,5 @@
-// A memory preference store that records the keys written, in order: a purchase must write
-// the item before the coins.
+// A memory preference store that records the keys written, in order, and "[" and "]" where a
+// batch (one durable commit) begins and ends: a purchase writes the item and its coins in one.
 #pragma once
 
 #include <memory>
@@ -30,6 +30,8 @@ class RecordingStore final : public PrefsStore {
         writes_.emplace_back(k);
         inner_->SetString(k, v);
     }
+    void BeginBatch() override { writes_.emplace_back("["); }
+    void CommitBatch() override { writes_.emplace_back("]"); }
 
   private:
     std::unique_ptr<PrefsStore> inner_;

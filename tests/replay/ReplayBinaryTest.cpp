@@ -2,9 +2,13 @@
 // prints the run's report line again without touching the store; bad files are refused.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
+#include "app/replay/RunFile.h"
 #include "platform/assets/TempFolder.h"
 
 namespace gpr {
@@ -16,11 +20,12 @@ struct Output {
     std::string err;
 };
 
-// Runs the game with args, the user's folders pointed into tmp.
+// Runs the game with args, the user's folders pointed into tmp; a game that hangs is stopped
+// after two minutes (status 124).
 Output Game(const test::TempFolder& tmp, const std::string& args) {
     const std::string err = tmp.File("stderr.txt");
     const std::string cmd = "XDG_DATA_HOME='" + tmp.File("xdg") + "' HOME='" + tmp.File("home") +
-                            "' '" GPR_GAME_BINARY "' " + args + " 2>'" + err + "'";
+                            "' timeout 120 '" GPR_GAME_BINARY "' " + args + " 2>'" + err + "'";
     Output o;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (p == nullptr)
@@ -67,6 +72,48 @@ TEST(ReplayBinaryTest, ReplayPrintsTheSameReportAndLeavesTheStoreAlone) {
     EXPECT_NE(cut.err.find("short.run: damaged or truncated"), std::string::npos) << cut.err;
     Output both = Game(tmp, "--replay '" + file + "' --scene Level2");
     EXPECT_EQ(both.status, 2);
+
+    // A run that claims another score (checksum made again) plays to the same truck: the
+    // refusal names the field that differs, with both values.
+    auto recorded = LoadRun(file);
+    ASSERT_TRUE(recorded) << recorded.error();
+    RecordedRun claimed = recorded.value();
+    claimed.score += 12;
+    tmp.Write("claimed.run", SerialiseRun(claimed));
+    Output forged = Game(tmp, "--replay '" + tmp.File("claimed.run") + "' --prefs '" + prefs + "'");
+    EXPECT_EQ(forged.status, 1);
+    const std::string score = "score " + std::to_string(recorded.value().score) + ", recorded " +
+                              std::to_string(claimed.score);
+    EXPECT_NE(forged.err.find("came out differently from the recorded run: " + score + "\n"),
+              std::string::npos)
+        << forged.err;
+}
+
+// A pipe (or any file that is not a regular one) where the game keeps a store or its journal
+// is refused before it is opened, with a message naming it, and left as it is: the level
+// plays on to its end panel without saving, or signed out.
+TEST(GameFilesBinaryTest, APipeWhereAStoreBelongsIsRefusedAndTheGamePlaysOn) {
+    struct Case {
+        const char* file;
+        const char* message;  // what follows the pipe's name
+    };
+    for (const Case& c :
+         {Case{"prefs.sqlite", " is not a regular file. The game runs on without saving."},
+          Case{"prefs.sqlite-wal", " is not a regular file. The game runs on without saving."},
+          Case{"games.sqlite", " is not a regular file. Playing signed out."},
+          Case{"games.sqlite-wal", " is not a regular file. Playing signed out."}}) {
+        SCOPED_TRACE(c.file);
+        test::TempFolder tmp;
+        const std::string pipe = tmp.File(std::string("player/") + c.file);
+        std::filesystem::create_directories(tmp.File("player"));
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        Output run = Game(tmp, "--headless --autopilot --scene Level1 --seed 3 --report --prefs '" +
+                                   tmp.File("player/prefs.sqlite") + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\"outcome\": \"finished\""), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(pipe + c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "app/content/MenuScene.h"
 #include "platform/app/Application.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/games/GamesServices.h"
+#include "platform/games/ScriptedGamesClient.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -73,6 +75,41 @@ TEST(ReplayRunTest, AutopilotRunOfLevel1ReplaysToTheSameHashAndReport) {
     ReplayOutcome other = ReplayRecordedRun(changed, nullptr);
     EXPECT_NE(other.truckHash, run.truckHash);
     EXPECT_FALSE(other.exact);
+}
+
+// A run that reaches its end panel goes to the games client with what it claims, as a file
+// that replays (without the ghost's poses, which no replay needs); a test drive of another
+// folder does not.
+TEST(ReplayRunTest, AFinishedRunIsHandedToTheGamesClient) {
+    auto owned = std::make_unique<ScriptedGamesClient>();
+    ScriptedGamesClient& client = *owned;
+    client.SetSignedIn(true);
+    GamesServices::SetClient(std::move(owned));
+    auto rec = test::RecordLevel(1, 9, "");
+    ASSERT_TRUE(rec.run);
+    ASSERT_EQ(client.runs.size(), 1u);
+    const RunSubmission& sent = client.runs[0];
+    EXPECT_EQ(sent.level, 1);
+    EXPECT_EQ(sent.outcome, rec.run->outcome);
+    EXPECT_EQ(sent.score, rec.run->score);
+    EXPECT_EQ(sent.backFlips, rec.run->backFlips);
+    auto parsed = ParseRun(sent.runFile, "sent");
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed.value().ghostBodies, 0u);
+    EXPECT_EQ(parsed.value().frames.size(), rec.run->frames.size());
+    EXPECT_LT(sent.runFile.size(), SerialiseRun(*rec.run).size() / 2);
+    EXPECT_TRUE(ReplayRecordedRun(parsed.value(), nullptr).exact);
+
+    test::TempFolder tmp;
+    std::filesystem::copy(LevelFolder(1), tmp.File("level1"));
+    LevelRunOptions o;
+    o.levelDir = tmp.File("level1");
+    o.setUp = [](Engine& engine) {
+        engine.AddSystem(std::make_unique<RunRecorder>("", DataFolder() + "/cars"));
+    };
+    EXPECT_EQ(RunLevelHeadless(o).outcome, "finished");
+    EXPECT_EQ(client.runs.size(), 1u);
+    GamesServices::SetClient(nullptr);
 }
 
 // Frames of uneven length, as a window gives them (from 1/144 s to 1/15 s), and the
@@ -211,7 +248,9 @@ TEST(ReplayRunTest, ReplayLeavesThePlayersStoreFileUnchanged) {
         s.SetInt(save::keys::CarOwned(save::kRegisteredCars - 1).name(), save::kOwned);
         s.SetInt(save::keys::LevelOwned(save::kLevelCount).name(), save::kOwned);
     }
-    const std::string before = tmp.Read("prefs.sqlite");
+    // What the store holds: the file and its WAL (the index beside them holds nothing).
+    auto held = [&tmp] { return tmp.Read("prefs.sqlite") + tmp.Read("prefs.sqlite-wal"); };
+    const std::string before = held();
     {
         auto store = OpenSqlitePrefsStore(path);
         ASSERT_TRUE(store.ok());
@@ -225,15 +264,16 @@ TEST(ReplayRunTest, ReplayLeavesThePlayersStoreFileUnchanged) {
         EXPECT_EQ(copy->GetInt(save::keys::LevelOwned(save::kLevelCount).name()), save::kOwned);
         EXPECT_TRUE(ReplayRecordedRun(*rec.run, std::move(copy)).exact);
     }
-    EXPECT_EQ(tmp.Read("prefs.sqlite"), before);
-    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"prefs.sqlite"});
-    // The run does write the store it plays on: given the file itself, the file changes.
+    EXPECT_EQ(held(), before);
+    EXPECT_EQ(tmp.Entries(),
+              (std::vector<std::string>{"prefs.sqlite", "prefs.sqlite-shm", "prefs.sqlite-wal"}));
+    // The run does write the store it plays on: given the file itself, the store changes.
     {
         auto store = OpenSqlitePrefsStore(path);
         ASSERT_TRUE(store.ok());
         EXPECT_TRUE(ReplayRecordedRun(*rec.run, std::move(store).value()).exact);
     }
-    EXPECT_NE(tmp.Read("prefs.sqlite"), before);
+    EXPECT_NE(held(), before);
 }
 
 }  // namespace

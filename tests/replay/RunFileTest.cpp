@@ -1,6 +1,11 @@
 #include "app/replay/RunFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 
@@ -108,6 +113,15 @@ TEST(RunFileTest, OutOfRangeFieldsAreNamed) {
         {"interval", [](RecordedRun& r) { r.ghostInterval = 0; }, "ghost interval"},
         {"flips", [](RecordedRun& r) { r.backFlips = -1; }, "result out of range"},
         {"time", [](RecordedRun& r) { r.time = -5.0f; }, "result out of range"},
+        // Each frame within its bound, together far longer than a level can take: refused
+        // before anything is played.
+        {"long",
+         [](RecordedRun& r) {
+             r.frames.resize(400);
+             for (RunFrame& f : r.frames)
+                 f.dt = 10.0f;
+         },
+         "the frames last 4000 s, more than the 3600 s a run may"},
     };
     for (const Case& c : cases) {
         RecordedRun run = SampleRun();
@@ -150,6 +164,31 @@ TEST(RunFileTest, AssetHashesFollowEveryFile) {
         tmp.Write(c.file, before);
     }
     EXPECT_NE(HashRunAssets(tmp.File("level"), tmp.File("cars"), 2).car, base.car);
+}
+
+// A pipe where a car file belongs hashes as a missing file, at once: the level's start hashes
+// the car the store names, which the car list may have refused. Hashed in a child process, so
+// a read that blocks fails the test instead of stopping it.
+TEST(RunFileTest, APipeHashesAsAMissingFileWithoutBeingRead) {
+    test::TempFolder tmp;
+    tmp.Write("level/level.json", "{}");
+    tmp.Write("cars/car0.json", "{}");
+    const uint64_t missing = HashRunAssets(tmp.File("level"), tmp.File("cars"), 3).car;
+    ASSERT_EQ(::mkfifo(tmp.File("cars/car3.json").c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool same = HashRunAssets(tmp.File("level"), tmp.File("cars"), 3).car == missing;
+        ::_exit(same ? 0 : 1);
+    }
+    int status = -1;
+    for (int i = 0; i < 200 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+        ::usleep(50000);
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "hashing the pipe did not end within 10 s";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // The best run: a finish beats a crash, then the higher score, then the quicker time.

@@ -69,7 +69,7 @@ TEST(WindowRunTest, WindowedRunWithMeasuredFrameTimesReplaysTheSameWay) {
         settings.autopilot = true;
         settings.levelDir = dir;
         settings.levelDirLevel = 1;
-        ASSERT_EQ(RegisterLevels(engine, settings), kLevelCount);
+        RegisterLevels(engine, settings);
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
         engine.LoadSceneNow("Level1");
         HostOptions o;

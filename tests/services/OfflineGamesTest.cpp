@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ServicesFixture.h"
+#include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/games/LocalGamesService.h"
 
@@ -122,6 +123,30 @@ TEST_F(OfflineGamesTest, ADamagedServiceFileGetsOneMessageAndTheGamePlaysOnSigne
     EXPECT_TRUE(SignedIn());
     EXPECT_TRUE(log.entries().empty());
     EXPECT_TRUE(fs::exists(gamesPath));
+}
+
+// The service address: the command line's, else the configuration's; one that would send the
+// token in the clear over a network is refused, and the game plays offline.
+TEST_F(OfflineGamesTest, AServiceAddressWithoutTlsOffThisMachinePlaysOffline) {
+    const std::string config = (dir / "data" / "menu" / "config.json").string();
+    struct Case {
+        const char* games;
+        const char* address;
+    };
+    const Case cases[] = {
+        {R"({"a": 1})", ""},
+        {R"({"serviceAddress": ""})", ""},
+        {R"({"serviceAddress": "https://games.example.com"})", "https://games.example.com"},
+        {R"({"serviceAddress": 8765})", ""}};
+    for (const Case& c : cases) {
+        std::ofstream(config) << "{\"games\": " << c.games << "}";
+        EXPECT_EQ(ReadGamesServiceAddress(config), c.address) << c.games;
+    }
+    LogCapture log;
+    GamesServices::SetClient(nullptr);
+    UseGamesServices(prefsPath, (dir / "data").string(), "http://games.example.com");
+    EXPECT_EQ(log.Count(LogLevel::Error, "must use https://"), 1);
+    EXPECT_NE(dynamic_cast<LocalGamesService*>(&GamesServices::client()), nullptr);
 }
 
 }  // namespace

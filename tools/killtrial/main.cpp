@@ -1,18 +1,28 @@
 // Kill-trial writer and checker. "gpr_killtrial write KIND DIR" writes KIND's files in DIR
 // until it is killed; "gpr_killtrial check KIND DIR" checks them afterwards. KIND is:
 //   prefs   the preference store: single writes of every kind under the registered keys, and
-//           level 1 played by the autopilot on the file store (its end-of-run writes);
+//           level 1 played by the autopilot on the file store (its end-of-run writes, which
+//           are all there after a kill or none are);
 //   assets  the files both terrain generators save (spline, prefab pool; noise, endless pool);
-//   games   the local games service's file (scores reported to a board);
-//   shop    purchases in the shop (the car carousel's Buy) on the preference store file;
+//   games   the local games service's file (a run's scores reported to two boards, both or
+//           neither);
+//   shop    purchases in the shop (the car carousel's Buy) on the preference store file: the
+//           car and its price, both or neither;
 //   bestrun the best-run file of a level (a recorded run saved over the last one).
 // The writer appends to DIR/KIND.log, with one write(2) per line, "b KEY KIND VALUE" before a
 // write and "c KEY KIND VALUE" once it has returned. The checker holds every key to its last
 // committed value, or to the value being written when the writer died; kind "int+" marks a
 // value that only grows (totals the level run adds to), held to at least its committed value.
+// Before each level run "p KEY before|after VALUE" lines give what the run's keys hold and
+// what they will hold (from the same run played first on a copy of the store in memory).
+// "gpr_killtrial cut KIND DIR N" (prefs, shop, games) makes one level run, one purchase or one
+// run's posts and kills itself right after its N-th write, at each cut point in turn (the
+// trials script runs N = 1, 2, … until one ends by itself); "check" follows as after a kill.
 // Exit status: 0 sound, 1 a value lost or a file unreadable, 2 usage.
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstdio>
@@ -27,6 +37,7 @@
 #include <vector>
 
 #include "app/content/LevelRun.h"
+#include "app/replay/ReplayRun.h"
 #include "app/replay/RunFile.h"
 #include "menu/ItemSelect.h"
 #include "platform/app/Log.h"
@@ -67,12 +78,19 @@ struct KeyState {
     }
 };
 
+// What the latest level run's keys held before it and hold after it ("p" lines).
+struct RunValues {
+    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> after;
+    bool mismatched = false;  // a run did not come out as its dry run ("x" line)
+};
+
 class TrialLog {
   public:
     explicit TrialLog(const std::string& path) : path_(path) {}
 
     // Reads the log; returns the number of writes begun so far (the next write's number).
-    long Read(std::map<std::string, KeyState>& keys) const {
+    long Read(std::map<std::string, KeyState>& keys, RunValues* run = nullptr) const {
         std::ifstream in(path_);
         std::string line;
         long begun = 0;
@@ -84,6 +102,13 @@ class TrialLog {
             Entry e;
             if (!(s >> tag >> key >> e.kind >> e.value))
                 continue;
+            if (tag == "p" || tag == "x") {
+                if (run != nullptr && tag == "x")
+                    run->mismatched = true;
+                else if (run != nullptr)
+                    (e.kind == "before" ? run->before : run->after)[key] = e.value;
+                continue;
+            }
             KeyState& k = keys[key];
             if (tag == "b") {
                 k.inFlight = true;
@@ -129,6 +154,69 @@ size_t MovedAside(const std::string& dir, const std::string& name) {
     return n;
 }
 
+// Cut mode: the writer kills itself right after this many writes of its one unit of work.
+long cutAfter = 0;
+
+[[noreturn]] void KillSelf() {
+    ::kill(::getpid(), SIGKILL);
+    std::abort();
+}
+
+// Writes that set a trial up are not cut points.
+struct CutsPaused {
+    long saved = cutAfter;
+    CutsPaused() { cutAfter = 0; }
+    ~CutsPaused() { cutAfter = saved; }
+    CutsPaused(const CutsPaused&) = delete;
+    CutsPaused& operator=(const CutsPaused&) = delete;
+};
+
+// The store file, killing the process right after its cutAfter-th write (made, nothing after
+// it): the cut points of the end of a run or of a purchase.
+class CuttingStore final : public PrefsStore {
+  public:
+    explicit CuttingStore(std::unique_ptr<PrefsStore> inner) : inner_(std::move(inner)) {}
+    int GetInt(std::string_view key) const override { return inner_->GetInt(key); }
+    float GetFloat(std::string_view key) const override { return inner_->GetFloat(key); }
+    std::string GetString(std::string_view key) const override { return inner_->GetString(key); }
+    bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+    void SetInt(std::string_view key, int v) override {
+        inner_->SetInt(key, v);
+        Count();
+    }
+    void SetFloat(std::string_view key, float v) override {
+        inner_->SetFloat(key, v);
+        Count();
+    }
+    void SetString(std::string_view key, std::string_view v) override {
+        inner_->SetString(key, v);
+        Count();
+    }
+    void BeginBatch() override { inner_->BeginBatch(); }
+    void CommitBatch() override { inner_->CommitBatch(); }
+
+  private:
+    void Count() {
+        if (cutAfter > 0 && ++writes_ == cutAfter)
+            KillSelf();
+    }
+    std::unique_ptr<PrefsStore> inner_;
+    long writes_ = 0;
+};
+
+// Installs the store file at path, cutting in cut mode.
+void UseStore(const std::string& path) {
+    PlayerPrefs::UseFile(path);
+    if (cutAfter > 0) {
+        auto opened = OpenSqlitePrefsStore(path);
+        if (!opened) {
+            std::fprintf(stderr, "%s\n", opened.error().c_str());
+            std::exit(2);
+        }
+        PlayerPrefs::SetStore(std::make_unique<CuttingStore>(std::move(opened).value()));
+    }
+}
+
 int failures = 0;
 void Fail(const std::string& what) {
     std::fprintf(stderr, "LOST: %s\n", what.c_str());
@@ -152,6 +240,14 @@ std::string FloatText(float v) {
     return buf;
 }
 
+// The keys the end of a level 1 run writes.
+const char* const kRunKeys[] = {"Coins",      "StuntPoint", "RaceScore",
+                                "HighScore1", "Level_1",    "Level_2"};
+
+std::string IntOrAbsent(const PrefsStore& store, const std::string& key) {
+    return store.HasKey(key) ? std::to_string(store.GetInt(key)) : "(absent)";
+}
+
 [[noreturn]] void WritePrefs(const std::string& dir, TrialLog& log, long next) {
     const std::string path = dir + "/prefs.sqlite";
     std::vector<save::RegisteredKey> keys;
@@ -161,20 +257,39 @@ std::string FloatText(float v) {
     }
     PlayerPrefs::UseFile(path);
     for (long i = next;; ++i) {
-        if (i % 40 == 39) {
-            // A whole run on the file store: entry defaults, then the end-of-run totals.
-            log.Line('b', "run", "run", std::to_string(i));
-            PlayerPrefs::SetStore(nullptr);
+        if (i % 40 == 39 || cutAfter > 0) {
+            // A whole run on the file store: entry defaults, then the end-of-run totals. The
+            // same run on a copy of the store in memory first says what they will be.
             LevelRunOptions o;
             o.level = 1;
             o.seed = static_cast<uint32_t>(i);
-            o.fillStore = [&path] { PlayerPrefs::UseFile(path); };
+            std::map<std::string, std::string> after;
+            std::unique_ptr<PrefsStore> copy = CopyOfStore(PlayerPrefs::store());
+            o.fillStore = [&copy] { PlayerPrefs::SetStore(std::move(copy)); };
+            o.onFrame = [&after](Engine&, long) {
+                for (const char* key : kRunKeys)
+                    after[key] = IntOrAbsent(PlayerPrefs::store(), key);
+            };
             RunLevelHeadless(o);
             PlayerPrefs::UseFile(path);
-            for (const char* key :
-                 {"Coins", "StuntPoint", "RaceScore", "HighScore1", "Level_1", "Level_2"})
+            for (const char* key : kRunKeys) {
+                log.Line('p', key, "before", IntOrAbsent(PlayerPrefs::store(), key));
+                log.Line('p', key, "after", after[key]);
+            }
+            log.Line('b', "run", "run", std::to_string(i));
+            PlayerPrefs::SetStore(nullptr);
+            o.fillStore = [&path] { UseStore(path); };
+            o.onFrame = nullptr;
+            RunLevelHeadless(o);
+            PlayerPrefs::UseFile(path);
+            for (const char* key : kRunKeys) {
+                if (IntOrAbsent(PlayerPrefs::store(), key) != after[key])
+                    log.Line('x', key, "differs", IntOrAbsent(PlayerPrefs::store(), key));
                 log.Line('c', key, "int+", std::to_string(PlayerPrefs::GetInt(key)));
+            }
             log.Line('c', "run", "run", std::to_string(i));
+            if (cutAfter > 0)
+                std::exit(0);  // every cut point of the run is behind
             continue;
         }
         const std::string& key = keys[static_cast<size_t>(i) % keys.size()].name;
@@ -214,7 +329,8 @@ std::string ReadAs(const PrefsStore& store, const std::string& key, const std::s
     return store.GetString(key);
 }
 
-void CheckPrefs(const std::string& dir, const std::map<std::string, KeyState>& keys) {
+void CheckPrefs(const std::string& dir, const std::map<std::string, KeyState>& keys,
+                const RunValues& run) {
     const std::string path = dir + "/prefs.sqlite";
     const size_t asideBefore = MovedAside(dir, "prefs.sqlite");
     auto opened = OpenSqlitePrefsStore(path);
@@ -225,6 +341,26 @@ void CheckPrefs(const std::string& dir, const std::map<std::string, KeyState>& k
     if (MovedAside(dir, "prefs.sqlite") != asideBefore)
         Fail(path + ": was moved aside as unreadable");
     const PrefsStore& store = *opened.value();
+    if (run.mismatched)
+        Fail("a level run did not end as the same run played on a copy of the store");
+    // Killed during a run: its end-of-run values are all there or none is.
+    auto inRun = keys.find("run");
+    if (inRun != keys.end() && inRun->second.inFlight) {
+        bool allBefore = true;
+        bool allAfter = true;
+        std::string seen;
+        for (const char* key : kRunKeys) {
+            const std::string got = IntOrAbsent(store, key);
+            auto before = run.before.find(key);
+            auto after = run.after.find(key);
+            allBefore = allBefore && before != run.before.end() && got == before->second;
+            allAfter = allAfter && after != run.after.end() && got == after->second;
+            seen += std::string(" ") + key + "=" + got;
+        }
+        if (!allBefore && !allAfter)
+            Fail("the run begun at write " + inRun->second.begun.value +
+                 " left part of its values:" + seen);
+    }
     for (const auto& [key, k] : keys) {
         if (key == "run")
             continue;
@@ -388,6 +524,7 @@ void CheckAssets(const std::string& dir, const std::map<std::string, KeyState>& 
 LocalGamesCatalogue Catalogue() {
     LocalGamesCatalogue c;
     c.boards.push_back({"GPR-LB-TRIAL", "Trial"});
+    c.boards.push_back({"GPR-LB-TRIAL-2", "Trial 2"});
     c.achievements.push_back({"GPR-AC-TRIAL", "Trial", "A trial"});
     return c;
 }
@@ -405,14 +542,24 @@ LocalGamesCatalogue Catalogue() {
     for (long i = next;; ++i) {
         const std::string v = std::to_string(i);
         log.Line('b', "best", "score", v);
-        bool ok = false;
-        service->ReportScore(i, "GPR-LB-TRIAL", [&ok](bool done) { ok = done; });
+        // A run posts to both boards at once, as the end of a level does.
+        int ok = 0;
+        long reports = 0;
+        service->BeginBatch();
+        for (const char* board : {"GPR-LB-TRIAL", "GPR-LB-TRIAL-2"}) {
+            service->ReportScore(i, board, [&ok](bool done) { ok += done ? 1 : 0; });
+            if (++reports == cutAfter)
+                KillSelf();
+        }
+        service->EndBatch();
         service->DeliverCallbacks();
-        if (!ok) {
+        if (ok != 2) {
             std::fprintf(stderr, "report refused\n");
             std::exit(2);
         }
         log.Line('c', "best", "score", v);
+        if (cutAfter > 0)
+            std::exit(0);
     }
 }
 
@@ -430,6 +577,9 @@ void CheckGames(const std::string& dir, const std::map<std::string, KeyState>& k
     const KeyState& k = it->second;
     auto boards = service->boards();
     const std::string got = boards.at(0).best ? std::to_string(*boards.at(0).best) : "(none)";
+    const std::string other = boards.at(1).best ? std::to_string(*boards.at(1).best) : "(none)";
+    if (got != other)
+        Fail("one run's posts landed apart: best scores " + got + " and " + other);
     if (k.Landed([&](const std::string&) { return got; }))
         return;
     if (k.committed && got != k.last.value)
@@ -445,9 +595,10 @@ constexpr int kStartCoins = 1 << 30;
 // The log names each purchase "buy Car<k> <coins before>"; the checker needs the last one
 // committed and one begun after it.
 [[noreturn]] void WriteShop(const std::string& dir, TrialLog& log, long next) {
-    PlayerPrefs::UseFile(dir + "/prefs.sqlite");
+    UseStore(dir + "/prefs.sqlite");
     if (!save::keys::Coins.Exists()) {
         log.Line('b', "Coins", "int", std::to_string(kStartCoins));
+        const CutsPaused paused;
         save::keys::Coins.Set(kStartCoins);
         log.Line('c', "Coins", "int", std::to_string(kStartCoins));
     }
@@ -463,7 +614,10 @@ constexpr int kStartCoins = 1 << 30;
         // Sold back first (not something the game does), so there is always a car to buy.
         if (save::keys::CarOwned(car).Get() == save::kOwned) {
             log.Line('b', key, "int", "0");
-            save::keys::CarOwned(car).Set(0);
+            {
+                const CutsPaused paused;
+                save::keys::CarOwned(car).Set(0);
+            }
             log.Line('c', key, "int", "0");
         }
         const int coins = save::keys::Coins.Get();
@@ -471,6 +625,8 @@ constexpr int kStartCoins = 1 << 30;
         shop->id = car;
         shop->Buy();
         log.Line('c', "buy", key, std::to_string(coins));
+        if (cutAfter > 0)
+            std::exit(0);
     }
 }
 
@@ -489,12 +645,13 @@ void CheckShop(const std::string& dir, const std::map<std::string, KeyState>& ke
     const int coins = store.GetInt("Coins");
     const KeyState& k = buy->second;
     if (k.inFlight) {
-        // Killed inside a purchase: before it, between its writes (the car without the
-        // payment), or after it; never the payment without the car.
+        // Killed inside a purchase: before it or after it, never between its two writes.
         const int before = std::stoi(k.begun.value);
         const bool owned = store.GetInt(k.begun.kind) == save::kOwned;
         if (coins == before - kPrice && !owned)
             Fail("the purchase of " + k.begun.kind + " took the coins without the car");
+        else if (coins == before && owned)
+            Fail("the purchase of " + k.begun.kind + " gave the car without its price");
         else if (coins != before && coins != before - kPrice)
             Fail("coins " + std::to_string(coins) + " after a purchase begun at " + k.begun.value);
         return;
@@ -535,12 +692,16 @@ void CheckBestRun(const std::string& dir, const std::map<std::string, KeyState>&
     auto it = keys.find("best");
     if (it == keys.end())
         return;
+    const KeyState& k = it->second;
+    std::error_code ec;
+    // A kill during the very first save leaves no file, and nothing was committed to lose.
+    if (!k.committed && !std::filesystem::exists(path, ec))
+        return;
     auto run = LoadRun(path);
     if (!run) {
         Fail(path + " is unreadable: " + run.error());
         return;
     }
-    const KeyState& k = it->second;
     const std::string got = std::to_string(run.value().score);
     if (k.Landed([&](const std::string&) { return got; }))
         return;
@@ -551,14 +712,25 @@ void CheckBestRun(const std::string& dir, const std::map<std::string, KeyState>&
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* usage = "usage: gpr_killtrial write|check prefs|assets|games|shop|bestrun DIR\n";
-    if (argc != 4) {
+    const char* usage =
+        "usage: gpr_killtrial write|check prefs|assets|games|shop|bestrun DIR\n"
+        "       gpr_killtrial cut prefs|games|shop DIR N\n";
+    if (argc < 4) {
         std::fprintf(stderr, "%s", usage);
         return 2;
     }
     const std::string mode = argv[1], kind = argv[2], dir = argv[3];
     const std::set<std::string> kinds = {"prefs", "assets", "games", "shop", "bestrun"};
-    if ((mode != "write" && mode != "check") || kinds.count(kind) == 0) {
+    const bool cut =
+        mode == "cut" && argc == 5 && (kind == "prefs" || kind == "games" || kind == "shop");
+    if (cut) {
+        char* end = nullptr;
+        cutAfter = std::strtol(argv[4], &end, 10);
+        if (*end != '\0' || cutAfter < 1 || cutAfter > 1000) {
+            std::fprintf(stderr, "N must be a whole number 1 to 1000\n");
+            return 2;
+        }
+    } else if ((mode != "write" && mode != "check") || argc != 4 || kinds.count(kind) == 0) {
         std::fprintf(stderr, "%s", usage);
         return 2;
     }
@@ -566,8 +738,9 @@ int main(int argc, char** argv) {
     Log::SetMinLevel(LogLevel::Error);
     TrialLog log(dir + "/" + kind + ".log");
     std::map<std::string, KeyState> keys;
-    const long next = log.Read(keys);
-    if (mode == "write") {
+    RunValues run;
+    const long next = log.Read(keys, &run);
+    if (mode == "write" || cut) {
         log.Open();
         if (kind == "prefs")
             WritePrefs(dir, log, next);
@@ -582,7 +755,7 @@ int main(int argc, char** argv) {
         WriteGames(dir, log, next);
     }
     if (kind == "prefs")
-        CheckPrefs(dir, keys);
+        CheckPrefs(dir, keys, run);
     else if (kind == "assets")
         CheckAssets(dir, keys);
     else if (kind == "shop")

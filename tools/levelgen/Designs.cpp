@@ -124,9 +124,11 @@ Jump Launch() {
 }
 
 // Whoops: steep hills close together, taken flat out they throw the truck off each crest; it
-// lands on its wheels only when tilted to the next slope in the air.
+// lands on its wheels only when tilted to the next slope in the air. Level ground follows.
 void Whoops(Course& c, int n, float width, float height, int coins) {
     WithCoins(c, coins, [&] { c.Hills(n, width, height); });
+    // Room to land off the last crest and settle before what comes next.
+    c.Flat(15);
 }
 
 // Rough ground: bumps close together and tall enough to throw a truck flat out off its wheels

@@ -316,13 +316,54 @@ Result<std::string> ReadEditorScript(const std::string& path) {
     return ReadTextFile(path, kMaxScriptBytes);
 }
 
+namespace {
+
+// Where the text after the script's last undo or redo line begins (0 when it has none).
+size_t AfterLastUndo(std::string_view text) {
+    size_t after = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        std::vector<std::string_view> words = Words(line);
+        if (!words.empty() && (words[0] == "undo" || words[0] == "redo"))
+            after = pos;
+    }
+    return after;
+}
+
+// Ends the document's group however the run ends.
+struct GroupGuard {
+    TerrainDocument* doc = nullptr;
+    ~GroupGuard() {
+        if (doc != nullptr)
+            doc->EndGroup();
+    }
+};
+
+}  // namespace
+
 Status RunEditorScript(TerrainDocument& doc, const std::string& scriptName, std::string_view text) {
     if (text.size() > kMaxScriptBytes)
         return Status::Fail(scriptName + ": larger than " + std::to_string(kMaxScriptBytes >> 10) +
                             " KiB");
+    // Each edit that a later undo or redo of the script may reach is an undo step of its own;
+    // the edits after the last of them are one step together, so that the run stays linear in
+    // its lines (a step of its own snapshots the whole terrain).
+    const size_t grouped = AfterLastUndo(text);
+    GroupGuard group;
     size_t lineNo = 0;
     size_t pos = 0;
     while (pos < text.size()) {
+        if (pos >= grouped && group.doc == nullptr) {
+            doc.BeginGroup();
+            group.doc = &doc;
+        }
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos)
             end = text.size();

@@ -556,8 +556,18 @@ void TerrainDocument::BeginGesture() {
     gestureBefore_ = current_;
 }
 
+void TerrainDocument::BeginGroup() {
+    BeginGesture();
+    grouped_ = true;
+}
+
+void TerrainDocument::EndGroup() {
+    grouped_ = false;
+    EndGesture();
+}
+
 void TerrainDocument::EndGesture() {
-    if (!gesture_)
+    if (!gesture_ || grouped_)
         return;
     gesture_ = false;
     current_ = Capture();

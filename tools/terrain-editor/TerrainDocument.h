@@ -124,6 +124,10 @@ class TerrainDocument {
     Status DragClone(int prefab, int clone, float x);
     void EndGesture();
     bool inGesture() const { return gesture_; }
+    // Everything from BeginGroup to EndGroup is one undo step, gestures included (a script's
+    // lines that no undo of its own reaches): the terrain is snapshot once, at the end.
+    void BeginGroup();
+    void EndGroup();
 
     // Endless terrain: each change rebuilds the preview --------------------------------------
     Status SetSeed(int64_t seed);
@@ -208,6 +212,7 @@ class TerrainDocument {
     std::vector<DocumentState> undo_;
     std::vector<DocumentState> redo_;
     bool gesture_ = false;
+    bool grouped_ = false;  // a group holds the gesture open
     DocumentState gestureBefore_;
     EditorSelection selection_;
 };

@@ -12,6 +12,7 @@
 
 #include "TerrainDocument.h"
 #include "platform/app/Log.h"
+#include "platform/prefs/StoreFiles.h"
 
 extern char** environ;
 
@@ -25,6 +26,9 @@ bool Executable(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
 }
+
+// Far above the store of any player: copied as it is, or not at all.
+constexpr std::uintmax_t kMaxCopiedStoreBytes = std::uintmax_t{64} << 20;
 
 std::string OwnBinaryFolder() {
     std::error_code ec;
@@ -70,6 +74,8 @@ std::string FindGameBinary(const std::string& setting) {
     return {};
 }
 
+TestDrive::TestDrive(std::string playerStore) : playerStore_(std::move(playerStore)) {}
+
 TestDrive::~TestDrive() {
     if (running()) {
         Log::Info("The test drive's game is still running; its level folder " + folder_ +
@@ -80,11 +86,49 @@ TestDrive::~TestDrive() {
 }
 
 void TestDrive::RemoveFolder() {
-    if (folder_.empty())
+    if (root_.empty())
         return;
     std::error_code ec;
-    fs::remove_all(folder_, ec);
+    fs::remove_all(root_, ec);
+    root_.clear();
     folder_.clear();
+    store_.clear();
+}
+
+void TestDrive::CopyStore(int level) {
+    store_ = root_ + "/store/prefs.sqlite";
+    std::error_code ec;
+    fs::create_directories(root_ + "/store/best-runs", ec);
+    if (!fs::exists(playerStore_, ec)) {
+        storeNote_ = "a fresh store (you have none yet)";
+        return;
+    }
+    // The file and what its WAL holds, read as files: opening the player's store would take
+    // its journal files for this process' own.
+    std::string why;
+    if (Status kinds = CheckStoreFileKinds(playerStore_); !kinds)
+        why = kinds.error();
+    for (const char* suffix : {"", "-wal"}) {
+        const std::string from = playerStore_ + suffix;
+        if (!why.empty() || !fs::exists(from, ec))
+            continue;
+        if (fs::file_size(from, ec) > kMaxCopiedStoreBytes)
+            why = from + " is larger than a store can be";
+        else if (!fs::copy_file(from, store_ + suffix, ec))
+            why = from + ": " + ec.message();
+    }
+    if (!why.empty()) {
+        for (const char* suffix : {"", "-wal"})
+            fs::remove(store_ + suffix, ec);
+        storeNote_ = "a fresh store (yours cannot be copied: " + why + ")";
+        return;
+    }
+    // The level's best run draws its ghost.
+    const std::string run = "/best-runs/level" + std::to_string(level) + ".run";
+    const std::string from = fs::path(playerStore_).parent_path().string() + run;
+    if (fs::is_regular_file(from, ec) && fs::file_size(from, ec) <= kMaxCopiedStoreBytes)
+        fs::copy_file(from, root_ + "/store" + run, ec);
+    storeNote_ = "a copy of your store";
 }
 
 Status TestDrive::Start(const TerrainDocument& doc, const std::string& game, int level,
@@ -104,12 +148,17 @@ Status TestDrive::Start(const TerrainDocument& doc, const std::string& game, int
     if (::mkdtemp(pattern.data()) == nullptr)
         return Status::Fail(std::string("cannot create a temporary folder: ") +
                             std::strerror(errno));
-    folder_ = pattern;
+    root_ = pattern;
+    folder_ = root_ + "/level";
+    std::error_code ec;
+    fs::create_directory(folder_, ec);
     if (Status s = doc.ExportTo(folder_); !s) {
         RemoveFolder();
         return s;
     }
-    argv_ = {game, "--scene", "Level" + std::to_string(level), "--level-dir", folder_};
+    CopyStore(level);
+    argv_ = {game,      "--scene", "Level" + std::to_string(level), "--level-dir", folder_,
+             "--prefs", store_};
     argv_.insert(argv_.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (std::string& a : argv_)

@@ -131,6 +131,16 @@ int main(int argc, char** argv) {
         std::fputs(EditorHelp().c_str(), stdout);
         return 0;
     }
+    // Without a display SDL would open an invisible window and the editor would run unseen
+    // until killed: say so and stop before anything is opened.
+    if (!o.headless) {
+        if (Status display = Window::CheckDisplay(); !display) {
+            PrintError(display.error() +
+                       ". Run under xvfb-run -a, with SDL_VIDEODRIVER=offscreen for an invisible "
+                       "window, or apply a --script with --headless.");
+            return 2;
+        }
+    }
     Application::SetHeadless(o.headless);
     Engine engine;
     RenderSystem& render = engine.GetOrAddSystem<RenderSystem>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content/CarLook.h"
 #include "platform/app/Result.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Color.h"
@@ -53,6 +54,8 @@ struct CarSpec {
     std::vector<float> rotateUpgrade;
     std::vector<float> suspensionUpgrade;
     std::string engineSound;  // relative to the data folder
+    // How it is drawn: the file's "look" object over what its number and colours give.
+    CarLook look;
 };
 
 // Reads and checks one car file; the message names the file and the field.
@@ -63,7 +66,8 @@ inline constexpr int kMaxCarCount = save::kRegisteredCars;
 // The car files of a folder by car number: entry N comes from "carN.json" (N written without
 // leading zeros, below kMaxCarCount). A number below the highest one whose file is missing or
 // does not load stays an empty entry, so every car keeps its number; each such file is
-// reported once. Other names in the folder are not car files.
+// reported once per process, however often the folder is read (each build of a level reads
+// it). Other names in the folder are not car files.
 std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder);
 // What the truck's crash sensor answers to: the level's rules (a crash or the finish), in the
 // sandbox just breaking the truck, or the menu's display truck (CarInMenu, no controller: it

@@ -55,7 +55,7 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
         if (options.setUp)
             options.setUp(engine);
         const std::string name = LevelSceneName(options.level);
-        if (engine.HasScene(name)) {
+        if (engine.SceneLoadable(name)) {
             result.loaded = true;
             engine.LoadSceneNow(name);
             while (result.frames < options.maxFrames && !engine.quitRequested() &&

@@ -40,10 +40,10 @@ int LevelNumberOfScene(const std::string& sceneName);
 // Folder of level n in the data folder.
 std::string LevelFolder(int level);
 
-// Reads every level and registers the ones that read cleanly as "LevelN" with build index N;
-// each one that fails is reported once (file and field) and left out. Returns how many were
-// registered.
-int RegisterLevels(Engine& engine, const LevelSceneSettings& settings);
+// Registers the levels as "LevelN" with build index N. Each level's files are read when it is
+// first asked for; one that fails to read is reported (file and field) and not started, and the
+// loaded scenes stay. The car templates are made when the first level is built.
+void RegisterLevels(Engine& engine, const LevelSceneSettings& settings);
 
 // Registers the templates the levels use ("ObstacleCar", "LevelMusic", the terrain's
 // materials and pickups); idempotent.

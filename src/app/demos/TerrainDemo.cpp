@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/content/TerrainContent.h"
+#include "app/content/ThemeScenery.h"
 #include "platform/app/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkyBackdrop.h"
@@ -30,9 +31,10 @@ class TerrainDemoReport : public Component {
         EndlessTerrainGenerator* gen = generator.get();
         if (gen == nullptr || !gen->IsSetup())
             return;
-        RunReport::SetInt("chunks", gen->GetChunkPool()->GetChunksCount());
-        RunReport::SetInt("windowMin", gen->GetTerrainRenderer()->min);
-        RunReport::SetInt("windowMax", gen->GetTerrainRenderer()->max);
+        // Chunk numbers of the whole terrain, the chunks it let go of included.
+        RunReport::SetInt("chunks", gen->chunksMade());
+        RunReport::SetInt("windowMin", gen->releasedChunks() + gen->GetTerrainRenderer()->min);
+        RunReport::SetInt("windowMax", gen->releasedChunks() + gen->GetTerrainRenderer()->max);
         RunReport::SetInt(
             "clones", static_cast<long long>(gen->GetPrefabPool()->GetAllPrefabClones().size()));
     }
@@ -55,7 +57,8 @@ void BuildTerrainDemo(Scene& /*scene*/, const TerrainDemoSettings& settings) {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";
     Camera* camera = cameraObject->AddComponent<Camera>();
-    cameraObject->AddComponent<SkyBackdrop>()->UseDefaultLayers();
+    DressSky(*cameraObject->AddComponent<SkyBackdrop>(), LevelTheme::Grass);
+    ApplyThemeLight(LevelTheme::Grass);
     cameraObject->transform().SetPosition({0.0f, settings.cameraHeight, -settings.cameraDistance});
     cameraObject->AddComponent<CameraDolly>()->velocity = {settings.cameraSpeed, 0.0f, 0.0f};
 

@@ -1,5 +1,6 @@
 #include "app/replay/ReplayRun.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/content/ControllerUiScene.h"
@@ -54,6 +55,19 @@ void HoldAxis(InputSystem& input, int8_t from, int8_t to) {
         input.QueueKey(from > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, false);
     if (to != 0)
         input.QueueKey(to > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, true);
+}
+
+std::string Hex(uint64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// Enough digits that two different floats never print alike.
+std::string Exact(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
 }
 
 }  // namespace
@@ -127,7 +141,7 @@ ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsSto
         RegisterLevels(engine, settings);
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
         const std::string name = LevelSceneName(run.level);
-        if (engine.HasScene(name)) {
+        if (engine.SceneLoadable(name)) {
             out.played = true;
             Time::RestoreClocks(run.clocks);
             Random::InitState(run.seed);
@@ -170,6 +184,22 @@ ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsSto
     PlayerPrefs::SetStore(nullptr);
     Application::ResetQuit();
     Application::SetHeadless(wasHeadless);
+    return out;
+}
+
+std::string ReplayDifference(const ReplayOutcome& replayed, const RecordedRun& run) {
+    std::string out;
+    auto field = [&out](const char* name, const std::string& got, const std::string& recorded) {
+        if (got == recorded)
+            return;
+        out += (out.empty() ? "" : "; ") + std::string(name) + " " + got + ", recorded " + recorded;
+    };
+    field("outcome", replayed.outcome, run.outcome);
+    field("score", std::to_string(replayed.score), std::to_string(run.score));
+    field("time", Exact(replayed.time), Exact(run.time));
+    field("back flips", std::to_string(replayed.backFlips), std::to_string(run.backFlips));
+    field("front flips", std::to_string(replayed.frontFlips), std::to_string(run.frontFlips));
+    field("truck hash", Hex(replayed.truckHash), Hex(run.truckHash));
     return out;
 }
 

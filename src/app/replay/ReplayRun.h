@@ -42,4 +42,8 @@ std::unique_ptr<PrefsStore> CopyOfStore(const PrefsStore& store);
 ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsStore> store,
                                 const std::string& levelDir = {});
 
+// What the replay gave that the run did not, field by field with both values ("score 742,
+// recorded 754; truck hash …"); empty when the replay is exact.
+std::string ReplayDifference(const ReplayOutcome& replayed, const RecordedRun& run);
+
 }  // namespace gpr

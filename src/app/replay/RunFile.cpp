@@ -2,9 +2,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <type_traits>
 
 #include "platform/assets/AssetFile.h"
@@ -85,12 +85,11 @@ const char* OutcomeName(int code) {
 }
 
 uint64_t HashFile(const std::string& path, uint64_t h) {
-    std::ifstream in(path, std::ios::binary);
-    char buffer[1 << 14];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        h = Fnv(buffer, static_cast<size_t>(in.gcount()), h);
-    }
+    // Only a regular file of a data file's size is read: a pipe would block the level's start.
+    // One that cannot be read hashes as empty, as a missing one does.
+    auto bytes = ReadTextFile(path, kMaxDataFileBytes);
+    if (bytes)
+        h = Fnv(bytes.value().data(), bytes.value().size(), h);
     // Separates the files of a group, so moving bytes from one to the next changes the hash.
     const char sep = '\0';
     return Fnv(&sep, 1, h);
@@ -237,6 +236,12 @@ Result<RecordedRun> ParseRun(const std::string& bytes, const std::string& name) 
             r.Fail("frame " + std::to_string(i) + ": too many actions");
         actionSum += f.actionCount;
     }
+    if (r.error.empty() && run.WallSeconds() > kMaxRunSeconds) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.0f", run.WallSeconds());
+        r.Fail(std::string("the frames last ") + seconds + " s, more than the " +
+               std::to_string(static_cast<int>(kMaxRunSeconds)) + " s a run may");
+    }
     if (r.error.empty() && actionSum != actions)
         r.Fail("frames name " + std::to_string(actionSum) + " actions, the file holds " +
                std::to_string(actions));
@@ -297,17 +302,11 @@ Status SaveRun(const RecordedRun& run, const std::string& path) {
 }
 
 Result<RecordedRun> LoadRun(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return Result<RecordedRun>::Fail(path + ": cannot be read (" + ec.message() + ")");
-    if (size > kMaxRunFileBytes)
-        return Result<RecordedRun>::Fail(path + ": larger than a run file can be");
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
-        return Result<RecordedRun>::Fail(path + ": cannot be read");
-    return ParseRun(bytes, path);
+    // A folder, a pipe or a device is refused before anything is read.
+    auto bytes = ReadTextFile(path, kMaxRunFileBytes);
+    if (!bytes)
+        return Result<RecordedRun>::Fail(bytes.error());
+    return ParseRun(bytes.value(), path);
 }
 
 RunAssets HashRunAssets(const std::string& levelFolder, const std::string& carsFolder, int car) {

@@ -25,6 +25,9 @@ inline constexpr uint32_t kMaxRunFrames = 60u * 60u * 60u;  // an hour at 60 fra
 inline constexpr uint32_t kMaxRunActions = 1u << 20;
 inline constexpr int kMaxActionsPerFrame = 32;
 inline constexpr float kMaxRunFrameSeconds = 10.0f;
+// All frames together, unscaled (pauses count): far above the longest level (about 150 s), and
+// a replay of it simulates in a few seconds.
+inline constexpr double kMaxRunSeconds = 3600.0;
 inline constexpr uint32_t kMaxGhostBodies = 16;
 inline constexpr uint32_t kMaxGhostSamples = 20u * 60u * 60u;  // an hour of 20 samples a second
 inline constexpr float kMaxRunCoordinate = 1.0e6f;             // world units

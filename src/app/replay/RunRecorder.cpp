@@ -10,10 +10,13 @@
 #include "level/LevelViews.h"
 #include "level/UiController.h"
 #include "platform/app/Log.h"
+#include "platform/assets/AssetFile.h"
+#include "platform/games/GamesServices.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/physics2d/PhysicsDemo.h"
 #include "platform/physics2d/Rigidbody2D.h"
+#include "platform/prefs/StoreFiles.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiViewManager.h"
@@ -43,7 +46,13 @@ std::vector<Rigidbody2D*> TruckBodies(CarController* car) {
 }
 
 RunRecorder::RunRecorder(std::string prefsPath, std::string carsFolder)
-    : prefsPath_(std::move(prefsPath)), carsFolder_(std::move(carsFolder)) {}
+    : prefsPath_(std::move(prefsPath)), carsFolder_(std::move(carsFolder)) {
+    if (prefsPath_.empty())
+        return;
+    // A kill during a save leaves its temporary file; no later save of that level may come.
+    for (int level = 1; level <= kLevelCount; ++level)
+        RemoveTemporariesOfDeadSaves(BestRunPath(prefsPath_, level));
+}
 
 double RunRecorder::elapsed() const {
     return recording_ ? Time::timeAsDouble() - startTime_ : 0.0;
@@ -53,13 +62,15 @@ void RunRecorder::OpenFrame() {
     if (frameOpen_ || !recording_ || startAtEndOfFrame_)
         return;
     frameOpen_ = true;
-    if (run_.frames.size() >= kMaxRunFrames) {
+    const float dt = Time::unscaledDeltaTime();
+    if (run_.frames.size() >= kMaxRunFrames || wallSeconds_ + dt > kMaxRunSeconds) {
         // Longer than a run file holds: this run is not kept.
         recording_ = false;
         ended_ = true;
         return;
     }
-    run_.frames.push_back({Time::unscaledDeltaTime(), 0, 0});
+    wallSeconds_ += dt;
+    run_.frames.push_back({dt, 0, 0});
 }
 
 void RunRecorder::OnRunAction(const TakenAction& taken) {
@@ -119,6 +130,7 @@ void RunRecorder::Begin(int level, int car, const std::string& folder) {
     recording_ = true;
     ended_ = false;
     frameOpen_ = false;
+    wallSeconds_ = 0.0;
     nextSample_ = 0;
     missedSamples_ = 0;
     startTime_ = Time::timeAsDouble();
@@ -207,11 +219,21 @@ void RunRecorder::Finish() {
     run_.truckHash = HashBodyStates(TruckBodies());
     last_ = run_;
     lastStored_ = false;
+    // A service that proves scores by their runs gets every run of the shipped levels, without
+    // the ghost's poses (a replay does not need them).
+    if (fromDataFolder_) {
+        RecordedRun sent = run_;
+        sent.ghostBodies = 0;
+        sent.ghost.clear();
+        GamesServices::client().SubmitRun({sent.level, sent.car, sent.outcome, sent.score,
+                                           sent.backFlips, sent.frontFlips, SerialiseRun(sent)},
+                                          nullptr);
+    }
     // A test drive of another folder is not the level's best.
     if (prefsPath_.empty() || !fromDataFolder_)
         return;
-    const RecordedRun* best = BestRun(run_.level);
-    if (best != nullptr && !BetterRun(run_, *best))
+    BestSlot& best = Best(run_.level);
+    if (!best.keepable || (best.run && !BetterRun(run_, *best.run)))
         return;
     const std::string path = BestRunPath(prefsPath_, run_.level);
     if (Status s = SaveRun(run_, path); !s) {
@@ -219,31 +241,57 @@ void RunRecorder::Finish() {
                      " was not kept: " + s.error());
         return;
     }
-    best_[run_.level] = run_;
+    best.run = run_;
     lastStored_ = true;
 }
 
 const RecordedRun* RunRecorder::BestRun(int level) {
     if (prefsPath_.empty())
         return nullptr;
+    BestSlot& best = Best(level);
+    return best.run ? &*best.run : nullptr;
+}
+
+RunRecorder::BestSlot& RunRecorder::Best(int level) {
     auto it = best_.find(level);
-    if (it == best_.end()) {
-        std::optional<RecordedRun> loaded;
-        const std::string path = BestRunPath(prefsPath_, level);
-        if (std::filesystem::exists(path)) {
-            auto run = LoadRun(path);
-            if (!run) {
-                Log::Warning("Best run of level " + std::to_string(level) +
-                             " set aside: " + run.error());
-            } else if (run.value().level != level) {
-                Log::Warning(path + ": holds a run of level " + std::to_string(run.value().level));
-            } else {
-                loaded = std::move(run).value();
-            }
-        }
-        it = best_.emplace(level, std::move(loaded)).first;
+    if (it != best_.end())
+        return it->second;
+    BestSlot& slot = best_[level];
+    const std::string path = BestRunPath(prefsPath_, level);
+    const std::string which = "Best run of level " + std::to_string(level);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        return slot;
+    if (!std::filesystem::is_regular_file(status)) {
+        // Nothing of the game's: neither read nor replaced.
+        slot.keepable = false;
+        Log::Warning(which + ": " + path +
+                     " is not a regular file; it is left as it is and runs of this level are "
+                     "not kept.");
+        return slot;
     }
-    return it->second ? &*it->second : nullptr;
+    auto run = LoadRun(path);
+    std::string why;
+    if (!run)
+        why = run.error();
+    else if (run.value().level != level)
+        why = path + ": holds a run of level " + std::to_string(run.value().level);
+    if (why.empty()) {
+        slot.run = std::move(run).value();
+        return slot;
+    }
+    // Kept for a look, out of the way of the next best run.
+    Result<std::string> aside = MoveStoreAside(path);
+    if (!aside) {
+        slot.keepable = false;
+        Log::Warning(which + " cannot be used (" + why + ") and cannot be moved aside (" +
+                     aside.error() + "); it is left as it is and runs of this level are not kept.");
+        return slot;
+    }
+    Log::Warning(which + " cannot be used (" + why + "); moved to " + aside.value() +
+                 ". The next run to reach its end panel is kept as the best.");
+    return slot;
 }
 
 }  // namespace gpr

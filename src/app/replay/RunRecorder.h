@@ -25,7 +25,7 @@ std::vector<Rigidbody2D*> TruckBodies(CarController* car = nullptr);
 class RunRecorder : public RunObserver {
   public:
     // Best runs are kept beside the store at prefsPath (empty: kept nowhere); car files are
-    // read from carsFolder.
+    // read from carsFolder. The temporary files that saves killed midway left there go.
     RunRecorder(std::string prefsPath, std::string carsFolder);
 
     void OnRunAction(const TakenAction& action) override;
@@ -36,7 +36,11 @@ class RunRecorder : public RunObserver {
     bool recording() const { return recording_; }
     // Scaled seconds since the run being recorded began.
     double elapsed() const;
-    // The stored best run of a level, read once (null when none can be used).
+    // The stored best run of a level, read once (null when none can be used). A file that
+    // cannot be read as one (damaged, another format version, another level's) is moved aside
+    // as "levelN.run.corrupt-<time>", never over another file, so the next run to reach its
+    // end panel is kept; one that is not a regular file, or cannot be moved, is left as it is
+    // and no run of that level replaces it.
     const RecordedRun* BestRun(int level);
     // The level being recorded (0: none).
     int level() const { return recording_ ? run_.level : 0; }
@@ -59,12 +63,18 @@ class RunRecorder : public RunObserver {
     bool startAtEndOfFrame_ = false;
     bool fromDataFolder_ = false;
     double startTime_ = 0.0;
+    double wallSeconds_ = 0.0;  // the frames' unscaled length so far
     uint32_t nextSample_ = 0;
     uint32_t missedSamples_ = 0;
     RecordedRun run_;
     std::optional<RecordedRun> last_;
     bool lastStored_ = false;
-    std::map<int, std::optional<RecordedRun>> best_;
+    struct BestSlot {
+        std::optional<RecordedRun> run;
+        bool keepable = true;  // a better run may be saved over the file
+    };
+    BestSlot& Best(int level);
+    std::map<int, BestSlot> best_;
     Ref<CarController> truck_;  // found once per truck, not on every sample
 };
 

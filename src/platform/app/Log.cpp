@@ -3,14 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace gpr {
 
 namespace {
 
+// Texts WriteOnce remembers; beyond this many it writes every message again rather than grow.
+constexpr size_t kMaxRememberedMessages = 4096;
+
 struct LogState {
     LogLevel minLevel = LogLevel::Info;
     Log::Sink sink;
+    std::set<std::string, std::less<>> written;
     LogState() {
         const char* env = std::getenv("GPR_LOG_LEVEL");
         if (env == nullptr)
@@ -57,6 +63,15 @@ void Log::Write(LogLevel level, std::string_view message) {
                  message.data());
 }
 
+void Log::WriteOnce(LogLevel level, std::string_view message) {
+    LogState& s = State();
+    if (s.written.find(message) != s.written.end())
+        return;
+    if (s.written.size() < kMaxRememberedMessages)
+        s.written.emplace(message);
+    Write(level, message);
+}
+
 void Log::SetMinLevel(LogLevel level) {
     State().minLevel = level;
 }
@@ -66,6 +81,7 @@ void Log::SetSink(Sink sink) {
 }
 
 LogCapture::LogCapture() {
+    State().written.clear();
     Log::SetSink([this](LogLevel level, std::string_view m) {
         entries_.push_back({level, std::string(m)});
     });

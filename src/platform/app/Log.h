@@ -17,6 +17,11 @@ class Log {
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
     static void Write(LogLevel level, std::string_view message);
+    // The same, unless this process wrote the same text before (a LogCapture starts afresh):
+    // for what every build of a scene finds again (a broken car file, a car not in the list).
+    static void WarningOnce(std::string_view message) { WriteOnce(LogLevel::Warning, message); }
+    static void ErrorOnce(std::string_view message) { WriteOnce(LogLevel::Error, message); }
+    static void WriteOnce(LogLevel level, std::string_view message);
 
     // Messages below this level are dropped (default Info; GPR_LOG_LEVEL=debug, warning or
     // error sets it).

@@ -122,11 +122,6 @@ Status CheckDataFile(const std::string& path, size_t maxBytes) {
     return Status::Ok();
 }
 
-namespace {
-
-// Removes the temporary files of earlier saves of path whose process is gone (killed in the
-// middle of a save): "<name>.tmp-<pid>-<n>" beside it. A live process' file is left alone,
-// whoever it is.
 void RemoveTemporariesOfDeadSaves(const std::string& path) {
     const fs::path target(path);
     const std::string prefix = target.filename().string() + ".tmp-";
@@ -149,8 +144,6 @@ void RemoveTemporariesOfDeadSaves(const std::string& path) {
     }
 }
 
-}  // namespace
-
 Status WriteFileAtomic(const std::string& path, std::string_view contents) {
     // A name unique to this process and call, in the target's folder so that rename is atomic.
     static std::atomic<unsigned> counter{0};
@@ -166,7 +159,8 @@ Status WriteFileAtomic(const std::string& path, std::string_view contents) {
         (void)::fchmod(fd, old.st_mode & 07777);
 
     Status written = WriteAll(fd, contents);
-    if (written.ok() && ::fsync(fd) != 0)
+    // The data and the size it needs to be read; the rename's own durability is the folder's.
+    if (written.ok() && ::fdatasync(fd) != 0)
         written = Status::Fail(Reason(errno));
     if (::close(fd) != 0 && written.ok())
         written = Status::Fail(Reason(errno));

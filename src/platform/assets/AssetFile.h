@@ -27,6 +27,10 @@ Status CheckDataFile(const std::string& path, size_t maxBytes);
 // succeeds removes the temporary files that saves killed midway left beside path.
 Status WriteFileAtomic(const std::string& path, std::string_view contents);
 
+// Removes the temporary files that saves of path killed midway left beside it
+// ("<name>.tmp-<pid>-<n>" of a process that is gone); a live process' file is left alone.
+void RemoveTemporariesOfDeadSaves(const std::string& path);
+
 // The reference to write into fromFile for target: relative to fromFile's folder when both lie
 // under one root, otherwise target's absolute path.
 std::string RelativeAssetPath(const std::string& fromFile, const std::string& target);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <vorbis/vorbisfile.h>
 
@@ -107,22 +109,15 @@ long StreamTell(void* source) {
     return static_cast<long>(static_cast<MemoryStream*>(source)->at);
 }
 
-Result<AudioClipRef> LoadOgg(const std::string& path) {
-    auto bytes = ReadClipFile(path);
-    if (!bytes)
-        return Result<AudioClipRef>::Fail(bytes.error());
-    MemoryStream stream{&bytes.value()};
+// Decodes a whole Ogg Vorbis stream; fails on damaged data or a sound beyond ten minutes.
+Result<std::vector<int16_t>> DecodeOgg(const std::string& bytes, const std::string& path) {
+    using R = Result<std::vector<int16_t>>;
+    MemoryStream stream{&bytes};
     OggVorbis_File vorbis;
     const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
     if (ov_open_callbacks(&stream, &vorbis, nullptr, 0, callbacks) != 0)
-        return Result<AudioClipRef>::Fail(path + ": not a readable Ogg Vorbis file");
-    const vorbis_info* info = ov_info(&vorbis, -1);
-    if (info == nullptr || info->channels < 1 || info->rate < 1000 || info->rate > 192000) {
-        ov_clear(&vorbis);
-        return Result<AudioClipRef>::Fail(path + ": no usable sample rate or channels");
-    }
-    const int sourceChannels = info->channels;
-    const int rate = static_cast<int>(info->rate);
+        return R::Fail(path + ": not a readable Ogg Vorbis file");
+    const int sourceChannels = ov_info(&vorbis, -1)->channels;
     // More than stereo: keep the first two channels, which carry left and right.
     const int channels = sourceChannels >= 2 ? 2 : 1;
     std::vector<int16_t> samples;
@@ -135,7 +130,7 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
             continue;  // a lost page: the decoder resynchronises on the next one
         if (got < 0) {
             ov_clear(&vorbis);
-            return Result<AudioClipRef>::Fail(path + ": damaged Ogg Vorbis data");
+            return R::Fail(path + ": damaged Ogg Vorbis data");
         }
         if (got == 0)
             break;
@@ -150,13 +145,98 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
                 samples.push_back(pcm[f * static_cast<size_t>(sourceChannels) + c]);
         if (samples.size() > kMaxClipSamples) {
             ov_clear(&vorbis);
-            return Result<AudioClipRef>::Fail(path + ": the sound is longer than ten minutes");
+            return R::Fail(path + ": the sound is longer than ten minutes");
         }
     }
     ov_clear(&vorbis);
     if (samples.empty())
-        return Result<AudioClipRef>::Fail(path + ": the Ogg Vorbis file holds no sound");
-    return AudioClip::Create(BaseName(path), std::move(samples), channels, rate);
+        return R::Fail(path + ": the Ogg Vorbis file holds no sound");
+    return samples;
+}
+
+// Clips above this size are decoded when first needed; smaller ones at once, so a damaged
+// effect is reported when it is loaded.
+constexpr size_t kDeferredOggBytes = 256 * 1024;
+
+Result<AudioClipRef> LoadOgg(const std::string& path) {
+    auto bytes = ReadClipFile(path);
+    if (!bytes)
+        return Result<AudioClipRef>::Fail(bytes.error());
+    MemoryStream stream{&bytes.value()};
+    OggVorbis_File vorbis;
+    const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+    if (ov_open_callbacks(&stream, &vorbis, nullptr, 0, callbacks) != 0)
+        return Result<AudioClipRef>::Fail(path + ": not a readable Ogg Vorbis file");
+    const vorbis_info* info = ov_info(&vorbis, -1);
+    if (info == nullptr || info->channels < 1 || info->rate < 1000 || info->rate > 192000) {
+        ov_clear(&vorbis);
+        return Result<AudioClipRef>::Fail(path + ": no usable sample rate or channels");
+    }
+    const int channels = info->channels >= 2 ? 2 : 1;
+    const int rate = static_cast<int>(info->rate);
+    // The stream's length from its last page, without decoding it.
+    const ogg_int64_t total = ov_pcm_total(&vorbis, -1);
+    ov_clear(&vorbis);
+    const bool knownLength =
+        total > 0 &&
+        static_cast<uint64_t>(total) * static_cast<uint64_t>(channels) <= kMaxClipSamples;
+    if (bytes.value().size() <= kDeferredOggBytes || !knownLength) {
+        auto samples = DecodeOgg(bytes.value(), path);
+        if (!samples)
+            return Result<AudioClipRef>::Fail(samples.error());
+        return AudioClip::Create(BaseName(path), std::move(samples).value(), channels, rate);
+    }
+    auto file = std::make_shared<std::string>(std::move(bytes).value());
+    auto decode = [file, path]() {
+        auto samples = DecodeOgg(*file, path);
+        if (!samples) {
+            // Found only now, maybe on a worker thread (the log belongs to the main thread):
+            // the clip keeps its length and plays silence where data is gone.
+            std::fprintf(stderr, "%s\n", samples.error().c_str());
+            return std::vector<int16_t>();
+        }
+        return std::move(samples).value();
+    };
+    return AudioClipRef(std::make_shared<const AudioClip>(BaseName(path), channels, rate,
+                                                          static_cast<int>(total), decode));
+}
+
+// The samples of a plain 16-bit PCM WAV file (mono or stereo), the game's own format, read
+// without SDL: a headless run then never loads it. False for anything else, which SDL decodes.
+bool ReadPcm16(const std::string& bytes, std::vector<int16_t>& samples, int& channels, int& rate) {
+    size_t at = 12;
+    bool haveFormat = false;
+    while (at + 8 <= bytes.size()) {
+        const std::string_view id(bytes.data() + at, 4);
+        const size_t length = ReadLe32(bytes, at + 4);
+        const size_t body = at + 8;
+        if (id == "fmt ") {
+            if (length < 16)
+                return false;
+            auto le16 = [&](size_t i) {
+                return static_cast<uint16_t>(static_cast<uint8_t>(bytes[body + i]) |
+                                             static_cast<uint8_t>(bytes[body + i + 1]) << 8);
+            };
+            channels = le16(2);
+            rate = static_cast<int>(ReadLe32(bytes, body + 4));
+            if (le16(0) != 1 || le16(14) != 16 || (channels != 1 && channels != 2) ||
+                le16(12) != 2 * channels || rate <= 0)
+                return false;
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat || length == 0)
+                return false;
+            // Whole frames only: sound backends take nothing else.
+            const size_t frames = length / (2 * static_cast<size_t>(channels));
+            if (frames == 0)
+                return false;
+            samples.resize(frames * static_cast<size_t>(channels));
+            std::memcpy(samples.data(), bytes.data() + body, samples.size() * sizeof(int16_t));
+            return true;
+        }
+        at = body + length + (length & 1);
+    }
+    return false;
 }
 
 Result<AudioClipRef> LoadWav(const std::string& path) {
@@ -165,6 +245,14 @@ Result<AudioClipRef> LoadWav(const std::string& path) {
         return Result<AudioClipRef>::Fail(file.error());
     if (std::string bad = CheckWavChunks(file.value()); !bad.empty())
         return Result<AudioClipRef>::Fail(path + ": " + bad);
+    {
+        std::vector<int16_t> samples;
+        int channels = 0;
+        int rate = 0;
+        static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+        if (ReadPcm16(file.value(), samples, channels, rate))
+            return AudioClip::Create(BaseName(path), std::move(samples), channels, rate);
+    }
     SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -215,7 +303,58 @@ AudioClip::AudioClip(std::string clipName, std::vector<int16_t> samples, int cha
       samples_(std::move(samples)),
       channels_(channels == 2 ? 2 : 1),
       frequency_(frequency),
-      id_(gNextClipId.fetch_add(1)) {}
+      id_(gNextClipId.fetch_add(1)) {
+    frames_ = static_cast<int>(samples_.size()) / channels_;
+    samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_));
+}
+
+AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames,
+                     std::function<std::vector<int16_t>()> decode)
+    : name(std::move(clipName)),
+      channels_(channels == 2 ? 2 : 1),
+      frequency_(frequency),
+      frames_(std::max(0, frames)),
+      id_(gNextClipId.fetch_add(1)),
+      decode_(std::move(decode)),
+      ready_(false) {}
+
+AudioClip::~AudioClip() {
+    // A worker still decoding holds this clip's members: it finishes first.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worker_.valid())
+        worker_.wait();
+}
+
+void AudioClip::Decode() const {
+    std::vector<int16_t> decoded = decode_();
+    decoded.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0);
+    samples_ = std::move(decoded);
+    decode_ = nullptr;
+    ready_.store(true, std::memory_order_release);
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (ready())
+        return samples_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worker_.valid())
+        worker_.wait();
+    else if (!ready())
+        Decode();
+    return samples_;
+}
+
+void AudioClip::Prepare() const {
+#ifndef __EMSCRIPTEN__
+    if (ready())
+        return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worker_.valid() || ready())
+        return;
+    worker_ = std::async(std::launch::async, [this] { Decode(); });
+#endif
+    // A page without shared memory has no threads: there the clip decodes when it first plays.
+}
 
 AudioClipRef AudioClip::Create(std::string name, std::vector<int16_t> samples, int channels,
                                int frequency) {

@@ -1,9 +1,16 @@
 // A sound loaded into memory: 16-bit PCM, mono or stereo, shared by every source that plays it.
+// Long Ogg Vorbis clips (music) are decoded when their samples are first needed, or on a
+// worker thread once a backend asks for them with Prepare, so loading one costs only its
+// header and a run that never plays it (headless, silent) never decodes it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,20 +41,40 @@ class AudioClip {
 
     // Length in seconds at pitch 1.
     float length() const { return frequency_ > 0 ? static_cast<float>(frames()) / frequency_ : 0; }
-    int frames() const { return channels_ > 0 ? static_cast<int>(samples_.size()) / channels_ : 0; }
+    int frames() const { return frames_; }
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
-    const std::vector<int16_t>& samples() const { return samples_; }
+    // Interleaved, frames() × channels() of them; decodes a deferred clip first (waiting for
+    // its worker when Prepare started one).
+    const std::vector<int16_t>& samples() const;
+    // Starts decoding a deferred clip on a worker thread; nothing for a decoded one.
+    void Prepare() const;
+    // Whether samples() would return at once.
+    bool ready() const { return ready_.load(std::memory_order_acquire); }
     // Unique per clip for the process' lifetime (backends key their buffers by it).
     uint64_t id() const { return id_; }
 
     AudioClip(std::string clipName, std::vector<int16_t> samples, int channels, int frequency);
+    // A clip of a known shape whose samples decode() makes later; what it returns is cut or
+    // padded with silence to frames × channels.
+    AudioClip(std::string clipName, int channels, int frequency, int frames,
+              std::function<std::vector<int16_t>()> decode);
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
 
   private:
-    std::vector<int16_t> samples_;
+    void Decode() const;
+
+    mutable std::vector<int16_t> samples_;
     int channels_ = 1;
     int frequency_ = 0;
+    int frames_ = 0;
     uint64_t id_ = 0;
+    mutable std::mutex mutex_;
+    mutable std::function<std::vector<int16_t>()> decode_;  // set until decoded
+    mutable std::future<void> worker_;
+    mutable std::atomic<bool> ready_{true};
 };
 
 }  // namespace gpr

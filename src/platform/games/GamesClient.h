@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace gpr {
@@ -16,6 +17,18 @@ struct PlayerScoreResult {
     bool ok = false;                     // the request reached the board
     std::optional<int64_t> playerScore;  // the player's own score; none when they have none
     int64_t playerRank = 0;              // 1 is the top; 0 without a score
+};
+
+// A finished level run, for a service that proves scores by replaying their runs: the run
+// file's bytes and the result the run claims.
+struct RunSubmission {
+    int level = 0;
+    int car = 0;
+    std::string outcome;  // "finished" or "crashed"
+    int score = 0;
+    int backFlips = 0;
+    int frontFlips = 0;
+    std::string runFile;
 };
 
 class GamesClient {
@@ -43,6 +56,17 @@ class GamesClient {
     virtual void ReportProgress(std::string_view achievement, double progress,
                                 DoneCallback callback) = 0;
     virtual void ReportScore(int64_t score, std::string_view board, DoneCallback callback) = 0;
+    // Hands a finished run to a service that counts scores by their runs; the callback gets
+    // whether it was taken (kept for sending). Services without runs answer false.
+    virtual void SubmitRun(RunSubmission run, DoneCallback callback);
+    // Before the program ends: gives the client up to maxSeconds to send what it keeps for
+    // the service. What is left stays kept for the next start.
+    virtual void FinishSending(double maxSeconds) { (void)maxSeconds; }
+    // The reports made from BeginBatch to EndBatch are kept in one durable commit where the
+    // client keeps them in a store of its own (the local service's file): after a kill either
+    // all of them are there or none. A client without one has nothing to do.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
 
     // Runs the callbacks queued before this call; those they queue wait for the next one.
     void DeliverCallbacks();
@@ -51,6 +75,9 @@ class GamesClient {
   protected:
     // Queues work for the next delivery (a null callback is dropped).
     void Post(std::function<void()> work);
+    // Called at the start of each delivery, before the queued callbacks run: where a client
+    // whose answers come from elsewhere (another thread, the network) queues them.
+    virtual void Pump() {}
 
   private:
     std::deque<std::function<void()>> queue_;

@@ -7,10 +7,22 @@ namespace gpr {
 
 namespace {
 
-std::unique_ptr<GamesClient>& Current() {
-    static std::unique_ptr<GamesClient> client = MakeMemoryLocalGamesService({});
+// The client set, or none yet: the stand-in in memory is made only when asked for, so a start
+// that sets its own never builds one to throw away.
+std::unique_ptr<GamesClient>& Slot() {
+    static std::unique_ptr<GamesClient> client;
     return client;
 }
+
+std::unique_ptr<GamesClient>& Current() {
+    std::unique_ptr<GamesClient>& client = Slot();
+    if (!client)
+        client = MakeMemoryLocalGamesService({});
+    return client;
+}
+
+// Report batches open now (they nest; the client sees the outermost).
+int batchDepth = 0;
 
 }  // namespace
 
@@ -19,7 +31,21 @@ GamesClient& GamesServices::client() {
 }
 
 void GamesServices::SetClient(std::unique_ptr<GamesClient> client) {
-    Current() = client ? std::move(client) : MakeMemoryLocalGamesService({});
+    if (batchDepth > 0 && Slot())
+        Slot()->EndBatch();
+    Slot() = client ? std::move(client) : MakeMemoryLocalGamesService({});
+    if (batchDepth > 0)
+        Slot()->BeginBatch();
+}
+
+GamesServices::ReportBatch::ReportBatch() {
+    if (batchDepth++ == 0)
+        client().BeginBatch();
+}
+
+GamesServices::ReportBatch::~ReportBatch() {
+    if (--batchDepth == 0)
+        client().EndBatch();
 }
 
 void GamesServices::AttachTo(Engine& engine) {

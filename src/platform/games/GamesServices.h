@@ -21,6 +21,17 @@ class GamesServices {
     // sure the UI the client's screens need is there. Idempotent; called by the components
     // that use the client when they are created, and by the game at start-up.
     static void AttachTo(Engine& engine);
+
+    // Keeps the reports made while it lives in one durable commit of the client's store (the
+    // posts of one run). Nested ones join the outermost; a client installed meanwhile takes
+    // the batch over, and the one it replaces commits first.
+    class ReportBatch {
+      public:
+        ReportBatch();
+        ~ReportBatch();
+        ReportBatch(const ReportBatch&) = delete;
+        ReportBatch& operator=(const ReportBatch&) = delete;
+    };
 };
 
 // Delivers the current client's callbacks at the start of each frame (frame step 1), so they

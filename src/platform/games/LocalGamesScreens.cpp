@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/app/Application.h"
 #include "platform/input/KeyCode.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EscapeClaim.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -28,13 +28,7 @@ const Color kPanelColour{0.12f, 0.15f, 0.21f, 0.97f};
 const Color kTextColour{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kDimTextColour{0.70f, 0.74f, 0.80f, 1.0f};
 const Color kUnlockedColour{0.55f, 0.90f, 0.45f, 1.0f};
-
-// Holds Esc for the screen while it is open, so the key closes the screen, not the game.
-class EscapeClaim final : public Component {
-  public:
-    void OnEnable() override { Application::ClaimEscape(); }
-    void OnDisable() override { Application::ReleaseEscape(); }
-};
+const Color kRefusedColour{0.98f, 0.55f, 0.45f, 1.0f};
 
 Text* Label(GameObject& parent, const std::string& name, const std::string& text, int size,
             Vector2 position, Vector2 extent, TextAnchor alignment, Color colour) {
@@ -123,17 +117,12 @@ std::string ScoreList(const std::vector<int64_t>& scores) {
 }  // namespace
 
 GameObject* BuildAchievementsScreen(const std::vector<LocalAchievementState>& achievements) {
-    auto fill = [&](GameObject& panel, size_t i, float top, float width) {
-        const LocalAchievementState& a = achievements[i];
-        std::string name = "Achievement " + a.achievement.id;
-        Label(panel, name, a.achievement.title, 24, {0, top}, {width, 30}, TextAnchor::MiddleLeft,
-              kTextColour);
-        Label(panel, name + " state", a.unlocked ? "Unlocked" : "Locked", 22, {0, top}, {width, 30},
-              TextAnchor::MiddleRight, a.unlocked ? kUnlockedColour : kDimTextColour);
-        Label(panel, name + " description", a.achievement.description, 18, {0, top - 30},
-              {width, 24}, TextAnchor::MiddleLeft, kDimTextColour);
-    };
-    return BuildListScreen("Achievements", achievements.size(), 66.0f, fill);
+    std::vector<OnlineAchievementView> views;
+    for (const LocalAchievementState& a : achievements) {
+        views.push_back(
+            {a.achievement.id, a.achievement.title, a.achievement.description, a.unlocked, false});
+    }
+    return BuildOnlineAchievementsScreen(views);
 }
 
 GameObject* BuildLeaderboardsScreen(const std::vector<LocalBoardState>& boards) {
@@ -149,6 +138,92 @@ GameObject* BuildLeaderboardsScreen(const std::vector<LocalBoardState>& boards) 
               {0, top - 64}, {width, 24}, TextAnchor::MiddleLeft, kDimTextColour);
     };
     return BuildListScreen("Leaderboards", boards.size(), 112.0f, fill);
+}
+
+}  // namespace gpr
+
+namespace gpr {
+
+namespace {
+
+// Long texts from the service (a refusal's reason) are cut to what a row shows.
+std::string Cut(const std::string& text, size_t length) {
+    return text.size() <= length ? text : text.substr(0, length - 3) + "...";
+}
+
+// One entry as a row: "rank. player" on the left, the score on the right.
+void EntryRow(GameObject& panel, const std::string& name, const OnlineEntry& e, float x, float top,
+              float width, Color colour) {
+    Label(panel, name, std::to_string(e.rank) + ".  " + Cut(e.player, 24), 20, {x, top},
+          {width, 26}, TextAnchor::MiddleLeft, colour);
+    Label(panel, name + " score", std::to_string(e.score), 20, {x, top}, {width, 26},
+          TextAnchor::MiddleRight, colour);
+}
+
+}  // namespace
+
+GameObject* BuildOnlineLeaderboardsScreen(const std::vector<OnlineBoardView>& boards) {
+    constexpr int kTopRows = 5;
+    constexpr float kRow = 26.0f;
+    const float sectionHeight = 40.0f + kRow * kTopRows + 16.0f;
+    GameObject* root = nullptr;
+    GameObject& panel =
+        BuildFrame("Leaderboards", sectionHeight * static_cast<float>(boards.size()), root);
+    const float column = (kPanelWidth - 100) / 2;
+    const float left = -column / 2 - 10;
+    const float right = column / 2 + 10;
+    for (size_t b = 0; b < boards.size(); ++b) {
+        const OnlineBoardView& v = boards[b];
+        const std::string name = "Board " + v.id;
+        const float top = -kTitleHeight - sectionHeight * static_cast<float>(b);
+        Label(panel, name, v.title, 26, {0, top}, {kPanelWidth - 80, 32}, TextAnchor::MiddleLeft,
+              kTextColour);
+        if (v.top.empty()) {
+            Label(panel, name + " empty", "No verified score yet", 20, {left, top - 40},
+                  {column, kRow}, TextAnchor::MiddleLeft, kDimTextColour);
+        }
+        for (size_t i = 0; i < v.top.size() && i < kTopRows; ++i) {
+            EntryRow(panel, name + " top " + std::to_string(i + 1), v.top[i], left,
+                     top - 40 - kRow * static_cast<float>(i), column, kTextColour);
+        }
+        // The player's place: its mark, then the neighbours with the player lit.
+        std::string own = v.player ? "You: #" + std::to_string(v.player->rank) + "  " +
+                                         std::to_string(v.player->score)
+                                   : "You: no verified score";
+        Color markColour = kDimTextColour;
+        if (!v.refused.empty()) {
+            own += "  (refused: " + Cut(v.refused, 40) + ")";
+            markColour = kRefusedColour;
+        } else if (v.pending > 0) {
+            own += "  (" + std::to_string(v.pending) + (v.pending == 1 ? " run" : " runs") +
+                   " being checked)";
+        }
+        Label(panel, name + " you", own, 20, {right, top - 40}, {column, kRow},
+              TextAnchor::MiddleLeft,
+              v.refused.empty() && v.pending == 0 ? kTextColour : markColour);
+        for (size_t i = 0; i < v.around.size() && i < kTopRows - 1; ++i) {
+            const bool self = v.player && v.around[i].player == v.player->player &&
+                              v.around[i].rank == v.player->rank;
+            EntryRow(panel, name + " around " + std::to_string(i + 1), v.around[i], right,
+                     top - 40 - kRow * static_cast<float>(i + 1), column,
+                     self ? kUnlockedColour : kDimTextColour);
+        }
+    }
+    return root;
+}
+
+GameObject* BuildOnlineAchievementsScreen(const std::vector<OnlineAchievementView>& list) {
+    auto fill = [&](GameObject& panel, size_t i, float top, float width) {
+        const OnlineAchievementView& a = list[i];
+        std::string name = "Achievement " + a.id;
+        Label(panel, name, a.title, 24, {0, top}, {width, 30}, TextAnchor::MiddleLeft, kTextColour);
+        const char* state = a.unlocked ? "Unlocked" : (a.waiting ? "Checking runs" : "Locked");
+        Label(panel, name + " state", state, 22, {0, top}, {width, 30}, TextAnchor::MiddleRight,
+              a.unlocked ? kUnlockedColour : kDimTextColour);
+        Label(panel, name + " description", a.description, 18, {0, top - 30}, {width, 24},
+              TextAnchor::MiddleLeft, kDimTextColour);
+    };
+    return BuildListScreen("Achievements", list.size(), 66.0f, fill);
 }
 
 }  // namespace gpr

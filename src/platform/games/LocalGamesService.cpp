@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 // Marks the file as this service's ("GPRG"), so another program's database is not taken for
 // one; the version says which tables it holds.
 constexpr int kApplicationId = 0x47505247;
-constexpr int kSchemaVersion = 1;
+// Version 2 added the online client's queue and device accounts.
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS profile ("
@@ -44,7 +45,17 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS achievements ("
     "  id TEXT PRIMARY KEY NOT NULL,"
     "  progress REAL NOT NULL,"
-    "  unlocked INTEGER NOT NULL) STRICT, WITHOUT ROWID;";
+    "  unlocked INTEGER NOT NULL) STRICT, WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS queued_posts ("
+    "  seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  id TEXT NOT NULL UNIQUE,"
+    "  kind TEXT NOT NULL,"
+    "  target TEXT NOT NULL,"
+    "  body TEXT NOT NULL) STRICT;"
+    "CREATE TABLE IF NOT EXISTS device_accounts ("
+    "  service TEXT PRIMARY KEY NOT NULL,"
+    "  token TEXT NOT NULL,"
+    "  player TEXT NOT NULL) STRICT, WITHOUT ROWID;";
 
 // One prepared statement, finalized with its owner.
 class Statement {
@@ -70,7 +81,9 @@ class Statement {
         return st_;
     }
     void BindText(int i, std::string_view s) {
-        sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        // An empty view may have no data at all, which SQLite would take for NULL.
+        sqlite3_bind_text(st_, i, s.empty() ? "" : s.data(), static_cast<int>(s.size()),
+                          SQLITE_TRANSIENT);
     }
     // Runs a statement that returns no rows.
     bool Run() {
@@ -112,6 +125,12 @@ class SqliteLocalGamesService final : public LocalGamesService {
         fs::path folder = fs::path(path_).parent_path();
         if (!folder.empty() && !fs::create_directories(folder, ec) && ec) {
             Report("cannot be made: its folder cannot be created: " + ec.message());
+            return;
+        }
+        // A pipe or a device would block the first read for good; it is left as it is.
+        if (Status kinds = CheckStoreFileKinds(path_); !kinds) {
+            Log::Error("Games service file " + path_ + " cannot be opened: " + kinds.error() +
+                       ". Playing signed out.");
             return;
         }
         std::string why;
@@ -205,6 +224,19 @@ class SqliteLocalGamesService final : public LocalGamesService {
         PostDone(ok, std::move(callback));
     }
 
+    void BeginBatch() override { batching_ = true; }
+
+    void EndBatch() override {
+        batching_ = false;
+        if (!inTransaction_)
+            return;
+        inTransaction_ = false;
+        if (!commit_.Run()) {
+            WriteFailed();
+            rollback_.Run();
+        }
+    }
+
     // LocalGamesService --------------------------------------------------------------------
 
     bool available() const override { return db_ != nullptr; }
@@ -256,25 +288,128 @@ class SqliteLocalGamesService final : public LocalGamesService {
         return out;
     }
 
+    // The online client's queue and accounts -------------------------------------------------
+
+    bool QueuePost(const QueuedPost& post) override {
+        if (db_ == nullptr)
+            return false;
+        if (queuedPosts() >= kMaxQueuedPosts) {
+            if (!queueFullReported_) {
+                queueFullReported_ = true;
+                Log::Warning("The games service queue in " + path_ + " holds " +
+                             std::to_string(kMaxQueuedPosts) +
+                             " posts already: later ones are not kept");
+            }
+            return false;
+        }
+        sqlite3_stmt* st = queuePost_.Use();
+        queuePost_.BindText(1, post.id);
+        queuePost_.BindText(2, post.kind);
+        queuePost_.BindText(3, post.target);
+        queuePost_.BindText(4, post.body);
+        (void)st;
+        return queuePost_.Run() || WriteFailed();
+    }
+
+    std::vector<QueuedPost> QueuedPosts(int limit) const override {
+        std::vector<QueuedPost> out;
+        if (db_ == nullptr)
+            return out;
+        sqlite3_stmt* st = queuedPosts_.Use();
+        sqlite3_bind_int(st, 1, limit);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.push_back({Column(st, 0), Column(st, 1), Column(st, 2), Column(st, 3)});
+        sqlite3_reset(st);
+        return out;
+    }
+
+    int queuedPosts(std::string_view kind = {}) const override {
+        if (db_ == nullptr)
+            return 0;
+        sqlite3_stmt* st = countPosts_.Use();
+        countPosts_.BindText(1, kind);
+        int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+        sqlite3_reset(st);
+        return n;
+    }
+
+    bool DropPost(const std::string& id) override {
+        if (db_ == nullptr)
+            return false;
+        dropPost_.Use();
+        dropPost_.BindText(1, id);
+        return dropPost_.Run() || WriteFailed();
+    }
+
+    std::optional<DeviceAccount> Account(const std::string& service) const override {
+        if (db_ == nullptr)
+            return std::nullopt;
+        sqlite3_stmt* st = readAccount_.Use();
+        readAccount_.BindText(1, service);
+        std::optional<DeviceAccount> out;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            out = DeviceAccount{Column(st, 0), Column(st, 1)};
+        sqlite3_reset(st);
+        return out;
+    }
+
+    bool SaveAccount(const std::string& service, const DeviceAccount& account) override {
+        if (db_ == nullptr)
+            return false;
+        // A token is a key to the player's account: only its owner may read the file.
+        std::error_code ec;
+        for (const std::string& f : {path_, path_ + "-wal", path_ + "-shm"}) {
+            if (fs::exists(f, ec))
+                fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write,
+                                fs::perm_options::replace, ec);
+        }
+        saveAccount_.Use();
+        saveAccount_.BindText(1, service);
+        saveAccount_.BindText(2, account.token);
+        saveAccount_.BindText(3, account.player);
+        return saveAccount_.Run() || WriteFailed();
+    }
+
+    bool ForgetAccount(const std::string& service) override {
+        if (db_ == nullptr)
+            return false;
+        forgetAccount_.Use();
+        forgetAccount_.BindText(1, service);
+        return forgetAccount_.Run() || WriteFailed();
+    }
+
   private:
     enum class Health { Ours, Damaged, Unusable };
+
+    static std::string Column(sqlite3_stmt* st, int i) {
+        const unsigned char* text = sqlite3_column_text(st, i);
+        return text != nullptr ? std::string(reinterpret_cast<const char*>(text),
+                                             static_cast<size_t>(sqlite3_column_bytes(st, i)))
+                               : std::string();
+    }
 
     // A failed open keeps its handle until Report has read the message.
     bool Connect(const std::string& where) {
         if (sqlite3_open_v2(where.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK)
+                            StoreFileSystem()) != SQLITE_OK)
             return false;
         sqlite3_busy_timeout(db_, 2000);
+        // Closing leaves the WAL as it is (folding it into the file costs two more syncs at
+        // every end of the game); SQLite folds it in once it has grown.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return true;
     }
 
     std::string SqlError() const { return db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory"; }
 
     void Close() {
+        if (inTransaction_)
+            EndBatch();
         // Statements first: the connection closes only once they are gone.
-        for (Statement* s :
-             {&begin_, &commit_, &rollback_, &makeProfile_, &hasProfile_, &readBest_, &writeBest_,
-              &addRecent_, &trimRecent_, &recent_, &writeAchievement_, &readAchievement_})
+        for (Statement* s : {&begin_, &commit_, &rollback_, &makeProfile_, &hasProfile_, &readBest_,
+                             &writeBest_, &addRecent_, &trimRecent_, &recent_, &writeAchievement_,
+                             &readAchievement_, &queuePost_, &queuedPosts_, &countPosts_,
+                             &dropPost_, &readAccount_, &saveAccount_, &forgetAccount_})
             s->Finalize();
         sqlite3_close(db_);
         db_ = nullptr;
@@ -344,13 +479,24 @@ class SqliteLocalGamesService final : public LocalGamesService {
         return value;
     }
 
-    // WAL with full syncs: each committed report survives a crash or a kill.
+    // WAL with full syncs: each committed report survives a crash or a kill. A file that has
+    // its tables and marks already is not written (a commit would cost a sync at every start).
     bool Setup() {
-        std::string schema =
-            std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") + "BEGIN IMMEDIATE;" +
-            kSchema + "PRAGMA application_id=" + std::to_string(kApplicationId) + ";" +
-            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";" + "COMMIT;";
-        if (sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; BEGIN IMMEDIATE;",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        const int schemaBefore = PragmaInt("PRAGMA schema_version");
+        if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        const bool unchanged = PragmaInt("PRAGMA schema_version") == schemaBefore &&
+                               PragmaInt("PRAGMA application_id") == kApplicationId &&
+                               PragmaInt("PRAGMA user_version") == kSchemaVersion;
+        const std::string end =
+            unchanged
+                ? std::string("ROLLBACK;")
+                : "PRAGMA application_id=" + std::to_string(kApplicationId) + ";" +
+                      "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";" + "COMMIT;";
+        if (sqlite3_exec(db_, end.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
         bool prepared =
             begin_.Prepare(db_, "BEGIN IMMEDIATE") && commit_.Prepare(db_, "COMMIT") &&
@@ -377,7 +523,21 @@ class SqliteLocalGamesService final : public LocalGamesService {
                 "ON CONFLICT(id) DO UPDATE SET progress = max(progress, excluded.progress), "
                 "unlocked = max(unlocked, excluded.unlocked)") &&
             readAchievement_.Prepare(db_,
-                                     "SELECT progress, unlocked FROM achievements WHERE id = ?1");
+                                     "SELECT progress, unlocked FROM achievements WHERE id = ?1") &&
+            queuePost_.Prepare(db_,
+                               "INSERT OR IGNORE INTO queued_posts(id, kind, target, body) "
+                               "VALUES(?1, ?2, ?3, ?4)") &&
+            queuedPosts_.Prepare(
+                db_, "SELECT id, kind, target, body FROM queued_posts ORDER BY seq LIMIT ?1") &&
+            countPosts_.Prepare(db_,
+                                "SELECT count(*) FROM queued_posts WHERE ?1 = '' OR kind = ?1") &&
+            dropPost_.Prepare(db_, "DELETE FROM queued_posts WHERE id = ?1") &&
+            readAccount_.Prepare(db_,
+                                 "SELECT token, player FROM device_accounts WHERE service = ?1") &&
+            saveAccount_.Prepare(db_,
+                                 "INSERT OR REPLACE INTO device_accounts(service, token, player) "
+                                 "VALUES(?1, ?2, ?3)") &&
+            forgetAccount_.Prepare(db_, "DELETE FROM device_accounts WHERE service = ?1");
         return prepared;
     }
 
@@ -413,10 +573,21 @@ class SqliteLocalGamesService final : public LocalGamesService {
         return rc == SQLITE_ROW || rc == SQLITE_DONE;
     }
 
-    // The best, the new entry and the trim of the old ones in one durable commit.
+    // Begins the transaction of a write: its own, or in a batch the batch's (begun by its
+    // first write, so a batch without writes commits nothing).
+    bool Begin() {
+        if (!batching_)
+            return begin_.Run() || WriteFailed();
+        if (!inTransaction_)
+            inTransaction_ = begin_.Run();
+        return inTransaction_ || WriteFailed();
+    }
+
+    // The best, the new entry and the trim of the old ones in one durable commit (or in the
+    // batch's).
     bool WriteScore(std::string_view board, int64_t score) {
-        if (!begin_.Run())
-            return WriteFailed();
+        if (!Begin())
+            return false;
         sqlite3_stmt* st = writeBest_.Use();
         writeBest_.BindText(1, board);
         sqlite3_bind_int64(st, 2, score);
@@ -437,14 +608,22 @@ class SqliteLocalGamesService final : public LocalGamesService {
     }
 
     bool WriteProgress(std::string_view id, double progress) {
+        if (batching_ && !Begin())
+            return false;
         sqlite3_stmt* st = writeAchievement_.Use();
         writeAchievement_.BindText(1, id);
         sqlite3_bind_double(st, 2, progress);
         sqlite3_bind_int(st, 3, progress >= 100.0 ? 1 : 0);
-        return writeAchievement_.Run() || WriteFailed();
+        return batching_ ? Finish(writeAchievement_.Run())
+                         : writeAchievement_.Run() || WriteFailed();
     }
 
+    // Ends a write: commits its transaction, or in a batch leaves it to the batch's end. A
+    // failed write rolls back what its transaction holds.
     bool Finish(bool ok) {
+        if (ok && inTransaction_)
+            return true;
+        inTransaction_ = false;
         if (ok && commit_.Run())
             return true;
         // Report the first failure before the rollback replaces its message.
@@ -501,9 +680,14 @@ class SqliteLocalGamesService final : public LocalGamesService {
     Statement begin_, commit_, rollback_, makeProfile_, hasProfile_;
     mutable Statement readBest_, recent_, readAchievement_;
     Statement writeBest_, addRecent_, trimRecent_, writeAchievement_;
+    Statement queuePost_, dropPost_, saveAccount_, forgetAccount_;
+    mutable Statement queuedPosts_, countPosts_, readAccount_;
+    bool queueFullReported_ = false;
     bool activated_ = false;
     bool signedIn_ = false;
     bool writeFailureReported_ = false;
+    bool batching_ = false;       // writes join one transaction until EndBatch
+    bool inTransaction_ = false;  // that transaction has begun
     Ref<GameObject> screen_;
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/games/GamesClient.h"
@@ -48,6 +49,24 @@ struct LocalAchievementState {
     bool unlocked = false;
 };
 
+// A post the online client keeps until its service has taken it: what makes the offline
+// queue survive a crash, a kill or a week without network.
+struct QueuedPost {
+    std::string id;      // the client-made id the service tells retries apart by
+    std::string kind;    // "run" or "progress"
+    std::string target;  // the achievement's identifier for "progress"
+    std::string body;    // the request body, sent as it was made
+};
+
+// Most posts the queue keeps; a post beyond is refused (and said so once).
+inline constexpr int kMaxQueuedPosts = 2000;
+
+// The device's account on an online service: the token the service gave it once.
+struct DeviceAccount {
+    std::string token;
+    std::string player;  // the name the service shows
+};
+
 class LocalGamesService : public GamesClient {
   public:
     // Whether the service's file could be used; without it sign-in fails and the player
@@ -57,6 +76,19 @@ class LocalGamesService : public GamesClient {
     virtual bool hasProfile() const = 0;
     virtual std::vector<LocalBoardState> boards() const = 0;
     virtual std::vector<LocalAchievementState> achievements() const = 0;
+
+    // The offline queue of the online client, in the same file. Each call commits; false
+    // when the file cannot take it (or the queue is full).
+    virtual bool QueuePost(const QueuedPost& post) = 0;
+    // The oldest posts first, at most limit.
+    virtual std::vector<QueuedPost> QueuedPosts(int limit) const = 0;
+    virtual int queuedPosts(std::string_view kind = {}) const = 0;
+    virtual bool DropPost(const std::string& id) = 0;
+    // The device account for a service address (none until the service made one). The file
+    // holding a token is made readable by its owner only.
+    virtual std::optional<DeviceAccount> Account(const std::string& service) const = 0;
+    virtual bool SaveAccount(const std::string& service, const DeviceAccount& account) = 0;
+    virtual bool ForgetAccount(const std::string& service) = 0;
 };
 
 // The service on its file (folders made as needed). A damaged file, or one of another

@@ -109,4 +109,14 @@ void ScriptedGamesClient::ReportScore(int64_t score, std::string_view board,
     });
 }
 
+void ScriptedGamesClient::SubmitRun(RunSubmission run, DoneCallback callback) {
+    requests.push_back("run " + std::to_string(run.level) + " " + std::to_string(run.score));
+    runs.push_back(std::move(run));
+    const bool taken = signedIn_;
+    Post([taken, cb = std::move(callback)] {
+        if (cb)
+            cb(taken);
+    });
+}
+
 }  // namespace gpr

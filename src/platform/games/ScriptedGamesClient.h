@@ -50,6 +50,7 @@ class ScriptedGamesClient final : public GamesClient {
     std::vector<std::string> requests;
     std::vector<ScoreReport> scores;
     std::vector<ProgressReport> progress;
+    std::vector<RunSubmission> runs;
     // Answers delivered, in order: "sign-in true", "load <board>" …
     std::vector<std::string> answers;
     int activations = 0;
@@ -63,6 +64,8 @@ class ScriptedGamesClient final : public GamesClient {
     void LoadPlayerScore(std::string_view board, ScoreCallback callback) override;
     void ReportProgress(std::string_view achievement, double value, DoneCallback callback) override;
     void ReportScore(int64_t score, std::string_view board, DoneCallback callback) override;
+    // Taken (answered true) while signed in.
+    void SubmitRun(RunSubmission run, DoneCallback callback) override;
 
   private:
     struct HeldScore {

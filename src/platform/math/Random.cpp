@@ -15,6 +15,14 @@ void Random::InitState(uint32_t seed) {
     Engine().seed(seed);
 }
 
+Random::State Random::SaveState() {
+    return {Engine()};
+}
+
+void Random::RestoreState(const State& state) {
+    Engine() = state.engine;
+}
+
 float Random::value() {
     // 24 random bits over 2^24 - 1 so that both 0 and 1 can come out.
     uint32_t bits = Engine()() >> 8;

@@ -21,6 +21,13 @@ class Random {
     // A uniformly distributed point inside the unit sphere.
     static Vector3 insideUnitSphere();
 
+    // The generator's whole state, to go on later from where it is now.
+    struct State {
+        std::mt19937 engine;
+    };
+    static State SaveState();
+    static void RestoreState(const State& state);
+
   private:
     static std::mt19937& Engine();
 };

@@ -16,6 +16,13 @@ void Collider2D::SetIsTrigger(bool value) {
     ShapeChanged();
 }
 
+void Collider2D::SetMeetsOnlyZones(bool value) {
+    if (meetsOnlyZones_ == value)
+        return;
+    meetsOnlyZones_ = value;
+    ShapeChanged();
+}
+
 void Collider2D::SetOffset(const Vector2& offset) {
     assert(std::isfinite(offset.x) && std::isfinite(offset.y) && "offset must be finite");
     offset_ = offset;

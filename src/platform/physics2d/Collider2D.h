@@ -1,6 +1,8 @@
 // Base of the 2D colliders. A collider moves with the nearest Rigidbody2D on its object or an
 // ancestor (looked up when the collider or a body joins or leaves the world); without one it is
-// static ground at its object's pose. Shapes are given in the object's local space (its scale
+// static ground at its object's pose. A static trigger is a zone: the world finds its overlaps
+// with the colliders of moving bodies itself, from a list of zones sorted along x, and gives
+// the events Box2D's sensors would. Shapes are given in the object's local space (its scale
 // applies) and shifted by offset; their pose relative to the body is taken when they are built.
 #pragma once
 
@@ -25,6 +27,11 @@ class Collider2D : public Component {
     // A trigger detects overlaps (OnTriggerEnter2D/Exit2D) but does not push or carry mass.
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool value);
+    // A trigger on a moving body that meets zones (static triggers) only: the world tests it
+    // against them itself and leaves it out of Box2D, where it would be compared with every
+    // collider it passes. Off by default: a trigger meets every collider.
+    bool meetsOnlyZones() const { return meetsOnlyZones_; }
+    void SetMeetsOnlyZones(bool value);
     // Shift of the shape in the object's local space, world units before scaling.
     const Vector2& offset() const { return offset_; }
     void SetOffset(const Vector2& offset);
@@ -51,6 +58,7 @@ class Collider2D : public Component {
     virtual void BuildShapes(detail::ShapeSink2D& sink) const = 0;
 
     bool isTrigger_ = false;
+    bool meetsOnlyZones_ = false;
     Vector2 offset_;
     std::shared_ptr<PhysicsMaterial2D> material_;
     float density_ = 1.0f;

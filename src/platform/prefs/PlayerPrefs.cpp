@@ -41,6 +41,9 @@ std::unique_ptr<PrefsStore>& Current() {
     return store;
 }
 
+// Batches open now (they nest; the store sees the outermost).
+int batchDepth = 0;
+
 }  // namespace
 
 std::unique_ptr<PrefsStore> MakeMemoryPrefsStore() {
@@ -82,7 +85,21 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 }
 
 void PlayerPrefs::SetStore(std::unique_ptr<PrefsStore> s) {
+    if (batchDepth > 0)
+        Current()->CommitBatch();
     Current() = s ? std::move(s) : MakeMemoryPrefsStore();
+    if (batchDepth > 0)
+        Current()->BeginBatch();
+}
+
+PlayerPrefs::Batch::Batch() {
+    if (batchDepth++ == 0)
+        store().BeginBatch();
+}
+
+PlayerPrefs::Batch::~Batch() {
+    if (--batchDepth == 0)
+        store().CommitBatch();
 }
 
 PrefsStore& PlayerPrefs::store() {

@@ -22,6 +22,11 @@ class PrefsStore {
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
+    // The writes from BeginBatch to CommitBatch reach the file in one durable commit: after a
+    // crash or a kill either all of them are there or none. Reads see each write at once. A
+    // store without a file has nothing to do.
+    virtual void BeginBatch() {}
+    virtual void CommitBatch() {}
 };
 
 // In-memory store for tests and for running on when the file store cannot be used.
@@ -57,6 +62,17 @@ class PlayerPrefs {
     // Opens the file store at path; on failure logs why and installs a memory store, so the
     // game runs on (its settings are then not kept).
     static void UseFile(const std::string& path);
+
+    // Keeps the writes made while it lives together: one durable commit when the outermost
+    // batch ends (for values that belong together, such as the end of a run or a purchase).
+    // A store installed meanwhile takes the batch over; the one it replaces commits first.
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 }  // namespace gpr

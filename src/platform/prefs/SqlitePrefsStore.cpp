@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <set>
@@ -48,6 +51,19 @@ long long FileSize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
+// Whether the file at path begins with SQLite's header, or is empty, missing or unreadable
+// (SQLite then judges it itself).
+bool BeginsLikeADatabase(const std::string& path) {
+    static const char kMagic[16] = "SQLite format 3";  // with its terminating zero
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    char head[sizeof kMagic] = {};
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return n <= 0 || (n == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0);
+}
+
 // What stopped a store from opening.
 enum class Problem { kNone, kDamaged, kUnwritable, kOther };
 
@@ -88,6 +104,7 @@ enum class Shape { kMissing, kRight, kWrong };
 class SqlitePrefsStore final : public PrefsStore {
   public:
     ~SqlitePrefsStore() override {
+        CommitBatch();
         sqlite3_finalize(upsert_);
         sqlite3_close(db_);
     }
@@ -96,9 +113,15 @@ class SqlitePrefsStore final : public PrefsStore {
         using R = Result<std::unique_ptr<PrefsStore>>;
         if (Status s = MakeParentDirs(path); !s)
             return R::Fail(s.error());
+        // Not ours to move aside either: left as it is, and the game runs on without saving.
+        if (Status s = CheckStoreFileKinds(path); !s)
+            return R::Fail(s.error());
         const long long sizeBefore = FileSize(path);
         std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(path));
-        Outcome o = store->OpenWritable();
+        // The WAL stays beside the store between runs, and SQLite would read the pages it
+        // holds over any file: one that is not a database at all is judged first.
+        Outcome o = BeginsLikeADatabase(path) ? store->OpenWritable()
+                                              : Damaged("it is not an SQLite database");
         if (o) {
             if (sizeBefore == 0 && store->cache_.empty()) {
                 Log::Error("Saved settings at " + path +
@@ -156,6 +179,19 @@ class SqlitePrefsStore final : public PrefsStore {
         Write(key, std::string(v));
     }
 
+    void BeginBatch() override { batching_ = true; }
+
+    void CommitBatch() override {
+        batching_ = false;
+        if (!inTransaction_)
+            return;
+        inTransaction_ = false;
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return;
+        ReportWriteFailure();
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
   private:
     explicit SqlitePrefsStore(std::string path) : path_(std::move(path)) {}
 
@@ -189,7 +225,7 @@ class SqlitePrefsStore final : public PrefsStore {
     bool Connect(const std::string& name, int flags) {
         sqlite3_close(db_);
         db_ = nullptr;
-        int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+        int rc = sqlite3_open_v2(name.c_str(), &db_, flags, StoreFileSystem());
         if (db_ != nullptr) {
             // A file that turns out not to be ours must not be checkpointed into on close,
             // nor run what its schema holds.
@@ -230,8 +266,9 @@ class SqlitePrefsStore final : public PrefsStore {
                                -1, &upsert_, nullptr) != SQLITE_OK) {
             return Failed("cannot prepare writes to " + path_);
         }
-        // Ours now: closing may fold the WAL back into the file again.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        // Closing leaves the WAL as it is: folding it into the file would cost two more
+        // syncs at every end of the game. SQLite folds it in once it has grown (about 4 MiB);
+        // its commits are as durable in the WAL as in the file.
         return {};
     }
 
@@ -248,6 +285,13 @@ class SqlitePrefsStore final : public PrefsStore {
         } else {
             o = Failed("cannot open " + path_);
         }
+        // The WAL holds what the last runs wrote, and SQLite reads it only with an index it
+        // may have to make beside the store: a private copy of the two can be read.
+        if (FileSize(path_ + "-wal") > 0) {
+            Outcome copied = ReadCopy(id);
+            if (copied || copied.problem == Problem::kDamaged)
+                return copied;
+        }
         std::string uri = "file:";
         for (char c : path_) {
             if (c == '%' || c == '?' || c == '#')
@@ -260,6 +304,27 @@ class SqlitePrefsStore final : public PrefsStore {
             return Failed("cannot open " + path_);
         cache_.clear();
         return Validate(id);
+    }
+
+    // Reads the values from a copy of the store and its WAL in a temporary folder of its own,
+    // removed afterwards; the store then holds them in its cache only.
+    Outcome ReadCopy(int32_t& id) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::string folder = (fs::temp_directory_path(ec) / "gpr-store-XXXXXX").string();
+        if (ec || ::mkdtemp(folder.data()) == nullptr)
+            return {Problem::kOther, "cannot make a folder to read " + path_ + " in"};
+        const std::string copy = folder + "/prefs.sqlite";
+        Outcome o{Problem::kOther, "cannot copy " + path_};
+        if (fs::copy_file(path_, copy, ec) && fs::copy_file(path_ + "-wal", copy + "-wal", ec) &&
+            Connect(copy, SQLITE_OPEN_READONLY)) {
+            cache_.clear();
+            o = Validate(id);
+        }
+        sqlite3_close(db_);
+        db_ = nullptr;
+        fs::remove_all(folder, ec);
+        return o;
     }
 
     // Checks that the file is whole and this game's, and reads every value into the cache.
@@ -400,6 +465,11 @@ class SqlitePrefsStore final : public PrefsStore {
     }
 
     void Store(std::string_view key, const Value& v) {
+        // A batch's writes wait in one transaction for its commit. Should it not begin (the
+        // file busy), each write is committed on its own.
+        if (batching_ && !inTransaction_)
+            inTransaction_ =
+                sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_reset(upsert_);
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (const int* i = std::get_if<int>(&v)) {
@@ -413,12 +483,17 @@ class SqlitePrefsStore final : public PrefsStore {
             sqlite3_bind_int(upsert_, 2, kText);
             sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         }
-        if (sqlite3_step(upsert_) != SQLITE_DONE && !writeFailureReported_) {
-            // Keep playing with the value in memory; say once that it is not being kept.
-            writeFailureReported_ = true;
-            Log::Error("Cannot save settings to " + path_ + ": " + sqlite3_errmsg(db_));
-        }
+        if (sqlite3_step(upsert_) != SQLITE_DONE)
+            ReportWriteFailure();
         sqlite3_reset(upsert_);
+    }
+
+    // Keep playing with the values in memory; say once that they are not being kept.
+    void ReportWriteFailure() {
+        if (writeFailureReported_)
+            return;
+        writeFailureReported_ = true;
+        Log::Error("Cannot save settings to " + path_ + ": " + sqlite3_errmsg(db_));
     }
 
     std::string path_;
@@ -428,6 +503,8 @@ class SqlitePrefsStore final : public PrefsStore {
     std::set<std::string, std::less<>> refusedKeys_;
     bool readOnly_ = false;  // the file cannot be written: values live in the cache only
     bool writeFailureReported_ = false;
+    bool batching_ = false;       // writes join one transaction until CommitBatch
+    bool inTransaction_ = false;  // that transaction has begun
 };
 
 }  // namespace

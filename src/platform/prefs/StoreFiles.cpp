@@ -1,6 +1,7 @@
 #include "platform/prefs/StoreFiles.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,14 @@ std::string Timestamp() {
 
 // rename that fails with EEXIST instead of replacing a file that is already there.
 int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifndef RENAME_NOREPLACE
+    // The browser's file system: one program, so nothing can take the name in between.
+    if (FileSize(to) >= 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.c_str(), to.c_str());
+#else
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
@@ -38,9 +47,47 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     if (link(from.c_str(), to.c_str()) != 0)
         return -1;
     return unlink(from.c_str());
+#endif
+}
+
+// Opens a WAL that exists without the create flag; everything else as the system's own.
+int OpenKeepingTheFolder(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags,
+                         int* outFlags) {
+    auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    if (name != nullptr && (flags & SQLITE_OPEN_WAL) != 0 && (flags & SQLITE_OPEN_CREATE) != 0 &&
+        ::access(name, F_OK) == 0)
+        flags &= ~SQLITE_OPEN_CREATE;
+    return base->xOpen(base, name, file, flags, outFlags);
 }
 
 }  // namespace
+
+const char* StoreFileSystem() {
+    static const char* const name = [] {
+        static sqlite3_vfs vfs;
+        sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+        if (base == nullptr)
+            return static_cast<const char*>(nullptr);
+        vfs = *base;
+        vfs.zName = "gpr-store";
+        vfs.pAppData = base;
+        vfs.xOpen = OpenKeepingTheFolder;
+        vfs.pNext = nullptr;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName
+                                                          : static_cast<const char*>(nullptr);
+    }();
+    return name;
+}
+
+Status CheckStoreFileKinds(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return Status::Fail(file + " is not a regular file");
+    }
+    return Status::Ok();
+}
 
 Result<std::string> MoveStoreAside(const std::string& path) {
     const std::string base = path + ".corrupt-" + Timestamp();

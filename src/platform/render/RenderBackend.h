@@ -24,11 +24,13 @@ struct QuadVertex {
     uint32_t color = 0xffffffffu;  // RGBA bytes, R in the low byte
 };
 
-// Light for lit materials, in world space.
+// Light for lit materials, in world space, and what else every mesh of the frame shares.
 struct LightState {
     Vector3 towardsSun{0.0f, 1.0f, 0.0f};  // unit vector pointing at the light
     Color sunColor;
     Color ambient;
+    Color tint = Color::white();  // RenderSettings::worldTint
+    float time = 0.0f;            // seconds of scaled time, for moving surfaces (water)
 };
 
 struct BackendStats {
@@ -36,6 +38,9 @@ struct BackendStats {
     int triangles = 0;       // this frame
     int meshUploads = 0;     // this frame
     int textureUploads = 0;  // this frame
+    // GL state set this frame: program, texture, vertex array, blend, depth, cull and scissor
+    // switches.
+    int stateChanges = 0;
     int residentMeshes = 0;  // held on the GPU now
     int residentTextures = 0;
 };

@@ -30,11 +30,6 @@ void FlipRows(std::vector<uint8_t>& px, int width, int height) {
 
 }  // namespace
 
-uint32_t PackRGBA(const Color& c) {
-    return static_cast<uint32_t>(ToByte(c.r)) | static_cast<uint32_t>(ToByte(c.g)) << 8 |
-           static_cast<uint32_t>(ToByte(c.b)) << 16 | static_cast<uint32_t>(ToByte(c.a)) << 24;
-}
-
 Texture::Texture(int width, int height, const Color& fill)
     : width_(std::max(1, width)), height_(std::max(1, height)) {
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
@@ -66,7 +61,10 @@ void Texture::Realise() const {
     paint_ = nullptr;
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
     // The first content of the texture: painting it is not a change the renderer must see.
-    paint(const_cast<Texture&>(*this));
+    auto& self = const_cast<Texture&>(*this);
+    const uint64_t version = version_;
+    paint(self);
+    self.version_ = version;
 }
 
 Result<std::shared_ptr<Texture>> Texture::LoadPNG(const std::string& path) {

@@ -45,6 +45,8 @@ class Component : public Object {
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
     virtual void OnCollisionEnter2D(Collision2D& /*collision*/) {}
+    // The two colliders stopped touching (the collision carries no contact points).
+    virtual void OnCollisionExit2D(Collision2D& /*collision*/) {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     // Whether this component's trigger hooks (OnTriggerEnter2D/Exit2D) react to overlaps with
     // `other`. The physics world leaves out the overlaps that no component on either side
@@ -95,6 +97,7 @@ class Component : public Object {
     static constexpr bool kKeepsCollisions2D = requires {
         requires std::is_same_v<decltype(&T::OnCollisionEnter2D),
                                 void (Component::*)(Collision2D&)>;
+        requires std::is_same_v<decltype(&T::OnCollisionExit2D), void (Component::*)(Collision2D&)>;
     };
     template <typename T>
     static constexpr bool kKeepsTriggers3D = requires {

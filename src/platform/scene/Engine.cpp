@@ -366,15 +366,17 @@ GameObject* Instantiate(const ObjectTemplate& tmpl, const Vector3& position,
 
 // ---- scenes --------------------------------------------------------------------------------
 
-void Engine::RegisterScene(std::string name, int buildIndex, SceneBuilder builder) {
+void Engine::RegisterScene(std::string name, int buildIndex, SceneBuilder builder,
+                           SceneCheck check) {
     for (auto& e : sceneRegistry_) {
         if (e.name == name) {
             e.buildIndex = buildIndex;
             e.builder = std::move(builder);
+            e.check = std::move(check);
             return;
         }
     }
-    sceneRegistry_.push_back({std::move(name), buildIndex, std::move(builder)});
+    sceneRegistry_.push_back({std::move(name), buildIndex, std::move(builder), std::move(check)});
 }
 
 const SceneEntry* Engine::FindSceneEntry(std::string_view name) const {
@@ -395,6 +397,31 @@ const SceneEntry* Engine::FindSceneEntry(int buildIndex) const {
     return nullptr;
 }
 
+const SceneEntry* Engine::LoadableScene(std::string_view name) const {
+    const SceneEntry* e = FindSceneEntry(name);
+    if (e == nullptr) {
+        Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
+        return nullptr;
+    }
+    if (e->check) {
+        const SceneCheck check = e->check;  // the check may change the registry
+        if (!check())
+            return nullptr;
+        e = FindSceneEntry(name);
+    }
+    return e;
+}
+
+const SceneEntry* Engine::LoadableScene(int buildIndex) const {
+    const SceneEntry* e = FindSceneEntry(buildIndex);
+    if (e == nullptr) {
+        Log::Error("No scene has build index " + std::to_string(buildIndex) +
+                   "; nothing was loaded.");
+        return nullptr;
+    }
+    return LoadableScene(std::string(e->name));
+}
+
 bool Engine::HasScene(std::string_view name) const {
     return FindSceneEntry(name) != nullptr;
 }
@@ -407,29 +434,22 @@ std::vector<std::string> Engine::sceneNames() const {
 }
 
 void Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
-    if (FindSceneEntry(name) == nullptr) {
-        Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
+    if (LoadableScene(name) == nullptr)
         return;
-    }
     pendingLoads_.push_back({std::string(name), mode, 0, nullptr, nextLoadSequence_++});
 }
 
 void Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
-    const SceneEntry* e = FindSceneEntry(buildIndex);
-    if (e == nullptr) {
-        Log::Error("No scene has build index " + std::to_string(buildIndex) +
-                   "; nothing was loaded.");
+    const SceneEntry* e = LoadableScene(buildIndex);
+    if (e == nullptr)
         return;
-    }
     pendingLoads_.push_back({e->name, mode, 0, nullptr, nextLoadSequence_++});
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
-    if (FindSceneEntry(name) == nullptr) {
-        Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
+    if (LoadableScene(name) == nullptr)
         return op;
-    }
     pendingLoads_.push_back({std::string(name), mode, 1, op, nextLoadSequence_++});
     return op;
 }
@@ -441,14 +461,12 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex, LoadScene
                    "; nothing was loaded.");
         return std::make_shared<AsyncOperation>();
     }
-    return LoadSceneAsync(e->name, mode);
+    return LoadSceneAsync(std::string(e->name), mode);
 }
 
 Scene* Engine::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
-    if (FindSceneEntry(name) == nullptr) {
-        Log::Error("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
+    if (LoadableScene(name) == nullptr)
         return nullptr;
-    }
     BuildScene(std::string(name), mode);
     return scenes_.empty() ? nullptr : scenes_.back().get();
 }

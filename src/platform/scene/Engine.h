@@ -93,12 +93,20 @@ class Engine {
 
     // Scenes ----------------------------------------------------------------------------
     using SceneBuilder = std::function<void(Scene&)>;
-    // Registers a scene; buildIndex -1 keeps it out of the build list (reachable by name).
-    void RegisterScene(std::string name, int buildIndex, SceneBuilder builder);
+    // Reads what a scene needs before it is built; false: the scene cannot be built (the check
+    // has said why) and the load is refused, the loaded scenes stay.
+    using SceneCheck = std::function<bool()>;
+    // Registers a scene; buildIndex -1 keeps it out of the build list (reachable by name). A
+    // check, when given, runs whenever the scene is asked for, before anything is unloaded.
+    void RegisterScene(std::string name, int buildIndex, SceneBuilder builder,
+                       SceneCheck check = nullptr);
     bool HasScene(std::string_view name) const;
+    // Registered and its check passes (the check runs now and reports what is wrong).
+    bool SceneLoadable(std::string_view name) const { return LoadableScene(name) != nullptr; }
     // Names of the registered scenes, in the order they were registered.
     std::vector<std::string> sceneNames() const;
-    // Queues a load applied at the end of this frame. Unknown scenes are logged and ignored.
+    // Queues a load applied at the end of this frame. Unknown scenes are logged and ignored, and
+    // so are scenes whose check fails.
     void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // Like LoadScene, but takes effect at the end of the next frame. A single load, when it
@@ -245,6 +253,9 @@ class Engine {
     void FreeGraveyard();
     const SceneEntry* FindSceneEntry(std::string_view name) const;
     const SceneEntry* FindSceneEntry(int buildIndex) const;
+    // The entry of a scene that may be loaded now (registered, its check passed), or null.
+    const SceneEntry* LoadableScene(std::string_view name) const;
+    const SceneEntry* LoadableScene(int buildIndex) const;
 
     friend class GameObject;
 
@@ -277,6 +288,7 @@ struct SceneEntry {
     std::string name;
     int buildIndex;
     Engine::SceneBuilder builder;
+    Engine::SceneCheck check;
 };
 
 // Free functions over Engine::Current(), so components can destroy and find objects without

@@ -123,12 +123,10 @@ void RectTransform::ApplySubtree() {
     UiSystem* ui = CurrentUi();
     if (ui == nullptr)
         return;
-    // A hidden widget is placed by the next whole layout that meets it, like any hidden one.
-    if (!gameObject().activeInHierarchy()) {
-        ui->Invalidate();
-        return;
-    }
-    ui->LayoutSubtree(*this);
+    // Placed by the next layout, which comes when something first needs a widget's place (a
+    // hit test, drawing, a screen rectangle): a headless frame that moves a slider lays out
+    // nothing.
+    ui->Invalidate();
 }
 
 void RectTransform::SetAnchorMin(const Vector2& v) {

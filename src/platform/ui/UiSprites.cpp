@@ -176,25 +176,30 @@ std::shared_ptr<Sprite> Sliced(std::shared_ptr<Texture> tex, float border, const
 
 }  // namespace
 
-std::shared_ptr<Texture> UiSprites::PaintShape(int w, int h,
-                                               const std::function<float(float, float)>& sd,
-                                               const std::function<Color(float, float)>& colour) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            float cx = x + 0.5f;
-            float cy = y + 0.5f;
-            float cover = std::clamp(0.5f - sd(cx, cy), 0.0f, 1.0f);
-            Color c = colour(cx, cy);
-            size_t i = (static_cast<size_t>(y) * w + x) * 4;
-            rgba[i] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
-            rgba[i + 1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
-            rgba[i + 2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
-            rgba[i + 3] =
-                static_cast<uint8_t>(std::lround(std::clamp(c.a * cover, 0.0f, 1.0f) * 255));
-        }
-    }
-    auto tex = std::make_shared<Texture>(w, h, std::move(rgba));
+std::shared_ptr<Texture> UiSprites::PaintShape(int w, int h, std::function<float(float, float)> sd,
+                                               std::function<Color(float, float)> colour) {
+    // Painted when first needed: a run that draws nothing never pays for it.
+    auto tex =
+        Texture::Deferred(w, h, [w, h, sd = std::move(sd), colour = std::move(colour)](Texture& t) {
+            std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+            auto byte = [](float v) {
+                return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+            };
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    float cx = x + 0.5f;
+                    float cy = y + 0.5f;
+                    float cover = std::clamp(0.5f - sd(cx, cy), 0.0f, 1.0f);
+                    Color c = colour(cx, cy);
+                    size_t i = (static_cast<size_t>(y) * w + x) * 4;
+                    rgba[i] = byte(c.r);
+                    rgba[i + 1] = byte(c.g);
+                    rgba[i + 2] = byte(c.b);
+                    rgba[i + 3] = byte(c.a * cover);
+                }
+            }
+            t.SetPixels(std::move(rgba));
+        });
     tex->SetWrapMode(TextureWrapMode::Clamp);
     tex->filterMode = FilterMode::Bilinear;
     return tex;
@@ -207,8 +212,8 @@ std::shared_ptr<Sprite> UiSprites::Icon(UiIcon icon, int size) {
         return it->second;
     const float k = 64.0f / static_cast<float>(size);
     auto tex = PaintShape(
-        size, size, [&](float x, float y) { return IconShape(icon, V(x * k, y * k)) / k; },
-        [&](float x, float y) { return IconColour(icon, V(x * k, y * k)); });
+        size, size, [icon, k](float x, float y) { return IconShape(icon, V(x * k, y * k)) / k; },
+        [icon, k](float x, float y) { return IconColour(icon, V(x * k, y * k)); });
     auto sprite = Sprite::Create(tex);
     sprite->name = "icon";
     cache[key] = sprite;
@@ -224,8 +229,8 @@ std::shared_ptr<Sprite> UiSprites::Button(int radius) {
     const V c(size * 0.5f, size * 0.5f);
     const V half(size * 0.5f - 1, size * 0.5f - 1);
     auto tex = PaintShape(
-        size, size, [&](float x, float y) { return Box(V(x, y), c, half, r); },
-        [&](float x, float y) {
+        size, size, [c, half, r](float x, float y) { return Box(V(x, y), c, half, r); },
+        [c, half, r, size](float x, float y) {
             // Rim a shade darker; the face lighter towards the top.
             float inner = Box(V(x, y), c, half - V(3, 3), r - 3);
             float shade = 0.82f + 0.18f * (y / size);
@@ -245,7 +250,9 @@ std::shared_ptr<Sprite> UiSprites::Panel(int radius) {
     const V c(size * 0.5f, size * 0.5f);
     auto tex = PaintShape(
         size, size,
-        [&](float x, float y) { return Box(V(x, y), c, V(size * 0.5f - 1, size * 0.5f - 1), r); },
+        [c, r, size](float x, float y) {
+            return Box(V(x, y), c, V(size * 0.5f - 1, size * 0.5f - 1), r);
+        },
         [](float, float) { return Color::white(); });
     auto s = Sliced(tex, r + 2, "panel");
     cache[radius] = s;
@@ -258,7 +265,7 @@ std::shared_ptr<Sprite> UiSprites::Circle(int diameter) {
         return it->second;
     const float r = diameter * 0.5f;
     auto tex = PaintShape(
-        diameter, diameter, [&](float x, float y) { return Disc(V(x, y), V(r, r), r - 0.5f); },
+        diameter, diameter, [r](float x, float y) { return Disc(V(x, y), V(r, r), r - 0.5f); },
         [](float, float) { return Color::white(); });
     auto s = Sprite::Create(tex);
     s->name = "circle";

@@ -47,11 +47,12 @@ class UiSprites {
     // A filled disc (diameter pixels), e.g. page indicators.
     static std::shared_ptr<Sprite> Circle(int diameter = 24);
 
-    // Paints a texture from a signed distance (pixels, negative inside) per pixel centre,
-    // anti-aliased over one pixel; colour is the paint for inside.
+    // A texture painted from a signed distance (pixels, negative inside) per pixel centre,
+    // anti-aliased over one pixel; colour is the paint for inside. Painted when its pixels are
+    // first needed (an upload, a read).
     static std::shared_ptr<Texture> PaintShape(int width, int height,
-                                               const std::function<float(float, float)>& sd,
-                                               const std::function<Color(float, float)>& colour);
+                                               std::function<float(float, float)> sd,
+                                               std::function<Color(float, float)> colour);
 };
 
 }  // namespace gpr

@@ -248,18 +248,6 @@ void UiSystem::Walk(Transform& parent, const RectTransform::Placement& placement
     }
 }
 
-void UiSystem::LayoutSubtree(RectTransform& rt) {
-    RectTransform* parent = rt.parentRect();
-    if (parent == nullptr)
-        return;
-    RectTransform::Placement pp = parent->placement_;
-    pp.size = parent->size();
-    pp.pivot = parent->pivot();
-    RectTransform::Placement p = rt.Layout(pp, pp.size);
-    Walk(rt.gameObject().transform(), p, 1.0f, true, std::nullopt, 0, 1.0f, false);
-    dirty_ = true;
-}
-
 Graphic* UiSystem::Raycast(const Vector2& px) {
     EnsureLayout();
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {

@@ -56,8 +56,7 @@ class UiSystem final : public EngineSystem {
     void EnsureLayout();
     // The next EnsureLayout lays everything out again.
     void Invalidate() { dirty_ = true; }
-    // Lays out one rectangle and everything below it (after a field change).
-    void LayoutSubtree(RectTransform& rt);
+
     // Front-most graphic taking hits at a screen point (pixels), or null.
     Graphic* Raycast(const Vector2& px);
     // Drawable size in pixels.

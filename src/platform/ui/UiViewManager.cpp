@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "platform/math/Mathf.h"
 #include "platform/scene/Engine.h"
@@ -13,6 +15,25 @@
 namespace gpr {
 
 namespace {
+
+// Bumped whenever a view comes, wakes or goes: the look-ups remembered before may be stale.
+uint64_t gViewsChanged = 1;
+
+// Views by category and name, as last looked up (a null view: there was none).
+struct ViewCache {
+    const Engine* engine = nullptr;
+    uint64_t changes = 0;
+    struct Entry {
+        Ref<UiView> view;
+        bool found = false;
+    };
+    std::map<std::string, std::map<std::string, Entry, std::less<>>, std::less<>> views;
+};
+
+ViewCache& Views() {
+    static ViewCache cache;
+    return cache;
+}
 
 // Ease out: fast start, gentle landing.
 float EaseOut(float t) {
@@ -79,7 +100,20 @@ void UiView::Apply() {
 }
 
 // A view that is active when it wakes without being told otherwise counts as shown.
+UiView::UiView() {
+    ++gViewsChanged;
+}
+
+UiView::~UiView() {
+    ++gViewsChanged;
+}
+
+void UiView::OnDestroy() {
+    ++gViewsChanged;
+}
+
 void UiView::Awake() {
+    ++gViewsChanged;  // named by now
     if (!touched_) {
         progress_ = 1.0f;
         target_ = 1.0f;
@@ -145,13 +179,35 @@ void UiView::Update() {
 UiView* UiViewManager::FindView(std::string_view category, std::string_view name) {
     if (!Engine::HasCurrent())
         return nullptr;
-    // Hidden views are inactive, so they are looked for among all objects.
-    for (GameObject* go : Engine::Current().AllObjects()) {
-        if (auto* v = go->GetComponent<UiView>();
-            v != nullptr && v->category == category && v->viewName == name)
+    const Engine& engine = Engine::Current();
+    ViewCache& cache = Views();
+    if (cache.engine != &engine || cache.changes != gViewsChanged) {
+        cache.views.clear();
+        cache.engine = &engine;
+        cache.changes = gViewsChanged;
+    }
+    auto byCategory = cache.views.find(category);
+    if (byCategory == cache.views.end())
+        byCategory =
+            cache.views.emplace(std::string(category), decltype(byCategory->second){}).first;
+    auto entry = byCategory->second.find(name);
+    if (entry != byCategory->second.end()) {
+        UiView* v = entry->second.view.get();
+        if (!entry->second.found ||
+            (v != nullptr && v->category == category && v->viewName == name))
             return v;
     }
-    return nullptr;
+    // Hidden views are inactive, so they are looked for among all objects (once, until views
+    // come or go).
+    UiView* found = nullptr;
+    engine.ForEachObject([&](GameObject& go) {
+        if (auto* v = go.GetComponent<UiView>();
+            v != nullptr && v->category == category && v->viewName == name)
+            found = v;
+        return found == nullptr;
+    });
+    byCategory->second[std::string(name)] = {Ref<UiView>(found), found != nullptr};
+    return found;
 }
 
 bool UiViewManager::ShowView(std::string_view category, std::string_view name) {

@@ -17,6 +17,9 @@ class CanvasGroup;
 
 class UiView : public Component {
   public:
+    UiView();
+    ~UiView() override;
+
     enum class Transition {
         Fade,
         Pop,
@@ -27,6 +30,7 @@ class UiView : public Component {
         None
     };
 
+    // Named when built: the manager remembers its look-ups until views come or go.
     std::string category = "General";
     std::string viewName;
     Transition transition = Transition::Pop;
@@ -52,6 +56,7 @@ class UiView : public Component {
     CanvasGroup& Group();
 
     void Awake() override;
+    void OnDestroy() override;
 
     float progress_ = 0.0f;
     float target_ = 0.0f;

@@ -2,6 +2,7 @@
 // stretch's slab mesh and its physics collider.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,14 +26,17 @@ class Chunk {
     Ref<GameObject> chunkObject;                     // owned; destroyed by Delete
     Ref<MeshFilter> meshFilter;                      // on chunkObject
     Ref<MeshRenderer> meshRenderer;                  // on chunkObject
-    std::vector<Vector3> points;  // generator-local ground points, increasing x, at least one
-    int chunkIndex = 0;           // place in the terrain as told by the owner (0 = first)
-    int chunksSize = 0;           // chunk count of the terrain as told by the owner
+    // Generator-local ground points, increasing x, at least one; replaced through Update.
+    std::vector<Vector3> points;
+    int chunkIndex = 0;  // place in the terrain as told by the owner (0 = first)
+    int chunksSize = 0;  // chunk count of the terrain as told by the owner
 
     // Creates the "Chunk" object (with the given tag) under parent at local position zero, then
-    // builds mesh and collider. The chunk takes the point list over.
+    // builds mesh and collider. The chunk takes the point list over. An inactive chunk's object
+    // is switched off before any component joins (so its collider never enters physics).
     Chunk(std::shared_ptr<TerrainDataCea> terrainData, Transform& parent,
-          std::vector<Vector3> points, int chunkIndex, int chunksSize, std::string_view tag = {});
+          std::vector<Vector3> points, int chunkIndex, int chunksSize, std::string_view tag = {},
+          bool active = true);
     Chunk(const Chunk&) = delete;
     Chunk& operator=(const Chunk&) = delete;
 
@@ -45,17 +49,18 @@ class Chunk {
     // Destroys the chunk's object at once, with everything below it (clones standing on it).
     void Delete();
 
-    // Destroys the object like Delete but keeps the points, so that Rebuild can make the same
-    // chunk again; ground queries over the points answer as before.
-    void Release();
-    // Whether Release took the object (and nothing rebuilt it since).
-    bool released() const { return released_; }
-    // Makes a released chunk's object again under parent: inactive, tagged, mesh and collider.
-    void Rebuild(Transform& parent, std::string_view tag);
+    // Whether no point lies left of the one before (the ground queries then search the points
+    // instead of walking them).
+    bool pointsRise() const { return pointsRise_; }
+    // Counts every setting of any chunk's points (a construction or an Update), so that what
+    // was worked out from the points can tell whether it still holds.
+    static uint64_t PointChanges() { return pointChanges_; }
 
   private:
     void Build(Transform& parent, std::string_view tag, bool active);
-    bool released_ = false;
+    void NotePoints();
+    bool pointsRise_ = false;
+    static inline uint64_t pointChanges_ = 0;
 };
 
 }  // namespace gpr

@@ -29,6 +29,9 @@ class ChunkPool {
 
     // Builds a chunk and appends it at the END of the list; chunkIndex does not choose the place.
     void InsertChunk(std::vector<Vector3> points, int chunkIndex, int chunksSize);
+    // Builds a chunk, inactive, before the first one: the endless terrain giving back a chunk
+    // it let go (every list position moves up one).
+    void InsertChunkAtStart(std::vector<Vector3> points, int chunkIndex, int chunksSize);
     // Deletes the chunk's object and removes it; later chunks move down one place.
     void DeleteChunk(int chunkIndex);
     void DeleteChunk(Chunk& chunk);
@@ -51,6 +54,15 @@ class ChunkPool {
     // Ground point under x (z = 0): the start or end point outside the terrain, the polyline
     // between the points inside it, (0, 0, 0) in a gap between chunks. Needs a chunk.
     Vector3 GetFixedPosition(float x) const;
+
+  private:
+    // Whether the chunks are in x order now: as the owner says, or as last checked (checked
+    // again once chunks or their points changed).
+    bool InOrder() const;
+    mutable size_t lastFound_ = 0;                    // the chunk the last ordered query found
+    mutable uint64_t orderCheckedAt_ = ~uint64_t{0};  // Chunk::PointChanges() then
+    mutable size_t orderCheckedCount_ = 0;
+    mutable bool inOrder_ = false;
 };
 
 }  // namespace gpr

@@ -87,20 +87,40 @@ void EndlessTerrainGenerator::FollowWindow(bool afterWindowUpdate) {
     if (!chunkPool || terrainRenderer->transform == nullptr || !terrainRenderer->camera ||
         keepBehind < 2)
         return;
-    const int min = terrainRenderer->min;
     if (afterWindowUpdate) {
-        while (releasedChunks() < std::min(min - keepBehind, chunkPool->GetChunksCount()))
-            ReleaseChunk(releasedChunks());
+        // The window's first chunk stays keepBehind chunks into the pool.
+        while (terrainRenderer->min > keepBehind && chunkPool->GetChunksCount() > 1)
+            ReleaseChunk();
     } else {
         // Half the margin of hysteresis; the window's next chunk to the left is always built.
-        while (releasedChunks() > 0 && releasedChunks() >= min - keepBehind / 2)
-            RebuildChunk(releasedChunks() - 1);
+        while (releasedChunks() > 0 && terrainRenderer->min <= keepBehind / 2)
+            RebuildChunk();
     }
 }
 
-void EndlessTerrainGenerator::ReleaseChunk(int chunkIndex) {
-    Chunk& chunk = *chunkPool->chunks[static_cast<size_t>(chunkIndex)];
-    std::vector<ReleasedClone> kept;
+EndlessTerrainGenerator::Generation EndlessTerrainGenerator::CurrentGeneration() const {
+    Generation g;
+    g.segmentsLength = terrainData->segmentsLength;
+    g.chunkLength = chunkLength;
+    g.seed = noiseData->seed;
+    g.frequency = noiseData->frequency;
+    g.amplitude = noiseData->amplitude;
+    g.chunksSize = previewChunks;
+    return g;
+}
+
+std::vector<Vector3> EndlessTerrainGenerator::GroundOf(float startX, const Generation& g) const {
+    return VectorListUtils::Vector2ToVector3(
+        Noise::Generate(startX, g.segmentsLength, g.chunkLength, g.seed, g.frequency, g.amplitude));
+}
+
+int EndlessTerrainGenerator::chunksMade() const {
+    return releasedChunks() + (chunkPool ? chunkPool->GetChunksCount() : 0);
+}
+
+void EndlessTerrainGenerator::ReleaseChunk() {
+    const int number = releasedChunks();
+    Chunk& chunk = *chunkPool->chunks.front();
     if (const GameObject* go = chunk.chunkObject.get()) {
         const Transform* parent = &go->transform();
         for (auto& prefab : prefabPool->prefabs) {
@@ -112,32 +132,72 @@ void EndlessTerrainGenerator::ReleaseChunk(int chunkIndex) {
             });
             for (auto it = gone; it != clones.end(); ++it) {
                 const Clone& c = **it;
-                if (c.IsAlive()) {
-                    kept.push_back({prefab.get(), c.GetLocalPosition(), c.GetLocalRotation(),
-                                    c.GetLocalScale(), c.offset});
+                if (!c.IsAlive())
+                    continue;
+                ReleasedClone r{number, prefab.get(), c.GetLocalPosition(), c.offset, 0};
+                const Quaternion rotation = c.GetLocalRotation();
+                const Vector3 scale = c.GetLocalScale();
+                const bool plain = rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f &&
+                                   rotation.w == 1.0f && scale.x == 1.0f && scale.y == 1.0f &&
+                                   scale.z == 1.0f;
+                if (!plain) {
+                    releasedPoses_.push_back({rotation, scale});
+                    r.pose = static_cast<int>(releasedPoses_.size());
                 }
+                releasedClones_.push_back(r);
             }
             clones.erase(gone, clones.end());
         }
     }
-    chunk.Release();
-    releasedClones_.push_back(std::move(kept));
+    // The ground is made again from where it starts; ground its settings no longer make (they
+    // changed after it was built) is kept as it is.
+    Generation g = CurrentGeneration();
+    g.firstChunk = number;
+    if (generations_.empty() || !(generations_.back() == g))
+        generations_.push_back(g);
+    const float startX = chunk.points.front().x;
+    if (chunk.chunkIndex != number || GroundOf(startX, g) != chunk.points)
+        releasedGround_.emplace_back(number, chunk.points);
+    releasedStarts_.push_back(startX);
+    chunkPool->DeleteChunk(0);
+    // The window keeps looking at the same chunks.
+    --terrainRenderer->min;
+    --terrainRenderer->max;
 }
 
-void EndlessTerrainGenerator::RebuildChunk(int chunkIndex) {
-    assert(chunkIndex == releasedChunks() - 1);
-    Chunk& chunk = *chunkPool->chunks[static_cast<size_t>(chunkIndex)];
-    chunk.Rebuild(transform(), chunkPool->chunkTag);
-    std::vector<ReleasedClone> kept = std::move(releasedClones_.back());
-    releasedClones_.pop_back();
+void EndlessTerrainGenerator::RebuildChunk() {
+    const int number = releasedChunks() - 1;
+    const float startX = releasedStarts_.back();
+    releasedStarts_.pop_back();
+    auto g = std::upper_bound(generations_.begin(), generations_.end(), number,
+                              [](int n, const Generation& e) { return n < e.firstChunk; });
+    assert(g != generations_.begin());
+    const Generation& made = *(g - 1);
+    std::vector<Vector3> points;
+    if (!releasedGround_.empty() && releasedGround_.back().first == number) {
+        points = std::move(releasedGround_.back().second);
+        releasedGround_.pop_back();
+    } else {
+        points = GroundOf(startX, made);
+    }
+    chunkPool->InsertChunkAtStart(std::move(points), number, made.chunksSize);
+    ++terrainRenderer->min;
+    ++terrainRenderer->max;
+    while (!generations_.empty() && generations_.back().firstChunk >= number)
+        generations_.pop_back();
     // Older than every live clone: they go back to the front of their lists, in their order.
+    auto first = std::find_if(releasedClones_.begin(), releasedClones_.end(),
+                              [number](const ReleasedClone& r) { return r.chunk == number; });
     std::vector<std::pair<Prefab*, size_t>> placed;
-    for (const ReleasedClone& r : kept) {
+    for (auto it = first; it != releasedClones_.end(); ++it) {
+        const ReleasedClone& r = *it;
         Prefab& prefab = *r.prefab;
         if (!prefab.prefabToClone)
             continue;
-        prefab.InsertClone(r.position, r.rotation, r.offset);
-        prefab.clones.back()->Update(r.position, r.rotation, r.scale, r.offset);
+        const ReleasedPose pose = r.pose > 0 ? releasedPoses_[static_cast<size_t>(r.pose - 1)]
+                                             : ReleasedPose{Quaternion::identity(), Vector3::one()};
+        prefab.InsertClone(r.position, pose.rotation, r.offset);
+        prefab.clones.back()->Update(r.position, pose.rotation, pose.scale, r.offset);
         auto at = std::find_if(placed.begin(), placed.end(),
                                [&](const auto& p) { return p.first == &prefab; });
         if (at == placed.end())
@@ -146,16 +206,28 @@ void EndlessTerrainGenerator::RebuildChunk(int chunkIndex) {
                     prefab.clones.end() - 1, prefab.clones.end());
         ++at->second;
     }
+    // The poses of these clones were the last ones kept.
+    for (auto it = first; it != releasedClones_.end(); ++it) {
+        if (it->pose > 0) {
+            releasedPoses_.resize(static_cast<size_t>(it->pose - 1));
+            break;
+        }
+    }
+    releasedClones_.erase(first, releasedClones_.end());
 }
 
 void EndlessTerrainGenerator::ForgetReleased(const Prefab* prefab) {
-    for (auto& kept : releasedClones_) {
-        kept.erase(std::remove_if(kept.begin(), kept.end(),
-                                  [&](const ReleasedClone& r) {
-                                      return prefab == nullptr || r.prefab == prefab;
-                                  }),
-                   kept.end());
-    }
+    // Their poses stay where they are: the ones after them keep their places.
+    std::erase_if(releasedClones_,
+                  [&](const ReleasedClone& r) { return prefab == nullptr || r.prefab == prefab; });
+}
+
+void EndlessTerrainGenerator::ClearReleased() {
+    releasedStarts_.clear();
+    generations_.clear();
+    releasedClones_.clear();
+    releasedPoses_.clear();
+    releasedGround_.clear();
 }
 
 // ---- life cycle and terrain ---------------------------------------------------------------
@@ -168,11 +240,23 @@ bool EndlessTerrainGenerator::IsData() const {
     return terrainData && noiseData && endlessPrefabPoolData;
 }
 
+template <typename Fn>
+void EndlessTerrainGenerator::WithSceneryRandom(Fn fn) {
+    if (!sceneryPool)
+        return;
+    const Random::State global = Random::SaveState();
+    Random::RestoreState(sceneryRandom_);
+    fn(*sceneryPool);
+    sceneryRandom_ = Random::SaveState();
+    Random::RestoreState(global);
+}
+
 void EndlessTerrainGenerator::Setup() {
     terrainRenderer.reset();
     prefabPool.reset();
     endlessPrefabPool.reset();
-    releasedClones_.clear();
+    sceneryPool.reset();
+    ClearReleased();
     chunkPool = std::make_unique<ChunkPool>(terrainData, transform());
     chunkPool->chunkTag = chunkTag;
     chunkPool->ordered = true;
@@ -211,8 +295,28 @@ void EndlessTerrainGenerator::Load() {
         }
     }
     endlessPrefabPool->ResetAllEndlessPrefabs();
+    if (sceneryPoolData && sceneryPoolData->endlessPrefabsData) {
+        sceneryPool = std::make_unique<EndlessPrefabPool>(*chunkPool);
+        for (const EndlessPrefabData& d : *sceneryPoolData->endlessPrefabsData) {
+            TemplateRef tmpl;
+            if (!d.prefabToClone.empty())
+                tmpl = Engine::Current().FindTemplate(d.prefabToClone.name);
+            if (!tmpl)
+                continue;
+            InsertPrefab(tmpl);
+            sceneryPool->Insert(*prefabPool->prefabs.back(), d.prefabRule);
+        }
+        ResetScenery();
+    }
     for (int i = 0; i < previewChunks; ++i)
         InsertChunk(i);
+}
+
+void EndlessTerrainGenerator::ResetScenery() {
+    if (!sceneryPool || !noiseData)
+        return;
+    sceneryRandom_.engine.seed(static_cast<uint32_t>(noiseData->seed) * 2654435761u + 97u);
+    WithSceneryRandom([](EndlessPrefabPool& pool) { pool.ResetAllEndlessPrefabs(); });
 }
 
 void EndlessTerrainGenerator::Reset() {
@@ -221,7 +325,7 @@ void EndlessTerrainGenerator::Reset() {
     endlessPrefabPool->ResetAllEndlessPrefabs();
     prefabPool->DeleteAllPrefabClones();
     chunkPool->DeleteAllChunks();
-    releasedClones_.clear();
+    ClearReleased();
     Generate(true);
 }
 
@@ -245,8 +349,10 @@ void EndlessTerrainGenerator::Save() {
 void EndlessTerrainGenerator::Generate(bool useRandomSeed) {
     if (!IsSetup() || !IsData())
         return;
-    if (useRandomSeed)
+    if (useRandomSeed) {
         noiseData->seed = Random::Range(0, 100000);
+        ResetScenery();
+    }
     for (int i = 0; i < previewChunks; ++i)
         InsertChunk(i);
 }
@@ -269,9 +375,12 @@ void EndlessTerrainGenerator::InsertChunk(int chunkIndex) {
     // A chunk needs ground points; a chunkLength of 0 or less yields none.
     if (profile.empty())
         return;
-    chunkPool->InsertChunk(VectorListUtils::Vector2ToVector3(profile), chunkIndex, previewChunks);
+    // The chunk is told its number in the whole terrain, released chunks included.
+    chunkPool->InsertChunk(VectorListUtils::Vector2ToVector3(profile),
+                           releasedChunks() + chunkIndex, previewChunks);
     if (endlessPrefabPool)
         endlessPrefabPool->GenerateAllPrefabClones();
+    WithSceneryRandom([](EndlessPrefabPool& pool) { pool.GenerateAllPrefabClones(); });
 }
 
 void EndlessTerrainGenerator::DeleteAllChunks() {
@@ -283,7 +392,7 @@ void EndlessTerrainGenerator::DeleteAllChunks() {
             prefabPool->DeleteAllPrefabClonesUnder(*go);
     }
     chunkPool->DeleteAllChunks();
-    releasedClones_.clear();
+    ClearReleased();
 }
 
 void EndlessTerrainGenerator::DeleteChunk(int /*chunkIndex*/) {}
@@ -321,8 +430,10 @@ void EndlessTerrainGenerator::DeletePrefab(int prefabIndex) {
     if (!prefabPool)
         return;
     Prefab* gone = &PrefabAt(prefabIndex);
-    if (endlessPrefabPool) {
-        for (auto& e : endlessPrefabPool->endlessPrefabs) {
+    for (EndlessPrefabPool* pool : {endlessPrefabPool.get(), sceneryPool.get()}) {
+        if (pool == nullptr)
+            continue;
+        for (auto& e : pool->endlessPrefabs) {
             if (e->prefab == gone)
                 e->prefab = nullptr;
         }

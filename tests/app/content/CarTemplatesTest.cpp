@@ -49,6 +49,9 @@ TEST(CarTemplatesTest, ACarKeepsItsFilesNumberAndAFileThatFailsLeavesAHole) {
         EXPECT_EQ(log.Count(LogLevel::Error, folder.path() + "/car1.json") +
                       log.Count(LogLevel::Warning, folder.path() + "/car1.json"),
                   1);
+        // The menu, the level table and the sandbox each read the folder again: said once.
+        EXPECT_EQ(LoadCarSpecs(folder.path()).size(), 3u);
+        EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 1);
     }
 }
 

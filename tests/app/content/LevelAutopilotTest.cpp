@@ -16,10 +16,13 @@
 #include "platform/GoldenHash.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/PhysicsDemo.h"
 #include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/box2d/World2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
+#include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 
 namespace gpr {
@@ -64,6 +67,30 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelAutopilotFinishes,
                              return "Level" + std::to_string(std::get<0>(info.param)) + "Car" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+// A level plays the same whatever pass of the reload flag's double load it is built in: entered
+// on a fresh store (built twice, the second pass plays) and with the flag already set (built
+// once), the same seed gives the same run, only one frame later.
+TEST(LevelAutopilotTest, ALevelPlaysTheSameWhateverPassItIsBuiltIn) {
+    for (int level : {1, 5}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        LevelRunOptions o;
+        o.level = level;
+        o.seed = 1;
+        o.maxFrames = 60L * 60 * 6;
+        const LevelRunResult twice = RunLevelHeadless(o);
+        o.fillStore = [] { save::keys::Loaded.Set(save::kLoadedReloading); };
+        const LevelRunResult once = RunLevelHeadless(o);
+        ASSERT_EQ(twice.outcome, "finished");
+        EXPECT_EQ(once.outcome, twice.outcome);
+        EXPECT_EQ(once.score, twice.score);
+        EXPECT_EQ(once.time, twice.time);
+        EXPECT_EQ(once.truckX, twice.truckX);
+        EXPECT_EQ(once.backFlips, twice.backFlips);
+        EXPECT_EQ(once.frontFlips, twice.frontFlips);
+        EXPECT_EQ(once.frames + 1, twice.frames) << "the first pass takes one frame";
+    }
+}
 
 TEST(LevelAutopilotTest, WithoutInputTheTruckWaitsAtTheStartUntilTheTimeRunsOut) {
     for (int level : {1, 10}) {
@@ -172,6 +199,32 @@ TEST(LevelAutopilotTest, RetryCyclesLeaveNothingBehind) {
     EXPECT_EQ(stillHeld, 0) << "clips of an earlier load are still held";
 }
 
+// Over whole levels played by the autopilot (coins, fuel, slow-motion zones, the finish), the
+// zones find at every step the overlaps Box2D's own sensors find, which deliver the events in
+// this run: the zones give the same events, in the same steps and order.
+TEST(LevelAutopilotTest, ZonesFindWhatBox2DsSensorsFindOverWholeLevels) {
+    for (int level : {1, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        detail::World2D::ZoneCheck check;
+        LevelRunOptions o;
+        o.level = level;
+        o.seed = 20240611;
+        o.maxFrames = 60L * 60 * 6;
+        o.setUp = [](Engine& engine) {
+            engine.GetOrAddSystem<detail::World2D>().checkZonesAgainstBox2D = true;
+        };
+        o.onFrame = [&check](Engine& engine, long) {
+            check = engine.GetOrAddSystem<detail::World2D>().zoneCheck();
+        };
+        LevelRunResult r = RunLevelHeadless(o);
+        ASSERT_TRUE(r.loaded);
+        EXPECT_EQ(r.outcome, "finished");
+        EXPECT_EQ(check.mismatches, 0) << check.first;
+        EXPECT_GT(check.overlaps, 500);
+        EXPECT_GT(check.steps, 1000);
+    }
+}
+
 // Level 1 played whole by the autopilot on car 0 with a fixed seed, hashed frame by frame: the
 // state of every body in the scene after each frame, then what the run scored.
 struct HashedRun {
@@ -186,14 +239,23 @@ void Fold(uint64_t& h, uint64_t v) {
     }
 }
 
-HashedRun RunHashed() {
+// extraTrigger: a static trigger nobody ever touches, far off the road, is added at the start.
+HashedRun RunHashed(bool extraTrigger = false) {
     HashedRun run;
     LevelRunOptions o;
     o.level = 1;
     o.car = 0;
     o.seed = 20240611;
     o.maxFrames = 60L * 60 * 6;
-    o.onFrame = [&run](Engine& engine, long) {
+    o.onFrame = [&run, extraTrigger](Engine& engine, long frame) {
+        if (extraTrigger && frame == 1) {
+            GameObject* far = GameObject::Create("FarOff");
+            far->tag = "Nothing";
+            far->transform().SetPosition({5000.0f, 5000.0f, 0.0f});
+            auto* box = far->AddComponent<BoxCollider2D>();
+            box->SetSize({1.0f, 1.0f});
+            box->SetIsTrigger(true);
+        }
         Fold(run.hash, HashBodyStates(engine.FindObjectsOfType<Rigidbody2D>()));
     };
     run.result = RunLevelHeadless(o);
@@ -225,6 +287,13 @@ TEST(LevelAutopilotTest, WholeLevelRunMatchesTheGoldenHash) {
     const std::string got = Hex(first.hash);
     EXPECT_EQ(Hex(RunHashed().hash), got) << "two runs differ";
     test::ExpectGoldenHash(path, got);
+}
+
+// Static triggers are not in Box2D, whose order of solving contacts follows its broad phase:
+// one nobody ever touches leaves the drive as it was to the last bit (as a Box2D sensor, such a
+// trigger 5 km away changed it).
+TEST(LevelAutopilotTest, AStaticTriggerNobodyTouchesLeavesTheDriveAsItWas) {
+    EXPECT_EQ(Hex(RunHashed(true).hash), Hex(RunHashed().hash));
 }
 
 }  // namespace

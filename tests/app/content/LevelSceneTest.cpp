@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/content/ControllerUiScene.h"
+#include "app/content/Decorations.h"
+#include "app/content/LevelRun.h"
 #include "level/GameManager.h"
 #include "level/LevelTriggers.h"
 #include "level/Pause.h"
@@ -13,13 +19,16 @@
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
+#include "platform/assets/DataPath.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "save/PrefKeys.h"
@@ -69,7 +78,7 @@ class LevelSceneTest : public ::testing::Test {
 };
 
 TEST_F(LevelSceneTest, EachLevelIsItsSceneAtItsBuildIndexWithItsSettings) {
-    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    RegisterLevels(engine, {});
     for (int n = 1; n <= kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         auto level = LoadLevel(LevelFolder(n), n);
@@ -90,8 +99,50 @@ TEST_F(LevelSceneTest, EachLevelIsItsSceneAtItsBuildIndexWithItsSettings) {
     }
 }
 
+// Every level is dressed: a start banner, the finish gate at its finish, flags on its kickers
+// and scenery along the road, all of it pictures only (a sprite, nothing that collides, triggers
+// or runs) standing on the ground's chunks, so it hides with them.
+TEST_F(LevelSceneTest, DecorationsDressEveryLevelAndArePicturesOnly) {
+    RegisterLevels(engine, {});
+    std::set<std::string> kinds;
+    for (int n = 1; n <= kLevelCount; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const LevelDefinition level = LoadLevel(LevelFolder(n), n).value();
+        engine.LoadScene(LevelSceneName(n));
+        Frames(5);  // through the double load, to the terrain's start
+        int decorations = 0;
+        bool banner = false;
+        bool gate = false;
+        for (GameObject* go : engine.AllObjects()) {
+            const std::string& name = go->name;
+            const auto clone = name.find("(Clone)");
+            if (clone == std::string::npos)
+                continue;
+            const std::string templ = name.substr(0, clone);
+            const auto& names = DecorationNames();
+            if (std::find(names.begin(), names.end(), templ) == names.end())
+                continue;
+            ++decorations;
+            kinds.insert(templ);
+            ASSERT_EQ(go->components().size(), 1u) << name << ": only its sprite";
+            EXPECT_NE(go->GetComponent<SpriteRenderer>(), nullptr) << name;
+            ASSERT_NE(go->transform().parent(), nullptr);
+            EXPECT_EQ(go->transform().parent()->gameObject().name, "Chunk") << name;
+            const float x = go->transform().position().x;
+            banner = banner || (templ == "StartBanner" && std::fabs(x - level.startX - 4) < 1);
+            gate = gate || (templ == "FinishGate" && std::fabs(x - level.levelLength) < 0.5f);
+            for (const LevelWater& w : level.water)
+                EXPECT_FALSE(x > w.from && x < w.to) << name << " stands in water at " << x;
+        }
+        EXPECT_GT(decorations, 30);
+        EXPECT_TRUE(banner);
+        EXPECT_TRUE(gate);
+    }
+    EXPECT_GE(kinds.size(), 8u);
+}
+
 TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
-    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    RegisterLevels(engine, {});
     for (int n : {1, 5, 10}) {
         SCOPED_TRACE("level " + std::to_string(n));
         const LevelDefinition level = LoadLevel(LevelFolder(n), n).value();
@@ -109,9 +160,18 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
         EXPECT_EQ(Count<SettingsLoader>(), 1);
         EXPECT_EQ(Count<SmoothFollow2D>(), 1);
         EXPECT_EQ(Count<CarController>(), 1);
+        // The music player of the level's theme, named as the settings loader looks for it.
         ASSERT_NE(engine.FindTemplate("LevelMusic"), nullptr);
-        EXPECT_EQ(engine.FindObjectOfType<SettingsLoader>()->musicPrefab,
-                  engine.FindTemplate("LevelMusic"));
+        TemplateRef music = engine.FindObjectOfType<SettingsLoader>()->musicPrefab;
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->name, "LevelMusic");
+        GameObject* probe = GameObject::Create("MusicProbe");
+        music->build(*probe);
+        ASSERT_NE(probe->GetComponent<AudioSource>(), nullptr);
+        ASSERT_NE(probe->GetComponent<AudioSource>()->clip, nullptr);
+        EXPECT_EQ(probe->GetComponent<AudioSource>()->clip->name,
+                  std::string("level_music_") + ThemeName(level.theme));
+        DestroyImmediate(probe);
 
         // Every chunk of the terrain is ground.
         auto* terrain = engine.FindObjectOfType<EditableTerrainGenerator>();
@@ -183,7 +243,7 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
 // The first pass of the double load asks for the on-screen controls too; the reload must not
 // leave them twice (two pause buttons, two sets of driving buttons).
 TEST_F(LevelSceneTest, EnteringALevelOnAFreshStoreLeavesOneSetOfControls) {
-    ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+    RegisterLevels(engine, {});
     for (int n : {1, 10}) {
         SCOPED_TRACE("level " + std::to_string(n));
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
@@ -202,7 +262,9 @@ TEST_F(LevelSceneTest, EnteringALevelOnAFreshStoreLeavesOneSetOfControls) {
     }
 }
 
-TEST_F(LevelSceneTest, ABrokenLevelIsLeftOutOnceAndTheOthersPlay) {
+// Levels are read when first asked for: a broken one is reported then (file and field), every
+// time it is asked for, and never replaces the scene that is playing.
+TEST_F(LevelSceneTest, ABrokenLevelIsReportedWhenAskedForAndTheOthersPlay) {
     test::TempFolder broken;
     CopyLevel(3, broken);
     auto level = nlohmann::ordered_json::parse(broken.Read(kLevelFileName));
@@ -215,27 +277,61 @@ TEST_F(LevelSceneTest, ABrokenLevelIsLeftOutOnceAndTheOthersPlay) {
     settings.levelDirLevel = 3;
     {
         LogCapture log;
-        EXPECT_EQ(RegisterLevels(engine, settings), kLevelCount - 1);
-        EXPECT_EQ(log.Count(LogLevel::Error), 1);
-        EXPECT_EQ(log.Count(LogLevel::Error, broken.File(kLevelFileName) + ": levelLength"), 1);
+        RegisterLevels(engine, settings);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << "nothing is read before a level is asked for";
     }
-    EXPECT_FALSE(engine.HasScene("Level3"));
-    EXPECT_TRUE(engine.HasScene("Level2"));
-    EXPECT_TRUE(engine.HasScene("Level4"));
+    EXPECT_TRUE(engine.HasScene("Level3"));
 
     engine.LoadScene("Level4");
     Frames(3);
     ASSERT_EQ(engine.activeScene()->name(), "Level4");
-    // Starting the missing level logs and loads nothing, by name or by build index.
+    // Starting the broken level logs and loads nothing, by name or by build index.
     {
         LogCapture log;
+        EXPECT_FALSE(engine.SceneLoadable("Level3"));
         engine.LoadScene("Level3");
         engine.LoadScene(3);
+        engine.LoadSceneAsync(3);
         Frames(3);
-        EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 2);
+        EXPECT_EQ(log.Count(LogLevel::Error), 4);
+        EXPECT_EQ(log.Count(LogLevel::Error, broken.File(kLevelFileName) + ": levelLength"), 4);
     }
     EXPECT_EQ(engine.activeScene()->name(), "Level4");
     EXPECT_EQ(broken.Read(kLevelFileName), before);
+
+    // Mended, it starts.
+    std::ifstream original(fs::path(LevelFolder(3)) / kLevelFileName);
+    broken.Write(kLevelFileName, std::string(std::istreambuf_iterator<char>(original), {}));
+    EXPECT_TRUE(engine.SceneLoadable("Level3"));
+    engine.LoadScene(3);
+    Frames(3);
+    EXPECT_EQ(engine.activeScene()->name(), "Level3");
+}
+
+// Both builds of a level entry (the reload flag's double load) read the car folder and place
+// the car: a broken car file and a car number not in the list are each said once.
+TEST(LevelSceneMessages, ALevelEntrySaysEachCarProblemOnce) {
+    test::TempFolder data;
+    for (const auto& e : fs::directory_iterator(GPR_DATA_DIR)) {
+        if (e.path().filename() != "cars")
+            fs::create_directory_symlink(e.path(), fs::path(data.path()) / e.path().filename());
+    }
+    data.Write("cars/car1.json", "{ \"name\": ");
+    for (int n : {0, 2})
+        fs::copy_file(std::string(GPR_DATA_DIR) + "/cars/car" + std::to_string(n) + ".json",
+                      data.File("cars/car" + std::to_string(n) + ".json"));
+    const std::string shipped = DataDirectory::Path();
+    DataDirectory::Set(data.path());
+    LogCapture log;
+    LevelRunOptions o;
+    o.level = 1;
+    o.car = 7;
+    o.maxFrames = 10;
+    EXPECT_TRUE(RunLevelHeadless(o).loaded);
+    DataDirectory::Set(shipped);
+    EXPECT_EQ(log.Count(LogLevel::Error, data.File("cars/car1.json")), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Car 7 from the command line is not in the car list"),
+              1);
 }
 
 TEST_F(LevelSceneTest, PlayingALevelNeverWritesItsFiles) {
@@ -251,7 +347,7 @@ TEST_F(LevelSceneTest, PlayingALevelNeverWritesItsFiles) {
     settings.levelDir = dir.path();
     settings.levelDirLevel = 2;
     settings.autopilot = true;
-    ASSERT_EQ(RegisterLevels(engine, settings), kLevelCount);
+    RegisterLevels(engine, settings);
     engine.LoadScene("Level2");
     Frames(60 * 20);
     // Retry builds it again.
@@ -274,7 +370,7 @@ TEST_F(LevelSceneTest, ALevelFolderGivenForATestDriveReplacesThatLevelOnly) {
     LevelSceneSettings settings;
     settings.levelDir = dir.path();
     settings.levelDirLevel = 1;
-    ASSERT_EQ(RegisterLevels(engine, settings), kLevelCount);
+    RegisterLevels(engine, settings);
     engine.LoadScene("Level1");
     Frames(3);
     ASSERT_NE(engine.FindObjectOfType<GameManager>(), nullptr);
@@ -312,7 +408,7 @@ TEST(LevelSceneCamera, AnUprightScreenKeepsTheRoadAhead) {
         engine.GetOrAddSystem<InputSystem>();
         engine.GetOrAddSystem<RenderSystem>().SetScreenSize(width, 720);
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
-        ASSERT_EQ(RegisterLevels(engine, {}), kLevelCount);
+        RegisterLevels(engine, {});
         engine.LoadSceneNow(LevelSceneName(1));
         for (int f = 0; f < 120; ++f)
             engine.Frame(1.0f / 60.0f);

@@ -84,6 +84,21 @@ TEST(RunReportTest, WritesValidJsonInInsertionOrder) {
 }
 
 // A key keeps its place and shows the last value set, whatever its kind.
+// A filler's values are read as the report is written, in the places their keys took.
+TEST(RunReportTest, FillersSetTheirValuesWhenTheReportIsWritten) {
+    RunReport::Clear();
+    int score = 1;
+    RunReport::SetInt("score", 0);
+    RunReport::SetInt("frames", 3);
+    const int id = RunReport::AddFiller([&score] { RunReport::SetInt("score", score); });
+    score = 7;
+    EXPECT_EQ(RunReport::ToJson(), R"({"score": 7, "frames": 3})");
+    RunReport::RemoveFiller(id);
+    score = 9;
+    EXPECT_EQ(RunReport::ToJson(), R"({"score": 7, "frames": 3})");
+    RunReport::Clear();
+}
+
 TEST(RunReportTest, TheLastValueOfAKeyIsWrittenWhateverItsKind) {
     RunReport::Clear();
     RunReport::SetNumber("a", 1.5);

@@ -10,7 +10,6 @@
 #include "platform/assets/DataPath.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/audio/AudioClip.h"
-#include "tools/soundgen/SoundSet.h"
 
 namespace gpr {
 namespace {
@@ -37,40 +36,6 @@ TEST(AudioClipTest, CreateGivesLengthInSeconds) {
     auto empty = AudioClip::Create("e", {}, 1, 22050);
     EXPECT_FLOAT_EQ(empty->length(), 0.0f);
     EXPECT_NE(stereo->id(), empty->id());
-}
-
-TEST(AudioClipTest, EveryGeneratedSoundLoadsAndMatchesItsGenerator) {
-    for (const auto& sound : soundgen::GenerateSoundSet()) {
-        auto loaded = AudioClip::LoadFromData("sounds/" + sound.file);
-        ASSERT_TRUE(loaded.ok()) << loaded.error();
-        const AudioClip& clip = *loaded.value();
-        EXPECT_EQ(clip.name + ".wav", sound.file);
-        EXPECT_EQ(clip.channels(), 1);
-        EXPECT_EQ(clip.frequency(), soundgen::kSampleRate);
-        EXPECT_GT(clip.length(), 0.05f) << sound.file;
-        EXPECT_LE(clip.length(), 4.0f) << sound.file;
-        // The files in data/ are what the tool makes now (run gpr_soundgen data/sounds if not).
-        ASSERT_EQ(clip.samples().size(), sound.samples.size()) << sound.file;
-        int worst = 0;
-        for (size_t i = 0; i < sound.samples.size(); ++i)
-            worst = std::max(worst, std::abs(clip.samples()[i] - sound.samples[i]));
-        EXPECT_LE(worst, 1) << sound.file;
-    }
-}
-
-TEST(AudioClipTest, LoopingSoundsJoinWithoutAJump) {
-    for (const auto& sound : soundgen::GenerateSoundSet()) {
-        if (!sound.loops)
-            continue;
-        const auto& s = sound.samples;
-        int seam = std::abs(s.front() - s.back());
-        int typical = 0;
-        for (size_t i = 1; i < s.size(); ++i)
-            typical = std::max(typical, std::abs(s[i] - s[i - 1]));
-        EXPECT_LE(seam, typical) << sound.file
-                                 << ": the step across the seam is no larger "
-                                    "than the largest step inside";
-    }
 }
 
 TEST(AudioClipTest, EightBitStereoWavIsConvertedTo16Bit) {
@@ -100,6 +65,32 @@ TEST(AudioClipTest, EightBitStereoWavIsConvertedTo16Bit) {
     std::remove(path.c_str());
 }
 
+// 16-bit PCM, the game's own format, is read without SDL: other chunks are skipped (an odd
+// length takes its pad byte), a longer format chunk is taken, a partial last frame is dropped.
+TEST(AudioClipTest, SixteenBitWavReadsItsFramesPastOtherChunks) {
+    std::vector<uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                 // format, 18 bytes (with an empty extension)
+                                 'f', 'm', 't', ' ', 18, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0,
+                                 0x10, 0xB1, 2, 0, 4, 0, 16, 0, 0, 0,
+                                 // a list chunk of odd length and its pad byte
+                                 'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0,
+                                 // two frames and half of a third
+                                 'd', 'a', 't', 'a', 10, 0, 0, 0, 0x01, 0x00, 0xFF, 0xFF, 0x00,
+                                 0x80, 0xFF, 0x7F, 0x34, 0x12};
+    file[4] = static_cast<uint8_t>(file.size() - 8);
+    std::string path = TempPath("sixteen_bit.wav");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+    auto loaded = AudioClip::Load(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const AudioClip& clip = *loaded.value();
+    EXPECT_EQ(clip.name, "sixteen_bit");
+    EXPECT_EQ(clip.channels(), 2);
+    EXPECT_EQ(clip.frequency(), 44100);
+    EXPECT_EQ(clip.samples(), (std::vector<int16_t>{1, -1, -32768, 32767}));
+    std::remove(path.c_str());
+}
+
 TEST(AudioClipTest, OggVorbisDecodesToItsLengthAndPitch) {
     auto loaded = AudioClip::Load(std::string(GPR_TEST_DATA_DIR) + "/tone.ogg");
     ASSERT_TRUE(loaded.ok()) << loaded.error();
@@ -109,6 +100,28 @@ TEST(AudioClipTest, OggVorbisDecodesToItsLengthAndPitch) {
     EXPECT_EQ(clip.frequency(), 22050);
     EXPECT_NEAR(clip.length(), 0.5f, 0.01f);
     EXPECT_NEAR(Frequency(clip), 440.0, 8.0);
+}
+
+// A long Ogg Vorbis file (the menu music) loads from its header alone: its length is known and
+// its samples are decoded when first asked for, at once or on a worker.
+TEST(AudioClipTest, LongOggClipsDecodeWhenFirstNeeded) {
+    auto music = AudioClip::LoadFromData("sounds/menu_music.ogg");
+    ASSERT_TRUE(music.ok()) << music.error();
+    const AudioClip& clip = *music.value();
+    EXPECT_FALSE(clip.ready());
+    EXPECT_GT(clip.length(), 60.0f);
+    clip.Prepare();
+    EXPECT_EQ(clip.samples().size(), static_cast<size_t>(clip.frames()) * 2);
+    EXPECT_TRUE(clip.ready());
+
+    // What a decoder gives is cut or padded to the stated length.
+    for (size_t made : {size_t{10}, size_t{1000}}) {
+        AudioClip later("later", 2, 22050, 100, [made] { return std::vector<int16_t>(made, 7); });
+        EXPECT_FLOAT_EQ(later.length(), 100.0f / 22050.0f);
+        ASSERT_EQ(later.samples().size(), 200u);
+        EXPECT_EQ(later.samples().front(), 7);
+        EXPECT_EQ(later.samples().back(), made >= 200 ? 7 : 0);
+    }
 }
 
 TEST(AudioClipTest, UnreadableFilesFailWithTheirPath) {

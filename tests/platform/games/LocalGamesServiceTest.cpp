@@ -338,6 +338,38 @@ TEST_F(LocalGamesServiceTest, AKilledGameLosesNoReportedScore) {
     EXPECT_GE(*best, last);
 }
 
+// The reports of a batch (a run's two posts) reach the file in one commit: another reader
+// sees none of them before its end and both after it; a batch with nothing in it writes nothing.
+TEST_F(LocalGamesServiceTest, ABatchOfReportsIsOneCommit) {
+    auto s = OpenSignedIn();
+    auto count = [this] {
+        sqlite3* db = nullptr;
+        long long n = -1;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM best_scores", -1, &st, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                n = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return n;
+    };
+    s->BeginBatch();
+    s->EndBatch();
+    EXPECT_EQ(count(), 0);
+    s->BeginBatch();
+    EXPECT_TRUE(Report(*s, 5350, "race"));
+    EXPECT_TRUE(Report(*s, 13, "stunt"));
+    EXPECT_EQ(Load(*s, "race").playerScore, 5350);  // the service itself sees them at once
+    EXPECT_EQ(count(), 0);
+    s->EndBatch();
+    EXPECT_EQ(count(), 2);
+    s.reset();
+    EXPECT_EQ(Load(*OpenSignedIn(), "stunt").playerScore, 13);
+}
+
 TEST_F(LocalGamesServiceTest, AMemoryServiceWorksWithoutAFile) {
     auto s = MakeMemoryLocalGamesService(TestCatalogue());
     ASSERT_TRUE(s->available());

@@ -1,6 +1,7 @@
 // Trigger and collision events of the 2D world, as components receive them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ class Listener : public Component {
         if (onHit)
             onHit(c);
     }
+    void OnCollisionExit2D(Collision2D& c) override { Note("leave", *c.collider); }
 
   private:
     void Note(const char* what, Collider2D& other) {
@@ -209,6 +211,8 @@ TEST_F(ContactEvents2DTest, EventsOfOneStepComeInTheOrderTheCollidersJoined) {
     EXPECT_EQ(log, (Log{"ball enter C", "ball enter A", "ball enter B"}));
 }
 
+// Static triggers are zones: none of them is in Box2D, so an overlap nobody hears costs no
+// contact, and one that is heard is found by the world itself.
 TEST_F(ContactEvents2DTest, OverlapsNobodyHearsAreLeftOutOfTheWorld) {
     auto contacts = [] { return detail::World2D::Current().world().GetContactCount(); };
     GameObject* slow = Zone({0.0f, 0.0f}, {2.0f, 2.0f}, "Slow");
@@ -228,14 +232,12 @@ TEST_F(ContactEvents2DTest, OverlapsNobodyHearsAreLeftOutOfTheWorld) {
     ears->log = &log;
     Steps(3);
     // Inside the slow zone: the ball's solid circle and its sensor each overlap it, unheard.
-    EXPECT_EQ(contacts(), 0);
     EXPECT_TRUE(log.empty());
 
     // A hearer joining the zone while the ball is inside: the overlaps are heard from now on,
     // and delivered to both sides as ever (the sensor's listener tests the tag itself).
     Listen(*slow, "zone");
-    Steps(2);
-    EXPECT_EQ(contacts(), 2);
+    Steps(1);
     EXPECT_EQ(log, (Log{"zone enter Player", "zone enter Sensor", "sensor enter Slow"}));
     log.clear();
 
@@ -244,10 +246,109 @@ TEST_F(ContactEvents2DTest, OverlapsNobodyHearsAreLeftOutOfTheWorld) {
     Run(1.2f);
     EXPECT_EQ(log, (Log{"zone exit Player", "zone exit Sensor", "sensor exit Slow",
                         "sensor enter Water"}));
-    EXPECT_EQ(contacts(), 1);
     log.clear();
     Run(1.0f);
     EXPECT_EQ(log, (Log{"sensor exit Water"}));
+    EXPECT_EQ(contacts(), 0);
+}
+
+// A sensor on a body that meets only zones has no fixture in Box2D and still hears them.
+TEST_F(ContactEvents2DTest, ATriggerMeetingOnlyZonesHearsThemOutsideBox2D) {
+    Zone({3.0f, 0.0f}, {1.0f, 1.0f}, "Coin");
+    Ground({{-10.0f, -0.5f}, {10.0f, -0.5f}});
+    Rigidbody2D* ball = Glider({0.0f, 0.0f}, {3.0f, 0.0f});
+    GameObject* pickup = GameObject::Create("pickup");
+    pickup->tag = "Pickup";
+    pickup->transform().SetParent(&ball->transform(), false);
+    auto* box = pickup->AddComponent<BoxCollider2D>();
+    box->SetSize({1.2f, 1.2f});  // reaches the ground under the ball, which nobody asks about
+    box->SetIsTrigger(true);
+    box->SetMeetsOnlyZones(true);
+    Listen(*pickup, "pickup");
+    Run(2.0f);
+    EXPECT_EQ(log, (Log{"pickup enter Coin", "pickup exit Coin"}));
+    b2Body* body = detail::World2D::Current().world().GetBodyList();
+    int fixtures = 0;
+    for (; body != nullptr; body = body->GetNext()) {
+        for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
+            fixtures += f->IsSensor() ? 1 : 0;
+    }
+    EXPECT_EQ(fixtures, 0);
+}
+
+// The zones find what Box2D's sensors find, step by step: the same overlaps, so the same
+// events in the same steps and order. A glider crosses turned, scaled and round zones, one on a
+// parent that is moved and one that is switched off and on.
+TEST_F(ContactEvents2DTest, ZonesGiveTheEventsBox2DsSensorsGive) {
+    auto scenario = [this](bool box2dSensors) {
+        detail::World2D::Current().checkZonesAgainstBox2D = box2dSensors;
+        log.clear();
+        GameObject* turned = Zone({2.0f, 0.3f}, {1.5f, 0.4f}, "Turned");
+        turned->transform().SetRotation(Quaternion::Euler(0, 0, 35.0f));
+        GameObject* scaled = Zone({4.0f, -0.4f}, {1.0f, 1.0f}, "Scaled");
+        scaled->transform().SetLocalScale({2.0f, 0.5f, 1.0f});
+        GameObject* round = GameObject::Create("round");
+        round->tag = "Round";
+        round->transform().SetPosition({6.0f, 0.6f});
+        auto* circle = round->AddComponent<CircleCollider2D>();
+        circle->SetRadius(0.45f);
+        circle->SetIsTrigger(true);
+        GameObject* holder = GameObject::Create("holder");
+        holder->transform().SetPosition({8.0f, 3.0f});
+        GameObject* carried = Zone({0.0f, 0.0f}, {0.8f, 0.8f}, "Carried");
+        carried->transform().SetParent(&holder->transform(), false);
+        GameObject* blinking = Zone({10.0f, 0.0f}, {2.0f, 2.0f}, "Blinking");
+        Rigidbody2D* ball = Glider({-1.0f, 0.0f}, {4.0f, 0.0f});
+        GameObject* sensor = GameObject::Create("sensor");
+        sensor->transform().SetParent(&ball->transform(), false);
+        auto* ring = sensor->AddComponent<CircleCollider2D>();
+        ring->SetRadius(0.6f);
+        ring->SetIsTrigger(true);
+        for (GameObject* z : {turned, scaled, round, carried, blinking})
+            Listen(*z, z->tag);
+        Listen(ball->gameObject(), "ball");
+        for (int step = 0; step < 200; ++step) {
+            if (step == 110)
+                holder->transform().SetPosition({8.0f, 0.0f});  // onto the glider's path
+            if (step == 140)
+                blinking->GetComponent<BoxCollider2D>()->SetEnabled(false);
+            if (step == 145)
+                blinking->GetComponent<BoxCollider2D>()->SetEnabled(true);
+            if (step == 180)
+                ball->SetVelocity({-6.0f, 1.0f});
+            Steps(1);
+            log.push_back("--");
+        }
+        for (GameObject* go :
+             {turned, scaled, round, carried, blinking, holder, &ball->gameObject()})
+            DestroyImmediate(go);
+        Steps(1);
+        return log;
+    };
+    const Log sensors = scenario(true);
+    const auto& check = detail::World2D::Current().zoneCheck();
+    EXPECT_EQ(check.mismatches, 0) << check.first;
+    EXPECT_GT(check.overlaps, 100);
+    const Log zones = scenario(false);
+    EXPECT_EQ(zones, sensors);
+    EXPECT_GT(
+        std::count_if(zones.begin(), zones.end(), [](const std::string& e) { return e != "--"; }),
+        20);
+}
+
+// A contact that ends is reported to both sides, as the one that began.
+TEST_F(ContactEvents2DTest, ACollisionThatEndsIsReported) {
+    GameObject* ground = Ground({{-5.0f, 0.0f}, {5.0f, 0.0f}});
+    Rigidbody2D* ball = Ball({0.0f, 1.0f}, 0.5f, "ball");
+    ball->gameObject().tag = "Player";
+    Listen(*ground, "ground");
+    Listen(ball->gameObject(), "ball");
+    Run(1.0f);
+    EXPECT_EQ(log, (Log{"ground hit Player", "ball hit Ground"}));
+    log.clear();
+    ball->SetVelocity({0.0f, 8.0f});
+    Run(0.3f);
+    EXPECT_EQ(log, (Log{"ground leave Player", "ball leave Ground"}));
 }
 
 }  // namespace

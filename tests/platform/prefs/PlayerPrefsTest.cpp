@@ -42,6 +42,45 @@ void CheckKindsAndAbsentValues(PrefsStore& s) {
     EXPECT_FALSE(s.HasKey("carid"));      // keys are case-sensitive
 }
 
+// A memory store that counts the batches it is told of.
+class CountingStore final : public PrefsStore {
+  public:
+    explicit CountingStore(std::string& log, char name) : log_(log), name_(name) {}
+    int GetInt(std::string_view) const override { return 0; }
+    float GetFloat(std::string_view) const override { return 0.0f; }
+    std::string GetString(std::string_view) const override { return {}; }
+    bool HasKey(std::string_view) const override { return false; }
+    void SetInt(std::string_view, int) override { log_ += name_; }
+    void SetFloat(std::string_view, float) override {}
+    void SetString(std::string_view, std::string_view) override {}
+    void BeginBatch() override { log_ += std::string(1, name_) + "["; }
+    void CommitBatch() override { log_ += std::string(1, name_) + "]"; }
+
+  private:
+    std::string& log_;
+    char name_;
+};
+
+// Batches nest into the outermost; a store installed inside one takes it over, and the store
+// it replaces commits first.
+TEST(PlayerPrefsBatchTest, NestedBatchesAreOneAndAReplacedStoreCommitsFirst) {
+    std::string log;
+    PlayerPrefs::SetStore(std::make_unique<CountingStore>(log, 'a'));
+    {
+        PlayerPrefs::Batch outer;
+        PlayerPrefs::SetInt("Coins", 1);
+        {
+            PlayerPrefs::Batch inner;
+            PlayerPrefs::SetInt("Coins", 2);
+        }
+        PlayerPrefs::SetStore(std::make_unique<CountingStore>(log, 'b'));
+        PlayerPrefs::SetInt("Coins", 3);
+    }
+    PlayerPrefs::SetInt("Coins", 4);
+    EXPECT_EQ(log, "a[aaa]b[bb]b");
+    PlayerPrefs::SetStore(nullptr);
+}
+
 TEST(MemoryPrefsTest, KindsAbsentValuesAndHasKey) {
     auto s = MakeMemoryPrefsStore();
     CheckKindsAndAbsentValues(*s);

@@ -171,11 +171,14 @@ TEST_F(SqlitePrefsStoreTest, DamagedFilesMovedAsideInTheSameSecondAreAllKept) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(capture.Count(LogLevel::Error, "damaged"), 1);
     }
-    auto aside = AsideFiles();
-    ASSERT_EQ(aside.size(), 3u);
+    // Each damaged file goes with the WAL the fresh store before it left (which SQLite would
+    // otherwise read over it).
     std::vector<std::string> kept;
-    for (const std::string& a : aside)
-        kept.push_back(ReadBytes(tmp.File(a)).substr(0, 22));
+    for (const std::string& a : AsideFiles()) {
+        if (a.size() < 4 || a.compare(a.size() - 4, 4, "-wal") != 0)
+            kept.push_back(ReadBytes(tmp.File(a)).substr(0, 22));
+    }
+    ASSERT_EQ(kept.size(), 3u);
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"damaged store number 0", "damaged store number 1",
                                               "damaged store number 2"}));
@@ -215,7 +218,10 @@ TEST_F(SqlitePrefsStoreTest, AForeignWalBesideTheStoreDoesNotReplaceThePlayersVa
               SQLITE_OK);
     sqlite3_close(db);
     ASSERT_GT(fs::file_size(other + "-wal"), 0u);
-    fs::copy_file(other + "-wal", path + "-wal");
+    // The player's values folded into the file, and the other WAL in place of the store's own.
+    Sql(path, "PRAGMA wal_checkpoint(TRUNCATE)");
+    fs::copy_file(other + "-wal", path + "-wal", fs::copy_options::overwrite_existing);
+    fs::remove(path + "-shm");
     fs::remove(other);
     fs::remove(other + "-wal");
     fs::remove(other + "-shm");
@@ -234,6 +240,30 @@ TEST_F(SqlitePrefsStoreTest, AForeignWalBesideTheStoreDoesNotReplaceThePlayersVa
     // Without the foreign WAL the player's own file still holds the player's values.
     fs::remove(asideStore + "-wal");
     EXPECT_EQ(QueryInt(asideStore, "SELECT value FROM prefs WHERE key = 'CarID'"), 2);
+}
+
+// The writes of a batch (the end of a run) reach the file in one commit: the store reads them
+// at once, another reader sees none of them before the commit and all after it.
+TEST_F(SqlitePrefsStoreTest, ABatchIsOneCommit) {
+    auto s = Open();
+    ASSERT_NE(s, nullptr);
+    const std::string rows = "SELECT count(*) FROM prefs";
+    s->BeginBatch();
+    s->CommitBatch();  // nothing written: nothing to commit
+    s->BeginBatch();
+    s->SetInt("StuntPoint", 3);
+    s->SetInt("Coins", 250);
+    s->SetString("FirstRun", "True");
+    EXPECT_EQ(s->GetInt("Coins"), 250);
+    EXPECT_EQ(QueryInt(path, rows), 0);
+    s->CommitBatch();
+    EXPECT_EQ(QueryInt(path, rows), 3);
+    s->SetInt("CarID", 1);  // after the batch, each write commits on its own again
+    EXPECT_EQ(QueryInt(path, rows), 4);
+    s->BeginBatch();
+    s->SetInt("Coins", 300);
+    s.reset();  // a store closed inside a batch commits it
+    EXPECT_EQ(Open()->GetInt("Coins"), 300);
 }
 
 TEST_F(SqlitePrefsStoreTest, AnEmptiedStoreSaysSo) {
@@ -270,27 +300,38 @@ int RunWithoutWriteAccess(const std::string& folder, const std::function<int()>&
 }
 
 TEST_F(SqlitePrefsStoreTest, AStoreThatCannotBeWrittenIsReadAndTheGameRunsOnWithoutSaving) {
-    MakeGameStore();
-    // Readable by anyone; the folder and the file writable by the owner only.
-    chmod(tmp.path().c_str(), 0755);
-    chmod(path.c_str(), 0644);
-    std::string before = ReadBytes(path);
-    int status = RunWithoutWriteAccess(tmp.path(), [this] {
-        LogCapture capture;
-        PlayerPrefs::UseFile(path);
-        if (PlayerPrefs::GetInt("CarID") != 2)
-            return 1;  // the stored car was not read
-        if (capture.Count(LogLevel::Error, "cannot be saved") != 1 ||
-            capture.Count(LogLevel::Error, path) != 1)
-            return 2;
-        PlayerPrefs::SetInt("CarID", 0);  // kept for this run only, without a second message
-        if (PlayerPrefs::GetInt("CarID") != 0 || capture.entries().size() != 1)
-            return 3;
-        return 0;
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_TRUE(AsideFiles().empty());
+    for (bool index : {true, false}) {
+        SCOPED_TRACE(index ? "with the WAL's index" : "without the WAL's index");
+        fs::remove(path);
+        fs::remove(path + "-wal");
+        fs::remove(path + "-shm");
+        MakeGameStore();  // the value stays in the WAL, which stays beside the store
+        ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+        if (!index)
+            fs::remove(path +
+                       "-shm");  // SQLite would have to make it, in a folder it may not write
+        // Readable by anyone; the folder and the files writable by the owner only.
+        chmod(tmp.path().c_str(), 0755);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            chmod((path + suffix).c_str(), 0644);
+        std::string before = ReadBytes(path) + ReadBytes(path + "-wal");
+        int status = RunWithoutWriteAccess(tmp.path(), [this] {
+            LogCapture capture;
+            PlayerPrefs::UseFile(path);
+            if (PlayerPrefs::GetInt("CarID") != 2)
+                return 1;  // the stored car was not read
+            if (capture.Count(LogLevel::Error, "cannot be saved") != 1 ||
+                capture.Count(LogLevel::Error, path) != 1)
+                return 2;
+            PlayerPrefs::SetInt("CarID", 0);  // kept for this run only, without a second message
+            if (PlayerPrefs::GetInt("CarID") != 0 || capture.entries().size() != 1)
+                return 3;
+            return 0;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadBytes(path) + ReadBytes(path + "-wal"), before);
+        EXPECT_TRUE(AsideFiles().empty());
+    }
 }
 
 TEST_F(SqlitePrefsStoreTest, NumbersThatCannotBeStoredAreRefusedAndTheFileStaysReadable) {

@@ -226,6 +226,49 @@ TEST_P(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
     EXPECT_GT(moved.b, 0.9f);
 }
 
+// Vertex colours multiply the material's; a ground material shows its rock where the mesh says
+// the ground is steep near its surface; the world's tint darkens what the world draws.
+TEST_P(GlRenderTest, VertexColoursGroundRockAndTheWorldTint) {
+    Camera* cam = MakeCamera();
+    MeshRenderer* painted = Square(Color::white(), {-2, 2, 0});
+    painted->gameObject().GetComponent<MeshFilter>()->sharedMesh->SetColors(
+        {Color::red(), Color::blue(), Color::red(), Color::blue()});
+
+    MeshRenderer* ground = Square(Color::white(), {2, 2, 0});
+    auto grass = std::make_shared<Texture>(2, 2, Color::green());
+    auto rock = std::make_shared<Texture>(2, 2, Color::red());
+    auto mat = Material::Create("ground", Color::white(), grass, 0.25f);
+    mat->lit = false;
+    mat->shading = Shading::Terrain;
+    mat->secondaryTexture = rock;
+    ground->SetSharedMaterial(mat);
+    // Left vertices flat, right ones on a wall; the ground line just above the square.
+    ground->gameObject().GetComponent<MeshFilter>()->sharedMesh->SetUV2(
+        {{0, 0.6f}, {1, 0.6f}, {0, 0.6f}, {1, 0.6f}});
+
+    MeshRenderer* tinted = Square(Color::white(), {0, -2, 0});
+    (void)tinted;
+    RenderSettings::worldTint = Color(0.5f, 0.5f, 0.5f, 1);
+    auto shot = RunAndCapture(1);
+    RenderSettings::Reset();
+    ASSERT_TRUE(shot);
+    const Color left = At(*shot, cam->WorldToScreenPoint({-2.4f, 2, 0}));
+    const Color right = At(*shot, cam->WorldToScreenPoint({-1.6f, 2, 0}));
+    EXPECT_GT(left.r, 0.3f);
+    EXPECT_LT(left.b, 0.15f);
+    EXPECT_GT(right.b, 0.3f);
+    EXPECT_LT(right.r, 0.15f);
+    const Color flat = At(*shot, cam->WorldToScreenPoint({1.6f, 2, 0}));
+    const Color steep = At(*shot, cam->WorldToScreenPoint({2.45f, 2, 0}));
+    EXPECT_GT(flat.g, 0.3f) << "grass where the ground is flat";
+    EXPECT_LT(flat.r, 0.1f);
+    EXPECT_GT(steep.r, 0.3f) << "rock where it is steep";
+    EXPECT_LT(steep.g, 0.1f);
+    const Color grey = At(*shot, cam->WorldToScreenPoint({0, -2, 0}));
+    EXPECT_NEAR(grey.r, 0.5f, 0.05f);
+    EXPECT_NEAR(grey.b, 0.5f, 0.05f);
+}
+
 TEST_P(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
     Camera* cam = MakeCamera();
     // A 2x1 checker: left half red, right half blue; two repeats per unit on a 2-unit square.
@@ -281,6 +324,57 @@ TEST_P(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     ASSERT_TRUE(png.ok()) << png.error();
     EXPECT_GT(png.value()->GetPixel(15, 15).g, 0.9f);
     EXPECT_EQ(png.value()->GetPixel(15, 15).a, 1.0f);
+}
+
+// Small clamped textures share an atlas from their second frame on: the overlay's quads of
+// different textures, rectangles among them, then draw in one call, and the picture is the
+// one each texture gave on its own (edges included, nothing of a neighbour bleeding in). A quad
+// reaching past its texture's edge still draws from the texture itself.
+TEST_P(GlRenderTest, SmallTexturesShareAnAtlasAndDrawTheSame) {
+    auto checker = [](Color a, Color b) {
+        auto t = std::make_shared<Texture>(8, 8, a);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if ((x + y) % 2 == 0)
+                    t->SetPixel(x, y, b);
+        t->Apply();
+        t->SetWrapMode(TextureWrapMode::Clamp);
+        t->filterMode = FilterMode::Bilinear;
+        return t;
+    };
+    auto red = checker(Color(1, 0, 0, 1), Color(1, 1, 0, 1));
+    auto blue = checker(Color(0, 0, 1, 1), Color(0, 1, 1, 1));
+    auto tiled = checker(Color(0, 1, 0, 1), Color(1, 1, 1, 1));
+    tiled->SetWrapMode(TextureWrapMode::Repeat);
+    MakeCamera();  // a clear under each frame
+    auto draw = [&] {
+        OverlayBatch& o = Overlay::Current();
+        o.DrawTexture(Rect(10, 10, 64, 64), red, Rect(0, 0, 1, 1));
+        o.DrawRect(Rect(80, 10, 30, 30), Color(1, 1, 1, 0.5f));
+        o.DrawTexture(Rect(120, 10, 64, 64), blue, Rect(0, 0, 1, 1));
+        o.DrawTexture(Rect(200, 10, 50, 50), red, Rect(-0.5f, -0.5f, 2, 2));  // past its edge
+        o.DrawTexture(Rect(260, 10, 64, 64), tiled, Rect(0, 0, 3, 3));
+    };
+    draw();
+    auto own = RunAndCapture(1);  // new textures: each drawn on its own
+    const int ownDraws = RenderSystem::Get().stats().backend.drawCalls;
+    draw();
+    auto shared = RunAndCapture(1);
+    const int sharedDraws = RenderSystem::Get().stats().backend.drawCalls;
+    ASSERT_TRUE(own && shared);
+    EXPECT_EQ(ownDraws, 5);
+    EXPECT_EQ(sharedDraws, 3);  // red, rectangle and blue together; the other two alone
+    int worst = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 330; ++x) {
+            const Color a = own->GetPixel(x, y);
+            const Color b = shared->GetPixel(x, y);
+            for (float d : {a.r - b.r, a.g - b.g, a.b - b.b}) {
+                worst = std::max(worst, static_cast<int>(std::lround(std::fabs(d) * 255)));
+            }
+        }
+    }
+    EXPECT_LE(worst, 1) << "the atlas's picture differs from the textures'";
 }
 
 TEST_P(GlRenderTest, SkyHillsMeetTheirFillBelowWithoutASeam) {

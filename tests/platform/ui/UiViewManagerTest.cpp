@@ -92,6 +92,19 @@ TEST_F(UiViewManagerTest, ViewsAreFoundByCategoryAndName) {
     EXPECT_FLOAT_EQ(settings->progress(), 1.0f);
 }
 
+// Look-ups are remembered, and follow views that come and go.
+TEST_F(UiViewManagerTest, LookUpsFollowViewsThatComeAndGo) {
+    EXPECT_EQ(UiViewManager::FindView("General", "Late"), nullptr);
+    UiView* late = MakeView("General", "Late", UiView::Transition::Pop);
+    EXPECT_EQ(UiViewManager::FindView("General", "Late"), late);
+    UiView* second = MakeView("General", "Late", UiView::Transition::Pop);
+    EXPECT_EQ(UiViewManager::FindView("General", "Late"), late);  // the first one still
+    DestroyImmediate(&late->gameObject());
+    EXPECT_EQ(UiViewManager::FindView("General", "Late"), second);
+    DestroyImmediate(&second->gameObject());
+    EXPECT_EQ(UiViewManager::FindView("General", "Late"), nullptr);
+}
+
 TEST_F(UiViewManagerTest, ViewsThatStartActiveCountAsShown) {
     RectTransform* rt = CreateUiObject("CarMenu", root());
     auto* v = rt->gameObject().AddComponent<UiView>();

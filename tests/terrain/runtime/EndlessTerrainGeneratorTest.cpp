@@ -65,6 +65,44 @@ TEST_F(EndlessTerrainGeneratorTest, LoadBuildsFivePreviewChunksWithEndFacesAtThe
     EXPECT_FALSE(HasMaterial(ChunkObject(5), "Right"));
 }
 
+// Scenery places by rules of its own from a random stream of its own: the pickups' kinds land
+// exactly where they land without it, and the scenery itself comes out the same for a seed.
+TEST_F(EndlessTerrainGeneratorTest, SceneryNeverMovesThePlacementOfTheOtherKinds) {
+    auto spread = std::make_shared<PrefabRule>();
+    spread->minRepeatDistance = 0.5f;
+    spread->maxRepeatDistance = 3.0f;
+    spread->minGroupSize = 1;
+    spread->maxGroupSize = 3;
+    rule = spread;
+    kinds->endlessPrefabsData->front().prefabRule = spread;
+    auto scenery = std::make_shared<EndlessPrefabPoolData>();
+    scenery->endlessPrefabsData = std::make_shared<std::vector<EndlessPrefabData>>();
+    scenery->endlessPrefabsData->emplace_back(AssetRef("Bush"), spread);
+    auto run = [&](bool withScenery) {
+        GameObject* holder = GameObject::Create("Endless");
+        auto* g = Make(holder);
+        if (withScenery)
+            g->sceneryPoolData = scenery;
+        Random::InitState(7);
+        g->Load();
+        for (int i = 5; i < 12; ++i)
+            g->InsertChunk(i);
+        std::vector<std::vector<float>> xs(static_cast<size_t>(g->GetPrefabsCount()));
+        for (int p = 0; p < g->GetPrefabsCount(); ++p)
+            for (int c = 0; c < g->GetPrefabClonesCount(p); ++c)
+                xs[static_cast<size_t>(p)].push_back(g->GetPrefabCloneLocalPosition(p, c).x);
+        return xs;
+    };
+    const auto plain = run(false);
+    const auto dressed = run(true);
+    const auto again = run(true);
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(dressed.size(), 2u);
+    EXPECT_EQ(dressed[0], plain[0]) << "the rocks stand where they stood";
+    EXPECT_GT(dressed[1].size(), 5u) << "the bushes are placed";
+    EXPECT_EQ(again, dressed);
+}
+
 TEST_F(EndlessTerrainGeneratorTest, PlacementRunsOverThePreviewChunks) {
     gen->Load();
     ASSERT_EQ(gen->GetPrefabsCount(), 1);
@@ -180,15 +218,15 @@ TEST_F(EndlessTerrainGeneratorTest, DrivingBackRebuildsReleasedChunksWithTheirGr
     // A second kind, so clones of two templates go down and come back.
     gen->InsertPrefab(bush);
     gen->InsertEndlessPrefab(1, rule);
-    std::map<int, std::vector<Vector3>> clonesSeen;  // the last clones seen on each chunk
+    // The last clones and points seen on each chunk, by the terrain's chunk number.
+    std::map<int, std::vector<Vector3>> clonesSeen;
     std::map<int, std::vector<Vector3>> pointsSeen;
     Ref<GameObject> collected;
     auto look = [&] {
-        for (int i = 0; i < Pool().GetChunksCount(); ++i) {
-            const Chunk& c = *Pool().chunks[static_cast<size_t>(i)];
-            if (const GameObject* go = c.chunkObject.get()) {
-                clonesSeen[i] = ClonesOn(*gen, *go);
-                pointsSeen[i] = c.points;
+        for (const auto& c : Pool().chunks) {
+            if (const GameObject* go = c->chunkObject.get()) {
+                clonesSeen[c->chunkIndex] = ClonesOn(*gen, *go);
+                pointsSeen[c->chunkIndex] = c->points;
             }
         }
     };
@@ -207,34 +245,29 @@ TEST_F(EndlessTerrainGeneratorTest, DrivingBackRebuildsReleasedChunksWithTheirGr
         }
     }
     EXPECT_FALSE(collected);
-    EXPECT_EQ(clonesSeen[2].size(), before - 1);
-    const int count = Pool().GetChunksCount();
+    const int count = gen->chunksMade();
     const int released = gen->releasedChunks();
     ASSERT_GT(released, 10);
-    // Released chunks have no object and no clones; what stays built is the window and its
-    // margin, however far the drive went.
-    int built = 0;
-    for (int i = 0; i < count; ++i) {
-        const Chunk& c = *Pool().chunks[static_cast<size_t>(i)];
-        EXPECT_EQ(c.released(), i < released) << i;
-        EXPECT_EQ(static_cast<bool>(c.chunkObject), i >= released) << i;
-        built += c.chunkObject ? 1 : 0;
+    EXPECT_EQ(clonesSeen[2].size(), before - 1);
+    // Released chunks have left the pool; what stays built is the window and its margin,
+    // however far the drive went, each chunk at its place after the released ones.
+    EXPECT_EQ(Pool().GetChunksCount(), count - released);
+    for (int p = 0; p < Pool().GetChunksCount(); ++p) {
+        const Chunk& c = *Pool().chunks[static_cast<size_t>(p)];
+        EXPECT_EQ(c.chunkIndex, released + p);
+        EXPECT_TRUE(c.chunkObject) << p;
+        EXPECT_EQ(Pool().GetChunkIndex(c.points[c.points.size() / 2].x), p);
     }
-    EXPECT_LE(built, gen->GetTerrainRenderer()->max - gen->GetTerrainRenderer()->min + 1 +
-                         gen->keepBehind + 2);
+    EXPECT_LE(
+        Pool().GetChunksCount(),
+        gen->GetTerrainRenderer()->max - gen->GetTerrainRenderer()->min + 1 + gen->keepBehind + 2);
+    EXPECT_EQ(Pool().GetStartPoint().x, pointsSeen[released].front().x);
     size_t liveClones = gen->GetPrefabPool()->GetAllPrefabClones().size();
     for (const auto& [i, seen] : clonesSeen) {
         if (i >= released)
             liveClones -= std::min(liveClones, seen.size());
     }
     EXPECT_EQ(liveClones, 0u) << "every clone record stands on a built chunk";
-    // Ground queries answer from the kept points, released or not.
-    for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(Pool().chunks[static_cast<size_t>(i)]->points, pointsSeen[i]) << i;
-        const Vector3 mid = pointsSeen[i][pointsSeen[i].size() / 2];
-        EXPECT_EQ(Pool().GetFixedPosition(mid.x).y, mid.y) << i;
-        EXPECT_EQ(Pool().GetChunkIndex(mid.x), i) << i;
-    }
 
     // Backwards to the start: every chunk is built again with the same ground and clones.
     for (int f = 120; f-- > 0;) {
@@ -242,9 +275,11 @@ TEST_F(EndlessTerrainGeneratorTest, DrivingBackRebuildsReleasedChunksWithTheirGr
         engine.Frame(1.0f / 60.0f);
     }
     EXPECT_EQ(gen->releasedChunks(), 0);
+    ASSERT_EQ(Pool().GetChunksCount(), count);
     for (int i = 0; i < count; ++i) {
         const Chunk& c = *Pool().chunks[static_cast<size_t>(i)];
         ASSERT_TRUE(c.chunkObject) << i;
+        EXPECT_EQ(c.chunkIndex, i);
         EXPECT_EQ(c.points, pointsSeen[i]) << i;
         EXPECT_EQ(ClonesOn(*gen, *c.chunkObject), clonesSeen[i]) << i;
         EXPECT_TRUE(c.meshFilter && c.meshFilter->sharedMesh) << i;

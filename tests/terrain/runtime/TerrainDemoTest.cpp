@@ -41,9 +41,9 @@ TEST(TerrainDemoTest, TerrainKeepsAheadOfTheCameraAndTheReportFollows) {
     EXPECT_GE(pool.GetChunkEndPoint(window.max).x, right);
 
     auto report = nlohmann::json::parse(RunReport::ToJson());
-    EXPECT_EQ(report["chunks"], pool.GetChunksCount());
-    EXPECT_EQ(report["windowMin"], window.min);
-    EXPECT_EQ(report["windowMax"], window.max);
+    EXPECT_EQ(report["chunks"], gen->chunksMade());
+    EXPECT_EQ(report["windowMin"], gen->releasedChunks() + window.min);
+    EXPECT_EQ(report["windowMax"], gen->releasedChunks() + window.max);
     EXPECT_EQ(report["clones"], gen->GetPrefabPool()->GetAllPrefabClones().size());
     EXPECT_GT(report["clones"].get<int>(), 0);
 }
@@ -67,7 +67,7 @@ TEST(TerrainDemoTest, ObjectsStayBoundedOverTwentyMinutes) {
             const size_t objects = engine.AllObjects().size();
             const ChunkPool& pool = *gen->GetChunkPool();
             const TerrainRenderer& window = *gen->GetTerrainRenderer();
-            const int built = pool.GetChunksCount() - gen->releasedChunks();
+            const int built = pool.GetChunksCount();
             EXPECT_LE(built, window.max - window.min + 1 + gen->keepBehind + 2) << minute;
             if (minute <= 2) {
                 settled = std::max(settled, objects);
@@ -77,7 +77,7 @@ TEST(TerrainDemoTest, ObjectsStayBoundedOverTwentyMinutes) {
             // would pass this by hundreds.
             EXPECT_LE(objects, 2 * settled) << "minute " << minute;
         }
-        EXPECT_GT(gen->GetChunkPool()->GetChunksCount(), 2000);
+        EXPECT_GT(gen->chunksMade(), 2000);
     }
     Application::SetHeadless(wasHeadless);
 }

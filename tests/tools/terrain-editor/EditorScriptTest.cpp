@@ -196,6 +196,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"endlessSeed", "seed 99999999999\n", "1: seed 99999999999 is not a 32-bit"}),
     [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
 
+// Each edit a later undo of the script may reach is a step of its own; the edits after the
+// script's last undo or redo are one step together (each step of its own snapshots the whole
+// terrain, which made long scripts quadratic in their lines).
+TEST_F(EditorScriptTest, TheLinesAfterTheLastUndoAreOneStep) {
+    Engine engine;
+    RegisterTerrainContent(engine);
+    auto opened = TerrainDocument::Open(files.Editable());
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    TerrainDocument& doc = *opened.value();
+    const int before = doc.CloneCount(0);
+    ASSERT_TRUE(RunEditorScript(doc, "s.txt",
+                                "clone-add 0 5 0 0\nclone-add 0 6 0 0\nundo\n"
+                                "clone-add 0 7 0 0\nselect clone 0 0\nclone-add 0 8 0 0\n")
+                    .ok());
+    EXPECT_EQ(doc.CloneCount(0), before + 3);
+    ASSERT_TRUE(doc.Undo().ok());
+    EXPECT_EQ(doc.CloneCount(0), before + 1) << "the last two additions were one step";
+    ASSERT_TRUE(doc.Undo().ok());
+    EXPECT_EQ(doc.CloneCount(0), before);
+    ASSERT_TRUE(doc.Redo().ok());
+    ASSERT_TRUE(doc.Redo().ok());
+    EXPECT_EQ(doc.CloneCount(0), before + 3);
+    EXPECT_FALSE(doc.inGesture());
+}
+
 // An asset that does not load stops a script before it runs (exit 1), naming file and field.
 TEST_F(EditorScriptTest, AFolderThatDoesNotLoadRunsNoScript) {
     files.Write("terrain/editable/prefabs.json", R"({"type": "PrefabPoolData"})");

@@ -10,6 +10,7 @@
 
 #include "EditorTestFolder.h"
 #include "TerrainDocument.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 
@@ -53,26 +54,63 @@ class TestDriveTest : public ::testing::Test {
 TEST_F(TestDriveTest, StartsTheLevelFromTheEditedAssets) {
     ASSERT_TRUE(doc->SetControlPoint(3, {7.0f, 2.0f}).ok());
     EXPECT_EQ(LevelNumberOfFolder(doc->folder()), 3);
-    TestDrive drive;
+    TestDrive drive(scratch.File("player/prefs.sqlite"));
     Status started = drive.Start(*doc, kFakeGame, LevelNumberOfFolder(doc->folder()));
     ASSERT_TRUE(started.ok()) << started.error();
     const std::string folder = drive.folder();
+    const std::string store = drive.store();
     EXPECT_EQ(drive.arguments(),
-              (std::vector<std::string>{kFakeGame, "--scene", "Level3", "--level-dir", folder}));
+              (std::vector<std::string>{kFakeGame, "--scene", "Level3", "--level-dir", folder,
+                                        "--prefs", store}));
+    EXPECT_EQ(drive.storeNote(), "a fresh store (you have none yet)");
     EXPECT_FALSE(drive.Start(*doc, kFakeGame, 3).ok()) << "one drive at a time";
     std::optional<std::string> ended = drive.Wait();
     ASSERT_TRUE(ended.has_value());
     EXPECT_EQ(*ended, "test drive ended");
     EXPECT_FALSE(drive.running());
     EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(std::filesystem::exists(store));
 
-    const std::string expected = kFakeGame + "\n--scene\nLevel3\n--level-dir\n" + folder + "\n" +
-                                 "== level.json\n{\"levelLength\": 60}\n" + "== prefabs.json\n" +
-                                 doc->state().texts[2] + "== spline.json\n" +
-                                 doc->state().texts[1] + "== terrain.json\n" +
-                                 ReadFile(doc->folder() + "/terrain.json");
+    const std::string expected =
+        kFakeGame + "\n--scene\nLevel3\n--level-dir\n" + folder + "\n" + "--prefs\n" + store +
+        "\n" + "== level.json\n{\"levelLength\": 60}\n" + "== prefabs.json\n" +
+        doc->state().texts[2] + "== spline.json\n" + doc->state().texts[1] + "== terrain.json\n" +
+        ReadFile(doc->folder() + "/terrain.json");
     EXPECT_EQ(ReadFile(scratch.File("game.txt")), expected);
     EXPECT_TRUE(doc->modified()) << "a test drive saves nothing";
+}
+
+// The game plays on a copy of the player's store (its settings, scores and the level's ghost
+// apply) inside the drive's folder; the player's own files are only read.
+TEST_F(TestDriveTest, TheDriveRunsOnACopyOfThePlayersStore) {
+    const std::string player = scratch.File("player/prefs.sqlite");
+    {
+        auto opened = OpenSqlitePrefsStore(player);
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        opened.value()->SetInt("HighScore3", 100);
+        opened.value()->SetFloat("SfxVolume", 0.8f);
+    }
+    scratch.Write("player/best-runs/level3.run", "the ghost");
+    auto held = [&] { return ReadFile(player) + ReadFile(player + "-wal"); };
+    const std::string before = held();
+    TestDrive drive(player);
+    ASSERT_TRUE(drive.Start(*doc, kFakeGame, 3).ok());
+    EXPECT_EQ(drive.storeNote(), "a copy of your store");
+    EXPECT_EQ(drive.store().rfind(std::filesystem::path(drive.folder()).parent_path().string(), 0),
+              0u);
+    {
+        auto copy = OpenSqlitePrefsStore(drive.store());
+        ASSERT_TRUE(copy.ok()) << copy.error();
+        EXPECT_EQ(copy.value()->GetInt("HighScore3"), 100);
+        EXPECT_EQ(copy.value()->GetFloat("SfxVolume"), 0.8f);
+        copy.value()->SetInt("HighScore3", 900);  // what the drive's game may do
+    }
+    EXPECT_EQ(ReadFile(std::filesystem::path(drive.store()).parent_path().string() +
+                       "/best-runs/level3.run"),
+              "the ghost");
+    ASSERT_TRUE(drive.Wait().has_value());
+    EXPECT_EQ(held(), before);
+    EXPECT_EQ(OpenSqlitePrefsStore(player).value()->GetInt("HighScore3"), 100);
 }
 
 TEST_F(TestDriveTest, SaysWhyItCannotStartAndHowTheGameEnded) {
@@ -137,11 +175,11 @@ TEST(TestDriveLevelTest, TheGameDrivesTheEditedLevel) {
     ASSERT_TRUE(doc->built()) << doc->LoadErrors().front();
     const std::string game = FindGameBinary("");
     ASSERT_FALSE(game.empty());
-    const std::vector<std::string> autopilot{"--headless", "--autopilot", "--seed",
-                                             "1",          "--report",    "--frames",
-                                             "4000",       "--prefs",     files.File("prefs")};
+    const std::vector<std::string> autopilot{"--headless", "--autopilot", "--seed", "1",
+                                             "--report",   "--frames",    "4000"};
+    const std::string player = files.File("player/prefs.sqlite");
     auto drive = [&] {
-        TestDrive drive;
+        TestDrive drive(player);
         const std::string out = files.File("game-out.txt");
         {
             StdoutToFile redirect(out);
@@ -164,6 +202,8 @@ TEST(TestDriveLevelTest, TheGameDrivesTheEditedLevel) {
     EXPECT_EQ(ReadFile(level + "/spline.json"),
               ReadFile(std::string(GPR_DATA_DIR) + "/levels/level1/spline.json"))
         << "a test drive saves nothing";
+    EXPECT_FALSE(std::filesystem::exists(files.File("player")))
+        << "the finished drive's score went to the player's store";
 }
 
 TEST(TestDriveNames, LevelNumbersAndTheGameBinary) {

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <tuple>
 
 #include "platform/math/Mathf.h"
@@ -75,11 +77,13 @@ bool SameBits(const Quaternion& a, const Quaternion& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
-// Turns collider-local points into body-local Box2D fixtures.
+// Turns collider-local points into body-local Box2D fixtures, or into shapes the world tests
+// itself (geometry given: the same shapes, no fixtures).
 class FixtureSink final : public ShapeSink2D {
   public:
-    FixtureSink(Shape2D& s, const Collider2D& c, b2Body& body, const Transform& bodyObject)
-        : shape_(s), collider_(c), body_(body) {
+    FixtureSink(Shape2D& s, const Collider2D& c, b2Body* body, const Transform& bodyObject,
+                TriggerGeometry2D* geometry = nullptr)
+        : shape_(s), collider_(c), body_(body), geometry_(geometry) {
         const Transform& from = c.transform();
         // The body frame is its object's frame without scale.
         if (&from == &bodyObject) {
@@ -126,6 +130,11 @@ class FixtureSink final : public ShapeSink2D {
     }
 
     void AddStrip(std::span<const Vector2> points) override {
+        if (geometry_ != nullptr) {
+            // Strips stay Box2D's (their joins with neighbours are its own).
+            shape_.sawStrip = true;
+            return;
+        }
         assert(shape_.stripFixture == nullptr && "one strip per collider");
         std::vector<b2Vec2> pts;
         pts.reserve(points.size());
@@ -161,6 +170,18 @@ class FixtureSink final : public ShapeSink2D {
         return {q.x * bodyScale_.x, q.y * bodyScale_.y};
     }
 
+    void Add(const b2CircleShape& circle) {
+        if (geometry_ != nullptr)
+            geometry_->circles.push_back(circle);
+        else
+            Add(static_cast<const b2Shape&>(circle));
+    }
+    void Add(const b2PolygonShape& polygon) {
+        if (geometry_ != nullptr)
+            geometry_->polygons.push_back(polygon);
+        else
+            Add(static_cast<const b2Shape&>(polygon));
+    }
     b2Fixture* Add(const b2Shape& shape) {
         b2FixtureDef def;
         def.shape = &shape;
@@ -171,14 +192,15 @@ class FixtureSink final : public ShapeSink2D {
         def.density = collider_.isTrigger() ? 0.0f : std::max(collider_.density(), 0.0f);
         def.isSensor = collider_.isTrigger();
         def.userData.pointer = reinterpret_cast<uintptr_t>(&shape_);
-        b2Fixture* f = body_.CreateFixture(&def);
+        b2Fixture* f = body_->CreateFixture(&def);
         shape_.fixtures.push_back(f);
         return f;
     }
 
     Shape2D& shape_;
     const Collider2D& collider_;
-    b2Body& body_;
+    b2Body* body_;
+    TriggerGeometry2D* geometry_;
     Matrix4x4 toBodyObject_;
     Vector2 bodyScale_;
     float radiusScale_ = 1.0f;
@@ -195,6 +217,55 @@ b2Vec2 ObjectPointToBody(const Transform& object, const Vector2& p) {
 float PlanarAngle(const Quaternion& q) {
     Vector3 r = q * Vector3::right();
     return std::atan2(r.y, r.x);
+}
+
+// ---- trigger geometry ---------------------------------------------------------------------
+
+bool TriggerGeometry2D::Overlaps(const b2Transform& xf, const b2Shape& other, int child,
+                                 const b2Transform& otherXf) const {
+    for (const b2CircleShape& c : circles) {
+        if (b2TestOverlap(&c, 0, &other, child, xf, otherXf))
+            return true;
+    }
+    for (const b2PolygonShape& p : polygons) {
+        if (b2TestOverlap(&p, 0, &other, child, xf, otherXf))
+            return true;
+    }
+    return false;
+}
+
+bool TriggerGeometry2D::Overlaps(const b2Transform& xf, const TriggerGeometry2D& other,
+                                 const b2Transform& otherXf) const {
+    for (const b2CircleShape& c : other.circles) {
+        if (Overlaps(xf, c, 0, otherXf))
+            return true;
+    }
+    for (const b2PolygonShape& p : other.polygons) {
+        if (Overlaps(xf, p, 0, otherXf))
+            return true;
+    }
+    return false;
+}
+
+b2AABB TriggerGeometry2D::Bounds(const b2Transform& xf) const {
+    b2AABB out;
+    bool first = true;
+    auto add = [&](const b2Shape& shape) {
+        b2AABB box;
+        shape.ComputeAABB(&box, xf, 0);
+        if (first)
+            out = box;
+        else
+            out.Combine(box);
+        first = false;
+    };
+    for (const b2CircleShape& c : circles)
+        add(c);
+    for (const b2PolygonShape& p : polygons)
+        add(p);
+    if (first)
+        out.lowerBound = out.upperBound = xf.p;
+    return out;
 }
 
 // ---- pose watch ---------------------------------------------------------------------------
@@ -298,6 +369,7 @@ Body2D* World2D::AddBody(Rigidbody2D& rb) {
     ++bodiesChanges_;
     ApplyMass(*raw);
     topologyDirty_ = true;
+    moversDirty_ = true;
     return raw;
 }
 
@@ -317,6 +389,7 @@ void World2D::RemoveBody(Body2D* b) {
     bodies_.erase(
         std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; }));
     topologyDirty_ = true;
+    moversDirty_ = true;
 }
 
 void World2D::SetBodyType(Body2D& b, RigidbodyType2D type) {
@@ -330,6 +403,7 @@ void World2D::SetBodyType(Body2D& b, RigidbodyType2D type) {
     suppressContacts_ = false;
     ApplyMass(b);
     stripsDirty_ = true;
+    moversDirty_ = true;  // only dynamic bodies meet zones
 }
 
 void World2D::ApplyMass(Body2D& b) {
@@ -475,6 +549,7 @@ void World2D::RemoveCollider(Shape2D* s) {
 }
 
 void World2D::DestroyFixtures(Shape2D& s) {
+    s.geometry = TriggerGeometry2D{};
     if (s.body == nullptr || s.fixtures.empty()) {
         s.fixtures.clear();
         return;
@@ -505,8 +580,11 @@ void World2D::DetachShape(Shape2D& s, Detach mode) {
         suppressContacts_ = false;
         s.ownBody.reset();
     }
+    if (s.zone)
+        DropZone(s);
     s.body = nullptr;
     s.dirty = true;
+    moversDirty_ = true;
 }
 
 void World2D::CreateOwnBody(Shape2D& s) {
@@ -542,26 +620,70 @@ void World2D::ResolveAttachments() {
         s.unresolved = false;
         Rigidbody2D* rb = s.collider->gameObject().GetComponentInParent<Rigidbody2D>();
         if (rb == nullptr) {
+            // Static: a trigger is a zone (unless it is a strip), anything else Box2D's.
+            if (s.collider->isTrigger() && !s.sawStrip) {
+                if (s.zone)
+                    continue;
+                DetachShape(s, s.body != nullptr ? Detach::Carry : Detach::Drop);
+                if (checkZonesAgainstBox2D)
+                    CreateOwnBody(s);  // Box2D's sensor gives the events, the zone is compared
+                MakeZone(s);
+                continue;
+            }
             if (s.ownBody && s.body == s.ownBody.get())
                 continue;
-            DetachShape(s, s.body != nullptr ? Detach::Carry : Detach::Drop);
+            DetachShape(s, s.InWorld() ? Detach::Carry : Detach::Drop);
             CreateOwnBody(s);
             continue;
         }
         Body2D* want = rb->body_;  // null while the body is disabled: out of the world
         if (want == s.body)
             continue;
-        DetachShape(s, want != nullptr && s.body != nullptr ? Detach::Carry : Detach::Drop);
+        DetachShape(s, want != nullptr && s.InWorld() ? Detach::Carry : Detach::Drop);
         s.body = want;
     }
 }
 
 void World2D::BuildFixtures(Shape2D& s) {
+    // A static collider that became, or stopped being, a trigger turns into a zone or into a
+    // static body of its own.
+    const bool wantZone = s.collider->isTrigger() && !s.sawStrip;
+    if (checkZonesAgainstBox2D) {
+        // Both: the sensor for the events, the zone's shapes for the comparison.
+    } else if (s.zone && !wantZone) {
+        DetachShape(s, Detach::Carry);
+        CreateOwnBody(s);
+    } else if (!s.zone && s.ownBody && s.body == s.ownBody.get() && wantZone) {
+        DetachShape(s, Detach::Carry);
+        MakeZone(s);
+    }
     s.dirty = false;
     CarryPairs(s.serial);
     DestroyFixtures(s);
+    moversDirty_ = true;
+    if (s.zone && s.ownBody && checkZonesAgainstBox2D) {
+        FixtureSink sensor(s, *s.collider, s.body->body, *s.body->transform);
+        s.collider->BuildShapes(sensor);
+        FixtureSink zone(s, *s.collider, nullptr, *s.zone->transform, &s.geometry);
+        s.collider->BuildShapes(zone);
+        PlaceZone(*s.zone);
+        return;
+    }
+    if (s.zone) {
+        // The zone's shapes, in the frame a static body of its own would have.
+        FixtureSink sink(s, *s.collider, nullptr, *s.zone->transform, &s.geometry);
+        s.collider->BuildShapes(sink);
+        if (s.sawStrip) {
+            BuildFixtures(s);  // a trigger strip stays a Box2D sensor on a body of its own
+            return;
+        }
+        PlaceZone(*s.zone);
+        return;
+    }
     const Transform& bodyObject = *s.body->transform;
-    FixtureSink sink(s, *s.collider, *s.body->body, bodyObject);
+    const bool zonesOnly =
+        s.collider->isTrigger() && s.collider->meetsOnlyZones() && !checkZonesAgainstBox2D;
+    FixtureSink sink(s, *s.collider, s.body->body, bodyObject, zonesOnly ? &s.geometry : nullptr);
     s.collider->BuildShapes(sink);
     s.body->massDirty = true;
     if (s.stripFixture != nullptr)
@@ -782,6 +904,8 @@ void World2D::Flush() {
         Body2D* own = s->ownBody.get();
         if (own != nullptr && own->watch.Changed(*own->transform))
             TeleportFromTransform(*own);
+        if (Zone2D* z = s->zone.get(); z != nullptr && z->watch.Changed(*z->transform))
+            PlaceZone(*z);
     }
     if (topologyDirty_ || newShapes_)
         ResolveAttachments();
@@ -789,7 +913,7 @@ void World2D::Flush() {
     if (hearersSeen_ != GameObject::HearersJoined())
         RefilterNewHearers();
     for (auto& s : shapes_) {
-        if (s && s->dirty && s->body != nullptr)
+        if (s && s->dirty && s->InWorld())
             BuildFixtures(*s);
     }
     for (auto& b : bodies_) {
@@ -807,6 +931,8 @@ void World2D::Flush() {
 
 void World2D::FixedStep(float dt) {
     Flush();
+    // On the poses Box2D tests its sensors with: those of the step's start.
+    CollideZones();
     for (auto& b : bodies_) {
         if (b->pendingAngularImpulse != 0.0f) {
             if (b->body->GetType() == b2_dynamicBody)
@@ -832,7 +958,52 @@ void World2D::FixedStep(float dt) {
             WriteTransform(*b, b->currPos, b->currAngle);
     }
     CaptureAll();
+    if (checkZonesAgainstBox2D)
+        CheckZones();
     Dispatch();
+}
+
+void World2D::CheckZones() {
+    ++zoneCheck_.steps;
+    std::map<uint64_t, const Shape2D*> alive;
+    for (const auto& sp : shapes_) {
+        if (sp)
+            alive[sp->serial] = sp.get();
+    }
+    auto isZone = [&](uint64_t serial) {
+        auto it = alive.find(serial);
+        return it != alive.end() && it->second->zone != nullptr;
+    };
+    std::vector<std::pair<uint64_t, uint64_t>> box2d;
+    for (const auto& [key, ps] : pairs_) {
+        if (ps.trigger && ps.touching > 0 && (isZone(key.first) || isZone(key.second)))
+            box2d.push_back(key);
+    }
+    std::vector<std::pair<uint64_t, uint64_t>> zones;
+    for (const ZoneTouch& t : zoneTouch_) {
+        if (alive.count(t.serialA) != 0 && alive.count(t.serialB) != 0)
+            zones.push_back(t.Key());
+    }
+    std::sort(box2d.begin(), box2d.end());
+    std::vector<std::pair<uint64_t, uint64_t>> both;
+    std::set_intersection(box2d.begin(), box2d.end(), zones.begin(), zones.end(),
+                          std::back_inserter(both));
+    zoneCheck_.overlaps += static_cast<long>(both.size());
+    const long differ = static_cast<long>(box2d.size() + zones.size() - 2 * both.size());
+    if (differ > 0 && zoneCheck_.mismatches == 0) {
+        auto name = [&](uint64_t serial) {
+            const Shape2D* sh = alive.at(serial);
+            return sh->collider->gameObject().name;
+        };
+        std::string what = "step " + std::to_string(zoneCheck_.steps) + ": Box2D";
+        for (const auto& k : box2d)
+            what += " [" + name(k.first) + " " + name(k.second) + "]";
+        what += ", zones";
+        for (const auto& k : zones)
+            what += " [" + name(k.first) + " " + name(k.second) + "]";
+        zoneCheck_.first = what;
+    }
+    zoneCheck_.mismatches += differ;
 }
 
 void World2D::AfterFixedSteps() {
@@ -876,6 +1047,181 @@ void World2D::PollInput() {
     }
 }
 
+// ---- zones ----------------------------------------------------------------------------------
+
+namespace {
+
+// Overlaps counted as Box2D counts them reach a little beyond the shapes (its test's tolerance).
+constexpr float kZoneMargin = b2_linearSlop;
+
+}  // namespace
+
+void World2D::MakeZone(Shape2D& s) {
+    auto z = std::make_unique<Zone2D>();
+    z->shape = &s;
+    z->transform = &s.collider->transform();
+    z->angle = PlanarAngle(z->transform->rotation());
+    z->watch.Capture(*z->transform);
+    zones_.push_back(z.get());
+    s.zone = std::move(z);
+    s.dirty = true;  // its shapes are built with the others
+    zonesUnsorted_ = true;
+}
+
+void World2D::DropZone(Shape2D& s) {
+    std::erase(zones_, s.zone.get());
+    s.zone.reset();
+    zonesUnsorted_ = true;
+}
+
+void World2D::PlaceZone(Zone2D& z) {
+    // As a static body would be moved there: its angle unwrapped from the one it had.
+    const Vector3 p = z.transform->position();
+    z.angle += WrapPi(PlanarAngle(z.transform->rotation()) - z.angle);
+    z.xf.Set(b2Vec2(p.x, p.y), z.angle);
+    z.watch.Capture(*z.transform);
+    z.bounds = z.shape->geometry.Bounds(z.xf);
+    zonesUnsorted_ = true;
+}
+
+void World2D::SortZones() {
+    zonesUnsorted_ = false;
+    std::sort(zones_.begin(), zones_.end(), [](const Zone2D* a, const Zone2D* b) {
+        const float ax = a->bounds.lowerBound.x;
+        const float bx = b->bounds.lowerBound.x;
+        return ax != bx ? ax < bx : a->shape->serial < b->shape->serial;
+    });
+    zoneReach_.resize(zones_.size());
+    float reach = -std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < zones_.size(); ++i) {
+        reach = std::max(reach, zones_[i]->bounds.upperBound.x);
+        zoneReach_[i] = reach;
+    }
+}
+
+template <typename F>
+void World2D::ForZonesIn(const b2AABB& box, F&& f) const {
+    const float lo = box.lowerBound.x - kZoneMargin;
+    const float hi = box.upperBound.x + kZoneMargin;
+    // From the first zone whose x range could reach the box to the last starting before its end.
+    size_t i = static_cast<size_t>(std::lower_bound(zoneReach_.begin(), zoneReach_.end(), lo) -
+                                   zoneReach_.begin());
+    for (; i < zones_.size() && zones_[i]->bounds.lowerBound.x <= hi; ++i) {
+        Zone2D& z = *zones_[i];
+        if (z.bounds.upperBound.x >= lo &&
+            z.bounds.lowerBound.y <= box.upperBound.y + kZoneMargin &&
+            z.bounds.upperBound.y >= box.lowerBound.y - kZoneMargin)
+            f(z);
+    }
+}
+
+void World2D::CollectMovers() {
+    moversDirty_ = false;
+    movers_.clear();
+    for (auto& sp : shapes_) {
+        if (sp && sp->body != nullptr && sp->body->body->GetType() == b2_dynamicBody &&
+            (!sp->fixtures.empty() || !sp->geometry.Empty()))
+            movers_.push_back(sp.get());
+    }
+}
+
+void World2D::CollideZones() {
+    if (moversDirty_)
+        CollectMovers();
+    if (zones_.empty() && zoneTouch_.empty())
+        return;
+    if (zonesUnsorted_)
+        SortZones();
+    std::vector<ZoneTouch>& now = zoneTouchNow_;
+    now.clear();
+    frozen_.clear();
+    for (Shape2D* m : movers_) {
+        const b2Body& body = *m->body->body;
+        // Box2D leaves the contacts of a sleeping body with static ones as they are.
+        if (!body.IsAwake()) {
+            frozen_.push_back(m->serial);
+            continue;
+        }
+        const b2Transform& xf = body.GetTransform();
+        auto meet = [&](const b2AABB& box, auto&& overlaps) {
+            ForZonesIn(box, [&](Zone2D& z) {
+                Shape2D& zs = *z.shape;
+                if ((Hears(*m, zs) || Hears(zs, *m)) && overlaps(z))
+                    now.push_back(m->serial < zs.serial ? ZoneTouch{m->serial, zs.serial, m, &zs}
+                                                        : ZoneTouch{zs.serial, m->serial, &zs, m});
+            });
+        };
+        if (!m->geometry.Empty()) {
+            meet(m->geometry.Bounds(xf), [&](const Zone2D& z) {
+                return z.shape->geometry.Overlaps(z.xf, m->geometry, xf);
+            });
+        }
+        for (b2Fixture* f : m->fixtures) {
+            const b2Shape& shape = *f->GetShape();
+            for (int child = 0; child < shape.GetChildCount(); ++child) {
+                b2AABB box;
+                shape.ComputeAABB(&box, xf, child);
+                meet(box, [&](const Zone2D& z) {
+                    return z.shape->geometry.Overlaps(z.xf, shape, child, xf);
+                });
+            }
+        }
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    std::sort(frozen_.begin(), frozen_.end());
+    auto frozen = [&](const ZoneTouch& t) {
+        return std::binary_search(frozen_.begin(), frozen_.end(), t.serialA) ||
+               std::binary_search(frozen_.begin(), frozen_.end(), t.serialB);
+    };
+    if (checkZonesAgainstBox2D) {
+        // Only the verdict, compared with Box2D's after the step; the events are Box2D's.
+        const size_t found = now.size();
+        for (const ZoneTouch& t : zoneTouch_) {
+            if (frozen(t) && !std::binary_search(
+                                 now.begin(), now.begin() + static_cast<std::ptrdiff_t>(found), t))
+                now.push_back(t);
+        }
+        std::sort(now.begin(), now.end());
+        zoneTouch_.swap(now);
+        return;
+    }
+    // Overlaps that begin; a pair carried over a rebuild is settled after the step.
+    for (const ZoneTouch& t : now) {
+        PairState& ps = pairs_[t.Key()];
+        ps.trigger = true;
+        if (ps.carried) {
+            ps.touching = 1;
+        } else if (ps.touching == 0) {
+            ps.touching = 1;
+            events_.push_back(MakeEvent(EventKind::TriggerEnter, *t.a, *t.b));
+        }
+    }
+    // Overlaps that end (a pair whose side left the world has gone with it); the pairs of a
+    // sleeping body stay.
+    const size_t touchingNow = now.size();
+    for (const ZoneTouch& t : zoneTouch_) {
+        if (std::binary_search(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(touchingNow),
+                               t))
+            continue;
+        auto it = pairs_.find(t.Key());
+        if (it == pairs_.end())
+            continue;
+        if (frozen(t)) {
+            now.push_back(t);
+            continue;
+        }
+        if (it->second.carried) {
+            it->second.touching = 0;
+            continue;
+        }
+        events_.push_back(MakeEvent(EventKind::TriggerExit, *t.a, *t.b));
+        pairs_.erase(it);
+    }
+    std::sort(now.begin(), now.end());
+    zoneTouch_.swap(now);
+}
+
 // ---- contact events -----------------------------------------------------------------------
 
 void World2D::OnContact(b2Contact* contact, bool begin) {
@@ -896,8 +1242,8 @@ void World2D::OnContact(b2Contact* contact, bool begin) {
         if (it == pairs_.end() || it->second.touching == 0)
             return;
         if (--it->second.touching == 0 && !it->second.carried) {
-            if (it->second.trigger)
-                events_.push_back(MakeEvent(EventKind::TriggerExit, *sa, *sb));
+            events_.push_back(MakeEvent(
+                it->second.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, *sa, *sb));
             pairs_.erase(it);
         }
         return;
@@ -970,6 +1316,9 @@ World2D::Event World2D::MakeEvent(EventKind kind, const Shape2D& a, const Shape2
 }
 
 void World2D::FinishCarriedPairs() {
+    if (!anyCarried_)
+        return;
+    anyCarried_ = false;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         PairState& ps = it->second;
         if (!ps.carried) {
@@ -981,21 +1330,20 @@ void World2D::FinishCarriedPairs() {
             ++it;
             continue;
         }
-        // The rebuilt collider no longer touches: the overlap has ended.
-        if (ps.trigger) {
-            Shape2D* sa = nullptr;
-            Shape2D* sb = nullptr;
-            for (auto& s : shapes_) {
-                if (!s)
-                    continue;
-                if (s->serial == it->first.first)
-                    sa = s.get();
-                if (s->serial == it->first.second)
-                    sb = s.get();
-            }
-            if (sa != nullptr && sb != nullptr)
-                events_.push_back(MakeEvent(EventKind::TriggerExit, *sa, *sb));
+        // The rebuilt collider no longer touches: the overlap or the contact has ended.
+        Shape2D* sa = nullptr;
+        Shape2D* sb = nullptr;
+        for (auto& s : shapes_) {
+            if (!s)
+                continue;
+            if (s->serial == it->first.first)
+                sa = s.get();
+            if (s->serial == it->first.second)
+                sb = s.get();
         }
+        if (sa != nullptr && sb != nullptr)
+            events_.push_back(MakeEvent(
+                ps.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, *sa, *sb));
         it = pairs_.erase(it);
     }
 }
@@ -1014,13 +1362,14 @@ void World2D::CarryPairs(uint64_t serial) {
         if (key.first == serial || key.second == serial) {
             ps.touching = 0;
             ps.carried = true;
+            anyCarried_ = true;
         }
     }
 }
 
 bool World2D::Live(const Collider2D* c, uint64_t serial) const {
     return c != nullptr && c->shape_ != nullptr && c->shape_->serial == serial &&
-           c->shape_->body != nullptr;
+           c->shape_->InWorld();
 }
 
 void World2D::Dispatch() {
@@ -1047,10 +1396,21 @@ void World2D::Deliver(const Event& e) {
             return;
         const auto objects = EventObjects(*selfRef->shape_);
         const std::array<Ref<GameObject>, 2> targets{objects[0], objects[1]};
-        const uint8_t messages =
-            e.kind == EventKind::CollisionEnter ? Component::kCollisions2D : Component::kTriggers2D;
+        const bool collision =
+            e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionExit;
+        const uint8_t messages = collision ? Component::kCollisions2D : Component::kTriggers2D;
         auto call = [&](Component& c) {
             Collider2D& other = *otherRef.get();
+            auto collision = [&] {
+                Collision2D col;
+                col.collider = &other;
+                col.otherCollider = selfRef.get();
+                col.rigidbody = other.shape_->body->rigidbody;
+                col.otherRigidbody = selfRef->shape_->body->rigidbody;
+                col.gameObject = &other.gameObject();
+                col.transform = &other.transform();
+                return col;
+            };
             switch (e.kind) {
                 case EventKind::TriggerEnter:
                     c.OnTriggerEnter2D(other);
@@ -1059,18 +1419,18 @@ void World2D::Deliver(const Event& e) {
                     c.OnTriggerExit2D(other);
                     break;
                 case EventKind::CollisionEnter: {
-                    Collision2D col;
-                    col.collider = &other;
-                    col.otherCollider = selfRef.get();
-                    col.rigidbody = other.shape_->body->rigidbody;
-                    col.otherRigidbody = selfRef->shape_->body->rigidbody;
-                    col.gameObject = &other.gameObject();
-                    col.transform = &other.transform();
+                    Collision2D col = collision();
                     col.relativeVelocity = FromB2(sign * e.relativeVelocity);
                     col.contactCount = e.pointCount;
                     for (int i = 0; i < e.pointCount; ++i)
                         col.contacts[i] = {FromB2(e.points[i]), FromB2(-sign * e.normal)};
                     c.OnCollisionEnter2D(col);
+                    break;
+                }
+                case EventKind::CollisionExit: {
+                    // The contact has ended: no points, no impact.
+                    Collision2D col = collision();
+                    c.OnCollisionExit2D(col);
                     break;
                 }
             }

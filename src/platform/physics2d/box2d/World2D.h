@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,33 @@ struct Body2D {
     int strips = 0;  // line-strip fixtures on the body: moving it moves strip ends
 };
 
+struct Shape2D;
+
+// The geometry of a collider the world tests itself rather than through Box2D: a static
+// trigger (a zone: coins, zones, the finish) or a trigger that meets only zones. The shapes are
+// in the frame of the body that would carry them (the zone's own, or the collider's body).
+struct TriggerGeometry2D {
+    std::vector<b2CircleShape> circles;
+    std::vector<b2PolygonShape> polygons;
+    bool Empty() const { return circles.empty() && polygons.empty(); }
+    // Box2D's overlap test against each child of a Box2D shape.
+    bool Overlaps(const b2Transform& xf, const b2Shape& other, int child,
+                  const b2Transform& otherXf) const;
+    bool Overlaps(const b2Transform& xf, const TriggerGeometry2D& other,
+                  const b2Transform& otherXf) const;
+    b2AABB Bounds(const b2Transform& xf) const;
+};
+
+// A static trigger the world answers itself: where it is and what it covers.
+struct Zone2D {
+    Shape2D* shape = nullptr;
+    Transform* transform = nullptr;
+    PoseWatch watch;
+    float angle = 0.0f;  // radians, kept as a static body keeps its angle across moves
+    b2Transform xf;      // as a static body of its own would stand
+    b2AABB bounds;       // world space
+};
+
 // The fixtures of one collider.
 struct Shape2D {
     World2D* world = nullptr;
@@ -78,6 +106,13 @@ struct Shape2D {
     // A line strip's points in body space, left to right, and its chain fixture.
     std::vector<b2Vec2> strip;
     b2Fixture* stripFixture = nullptr;
+    // Shapes tested by the world instead of fixtures: a zone's, or a trigger's on a body that
+    // meets only zones.
+    TriggerGeometry2D geometry;
+    std::unique_ptr<Zone2D> zone;
+    bool sawStrip = false;  // the collider gave a line strip (kept in Box2D, never a zone)
+    // In the world: on a body, or a zone.
+    bool InWorld() const { return body != nullptr || zone != nullptr; }
 };
 
 struct JointRec2D {
@@ -129,11 +164,22 @@ class World2D final : public EngineSystem, private b2ContactListener, private b2
     // play: reading the clock is not free).
     bool timeSteps = false;
     double stepSeconds = 0.0;
+    // For tests that compare the zones with Box2D's sensors: set before any collider joins, it
+    // gives every static trigger a Box2D sensor as well, which delivers the events, and after
+    // every step compares the overlaps the zones found with those Box2D's sensors found.
+    bool checkZonesAgainstBox2D = false;
+    struct ZoneCheck {
+        long steps = 0;
+        long overlaps = 0;    // overlaps both found
+        long mismatches = 0;  // overlaps only one of them found
+        std::string first;    // the first mismatch, described
+    };
+    const ZoneCheck& zoneCheck() const { return zoneCheck_; }
     // Bodies that exist in the world, in creation order.
     const std::vector<std::unique_ptr<Body2D>>& bodies() const { return bodies_; }
 
   private:
-    enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };
+    enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
     struct Event {
         EventKind kind = EventKind::TriggerEnter;
         uint64_t serialA = 0;  // the lower serial
@@ -152,6 +198,42 @@ class World2D final : public EngineSystem, private b2ContactListener, private b2
             false;  // one side was rebuilt; the next step decides whether it still touches
     };
     enum class Detach { Drop, Carry };
+
+    // Zones ------------------------------------------------------------------------------
+    // A static trigger (no body up its object's parents) is a zone: not in Box2D, its overlaps
+    // with the colliders of moving bodies are found here, before each step, with Box2D's own
+    // test on the poses Box2D's sensors are tested with, so the events, their order in the step
+    // and the objects they go to are those a sensor would give.
+    void MakeZone(Shape2D& s);
+    void DropZone(Shape2D& s);
+    void PlaceZone(Zone2D& z);
+    void SortZones();
+    void CollideZones();
+    void CollectMovers();
+    void CheckZones();
+    ZoneCheck zoneCheck_;
+    // Zones whose bounds meet the box, in the zones' x order.
+    template <typename F>
+    void ForZonesIn(const b2AABB& box, F&& f) const;
+    std::vector<Zone2D*> zones_;    // by the left edge of their bounds once sorted
+    std::vector<float> zoneReach_;  // the furthest right edge of zones_[0..i]
+    bool zonesUnsorted_ = false;
+    std::vector<Shape2D*> movers_;  // shapes on dynamic bodies: what meets zones
+    bool moversDirty_ = true;
+    // A zone and a mover that overlap, the lower serial first. A pair's shapes are alive while
+    // pairs_ holds it (a shape leaving the world drops its pairs).
+    struct ZoneTouch {
+        uint64_t serialA;
+        uint64_t serialB;
+        Shape2D* a;
+        Shape2D* b;
+        std::pair<uint64_t, uint64_t> Key() const { return {serialA, serialB}; }
+        bool operator<(const ZoneTouch& o) const { return Key() < o.Key(); }
+        bool operator==(const ZoneTouch& o) const { return Key() == o.Key(); }
+    };
+    std::vector<ZoneTouch> zoneTouch_;     // touching after the last step
+    std::vector<ZoneTouch> zoneTouchNow_;  // working list
+    std::vector<uint64_t> frozen_;  // movers on sleeping bodies: their pairs stay as they are
 
     void BeginContact(b2Contact* contact) override { OnContact(contact, true); }
     void EndContact(b2Contact* contact) override { OnContact(contact, false); }
@@ -216,6 +298,7 @@ class World2D final : public EngineSystem, private b2ContactListener, private b2
     size_t shapeHoles_ = 0;
     std::vector<std::unique_ptr<JointRec2D>> joints_;
     std::map<std::pair<uint64_t, uint64_t>, PairState> pairs_;
+    bool anyCarried_ = false;  // a pair was carried over a rebuild since the last step
     std::vector<Event> events_;
     uint64_t nextSerial_ = 1;
     bool topologyDirty_ = false;  // bodies came or went: every collider looks for its body
