@@ -1,4 +1,8 @@
 # Every outside library comes from the system's packages; nothing is fetched at build time.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)
@@ -31,7 +35,14 @@ endif()
 # The window, GL, audio and text libraries are opened when first used (src/platform/app/
 # ondemand): the engine compiles against their headers only. GPR_LINK_BACKEND_LIBRARIES links
 # them instead, for platforms without shared libraries.
-option(GPR_LINK_BACKEND_LIBRARIES "Link SDL2, SDL2_ttf, OpenGL, OpenAL and X11 at build time" OFF)
+# A platform without dlopen (a browser build) links them.
+if(EMSCRIPTEN)
+  set(gpr_link_backends_default ON)
+else()
+  set(gpr_link_backends_default OFF)
+endif()
+option(GPR_LINK_BACKEND_LIBRARIES "Link SDL2, SDL2_ttf, OpenGL, OpenAL and X11 at build time"
+       ${gpr_link_backends_default})
 function(gpr_headers_of name target)
   add_library(${name} INTERFACE)
   target_include_directories(${name} SYSTEM INTERFACE
@@ -40,8 +51,10 @@ function(gpr_headers_of name target)
     $<TARGET_PROPERTY:${target},INTERFACE_COMPILE_DEFINITIONS>)
   target_compile_options(${name} INTERFACE $<TARGET_PROPERTY:${target},INTERFACE_COMPILE_OPTIONS>)
 endfunction()
-gpr_headers_of(gpr_sdl2_headers SDL2::SDL2)
-gpr_headers_of(gpr_sdl2_ttf_headers PkgConfig::SDL2_TTF)
-gpr_headers_of(gpr_opengl_headers OpenGL::OpenGL)
-gpr_headers_of(gpr_openal_headers OpenAL::OpenAL)
-gpr_headers_of(gpr_x11_headers X11::X11)
+if(NOT GPR_LINK_BACKEND_LIBRARIES)
+  gpr_headers_of(gpr_sdl2_headers SDL2::SDL2)
+  gpr_headers_of(gpr_sdl2_ttf_headers PkgConfig::SDL2_TTF)
+  gpr_headers_of(gpr_opengl_headers OpenGL::OpenGL)
+  gpr_headers_of(gpr_openal_headers OpenAL::OpenAL)
+  gpr_headers_of(gpr_x11_headers X11::X11)
+endif()

@@ -1,6 +1,7 @@
 // The start a player waits for, as whole processes: the game to the main menu's first frame,
 // headless and in a window, each paired in turn with its floor, a bare program run the same way
-// (headless: one that builds and steps a Box2D world; windowed: a bare SDL + OpenGL window).
+// (headless: one that builds and steps a Box2D world; windowed: a bare SDL + OpenGL window);
+// and a minute of the sandbox against the same minute of that bare Box2D program.
 // Each run is a fresh process on a store of its own in a temporary folder, after one warm-up
 // run that makes the store, as a player's second start finds it.
 #include <benchmark/benchmark.h>
@@ -131,5 +132,15 @@ void BM_WindowedMenuStart(benchmark::State& state) {
     Paired(state, {GPR_GAME_BINARY, "--frames", "1"}, {GPR_BARE_WINDOW});
 }
 BENCHMARK(BM_WindowedMenuStart)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// A minute of the headless sandbox with the autopilot against a minute of the plain rig, as
+// whole processes (goal: at most 1.8 times its CPU time).
+void BM_SandboxMinuteProcess(benchmark::State& state) {
+    Paired(state,
+           {GPR_GAME_BINARY, "--headless", "--scene", "DriveDemo", "--autopilot", "--frames",
+            "3600", "--seed", "1"},
+           {GPR_BARE_BOX2D, "60"});
+}
+BENCHMARK(BM_SandboxMinuteProcess)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

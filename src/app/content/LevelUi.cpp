@@ -21,6 +21,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EscapeClaim.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -171,6 +172,9 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     canvas->sortingOrder = 20;  // above the on-screen controls
     canvas->expand = true;      // scaled as the on-screen controls are
     GameObject& root = canvas->gameObject();
+    // Esc and the back gesture belong to the level while it is loaded: they pause it (through
+    // the pause button's keys), and over the end panel they do nothing, never quit the game.
+    root.AddComponent<EscapeClaim>();
 
     GameObject* pauseObject = GameObject::Create("Pause");
     auto* pause = pauseObject->AddComponent<Pause>();

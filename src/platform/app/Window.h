@@ -2,6 +2,7 @@
 // phones have. Platform-internal header.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,14 +29,17 @@ class Window {
     static Result<std::unique_ptr<Window>> Open(const Settings& settings);
     // Fails, saying why, when no display can show a window: video cannot start, or SDL found
     // none and would fall back by itself to an invisible driver (offscreen, dummy). Asking for
-    // one with SDL_VIDEODRIVER is a choice, not a fallback, and passes.
+    // one with SDL_VIDEODRIVER is a choice, not a fallback, and passes. A display that passes
+    // keeps video started (once) for the window that follows.
     static Status CheckDisplay();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     // Pumps the event queue; every event goes to the listeners. False once the user closed
-    // the window or pressed Esc.
+    // the window or pressed Esc (unless a screen takes Esc; never in a browser). Losing focus,
+    // minimising or hiding the window puts the application in the background until it is
+    // back in front (Application::inBackground).
     bool PollEvents();
     using EventListener = std::function<void(const SDL_Event&)>;
     void AddEventListener(EventListener listener);
@@ -69,6 +73,9 @@ class Window {
 
   private:
     Window() = default;
+    // Tells the application when the window goes to the background (focus lost, minimised,
+    // hidden) and comes back.
+    void NoteForeground(uint8_t windowEvent);
     void Size(int& width, int& height) const;
     void DrawableSize(int& width, int& height) const;
     SDL_Window* window_ = nullptr;

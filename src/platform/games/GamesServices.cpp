@@ -7,8 +7,17 @@ namespace gpr {
 
 namespace {
 
+// The client set, or none yet: the stand-in in memory is made only when asked for, so a start
+// that sets its own never builds one to throw away.
+std::unique_ptr<GamesClient>& Slot() {
+    static std::unique_ptr<GamesClient> client;
+    return client;
+}
+
 std::unique_ptr<GamesClient>& Current() {
-    static std::unique_ptr<GamesClient> client = MakeMemoryLocalGamesService({});
+    std::unique_ptr<GamesClient>& client = Slot();
+    if (!client)
+        client = MakeMemoryLocalGamesService({});
     return client;
 }
 
@@ -22,11 +31,11 @@ GamesClient& GamesServices::client() {
 }
 
 void GamesServices::SetClient(std::unique_ptr<GamesClient> client) {
+    if (batchDepth > 0 && Slot())
+        Slot()->EndBatch();
+    Slot() = client ? std::move(client) : MakeMemoryLocalGamesService({});
     if (batchDepth > 0)
-        Current()->EndBatch();
-    Current() = client ? std::move(client) : MakeMemoryLocalGamesService({});
-    if (batchDepth > 0)
-        Current()->BeginBatch();
+        Slot()->BeginBatch();
 }
 
 GamesServices::ReportBatch::ReportBatch() {

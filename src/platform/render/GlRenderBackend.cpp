@@ -1,8 +1,5 @@
 #include "platform/render/GlRenderBackend.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/app/GlApi.h"
 #include "platform/render/Mesh.h"
 
 namespace gpr {
@@ -160,6 +158,13 @@ constexpr int kMeshVertexFloats = 11;
 constexpr int kMaxQuadsPerDraw = 16384;
 // Cache entries of meshes and textures nobody holds are freed this often.
 constexpr long kSweepEveryFrames = 60;
+// Small clamped textures share the pages of an atlas: quads of different ones then draw in one
+// call. A texture joins once it has been drawn in an earlier frame (a text changing every
+// frame never does); the atlas starts afresh when its pages are full.
+constexpr int kAtlasSize = 1024;  // a page: 4 MiB, allocated when first needed
+constexpr int kAtlasMaxSide = 256;
+constexpr int kAtlasGutter = 2;  // texels of each edge repeated round an entry
+constexpr int kAtlasPages = 4;
 
 Result<GLuint> Compile(GLenum type, const char* header, const char* body) {
     GLuint s = glCreateShader(type);
@@ -254,6 +259,32 @@ struct GlRenderBackend::Impl {
         GLint mvp, normalMatrix, uvScaleOffset, tex, color, lit, towardsSun, sun, ambient, tex2,
             mode, time, tint;
     };
+    struct AtlasEntry {
+        std::weak_ptr<Texture> owner;
+        uint64_t version = 0;
+        int page = -1;  // -1: not placed (seen once so far)
+        int x = 0;      // the texture's first texel in the page
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        long firstFrame = 0;
+    };
+    struct AtlasPage {
+        GLuint id = 0;
+        int shelfX = 0;  // where the open shelf continues
+        int shelfY = 0;
+        int shelfH = 0;
+    };
+    // Quads waiting to be drawn together: one page, one state.
+    struct PendingQuads {
+        int page = -1;
+        BlendMode blend = BlendMode::AlphaBlend;
+        Matrix4x4 transform;
+        bool depthTest = false;
+        bool scissored = false;
+        Rect scissor;
+        std::vector<QuadVertex> vertices;
+    };
 
     SizeQuery sizeQuery;
     GLuint meshProgram = 0;
@@ -276,6 +307,8 @@ struct GlRenderBackend::Impl {
             FreeMesh(m);
         for (auto& [key, t] : textures)
             glDeleteTextures(1, &t.id);
+        for (AtlasPage& p : pages)
+            glDeleteTextures(1, &p.id);
         glDeleteBuffers(1, &quadVbo);
         glDeleteBuffers(1, &quadEbo);
         glDeleteVertexArrays(1, &quadVao);
@@ -428,6 +461,9 @@ struct GlRenderBackend::Impl {
         int scissor = -1;
     };
     StateCache gs;
+    std::unordered_map<const Texture*, AtlasEntry> atlas;
+    std::vector<AtlasPage> pages;
+    PendingQuads pending;
     LightState light;
     bool lightSet = false;
     Matrix4x4 quadTransformValue;
@@ -524,6 +560,169 @@ struct GlRenderBackend::Impl {
                 ++it;
             }
         }
+        // Their space stays taken until the atlas starts afresh.
+        std::erase_if(atlas, [](const auto& kv) { return kv.second.owner.expired(); });
+    }
+
+    // ---- atlas ------------------------------------------------------------------------
+
+    static bool AtlasKind(const Texture& t) {
+        // The white texel of untextured quads samples the same whatever the filter.
+        if (&t == Texture::white().get())
+            return true;
+        return t.wrapModeU == TextureWrapMode::Clamp && t.wrapModeV == TextureWrapMode::Clamp &&
+               t.filterMode == FilterMode::Bilinear && t.width() <= kAtlasMaxSide &&
+               t.height() <= kAtlasMaxSide;
+    }
+
+    void ResetAtlas() {
+        for (AtlasPage& p : pages)
+            glDeleteTextures(1, &p.id);
+        pages.clear();
+        for (auto& [key, e] : atlas)
+            e.page = -1;
+    }
+
+    // A place for w x h texels and their gutter, or false when the pages are full.
+    bool Allocate(int w, int h, int& page, int& x, int& y) {
+        const int cw = w + 2 * kAtlasGutter;
+        const int ch = h + 2 * kAtlasGutter;
+        for (size_t i = 0; i <= pages.size() && i < kAtlasPages; ++i) {
+            if (i == pages.size()) {
+                AtlasPage fresh;
+                glGenTextures(1, &fresh.id);
+                BindTextureId(fresh.id);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, nullptr);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                pages.push_back(fresh);
+            }
+            AtlasPage& p = pages[i];
+            if (p.shelfX + cw > kAtlasSize || ch > p.shelfH) {
+                // A new shelf under the open one (the first one, on a new page).
+                const int below = p.shelfY + p.shelfH;
+                if (below + ch > kAtlasSize || cw > kAtlasSize)
+                    continue;
+                p.shelfY = below;
+                p.shelfX = 0;
+                p.shelfH = ch;
+            }
+            page = static_cast<int>(i);
+            x = p.shelfX + kAtlasGutter;
+            y = p.shelfY + kAtlasGutter;
+            p.shelfX += cw;
+            return true;
+        }
+        return false;
+    }
+
+    // The texels with their edges repeated into the gutter, into the entry's place.
+    void UploadToAtlas(const Texture& t, const AtlasEntry& e) {
+        const int g = kAtlasGutter;
+        const int w = t.width();
+        const int h = t.height();
+        const int cw = w + 2 * g;
+        const int ch = h + 2 * g;
+        const std::vector<uint8_t>& px = t.pixels();
+        std::vector<uint8_t> block(static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4);
+        for (int by = 0; by < ch; ++by) {
+            const int sy = std::clamp(by - g, 0, h - 1);
+            for (int bx = 0; bx < cw; ++bx) {
+                const int sx = std::clamp(bx - g, 0, w - 1);
+                std::memcpy(&block[(static_cast<size_t>(by) * cw + bx) * 4],
+                            &px[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+            }
+        }
+        BindTextureId(pages[static_cast<size_t>(e.page)].id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, e.x - g, e.y - g, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE,
+                        block.data());
+        ++frame.textureUploads;
+    }
+
+    // The texture's place in the atlas, placing (or refreshing) it first; null when it draws
+    // on its own (not the atlas's kind, or new this frame).
+    const AtlasEntry* InAtlas(const std::shared_ptr<Texture>& tex) {
+        const std::shared_ptr<Texture>& t = tex ? tex : Texture::white();
+        if (!AtlasKind(*t))
+            return nullptr;
+        auto [it, fresh] = atlas.try_emplace(t.get());
+        AtlasEntry& e = it->second;
+        if (fresh || !SameOwner(e.owner, t)) {
+            e = AtlasEntry{};
+            e.owner = t;
+            e.version = t->version();
+            e.firstFrame = frames;
+        }
+        if (e.firstFrame == frames)
+            return nullptr;  // drawn on its own until it has lasted a frame
+        if (e.page >= 0 && e.version == t->version() && e.w == t->width() && e.h == t->height())
+            return &e;
+        if (e.page < 0 || e.w != t->width() || e.h != t->height()) {
+            if (!Allocate(t->width(), t->height(), e.page, e.x, e.y)) {
+                // Full: start afresh with this one (the others come back as they are drawn).
+                FlushQuads();
+                ResetAtlas();
+                if (!Allocate(t->width(), t->height(), e.page, e.x, e.y))
+                    return nullptr;
+            }
+            e.w = t->width();
+            e.h = t->height();
+        }
+        e.version = t->version();
+        UploadToAtlas(*t, e);
+        return &e;
+    }
+
+    void DrawQuadBuffer(const QuadVertex* vertices, int quadCount) {
+        BindVao(quadVao);
+        BindArrayBuffer(quadVbo);
+        for (int first = 0; first < quadCount; first += kMaxQuadsPerDraw) {
+            const int n = std::min(kMaxQuadsPerDraw, quadCount - first);
+            // Orphaning the buffer each batch lets the driver keep the previous one in flight.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * 4 * sizeof(QuadVertex),
+                         vertices + static_cast<size_t>(first) * 4, GL_STREAM_DRAW);
+            glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT, nullptr);
+            ++frame.drawCalls;
+            frame.triangles += n * 2;
+        }
+    }
+
+    void QuadState(const Matrix4x4& transform, BlendMode blend, bool depthTest,
+                   const Rect* scissor) {
+        UseProgram(quadProgram);
+        if (!quadTransformSet ||
+            std::memcmp(quadTransformValue.data(), transform.data(), 16 * sizeof(float)) != 0) {
+            glUniformMatrix4fv(quadTransform, 1, GL_FALSE, transform.data());
+            quadTransformValue = transform;
+            quadTransformSet = true;
+        }
+        SetBlend(blend == BlendMode::Opaque ? BlendMode::AlphaBlend : blend);
+        DepthTest(depthTest);
+        DepthMask(false);
+        Cull(false);
+        Scissor(scissor != nullptr);
+        if (scissor != nullptr) {
+            const GLint x0 = static_cast<GLint>(std::floor(scissor->xMin()));
+            const GLint y0 = static_cast<GLint>(std::floor(scissor->yMin()));
+            const GLint x1 = static_cast<GLint>(std::ceil(scissor->xMax()));
+            const GLint y1 = static_cast<GLint>(std::ceil(scissor->yMax()));
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        }
+    }
+
+    // Draws the quads waiting for the atlas, if any.
+    void FlushQuads() {
+        if (pending.vertices.empty())
+            return;
+        QuadState(pending.transform, pending.blend, pending.depthTest,
+                  pending.scissored ? &pending.scissor : nullptr);
+        BindTextureId(pages[static_cast<size_t>(pending.page)].id);
+        DrawQuadBuffer(pending.vertices.data(), static_cast<int>(pending.vertices.size() / 4));
+        pending.vertices.clear();
     }
 };
 
@@ -628,6 +827,7 @@ void GlRenderBackend::BeginFrame(int width, int height) {
 }
 
 void GlRenderBackend::SetViewport(const Rect& r) {
+    impl_->FlushQuads();
     glViewport(static_cast<GLint>(std::lround(r.x)), static_cast<GLint>(std::lround(r.y)),
                static_cast<GLsizei>(std::lround(r.width)),
                static_cast<GLsizei>(std::lround(r.height)));
@@ -635,6 +835,7 @@ void GlRenderBackend::SetViewport(const Rect& r) {
 
 void GlRenderBackend::Clear(bool color, const Color& c, bool depth) {
     Impl& s = *impl_;
+    s.FlushQuads();
     GLbitfield bits = 0;
     if (color) {
         glClearColor(c.r, c.g, c.b, 1.0f);
@@ -657,6 +858,7 @@ void GlRenderBackend::DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, c
                                const Matrix4x4& model, const Matrix4x4& viewProj,
                                const LightState& light) {
     Impl& s = *impl_;
+    s.FlushQuads();
     Impl::GpuMesh& g = s.Upload(mesh);
     if (subMesh < 0 || subMesh >= static_cast<int>(g.subMeshes.size()))
         return;
@@ -712,41 +914,55 @@ void GlRenderBackend::DrawQuads(const QuadVertex* vertices, int quadCount,
     if (quadCount <= 0)
         return;
     Impl& s = *impl_;
-    s.UseProgram(s.quadProgram);
-    if (!s.quadTransformSet ||
-        std::memcmp(s.quadTransformValue.data(), transform.data(), 16 * sizeof(float)) != 0) {
-        glUniformMatrix4fv(s.quadTransform, 1, GL_FALSE, transform.data());
-        s.quadTransformValue = transform;
-        s.quadTransformSet = true;
+    const size_t count = static_cast<size_t>(quadCount) * 4;
+    bool inRange = true;
+    for (size_t i = 0; i < count && inRange; ++i) {
+        const Vector2& uv = vertices[i].uv;
+        inRange = uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f;
     }
-    s.Bind(texture);
-    s.SetBlend(blend == BlendMode::Opaque ? BlendMode::AlphaBlend : blend);
-    s.DepthTest(depthTest);
-    s.DepthMask(false);
-    s.Cull(false);
-    s.Scissor(scissor != nullptr);
-    if (scissor != nullptr) {
-        const GLint x0 = static_cast<GLint>(std::floor(scissor->xMin()));
-        const GLint y0 = static_cast<GLint>(std::floor(scissor->yMin()));
-        const GLint x1 = static_cast<GLint>(std::ceil(scissor->xMax()));
-        const GLint y1 = static_cast<GLint>(std::ceil(scissor->yMax()));
-        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    // Quads reaching past their texture's edge draw from it alone: the atlas has neighbours.
+    const Impl::AtlasEntry* e = inRange ? s.InAtlas(texture) : nullptr;
+    if (e == nullptr) {
+        s.FlushQuads();
+        s.QuadState(transform, blend, depthTest, scissor);
+        s.Bind(texture);
+        s.DrawQuadBuffer(vertices, quadCount);
+        return;
     }
-    s.BindVao(s.quadVao);
-    s.BindArrayBuffer(s.quadVbo);
-    for (int first = 0; first < quadCount; first += kMaxQuadsPerDraw) {
-        const int n = std::min(kMaxQuadsPerDraw, quadCount - first);
-        // Orphaning the buffer each batch lets the driver keep the previous one in flight.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * 4 * sizeof(QuadVertex),
-                     vertices + static_cast<size_t>(first) * 4, GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT, nullptr);
-        ++s.frame.drawCalls;
-        s.frame.triangles += n * 2;
+    Impl::PendingQuads& p = s.pending;
+    const bool same =
+        !p.vertices.empty() && p.page == e->page && p.blend == blend && p.depthTest == depthTest &&
+        p.scissored == (scissor != nullptr) &&
+        (scissor == nullptr ||
+         (p.scissor.x == scissor->x && p.scissor.y == scissor->y &&
+          p.scissor.width == scissor->width && p.scissor.height == scissor->height)) &&
+        std::memcmp(p.transform.data(), transform.data(), 16 * sizeof(float)) == 0;
+    if (!same) {
+        s.FlushQuads();
+        p.page = e->page;
+        p.blend = blend;
+        p.depthTest = depthTest;
+        p.scissored = scissor != nullptr;
+        if (scissor != nullptr)
+            p.scissor = *scissor;
+        p.transform = transform;
+    }
+    // The texture's coordinates within its place in the page.
+    const float inv = 1.0f / static_cast<float>(kAtlasSize);
+    const float u0 = static_cast<float>(e->x) * inv;
+    const float v0 = static_cast<float>(e->y) * inv;
+    const float us = static_cast<float>(e->w) * inv;
+    const float vs = static_cast<float>(e->h) * inv;
+    for (size_t i = 0; i < count; ++i) {
+        QuadVertex q = vertices[i];
+        q.uv = {u0 + q.uv.x * us, v0 + q.uv.y * vs};
+        p.vertices.push_back(q);
     }
 }
 
 void GlRenderBackend::EndFrame() {
     Impl& s = *impl_;
+    s.FlushQuads();
     if (++s.frames % kSweepEveryFrames == 0)
         s.Sweep();
     // Left as others drawing into the context between frames expect it.
@@ -758,6 +974,7 @@ void GlRenderBackend::EndFrame() {
 }
 
 Result<std::shared_ptr<Texture>> GlRenderBackend::ReadPixels() {
+    impl_->FlushQuads();
     const int w = impl_->width;
     const int h = impl_->height;
     std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

@@ -231,7 +231,6 @@ void RenderSystem::DrawCamera(Camera& cam, const LightState& light) {
     backend_->SetViewport(cam.pixelRect());
     if (cam.clearFlags == CameraClearFlags::SolidColor) {
         backend_->Clear(true, cam.backgroundColor, true);
-        DrawSky(cam);
     } else if (cam.clearFlags == CameraClearFlags::DepthOnly) {
         backend_->Clear(false, cam.backgroundColor, true);
     }
@@ -282,6 +281,10 @@ void RenderSystem::DrawCamera(Camera& cam, const LightState& light) {
                 break;
         }
     }
+    // The sky goes behind the opaque world, which is drawn by now: it fills only what that left
+    // uncovered (the depth test keeps it off the rest), the same picture for less work.
+    if (cam.clearFlags == CameraClearFlags::SolidColor)
+        DrawSky(cam);
     DrawTransparent(cam, transparent, viewProj, light);
 }
 
@@ -377,8 +380,10 @@ void RenderSystem::DrawSky(Camera& cam) {
     auto* sky = cam.gameObject().GetComponent<SkyBackdrop>();
     if (sky == nullptr || !sky->enabled() || !backend_->drawsPixels())
         return;
-    // Viewport units: (0,0) to (1,1) across the camera's rectangle.
+    // Viewport units: (0,0) to (1,1) across the camera's rectangle, at the far plane (z = -1
+    // maps to depth 1): depth-tested, the sky shows only where nothing was drawn.
     const Matrix4x4 toClip = Matrix4x4::Ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    constexpr float z = -1.0f;
     std::vector<QuadVertex>& q = scratch_;
     q.clear();
     const uint32_t horizon = PackRGBA(sky->horizonColor);
@@ -390,15 +395,15 @@ void RenderSystem::DrawSky(Camera& cam) {
     const float squeeze = std::min(1.0f, aspect / (16.0f / 9.0f));
     auto place = [squeeze](float y) { return 0.5f + (y - 0.5f) * squeeze; };
     const float hy = place(std::clamp(sky->horizon, 0.0f, 1.0f));
-    q.push_back({{0, 0, 0}, {0, 0}, horizon});
-    q.push_back({{1, 0, 0}, {0, 0}, horizon});
-    q.push_back({{1, hy, 0}, {0, 0}, horizon});
-    q.push_back({{0, hy, 0}, {0, 0}, horizon});
-    q.push_back({{0, hy, 0}, {0, 0}, horizon});
-    q.push_back({{1, hy, 0}, {0, 0}, horizon});
-    q.push_back({{1, 1, 0}, {0, 0}, top});
-    q.push_back({{0, 1, 0}, {0, 0}, top});
-    backend_->DrawQuads(q.data(), 2, nullptr, BlendMode::AlphaBlend, toClip, false, nullptr);
+    q.push_back({{0, 0, z}, {0, 0}, horizon});
+    q.push_back({{1, 0, z}, {0, 0}, horizon});
+    q.push_back({{1, hy, z}, {0, 0}, horizon});
+    q.push_back({{0, hy, z}, {0, 0}, horizon});
+    q.push_back({{0, hy, z}, {0, 0}, horizon});
+    q.push_back({{1, hy, z}, {0, 0}, horizon});
+    q.push_back({{1, 1, z}, {0, 0}, top});
+    q.push_back({{0, 1, z}, {0, 0}, top});
+    backend_->DrawQuads(q.data(), 2, nullptr, BlendMode::AlphaBlend, toClip, true, nullptr);
 
     const Vector3 camPos = cam.transform().position();
     const float viewWidth = 2.0f * cam.HalfExtentsAt(kSkyReferenceDistance).x;
@@ -416,17 +421,17 @@ void RenderSystem::DrawSky(Camera& cam) {
         if (layer.fillBelow && y0 > 0.0f) {
             // The texture's bottom row stretched down, so hills never float above a gap.
             float vRow = 0.5f / static_cast<float>(layer.texture->height());
-            q.push_back({{0, 0, 0}, {u0, vRow}, tint});
-            q.push_back({{1, 0, 0}, {u1, vRow}, tint});
-            q.push_back({{1, y0, 0}, {u1, vRow}, tint});
-            q.push_back({{0, y0, 0}, {u0, vRow}, tint});
+            q.push_back({{0, 0, z}, {u0, vRow}, tint});
+            q.push_back({{1, 0, z}, {u1, vRow}, tint});
+            q.push_back({{1, y0, z}, {u1, vRow}, tint});
+            q.push_back({{0, y0, z}, {u0, vRow}, tint});
         }
-        q.push_back({{0, y0, 0}, {u0, 0}, tint});
-        q.push_back({{1, y0, 0}, {u1, 0}, tint});
-        q.push_back({{1, y1, 0}, {u1, 1}, tint});
-        q.push_back({{0, y1, 0}, {u0, 1}, tint});
+        q.push_back({{0, y0, z}, {u0, 0}, tint});
+        q.push_back({{1, y0, z}, {u1, 0}, tint});
+        q.push_back({{1, y1, z}, {u1, 1}, tint});
+        q.push_back({{0, y1, z}, {u0, 1}, tint});
         backend_->DrawQuads(q.data(), static_cast<int>(q.size() / 4), layer.texture,
-                            BlendMode::AlphaBlend, toClip, false, nullptr);
+                            BlendMode::AlphaBlend, toClip, true, nullptr);
     }
 }
 

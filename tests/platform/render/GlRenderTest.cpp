@@ -326,6 +326,57 @@ TEST_P(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     EXPECT_EQ(png.value()->GetPixel(15, 15).a, 1.0f);
 }
 
+// Small clamped textures share an atlas from their second frame on: the overlay's quads of
+// different textures, rectangles among them, then draw in one call, and the picture is the
+// one each texture gave on its own (edges included, nothing of a neighbour bleeding in). A quad
+// reaching past its texture's edge still draws from the texture itself.
+TEST_P(GlRenderTest, SmallTexturesShareAnAtlasAndDrawTheSame) {
+    auto checker = [](Color a, Color b) {
+        auto t = std::make_shared<Texture>(8, 8, a);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if ((x + y) % 2 == 0)
+                    t->SetPixel(x, y, b);
+        t->Apply();
+        t->SetWrapMode(TextureWrapMode::Clamp);
+        t->filterMode = FilterMode::Bilinear;
+        return t;
+    };
+    auto red = checker(Color(1, 0, 0, 1), Color(1, 1, 0, 1));
+    auto blue = checker(Color(0, 0, 1, 1), Color(0, 1, 1, 1));
+    auto tiled = checker(Color(0, 1, 0, 1), Color(1, 1, 1, 1));
+    tiled->SetWrapMode(TextureWrapMode::Repeat);
+    MakeCamera();  // a clear under each frame
+    auto draw = [&] {
+        OverlayBatch& o = Overlay::Current();
+        o.DrawTexture(Rect(10, 10, 64, 64), red, Rect(0, 0, 1, 1));
+        o.DrawRect(Rect(80, 10, 30, 30), Color(1, 1, 1, 0.5f));
+        o.DrawTexture(Rect(120, 10, 64, 64), blue, Rect(0, 0, 1, 1));
+        o.DrawTexture(Rect(200, 10, 50, 50), red, Rect(-0.5f, -0.5f, 2, 2));  // past its edge
+        o.DrawTexture(Rect(260, 10, 64, 64), tiled, Rect(0, 0, 3, 3));
+    };
+    draw();
+    auto own = RunAndCapture(1);  // new textures: each drawn on its own
+    const int ownDraws = RenderSystem::Get().stats().backend.drawCalls;
+    draw();
+    auto shared = RunAndCapture(1);
+    const int sharedDraws = RenderSystem::Get().stats().backend.drawCalls;
+    ASSERT_TRUE(own && shared);
+    EXPECT_EQ(ownDraws, 5);
+    EXPECT_EQ(sharedDraws, 3);  // red, rectangle and blue together; the other two alone
+    int worst = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 330; ++x) {
+            const Color a = own->GetPixel(x, y);
+            const Color b = shared->GetPixel(x, y);
+            for (float d : {a.r - b.r, a.g - b.g, a.b - b.b}) {
+                worst = std::max(worst, static_cast<int>(std::lround(std::fabs(d) * 255)));
+            }
+        }
+    }
+    EXPECT_LE(worst, 1) << "the atlas's picture differs from the textures'";
+}
+
 TEST_P(GlRenderTest, SkyHillsMeetTheirFillBelowWithoutASeam) {
     Camera* cam = MakeCamera(false);
     auto* sky = cam->gameObject().AddComponent<SkyBackdrop>();

@@ -7,7 +7,8 @@ namespace gpr {
 bool OnDemandLibrary::Load() {
     std::call_once(once_, [this] {
         // Global: a library opened later (SDL_ttf) finds the symbols of one opened before (SDL).
-        handle_ = dlopen(soname_, RTLD_NOW | RTLD_GLOBAL);
+        // Lazy, as a library linked at start-up binds its functions: when first called.
+        handle_ = dlopen(soname_, RTLD_LAZY | RTLD_GLOBAL);
         if (handle_ == nullptr) {
             const char* why = dlerror();
             error_ = std::string(soname_) +
