@@ -26,19 +26,17 @@ bool IsLevelScene(const std::string& name) {
 }
 
 // A file or folder name: not empty and of a bounded length.
-bool TakeName(const std::string& flag, const char* what, const std::string& value, std::string& to,
+void TakeName(const std::string& flag, const char* what, const std::string& value, std::string& to,
               std::string& error) {
     to = value;
-    if (value.empty() || value.size() > 4096) {
+    if (value.empty() || value.size() > 4096)
         error = flag + " needs a " + what + " (at most 4096 characters)";
-        return false;
-    }
-    return true;
 }
 
 // One option: how --help shows it and what it sets. `value` names the value the option takes
 // (null: a switch); help lines after the first are indented under it; `listsScenes` puts the
-// registered scene names after the option's help.
+// registered scene names after the option's help. An option that names a file, a folder or an
+// address keeps it in `name` (checked as a name of the kind `what`); the others run `take`.
 struct Option {
     const char* flag;
     const char* alias;
@@ -46,6 +44,8 @@ struct Option {
     const char* help;
     bool listsScenes;
     void (*take)(CommandLine& o, const std::string& value, std::string& error);
+    std::string CommandLine::*name = nullptr;
+    const char* what = nullptr;
 };
 
 // Every option, in the order --help lists them: the help and the parser both read this table.
@@ -89,46 +89,29 @@ const std::vector<Option>& Options() {
          }},
         // An empty name would quietly fall back to the player's own store.
         {"--prefs", nullptr, "FILE", "use FILE as the preference store instead of the player's",
-         false,
-         [](O& o, S v, std::string& error) {
-             TakeName("--prefs", "file name", v, o.prefsPath, error);
-         }},
+         false, nullptr, &O::prefsPath, "file name"},
         {"--report", nullptr, nullptr, "print one JSON line with the outcome on exit", false,
          [](O& o, S, std::string&) { o.report = true; }},
         {"--screenshot", nullptr, "FILE", "write a PNG of the last frame (with --frames)", false,
-         [](O& o, S v, std::string& error) {
-             TakeName("--screenshot", "file name", v, o.screenshot, error);
-         }},
+         nullptr, &O::screenshot, "file name"},
         {"--level-dir", nullptr, "DIR",
          "the level of --scene reads its level and terrain files\n"
          "from DIR instead of data/levels/levelN",
-         false,
-         [](O& o, S v, std::string& error) {
-             TakeName("--level-dir", "folder name", v, o.levelDir, error);
-         }},
+         false, nullptr, &O::levelDir, "folder name"},
         {"--script", nullptr, "FILE",
          "drive the widgets from FILE, one command a line: click NAME,\n"
          "press NAME, release NAME, drag NAME DX DY SECONDS,\n"
          "wait SECONDS, wait N frames, quit (headless without\n"
          "--frames, the run ends with the script)",
-         false,
-         [](O& o, S v, std::string& error) {
-             TakeName("--script", "file name", v, o.script, error);
-         }},
+         false, nullptr, &O::script, "file name"},
         {"--replay", nullptr, "FILE",
          "play a recorded run again headless and print its report\n"
          "(best runs are kept in best-runs/ beside the store)",
-         false,
-         [](O& o, S v, std::string& error) {
-             TakeName("--replay", "file name", v, o.replay, error);
-         }},
+         false, nullptr, &O::replay, "file name"},
         {"--games-service", nullptr, "URL",
          "the online games service to sign in to and post to (default:\n"
          "menu/config.json's games.serviceAddress; none: offline)",
-         false,
-         [](O& o, S v, std::string& error) {
-             TakeName("--games-service", "service address", v, o.gamesService, error);
-         }},
+         false, nullptr, &O::gamesService, "service address"},
         {"--size", nullptr, "WxH", "window size (default 1280x720)", false,
          [](O& o, S v, std::string& error) {
              const auto x = v.find('x');
@@ -196,6 +179,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             option->take(o, std::string(), p.error);
         } else if (i + 1 >= args.size()) {
             p.error = a + " needs a value";
+        } else if (option->name != nullptr) {
+            TakeName(a, option->what, args[++i], o.*(option->name), p.error);
         } else {
             option->take(o, args[++i], p.error);
         }
