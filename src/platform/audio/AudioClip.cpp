@@ -109,46 +109,82 @@ long StreamTell(void* source) {
     return static_cast<long>(static_cast<MemoryStream*>(source)->at);
 }
 
-// Decodes a whole Ogg Vorbis stream; fails on damaged data or a sound beyond ten minutes.
-Result<std::vector<int16_t>> DecodeOgg(const std::string& bytes, const std::string& path) {
-    using R = Result<std::vector<int16_t>>;
-    MemoryStream stream{&bytes};
-    OggVorbis_File vorbis;
-    const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
-    if (ov_open_callbacks(&stream, &vorbis, nullptr, 0, callbacks) != 0)
-        return R::Fail(path + ": not a readable Ogg Vorbis file");
-    const int sourceChannels = ov_info(&vorbis, -1)->channels;
-    // More than stereo: keep the first two channels, which carry left and right.
-    const int channels = sourceChannels >= 2 ? 2 : 1;
-    std::vector<int16_t> samples;
-    std::vector<char> block(size_t{8192} * static_cast<size_t>(sourceChannels));
-    int section = 0;
-    for (;;) {
-        long got =
-            ov_read(&vorbis, block.data(), static_cast<int>(block.size()), 0, 2, 1, &section);
-        if (got == OV_HOLE)
-            continue;  // a lost page: the decoder resynchronises on the next one
-        if (got < 0) {
-            ov_clear(&vorbis);
-            return R::Fail(path + ": damaged Ogg Vorbis data");
-        }
-        if (got == 0)
-            break;
-        // A chained stream may change its layout between sections; only the first is kept.
-        const vorbis_info* now = ov_info(&vorbis, section);
-        if (now == nullptr || now->channels != sourceChannels)
-            break;
-        const auto* pcm = reinterpret_cast<const int16_t*>(block.data());
-        const size_t frames = static_cast<size_t>(got) / (2 * static_cast<size_t>(sourceChannels));
-        for (size_t f = 0; f < frames; ++f)
-            for (int c = 0; c < channels; ++c)
-                samples.push_back(pcm[f * static_cast<size_t>(sourceChannels) + c]);
-        if (samples.size() > kMaxClipSamples) {
-            ov_clear(&vorbis);
-            return R::Fail(path + ": the sound is longer than ten minutes");
-        }
+// An Ogg Vorbis stream decoded piece by piece from its bytes in memory.
+class OggReader {
+  public:
+    OggReader(std::shared_ptr<const std::string> bytes, std::string path)
+        : bytes_(std::move(bytes)), path_(std::move(path)), stream_{bytes_.get()} {}
+    ~OggReader() {
+        if (open_)
+            ov_clear(&vorbis_);
     }
-    ov_clear(&vorbis);
+    OggReader(const OggReader&) = delete;
+    OggReader& operator=(const OggReader&) = delete;
+
+    // Appends up to maxFrames more frames to out; true once the stream has ended. Fails on
+    // damaged data or a sound beyond ten minutes.
+    Result<bool> Read(std::vector<int16_t>& out, size_t maxFrames) {
+        using R = Result<bool>;
+        if (!open_) {
+            const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+            if (ov_open_callbacks(&stream_, &vorbis_, nullptr, 0, callbacks) != 0)
+                return R::Fail(path_ + ": not a readable Ogg Vorbis file");
+            open_ = true;
+            sourceChannels_ = ov_info(&vorbis_, -1)->channels;
+            block_.resize(size_t{8192} * static_cast<size_t>(sourceChannels_));
+        }
+        // More than stereo: keep the first two channels, which carry left and right.
+        const int channels = sourceChannels_ >= 2 ? 2 : 1;
+        for (size_t done = 0; done < maxFrames;) {
+            long got = ov_read(&vorbis_, block_.data(), static_cast<int>(block_.size()), 0, 2, 1,
+                               &section_);
+            if (got == OV_HOLE)
+                continue;  // a lost page: the decoder resynchronises on the next one
+            if (got < 0)
+                return R::Fail(path_ + ": damaged Ogg Vorbis data");
+            if (got == 0)
+                return true;
+            // A chained stream may change its layout between sections; only the first is kept.
+            const vorbis_info* now = ov_info(&vorbis_, section_);
+            if (now == nullptr || now->channels != sourceChannels_)
+                return true;
+            const auto* pcm = reinterpret_cast<const int16_t*>(block_.data());
+            const size_t frames =
+                static_cast<size_t>(got) / (2 * static_cast<size_t>(sourceChannels_));
+            for (size_t f = 0; f < frames; ++f)
+                for (int c = 0; c < channels; ++c)
+                    out.push_back(pcm[f * static_cast<size_t>(sourceChannels_) + c]);
+            if (out.size() > kMaxClipSamples)
+                return R::Fail(path_ + ": the sound is longer than ten minutes");
+            done += frames;
+        }
+        return false;
+    }
+
+  private:
+    std::shared_ptr<const std::string> bytes_;
+    std::string path_;
+    MemoryStream stream_;
+    OggVorbis_File vorbis_{};
+    bool open_ = false;
+    int sourceChannels_ = 1;
+    int section_ = 0;
+    std::vector<char> block_;
+};
+
+// Decodes a whole Ogg Vorbis stream; fails on damaged data or a sound beyond ten minutes.
+Result<std::vector<int16_t>> DecodeOgg(std::shared_ptr<const std::string> bytes,
+                                       const std::string& path) {
+    using R = Result<std::vector<int16_t>>;
+    OggReader reader(std::move(bytes), path);
+    std::vector<int16_t> samples;
+    for (;;) {
+        auto ended = reader.Read(samples, kMaxClipSamples);
+        if (!ended)
+            return R::Fail(ended.error());
+        if (ended.value())
+            break;
+    }
     if (samples.empty())
         return R::Fail(path + ": the Ogg Vorbis file holds no sound");
     return samples;
@@ -180,25 +216,28 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
     const bool knownLength =
         total > 0 &&
         static_cast<uint64_t>(total) * static_cast<uint64_t>(channels) <= kMaxClipSamples;
-    if (bytes.value().size() <= kDeferredOggBytes || !knownLength) {
-        auto samples = DecodeOgg(bytes.value(), path);
+    auto file = std::make_shared<const std::string>(std::move(bytes).value());
+    if (file->size() <= kDeferredOggBytes || !knownLength) {
+        auto samples = DecodeOgg(file, path);
         if (!samples)
             return Result<AudioClipRef>::Fail(samples.error());
         return AudioClip::Create(BaseName(path), std::move(samples).value(), channels, rate);
     }
-    auto file = std::make_shared<std::string>(std::move(bytes).value());
-    auto decode = [file, path]() {
-        auto samples = DecodeOgg(*file, path);
-        if (!samples) {
+    // About a second and a half of sound a slice: a couple of milliseconds of decoding.
+    constexpr size_t kSliceFrames = 48000;
+    auto reader = std::make_shared<OggReader>(file, path);
+    auto step = [reader, path](std::vector<int16_t>& out) {
+        auto ended = reader->Read(out, kSliceFrames);
+        if (!ended) {
             // Found only now, maybe on a worker thread (the log belongs to the main thread):
             // the clip keeps its length and plays silence where data is gone.
-            std::fprintf(stderr, "%s\n", samples.error().c_str());
-            return std::vector<int16_t>();
+            std::fprintf(stderr, "%s\n", ended.error().c_str());
+            return true;
         }
-        return std::move(samples).value();
+        return ended.value();
     };
-    return AudioClipRef(std::make_shared<const AudioClip>(BaseName(path), channels, rate,
-                                                          static_cast<int>(total), decode));
+    return AudioClipRef(std::make_shared<const AudioClip>(
+        BaseName(path), channels, rate, static_cast<int>(total), AudioClip::SliceDecoder(step)));
 }
 
 // The samples of a plain 16-bit PCM WAV file (mono or stereo), the game's own format, read
@@ -309,7 +348,7 @@ AudioClip::AudioClip(std::string clipName, std::vector<int16_t> samples, int cha
 }
 
 AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames,
-                     std::function<std::vector<int16_t>()> decode)
+                     SliceDecoder decode)
     : name(std::move(clipName)),
       channels_(channels == 2 ? 2 : 1),
       frequency_(frequency),
@@ -318,6 +357,14 @@ AudioClip::AudioClip(std::string clipName, int channels, int frequency, int fram
       decode_(std::move(decode)),
       ready_(false) {}
 
+AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames,
+                     std::function<std::vector<int16_t>()> decode)
+    : AudioClip(std::move(clipName), channels, frequency, frames,
+                SliceDecoder([decode = std::move(decode)](std::vector<int16_t>& out) {
+                    out = decode();
+                    return true;
+                })) {}
+
 AudioClip::~AudioClip() {
     // A worker still decoding holds this clip's members: it finishes first.
     std::lock_guard<std::mutex> lock(mutex_);
@@ -325,12 +372,18 @@ AudioClip::~AudioClip() {
         worker_.wait();
 }
 
-void AudioClip::Decode() const {
-    std::vector<int16_t> decoded = decode_();
-    decoded.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0);
-    samples_ = std::move(decoded);
+bool AudioClip::DecodeSlice() const {
+    if (!decode_(samples_))
+        return false;
+    samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0);
     decode_ = nullptr;
     ready_.store(true, std::memory_order_release);
+    return true;
+}
+
+void AudioClip::Decode() const {
+    while (!DecodeSlice()) {
+    }
 }
 
 const std::vector<int16_t>& AudioClip::samples() const {
@@ -345,7 +398,7 @@ const std::vector<int16_t>& AudioClip::samples() const {
 }
 
 void AudioClip::Prepare() const {
-#ifndef __EMSCRIPTEN__
+#if GPR_AUDIO_WORKERS
     if (ready())
         return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -353,7 +406,15 @@ void AudioClip::Prepare() const {
         return;
     worker_ = std::async(std::launch::async, [this] { Decode(); });
 #endif
-    // A page without shared memory has no threads: there the clip decodes when it first plays.
+}
+
+void AudioClip::DecodeSome() const {
+    if (ready())
+        return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worker_.valid() || ready())
+        return;
+    DecodeSlice();
 }
 
 AudioClipRef AudioClip::Create(std::string name, std::vector<int16_t> samples, int channels,

@@ -103,7 +103,8 @@ TEST(AudioClipTest, OggVorbisDecodesToItsLengthAndPitch) {
 }
 
 // A long Ogg Vorbis file (the menu music) loads from its header alone: its length is known and
-// its samples are decoded when first asked for, at once or on a worker.
+// its samples are decoded when first asked for, at once, on a worker or a slice at a time (as
+// where there are no threads), each way to the same samples.
 TEST(AudioClipTest, LongOggClipsDecodeWhenFirstNeeded) {
     auto music = AudioClip::LoadFromData("sounds/menu_music.ogg");
     ASSERT_TRUE(music.ok()) << music.error();
@@ -113,6 +114,16 @@ TEST(AudioClipTest, LongOggClipsDecodeWhenFirstNeeded) {
     clip.Prepare();
     EXPECT_EQ(clip.samples().size(), static_cast<size_t>(clip.frames()) * 2);
     EXPECT_TRUE(clip.ready());
+
+    auto again = AudioClip::LoadFromData("sounds/menu_music.ogg");
+    ASSERT_TRUE(again.ok()) << again.error();
+    int slices = 0;
+    while (!again.value()->ready() && slices < 1000) {
+        again.value()->DecodeSome();
+        ++slices;
+    }
+    EXPECT_GT(slices, 20) << "a minute of music is many slices";
+    EXPECT_TRUE(again.value()->samples() == clip.samples());
 
     // What a decoder gives is cut or padded to the stated length.
     for (size_t made : {size_t{10}, size_t{1000}}) {
