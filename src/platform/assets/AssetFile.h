@@ -18,6 +18,11 @@ inline constexpr size_t kMaxDataFileBytes = size_t{8} << 20;
 // larger file is refused before anything is read; the message names the file and the reason.
 Result<std::string> ReadTextFile(const std::string& path, size_t maxBytes = kMaxDataFileBytes);
 
+// The first startBytes of the same file (all of it when shorter) and, in fileSize, its size:
+// for a reader that looks at a file's header before it needs the rest.
+Result<std::string> ReadFileStart(const std::string& path, size_t maxBytes, size_t startBytes,
+                                  size_t& fileSize);
+
 // The same checks without reading, for files a library opens itself (sounds, fonts).
 Status CheckDataFile(const std::string& path, size_t maxBytes);
 

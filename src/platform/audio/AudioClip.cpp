@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include <vorbis/vorbisfile.h>
 
+#include "platform/app/Log.h"
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/DataPath.h"
 
@@ -60,15 +62,21 @@ uint32_t ReadLe32(const std::string& bytes, size_t at) {
 }
 
 // SDL trusts a chunk's stated length and allocates it before reading: every chunk must fit in
-// the file. Returns an empty string when the chunks are sound.
-std::string CheckWavChunks(const std::string& bytes) {
+// the file. `bytes` is the file's start, fileSize its whole length; `complete` turns false when
+// a chunk header lies beyond the bytes given. Returns an empty string when the chunks are sound.
+std::string CheckWavChunks(const std::string& bytes, size_t fileSize, bool& complete) {
+    complete = true;
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return "not a RIFF WAVE file";
     size_t at = 12;
-    while (at + 8 <= bytes.size()) {
+    while (at + 8 <= fileSize) {
+        if (at + 8 > bytes.size()) {
+            complete = false;
+            return {};
+        }
         std::string id = bytes.substr(at, 4);
         uint64_t length = ReadLe32(bytes, at + 4);
-        size_t left = bytes.size() - at - 8;
+        size_t left = fileSize - at - 8;
         if (length > left)
             return "chunk \"" + id + "\" claims " + std::to_string(length) +
                    " bytes but the file holds " + std::to_string(left) + " after it";
@@ -161,58 +169,106 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
     return AudioClip::Create(BaseName(path), std::move(samples), channels, rate);
 }
 
-// The samples of a plain 16-bit PCM WAV file (mono or stereo), the game's own format, read
-// without SDL: a headless run then never loads it. False for anything else, which SDL decodes.
-bool ReadPcm16(const std::string& bytes, std::vector<int16_t>& samples, int& channels, int& rate) {
+// Where a plain 16-bit PCM WAV file (mono or stereo), the game's own format, keeps its sound:
+// read without SDL, so a headless run never loads it.
+struct Pcm16Layout {
+    int channels = 0;
+    int rate = 0;
+    size_t dataAt = 0;  // the first sample's byte
+    size_t frames = 0;  // whole frames only: sound backends take nothing else
+    bool operator==(const Pcm16Layout&) const = default;
+};
+
+// The layout from the file's start (chunks checked by CheckWavChunks); nothing for any other
+// format, which SDL decodes, or when the headers lie beyond the bytes given.
+std::optional<Pcm16Layout> FindPcm16(const std::string& bytes, size_t fileSize) {
+    Pcm16Layout layout;
     size_t at = 12;
     bool haveFormat = false;
-    while (at + 8 <= bytes.size()) {
+    while (at + 8 <= fileSize && at + 8 <= bytes.size()) {
         const std::string_view id(bytes.data() + at, 4);
         const size_t length = ReadLe32(bytes, at + 4);
         const size_t body = at + 8;
         if (id == "fmt ") {
-            if (length < 16)
-                return false;
+            if (length < 16 || body + 16 > bytes.size())
+                return std::nullopt;
             auto le16 = [&](size_t i) {
                 return static_cast<uint16_t>(static_cast<uint8_t>(bytes[body + i]) |
                                              static_cast<uint8_t>(bytes[body + i + 1]) << 8);
             };
-            channels = le16(2);
-            rate = static_cast<int>(ReadLe32(bytes, body + 4));
-            if (le16(0) != 1 || le16(14) != 16 || (channels != 1 && channels != 2) ||
-                le16(12) != 2 * channels || rate <= 0)
-                return false;
+            layout.channels = le16(2);
+            layout.rate = static_cast<int>(ReadLe32(bytes, body + 4));
+            if (le16(0) != 1 || le16(14) != 16 || (layout.channels != 1 && layout.channels != 2) ||
+                le16(12) != 2 * layout.channels || layout.rate <= 0)
+                return std::nullopt;
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat || length == 0)
-                return false;
-            // Whole frames only: sound backends take nothing else.
-            const size_t frames = length / (2 * static_cast<size_t>(channels));
-            if (frames == 0)
-                return false;
-            samples.resize(frames * static_cast<size_t>(channels));
-            std::memcpy(samples.data(), bytes.data() + body, samples.size() * sizeof(int16_t));
-            return true;
+                return std::nullopt;
+            layout.dataAt = body;
+            layout.frames = length / (2 * static_cast<size_t>(layout.channels));
+            if (layout.frames == 0)
+                return std::nullopt;
+            return layout;
         }
         at = body + length + (length & 1);
     }
-    return false;
+    return std::nullopt;
+}
+
+std::vector<int16_t> CopyPcm16(const std::string& bytes, const Pcm16Layout& layout) {
+    static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+    const auto* first = reinterpret_cast<const int16_t*>(bytes.data() + layout.dataAt);
+    std::vector<int16_t> samples(layout.frames * static_cast<size_t>(layout.channels));
+    std::memcpy(samples.data(), first, samples.size() * sizeof(int16_t));
+    return samples;
+}
+
+// Enough of a WAV file for its headers: the game's files keep them in the first 44 bytes.
+constexpr size_t kWavHeadBytes = 4096;
+
+// A deferred clip's samples, read from its file when first played. A file changed since it was
+// checked (or gone) is said once and plays as silence of the length it had.
+std::vector<int16_t> ReadDeferredPcm16(const std::string& path, const Pcm16Layout& layout) {
+    std::vector<int16_t> silence(layout.frames * static_cast<size_t>(layout.channels));
+    auto file = ReadClipFile(path);
+    if (!file) {
+        Log::Error(file.error() + "; the sound plays as silence");
+        return silence;
+    }
+    bool complete = true;
+    const bool sound = CheckWavChunks(file.value(), file.value().size(), complete).empty();
+    if (!sound || FindPcm16(file.value(), file.value().size()) != layout) {
+        Log::Error(path + ": the file changed since it was loaded; the sound plays as silence");
+        return silence;
+    }
+    return CopyPcm16(file.value(), layout);
 }
 
 Result<AudioClipRef> LoadWav(const std::string& path) {
-    auto file = ReadClipFile(path);
+    size_t fileSize = 0;
+    auto head = ReadFileStart(path, kMaxSoundFileBytes, kWavHeadBytes, fileSize);
+    if (!head)
+        return Result<AudioClipRef>::Fail(head.error());
+    bool complete = true;
+    if (std::string bad = CheckWavChunks(head.value(), fileSize, complete); !bad.empty())
+        return Result<AudioClipRef>::Fail(path + ": " + bad);
+    if (complete && head.value().size() < fileSize) {
+        if (std::optional<Pcm16Layout> layout = FindPcm16(head.value(), fileSize)) {
+            return AudioClip::CreateDeferred(
+                BaseName(path), layout->channels, layout->rate, static_cast<int>(layout->frames),
+                [path, l = *layout] { return ReadDeferredPcm16(path, l); });
+        }
+    }
+    // Anything else is read whole now: a short file, another format, headers further on.
+    Result<std::string> file = head.value().size() < fileSize ? ReadClipFile(path) : head;
     if (!file)
         return Result<AudioClipRef>::Fail(file.error());
-    if (std::string bad = CheckWavChunks(file.value()); !bad.empty())
+    if (std::string bad = CheckWavChunks(file.value(), file.value().size(), complete); !bad.empty())
         return Result<AudioClipRef>::Fail(path + ": " + bad);
-    {
-        std::vector<int16_t> samples;
-        int channels = 0;
-        int rate = 0;
-        static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-        if (ReadPcm16(file.value(), samples, channels, rate))
-            return AudioClip::Create(BaseName(path), std::move(samples), channels, rate);
-    }
+    if (std::optional<Pcm16Layout> layout = FindPcm16(file.value(), file.value().size()))
+        return AudioClip::Create(BaseName(path), CopyPcm16(file.value(), *layout), layout->channels,
+                                 layout->rate);
     SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -263,12 +319,39 @@ AudioClip::AudioClip(std::string clipName, std::vector<int16_t> samples, int cha
       samples_(std::move(samples)),
       channels_(channels == 2 ? 2 : 1),
       frequency_(frequency),
+      frames_(static_cast<int>(samples_.size()) / channels_),
+      id_(gNextClipId.fetch_add(1)) {}
+
+AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames,
+                     SampleReader reader)
+    : name(std::move(clipName)),
+      reader_(std::move(reader)),
+      channels_(channels == 2 ? 2 : 1),
+      frequency_(frequency),
+      frames_(std::max(frames, 0)),
       id_(gNextClipId.fetch_add(1)) {}
 
 AudioClipRef AudioClip::Create(std::string name, std::vector<int16_t> samples, int channels,
                                int frequency) {
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels,
                                              frequency);
+}
+
+AudioClipRef AudioClip::CreateDeferred(std::string name, int channels, int frequency, int frames,
+                                       SampleReader reader) {
+    return std::make_shared<const AudioClip>(std::move(name), channels, frequency, frames,
+                                             std::move(reader));
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    std::call_once(read_, [this] {
+        if (!reader_)
+            return;
+        samples_ = reader_();
+        reader_ = nullptr;
+        samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_));
+    });
+    return samples_;
 }
 
 Result<AudioClipRef> AudioClip::Load(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/app/Log.h"
 #include "platform/assets/DataPath.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/audio/AudioClip.h"
@@ -124,6 +125,70 @@ TEST(AudioClipTest, SixteenBitWavReadsItsFramesPastOtherChunks) {
     EXPECT_EQ(clip.frequency(), 44100);
     EXPECT_EQ(clip.samples(), (std::vector<int16_t>{1, -1, -32768, 32767}));
     std::remove(path.c_str());
+}
+
+// A mono 16-bit WAV file at 22050 Hz, with a list chunk of listBytes before its sound.
+std::string Wav16(const std::vector<int16_t>& samples, size_t listBytes = 0) {
+    auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    std::string fmt = "fmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) + le32(22050) +
+                      le32(44100) + std::string("\x02\x00\x10\x00", 4);
+    std::string list = listBytes > 0 ? "LIST" + le32(static_cast<uint32_t>(listBytes)) +
+                                           std::string(listBytes, 'x')
+                                     : std::string();
+    std::string data =
+        "data" + le32(static_cast<uint32_t>(samples.size() * 2)) +
+        std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+    std::string body = "WAVE" + fmt + list + data;
+    return "RIFF" + le32(static_cast<uint32_t>(body.size())) + body;
+}
+
+// A long 16-bit WAV file is checked by its header when loaded and read when first played: its
+// samples are those the file holds then, and a file that changed or went in between plays as
+// silence of the length it had, said once. One whose sound starts beyond the header the loader
+// looks at is read whole at once.
+TEST(AudioClipTest, ALongSixteenBitWavIsReadWhenFirstPlayed) {
+    const std::vector<int16_t> before(6000, 1000), after(6000, -2000), silence(6000, 0);
+    const std::string other = Wav16(std::vector<int16_t>(6000, -2000), 10);
+    const struct {
+        const char* name;
+        size_t listBytes;
+        std::string replacement;  // empty: the file is removed
+        const std::vector<int16_t>& plays;
+        const char* says;
+    } cases[] = {
+        {"rewritten.wav", 0, Wav16(after), after, nullptr},
+        {"cut.wav", 0, Wav16(before).substr(0, 100), silence, "changed since it was loaded"},
+        {"relaid.wav", 0, other, silence, "changed since it was loaded"},
+        {"removed.wav", 0, "", silence, "cannot open file"},
+        {"late_sound.wav", 5000, Wav16(after, 5000), before, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TempPath(c.name);
+        std::ofstream(path, std::ios::binary) << Wav16(before, c.listBytes);
+        auto loaded = AudioClip::Load(path);
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        const AudioClip& clip = *loaded.value();
+        EXPECT_EQ(clip.frames(), 6000) << c.name;
+        EXPECT_EQ(clip.channels(), 1) << c.name;
+        EXPECT_EQ(clip.frequency(), 22050) << c.name;
+        if (c.replacement.empty())
+            std::remove(path.c_str());
+        else
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << c.replacement;
+        LogCapture capture;
+        EXPECT_EQ(clip.samples(), c.plays) << c.name;
+        EXPECT_EQ(clip.samples(), c.plays) << c.name << ", asked again";
+        if (c.says != nullptr) {
+            EXPECT_EQ(capture.Count(LogLevel::Error, path), 1) << c.name;
+            EXPECT_EQ(capture.Count(LogLevel::Error, c.says), 1) << c.name;
+        } else {
+            EXPECT_TRUE(capture.entries().empty()) << c.name;
+        }
+        std::remove(path.c_str());
+    }
 }
 
 TEST(AudioClipTest, OggVorbisDecodesToItsLengthAndPitch) {
