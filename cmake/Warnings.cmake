@@ -9,3 +9,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   add_compile_options(-Wno-restrict -Wno-stringop-overread)
 endif()
+
+# The float trigonometry is the project's own (src/platform/math/DeterministicTrig.h): the
+# compiler must not work out sinf(constant) and the like by itself, with other rounding.
+foreach(fn sinf cosf sincosf tanf asinf acosf atanf atan2f)
+  add_compile_options(-fno-builtin-${fn})
+endforeach()

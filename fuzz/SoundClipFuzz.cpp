@@ -1,5 +1,6 @@
 // A sound clip, WAV or Ogg Vorbis (the file name follows the input's first bytes, as a clip's
-// own name would): it loads or is refused with a message, and a clip holds whole frames.
+// own name would): it loads or is refused with a message, and a clip holds whole frames, also
+// one decoded only when its samples are asked for.
 #include <cstring>
 
 #include "FuzzInput.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto& c = *clip.value();
     if (c.channels() < 1 || c.channels() > 2 || c.frequency() <= 0 ||
-        c.samples().size() % static_cast<size_t>(c.channels()) != 0)
+        c.samples().size() != static_cast<size_t>(c.frames()) * static_cast<size_t>(c.channels()))
         fuzz::Broken("clip format", path);
     return 0;
 }

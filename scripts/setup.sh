@@ -9,7 +9,6 @@ GPR_PACKAGES=(
   cmake g++ make pkg-config
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1 libvorbis-dev libstb-dev libimgui-dev
   nlohmann-json3-dev libglm-dev libsqlite3-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libx11-dev
-  fonts-dejavu-core
   libpq-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
 )
 # What the tests and benchmarks need on top (./test): the format check, GoogleTest, Google

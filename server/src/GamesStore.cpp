@@ -68,66 +68,50 @@ SqlResult<std::optional<Account>> FindAccount(SqlConnection& db, const std::stri
 SqlResult<PostedRun> PostRun(SqlConnection& db, int64_t account, const std::string& clientId,
                              const AcceptedRun& run) {
     for (int attempt = 0; attempt < 4; ++attempt) {
-        PostedRun posted;
-        bool idClash = false;
         const int64_t id = RandomId();
-        auto done = db.Transaction([&](SqlError& failure) {
-            auto added = db.Exec(
-                "INSERT INTO runs (id, account_id, client_id, run_hash, level, car, outcome, "
-                "score, back_flips, front_flips, run_file, state) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, 'pending') "
-                "ON CONFLICT DO NOTHING",
-                {SqlParam::Int(id), SqlParam::Int(account), SqlParam::Text(clientId),
-                 SqlParam::Bytes(run.hash), SqlParam::Int(run.run.level),
-                 SqlParam::Int(run.run.car), SqlParam::Text(run.run.outcome),
-                 SqlParam::Int(run.run.score), SqlParam::Int(run.run.backFlips),
-                 SqlParam::Int(run.run.frontFlips), SqlParam::Bytes(run.canonical)});
-            if (!added) {
-                failure = added.error;
-                return false;
-            }
-            if (added.value->affected() == 1) {
-                auto queued =
-                    db.Exec("INSERT INTO verify_jobs (run_id) VALUES ($1)", {SqlParam::Int(id)});
-                if (!queued) {
-                    failure = queued.error;
-                    return false;
-                }
-                posted.outcome = PostOutcome::Added;
-                posted.state = {clientId, run.run.level, run.run.score, "pending", ""};
-                return true;
-            }
-            // Which constraint held it back: this account's id, the run itself, or (rarely)
-            // the random row id.
-            auto found = db.Exec(
-                "SELECT account_id = $1 AND client_id = $2, run_hash = $3, account_id = $1, "
-                "client_id, level, score, state, coalesce(reason, '') FROM runs "
-                "WHERE (account_id = $1 AND client_id = $2) OR run_hash = $3 "
-                "ORDER BY 1 DESC LIMIT 1",
-                {SqlParam::Int(account), SqlParam::Text(clientId), SqlParam::Bytes(run.hash)});
-            if (!found) {
-                failure = found.error;
-                return false;
-            }
-            const SqlRows& f = *found.value;
-            if (f.rows() == 0) {
-                idClash = true;
-                return false;
-            }
-            const bool sameId = f.Bool(0, 0);
-            const bool sameRun = f.Bool(0, 1);
-            const bool mine = f.Bool(0, 2);
-            posted.state = StateOf(f, 0, 3);
-            if (sameId)
-                posted.outcome = sameRun ? PostOutcome::Repeated : PostOutcome::IdTaken;
-            else
-                posted.outcome = mine ? PostOutcome::Repeated : PostOutcome::OtherPlayers;
-            return false;  // nothing to keep
-        });
-        if (!done)
-            return Failed<PostedRun>(done.error);
-        if (!idClash)
-            return {posted, {}};
+        // The run and its job in one statement (one round trip, one commit): both or neither.
+        auto added = db.Exec(
+            "WITH added AS ("
+            "  INSERT INTO runs (id, account_id, client_id, run_hash, level, car, outcome, score, "
+            "    back_flips, front_flips, run_file, state) "
+            "  VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, 'pending') "
+            "  ON CONFLICT DO NOTHING RETURNING id) "
+            "INSERT INTO verify_jobs (run_id) SELECT id FROM added",
+            {SqlParam::Int(id), SqlParam::Int(account), SqlParam::Text(clientId),
+             SqlParam::Bytes(run.hash), SqlParam::Int(run.run.level), SqlParam::Int(run.run.car),
+             SqlParam::Text(run.run.outcome), SqlParam::Int(run.run.score),
+             SqlParam::Int(run.run.backFlips), SqlParam::Int(run.run.frontFlips),
+             SqlParam::Bytes(run.canonical)});
+        if (!added)
+            return Failed<PostedRun>(added.error);
+        if (added.value->affected() == 1) {
+            return {PostedRun{PostOutcome::Added,
+                              {clientId, run.run.level, run.run.score, "pending", ""}},
+                    {}};
+        }
+        // Which constraint held it back: this account's id, the run itself, or (rarely) the
+        // random row id.
+        auto found = db.Exec(
+            "SELECT account_id = $1 AND client_id = $2, run_hash = $3, account_id = $1, "
+            "client_id, level, score, state, coalesce(reason, '') FROM runs "
+            "WHERE (account_id = $1 AND client_id = $2) OR run_hash = $3 "
+            "ORDER BY 1 DESC LIMIT 1",
+            {SqlParam::Int(account), SqlParam::Text(clientId), SqlParam::Bytes(run.hash)});
+        if (!found)
+            return Failed<PostedRun>(found.error);
+        const SqlRows& f = *found.value;
+        if (f.rows() == 0)
+            continue;  // the random id was taken
+        PostedRun posted;
+        const bool sameId = f.Bool(0, 0);
+        const bool sameRun = f.Bool(0, 1);
+        const bool mine = f.Bool(0, 2);
+        posted.state = StateOf(f, 0, 3);
+        if (sameId)
+            posted.outcome = sameRun ? PostOutcome::Repeated : PostOutcome::IdTaken;
+        else
+            posted.outcome = mine ? PostOutcome::Repeated : PostOutcome::OtherPlayers;
+        return {posted, {}};
     }
     return Failed<PostedRun>({"no free run id", "", false});
 }

@@ -54,7 +54,14 @@ TEST_F(RunsTest, ARealRunIsVerifiedAndCountsOnceOnBothBoards) {
     EXPECT_EQ(again.body["state"], "verified");
     EXPECT_EQ(Call("POST", "/v1/runs", ReportBody(run, "first-run-2"), token).status, 200);
 
-    Answer top = Call("GET", Board("race") + "/top?limit=5");
+    // The top is read again once per rank refresh (0.1 s here).
+    Answer top;
+    for (int i = 0; i < 100; ++i) {
+        top = Call("GET", Board("race") + "/top?limit=5");
+        if (top.status != 200 || !top.body["entries"].empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ASSERT_EQ(top.status, 200);
     const std::string player = me.body["player"];
     EXPECT_EQ(top.body,

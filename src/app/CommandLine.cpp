@@ -10,12 +10,17 @@ namespace gpr {
 
 namespace {
 
-bool ParseLong(const std::string& text, long lo, long hi, long& out) {
+// Over 190 days of frames at 60 a second, and within a long everywhere (32 bits in the
+// browser build).
+constexpr long long kMaxFrames = 1'000'000'000;
+
+// 64-bit on every platform.
+bool ParseLong(const std::string& text, long long lo, long long hi, long long& out) {
     if (text.empty())
         return false;
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
+    long long v = std::strtoll(text.c_str(), &end, 10);
     if (errno != 0 || end == nullptr || *end != '\0' || v < lo || v > hi)
         return false;
     out = v;
@@ -88,7 +93,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     };
     for (size_t i = 0; i < args.size() && p.error.empty(); ++i) {
         const std::string& a = args[i];
-        long v = 0;
+        long long v = 0;
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--report") {
@@ -101,13 +106,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--frames") {
             if (const auto* s = need(i, a)) {
-                if (!ParseLong(*s, 0, 1L << 40, v))
-                    p.error = "--frames needs a whole number >= 0";
-                o.frames = v;
+                if (!ParseLong(*s, 0, kMaxFrames, v))
+                    p.error = "--frames needs a whole number 0.." + std::to_string(kMaxFrames);
+                o.frames = static_cast<long>(v);
             }
         } else if (a == "--seed") {
             if (const auto* s = need(i, a)) {
-                if (!ParseLong(*s, 0, 4294967295L, v))
+                if (!ParseLong(*s, 0, 4294967295LL, v))
                     p.error = "--seed needs a number 0..4294967295";
                 o.seed = static_cast<uint32_t>(v);
             }
@@ -144,8 +149,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--size") {
             if (const auto* s = need(i, a)) {
                 auto x = s->find('x');
-                long w = 0;
-                long h = 0;
+                long long w = 0;
+                long long h = 0;
                 if (x == std::string::npos || !ParseLong(s->substr(0, x), 64, 16384, w) ||
                     !ParseLong(s->substr(x + 1), 64, 16384, h)) {
                     p.error = "--size needs WIDTHxHEIGHT, e.g. 1280x720";

@@ -139,7 +139,7 @@ Result<std::vector<ScriptCommand>> LoadUiScript(const std::string& path) {
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, std::string file)
     : commands_(std::move(commands)), file_(std::move(file)) {}
 
-bool ScriptDriver::FindWidget(const std::string& name, Widget& out) const {
+bool FindTouchableWidget(const std::string& name, TouchableWidget& out) {
     UiSystem& ui = UiSystem::Get();
     for (GameObject* go : Engine::Current().AllObjects()) {
         if (go->name != name || !go->activeInHierarchy())
@@ -155,6 +155,7 @@ bool ScriptDriver::FindWidget(const std::string& name, Widget& out) const {
             continue;
         out.object = go;
         out.centre = centre;
+        out.size = {r.width, r.height};
         Canvas* canvas = rt->canvas();
         out.scale = canvas != nullptr ? canvas->scaleFactor() : 1.0f;
         return true;
@@ -225,9 +226,9 @@ void ScriptDriver::PollInput() {
             break;
     }
     // Widget commands: wait for the widget, then act.
-    Widget w;
+    TouchableWidget w;
     ui.Layout();
-    if (!FindWidget(c.target, w)) {
+    if (!FindTouchableWidget(c.target, w)) {
         if (elapsed_ >= kWidgetWaitSeconds)
             Fail(c, "no widget named " + c.target + " appeared within 10 s");
         return;

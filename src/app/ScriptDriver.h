@@ -41,6 +41,15 @@ Result<std::vector<ScriptCommand>> ParseUiScript(std::string_view text, const st
 // Reads and parses a script file.
 Result<std::vector<ScriptCommand>> LoadUiScript(const std::string& path);
 
+// An active widget of that name on top at its centre, where a finger there would touch it.
+struct TouchableWidget {
+    GameObject* object = nullptr;
+    Vector2 centre;      // pixels, from the bottom left
+    Vector2 size;        // pixels
+    float scale = 1.0f;  // pixels per canvas unit
+};
+bool FindTouchableWidget(const std::string& name, TouchableWidget& out);
+
 class ScriptDriver final : public EngineSystem {
   public:
     ScriptDriver(std::vector<ScriptCommand> commands, std::string file);
@@ -51,12 +60,6 @@ class ScriptDriver final : public EngineSystem {
     const std::string& error() const { return error_; }
 
   private:
-    struct Widget {
-        GameObject* object = nullptr;
-        Vector2 centre;      // pixels
-        float scale = 1.0f;  // pixels per canvas unit
-    };
-    bool FindWidget(const std::string& name, Widget& out) const;
     void Fail(const ScriptCommand& c, const std::string& message);
     void Advance();
 

@@ -75,6 +75,42 @@ int Replay(const std::string& path, const std::string& prefsPath) {
     return 0;
 }
 
+// The state of a game run that its frame loop's callbacks use.
+struct GameRun {
+    gpr::CommandLine options;
+    gpr::Engine engine;
+    gpr::ScriptDriver* driver = nullptr;
+
+    // After the loop: the script's and the screenshot's failures, and the report line; returns
+    // the exit status.
+    int Finish(const gpr::HostResult& loop) {
+        using namespace gpr;
+        // What the last run posted goes out before the game ends, if the service answers soon.
+        GamesServices::client().FinishSending(10.0);
+        int exitCode = loop.exitCode;
+        if (driver != nullptr && !driver->error().empty()) {
+            std::fprintf(stderr, "gravel-peak-rally: %s\n", driver->error().c_str());
+            exitCode = 2;
+        }
+        if (!options.screenshot.empty() && exitCode == 0) {
+            const auto& shot = engine.GetOrAddSystem<RenderSystem>().screenshotResult();
+            if (!shot || !shot->ok()) {
+                std::fprintf(
+                    stderr, "gravel-peak-rally: %s\n",
+                    shot ? shot->error().c_str() : "the run ended before the screenshot frame");
+                exitCode = 1;
+            }
+        }
+        if (options.report) {
+            RunReport::SetString("scene", SceneManager::GetActiveScene().name);
+            RunReport::SetInt("frames", loop.frames);
+            RunReport::SetNumber("simSeconds", Time::timeAsDouble());
+            std::printf("%s\n", RunReport::ToJson().c_str());
+        }
+        return exitCode;
+    }
+};
+
 }  // namespace
 
 namespace {
@@ -144,7 +180,11 @@ int main(int argc, char** argv) {
 
     // Known before any scene is built: the audio and render backends are chosen by it.
     Application::SetHeadless(o.headless);
-    Engine engine;
+    // What the frame loop's callbacks use lives on the heap: in a browser the loop goes on
+    // after main has returned.
+    auto game = std::make_shared<GameRun>();
+    game->options = o;
+    Engine& engine = game->engine;
     // Input and the null renderer serve headless runs; a window switches both to SDL and GL.
     engine.GetOrAddSystem<InputSystem>();
     RenderSystem& render = engine.GetOrAddSystem<RenderSystem>();
@@ -171,44 +211,30 @@ int main(int argc, char** argv) {
     host.height = o.height;
     host.gles = o.gles;
     engine.LoadSceneNow(sceneName);
-    ScriptDriver* driver = nullptr;
-    if (!o.script.empty())
-        driver = &engine.AddSystem(std::make_unique<ScriptDriver>(std::move(script), o.script));
+    if (!o.script.empty()) {
+        game->driver =
+            &engine.AddSystem(std::make_unique<ScriptDriver>(std::move(script), o.script));
+    }
+    GameRun* g = game.get();
     // The screenshot is asked for before the last frame, which writes it before presenting.
-    auto afterFrame = [&](long framesDone) {
-        if (!o.screenshot.empty() && framesDone == o.frames - 1)
-            render.RequestScreenshot(o.screenshot);
+    auto afterFrame = [g](long framesDone) {
+        const CommandLine& opts = g->options;
+        if (!opts.screenshot.empty() && framesDone == opts.frames - 1)
+            g->engine.GetOrAddSystem<RenderSystem>().RequestScreenshot(opts.screenshot);
         // A headless scripted run without a frame count ends with its script.
-        if (driver != nullptr && driver->finished() && o.headless && o.frames < 0)
+        if (g->driver != nullptr && g->driver->finished() && opts.headless && opts.frames < 0)
             Application::Quit();
     };
-    auto onWindow = [&](Window& window) {
-        if (Status gl = AttachWindowRenderer(engine, window); !gl)
+    auto onWindow = [g, afterFrame](Window& window) {
+        if (Status gl = AttachWindowRenderer(g->engine, window); !gl)
             Log::Error("No OpenGL renderer, nothing will be drawn: " + gl.error());
-        AttachWindowInput(engine, window);
+        AttachWindowInput(g->engine, window);
         afterFrame(0);
     };
-    HostResult result = Host::Run(engine, host, onWindow, afterFrame);
-    // What the last run posted goes out before the game ends, if the service answers soon.
-    GamesServices::client().FinishSending(10.0);
-    if (driver != nullptr && !driver->error().empty()) {
-        std::fprintf(stderr, "gravel-peak-rally: %s\n", driver->error().c_str());
-        result.exitCode = 2;
-    }
-    if (!o.screenshot.empty() && result.exitCode == 0) {
-        const auto& shot = render.screenshotResult();
-        if (!shot || !shot->ok()) {
-            std::fprintf(
-                stderr, "gravel-peak-rally: %s\n",
-                shot ? shot->error().c_str() : "the run ended before the screenshot frame");
-            result.exitCode = 1;
-        }
-    }
-    if (o.report) {
-        RunReport::SetString("scene", SceneManager::GetActiveScene().name);
-        RunReport::SetInt("frames", result.frames);
-        RunReport::SetNumber("simSeconds", Time::timeAsDouble());
-        std::printf("%s\n", RunReport::ToJson().c_str());
-    }
-    return result.exitCode;
+    return Host::Start(engine, host, onWindow, afterFrame,
+                       [game](const HostResult& result) mutable {
+                           const int code = game->Finish(result);
+                           game.reset();
+                           return code;
+                       });
 }

@@ -192,7 +192,7 @@ void UseGamesServices(const std::string& prefsPath, const std::string& dataFolde
     OnlineGamesOptions options;
     options.service = checked.value();
     GamesServices::SetClient(MakeOnlineGamesClient(
-        std::move(local), transport ? std::move(transport) : MakeCurlTransport(), options));
+        std::move(local), transport ? std::move(transport) : MakeHttpTransport(), options));
 }
 
 }  // namespace gpr

@@ -191,8 +191,9 @@ void CarController::EngineSoundMobile() {
         return;
     EngineSoundS->volume = save::keys::SfxVolume.Get();
     float divisor = Time::timeScale() == 0.2f ? 230.0f : 155.0f;
-    // Signed on purpose: the source plays a negative pitch at its magnitude.
-    EngineSoundS->pitch = speedWheel / divisor * 0.1f + 0.1f;
+    // The wheel's spin either way: a signed value fell to pitch 0 (silence) while driving
+    // forward at about 5 units per second and rose again backwards from there.
+    EngineSoundS->pitch = std::fabs(speedWheel) / divisor * 0.1f + 0.1f;
 }
 
 void CarController::EngineSoundEditor() {

@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 #include "vehicle/CarController.h"
 
@@ -90,7 +91,9 @@ TEST(DriveDemoTest, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain) {
 // gained its pickup sensor (without the sensor the drive is still the one before), and when the
 // static triggers and the truck's sensors left Box2D for the zones: Box2D orders the contacts it
 // solves by its broad phase, which then held fewer shapes (the zones give Box2D's sensors'
-// events step by step, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain).
+// events step by step, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain), and when the float
+// trigonometry became the project's own (the C libraries' differ in the last bit from
+// platform to platform).
 TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
     struct Case {
         int car;
@@ -98,9 +101,9 @@ TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
         float truckX;
     };
     const Case cases[] = {
-        {0, 1, 805.035522f}, {0, 2, 813.559082f}, {0, 3, 812.289001f},
-        {1, 1, 844.114441f}, {1, 2, 920.329529f}, {1, 3, 918.332153f},
-        {2, 1, 834.731567f}, {2, 2, 839.653259f}, {2, 3, 837.224365f},
+        {0, 1, 804.831726f}, {0, 2, 813.586792f}, {0, 3, 812.286194f},
+        {1, 1, 843.31665f},  {1, 2, 920.124084f}, {1, 3, 918.343201f},
+        {2, 1, 834.691528f}, {2, 2, 839.653931f}, {2, 3, 837.243958f},
     };
     for (const Case& c : cases) {
         DriveResult r = Drive(c.car, c.seed, 60 * 60);
@@ -146,7 +149,8 @@ TEST(DriveDemoTest, APlayersRunStartsOverAfterACrashOrOnR) {
     PlayerPrefs::SetStore(nullptr);
 }
 
-// The sandbox keeps the driving buttons but not the level's distance bar and pause button.
+// The sandbox keeps the driving buttons but not the level's distance bar and pause button:
+// Esc stays the window's, and leaving the game pauses nothing.
 TEST(DriveDemoTest, TheSandboxShowsTheDrivingButtonsWithoutLevelWidgets) {
     Application::SetHeadless(true);
     PlayerPrefs::SetStore(MakeMemoryPrefsStore());
@@ -163,6 +167,11 @@ TEST(DriveDemoTest, TheSandboxShowsTheDrivingButtonsWithoutLevelWidgets) {
         EXPECT_NE(GameObject::Find("BrakeButton"), nullptr);
         EXPECT_EQ(GameObject::Find(kDistanceDisplay), nullptr);
         EXPECT_EQ(GameObject::Find(kPauseButton), nullptr);
+        EXPECT_FALSE(Application::escapeClaimed());
+        Application::SetInBackground(true);
+        engine.Frame(1.0f / 60.0f);
+        Application::SetInBackground(false);
+        EXPECT_EQ(Time::timeScale(), 1.0f);
     }
     PlayerPrefs::SetStore(nullptr);
 }

@@ -50,7 +50,7 @@ TEST(HeadlessStartTest, TheMenuAndALevelRunWithoutTheWindowAndSoundLibraries) {
     PlayerPrefs::SetStore(nullptr);
     for (OnDemandLibrary* lib :
          {&Sdl2Library(), &Sdl2TtfLibrary(), &OpenGlLibrary(), &OpenAlLibrary(), &X11Library(),
-          &CurlLibrary(), &VorbisFileLibrary(), &StbLibrary()})
+          &VorbisFileLibrary(), &StbLibrary()})
         EXPECT_FALSE(Mapped(lib->soname())) << lib->soname() << " was loaded";
     // The check itself sees a library that is loaded.
     EXPECT_TRUE(Mapped("libsqlite3.so.0"));

@@ -366,6 +366,21 @@ std::vector<Hostile> Cases() {
         Hostile{"SoundIsADevice", Kind::Car, kCar,
                 Spoil(kCar, [](AssetJson& j) { j["engineSound"] = "/dev/zero"; }),
                 "cars/car1.json: engineSound: \"/dev/zero\" is an absolute path", true},
+        Hostile{"UnknownTruckStyle", Kind::Car, kCar,
+                Spoil(kCar, [](AssetJson& j) { j["look"]["style"] = "hovercraft"; }),
+                "cars/car1.json: look.style: must be one of \"pickup\"", true},
+        Hostile{"DoorNumberTooBig", Kind::Car, kCar,
+                Spoil(kCar, [](AssetJson& j) { j["look"]["number"] = 1000; }),
+                "cars/car1.json: look.number: must lie in 0 to 99, found 1000", true},
+        Hostile{"PaintOutOfRange", Kind::Car, kCar,
+                Spoil(kCar,
+                      [](AssetJson& j) {
+                          j["look"]["paint"] = AssetJson::array({2, 0, 0});
+                      }),
+                "cars/car1.json: look.paint", true},
+        Hostile{"UnknownLookField", Kind::Car, kCar,
+                Spoil(kCar, [](AssetJson& j) { j["look"]["sparkle"] = true; }),
+                "cars/car1.json: look.sparkle: is not a field of a car's look", true},
         Hostile{"CarOfAnotherNumber", Kind::Car, kCar,
                 Spoil(kCar, [](AssetJson& j) { j["carID"] = 2; }),
                 "cars/car1.json: carID: is 2, but the file name makes it car 1", true}};

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSprites.h"
 #include "platform/ui/UiViewManager.h"
 #include "replay/RunActions.h"
 #include "services/InGameService.h"
@@ -137,12 +138,12 @@ TEST_F(LevelUiTest, ButtonsInvokeTheirActions) {
     EXPECT_FALSE(gm()->isDead);
 }
 
-// The pause view covers the pause button, yet its keys (P, a controller's Start) reach it:
+// The pause view covers the pause button, yet its keys (P, Esc, a controller's Start) reach it:
 // while paused they resume as RESUME does (the same action, as a recorder sees it); otherwise
 // they pause.
 TEST_F(LevelUiTest, PauseKeysResumeFromThePauseView) {
     auto& log = engine.GetOrAddSystem<PauseActionLog>();
-    for (KeyCode key : {KeyCode::P, KeyCode::GamepadStart}) {
+    for (KeyCode key : {KeyCode::P, KeyCode::Escape, KeyCode::GamepadStart}) {
         log.taken.clear();
         Enter({});
         Frames(30);
@@ -176,6 +177,52 @@ TEST_F(LevelUiTest, PauseKeysResumeFromThePauseView) {
                                               RunAction::Pausing, RunAction::Resume};
         EXPECT_EQ(log.taken, expected) << static_cast<int>(key);
     }
+}
+
+// Leaving the game (the window loses focus or is minimised, the page is hidden) pauses a
+// running level through the pause action, so a recorder keeps it; a leave shorter than a
+// frame too. Coming back shows the pause view, never a running truck. An ended run is left
+// alone, and so is the sandbox, which has nothing to pause.
+TEST_F(LevelUiTest, LeavingTheGamePausesARunningLevel) {
+    auto& log = engine.GetOrAddSystem<PauseActionLog>();
+    Enter({});
+    Frames(30);
+    // Esc belongs to the level while it runs: it pauses rather than closing the window.
+    EXPECT_TRUE(Application::escapeClaimed());
+    Application::SetInBackground(true);
+    Frames(1);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(AudioListener::pause());
+    Frames(20);
+    Application::SetInBackground(false);
+    Frames(20);
+    EXPECT_TRUE(Shown(kPauseView));
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(log.taken, std::vector<RunAction>{RunAction::Pausing}) << "paused once";
+    Tap("ResumeButton");
+    ASSERT_EQ(Time::timeScale(), 1.0f);
+
+    Application::SetInBackground(true);
+    Application::SetInBackground(false);
+    Frames(1);
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "a blip between two frames";
+    Frames(20);
+    Tap("ResumeButton");
+    ASSERT_EQ(Time::timeScale(), 1.0f);
+
+    Tap(kPauseButton);
+    Frames(20);
+    Tap("GiveUpButton");
+    Frames(80);
+    ASSERT_TRUE(Shown(kEndView));
+    EXPECT_TRUE(Application::escapeClaimed()) << "Esc over the end panel quits nothing";
+    log.taken.clear();
+    Application::SetInBackground(true);
+    Frames(5);
+    Application::SetInBackground(false);
+    Frames(5);
+    EXPECT_FALSE(Shown(kPauseView)) << "nothing to pause over the end panel";
+    EXPECT_TRUE(log.taken.empty());
 }
 
 // The settings panel opens over the pause panel and hides it whole: nothing of the pause
@@ -254,6 +301,32 @@ TEST_F(LevelUiTest, TheFrameTimeOverlayCoversNoLevelWidget) {
     }
     render.showFrameStats = false;
     render.SetScreenSize(1280, 720);
+}
+
+// A flip's award pops in, bigger for a moment, and its arrow turns the way the flip went.
+TEST_F(LevelUiTest, TheStuntAwardPopsInAndTurnsTheWayTheFlipWent) {
+    Enter({});
+    Frames(2);
+    struct Case {
+        bool back;
+        UiIcon icon;
+    };
+    for (Case c : {Case{true, UiIcon::RotateLeft}, Case{false, UiIcon::RotateRight}}) {
+        ui()->StuntAward->SetActive(false);
+        ui()->BFlip = c.back;
+        ui()->FFlip = !c.back;
+        ui()->ShowStuntAward();
+        ASSERT_TRUE(ui()->StuntAward->activeSelf());
+        Frames(1);
+        auto* icon = GameObject::Find("StuntIcon")->GetComponent<Image>();
+        EXPECT_EQ(icon->sprite, UiSprites::Icon(c.icon, 96));
+        Transform& award = ui()->StuntAward->transform();
+        Frames(7);  // mid-pop
+        EXPECT_GT(award.localScale().x, 1.05f);
+        Frames(20);
+        EXPECT_FLOAT_EQ(award.localScale().x, 1.0f);
+        EXPECT_EQ(ui()->StuntType->font, kBoldFont);
+    }
 }
 
 // The run's coins count up beside the timer while it lasts and show on the end panel after it,

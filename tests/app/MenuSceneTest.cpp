@@ -23,6 +23,7 @@
 #include "platform/assets/TempFolder.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/HingeJoint2D.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -172,6 +173,48 @@ TEST_F(MenuSceneTest, ShopRowsShowWholeCardsFromTheLeftEdgeOnEveryScreenShape) {
         }
     }
     Screen::SetSize(1280, 720);
+}
+
+// The shop's cards show the trucks as their car files draw them and the levels' own ground:
+// pictures that differ from card to card, painted with the theme's colours.
+TEST_F(MenuSceneTest, ShopCardsShowTheTrucksAndTheLevelsThemselves) {
+    OpenMenu();
+    auto picture = [&](const std::string& name) -> std::shared_ptr<Texture> {
+        GameObject* go = FindAny(name);
+        EXPECT_NE(go, nullptr) << name;
+        auto* img = go != nullptr ? go->GetComponent<Image>() : nullptr;
+        return img != nullptr && img->sprite ? img->sprite->texture() : nullptr;
+    };
+    auto coverage = [](const Texture& t) {
+        int opaque = 0;
+        for (int y = 0; y < t.height(); y += 2)
+            for (int x = 0; x < t.width(); x += 2)
+                opaque += t.GetPixel(x, y).a > 0.5f ? 1 : 0;
+        return static_cast<float>(opaque) / static_cast<float>((t.width() / 2) * (t.height() / 2));
+    };
+    std::vector<std::shared_ptr<Texture>> trucks;
+    for (int i = 0; i < 3; ++i) {
+        auto t = picture("CarShopIcon" + std::to_string(i));
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->realised()) << "painted only when shown";
+        EXPECT_GT(coverage(*t), 0.15f) << "a truck fills the picture";
+        EXPECT_EQ(t->GetPixel(0, t->height() - 1).a, 0.0f) << "with room round it";
+        for (const auto& other : trucks)
+            EXPECT_NE(t->pixels(), other->pixels());
+        trucks.push_back(t);
+    }
+    // Level 1 is green hills, level 5 the desert: a sky above, the earth below in its colours.
+    auto level1 = picture("LevelShopIcon1");
+    auto level5 = picture("LevelShopIcon5");
+    ASSERT_TRUE(level1 && level5);
+    EXPECT_NE(level1->pixels(), level5->pixels());
+    for (const auto& t : {level1, level5}) {
+        const Color top = t->GetPixel(t->width() / 2, t->height() - 2);
+        EXPECT_GT(top.b, top.r) << "a sky above";
+    }
+    const Color earth1 = level1->GetPixel(level1->width() / 2, 1);
+    const Color earth5 = level5->GetPixel(level5->width() / 2, 1);
+    EXPECT_GT(earth5.r, earth1.r + 0.1f) << "the desert's red earth";
 }
 
 // PLAY goes on to the level menu with a car the player owns; a locked car shows its lock and

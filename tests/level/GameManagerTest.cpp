@@ -129,7 +129,7 @@ TEST_F(GameManagerTest, ASecondCrashReportAfterAnObstacleClearedTheFlagScoresOnc
         obstacle->tag = "CarCol";
         obstacle->transform().SetPosition({40, 1, 0});
         crush = obstacle->AddComponent<CarCrush>();
-        crush->carCrush = {AudioClip::LoadFromData("sounds/crash.wav").value()};
+        crush->carCrush = {AudioClip::LoadFromData("sounds/crash_1.wav").value()};
     }});
     Frames(5);
     gm()->AddCoinToTally(100);

@@ -211,7 +211,7 @@ TEST_F(LevelTriggersTest, CarCrushSoundsOncePerCrashReport) {
     Enter({.build = [&](LevelUi&) {
         GameObject* go = GameObject::Create("ObstacleCar");
         crush = go->AddComponent<CarCrush>();
-        crush->carCrush = {Clip("crash.wav")};
+        crush->carCrush = {Clip("crash_1.wav")};
     }});
     Frames(1);
     Collision2D hit = HitBy(car()->gameObject());

@@ -51,6 +51,7 @@ TEST_F(ScoreItemTest, TheTruckCollectsCoinsAndFuel) {
         EXPECT_EQ(Plays(c.sound), 1);
         EXPECT_EQ(Plays(c.notSound), 0);
         EXPECT_EQ(item->pickupBurst && item->pickupBurst->isPlaying(), c.pops);
+        EXPECT_NE(GameObject::Find("ScorePop"), nullptr) << "a pop where it was taken";
         const Vector3 at = item->transform().position();
         float y = item->sprite->transform().position().y;
         float alpha = item->sprite->color.a;

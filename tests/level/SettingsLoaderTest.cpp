@@ -14,7 +14,7 @@ class SettingsLoaderTest : public LevelFixture {
         music->name = "LevelMusic";
         music->build = [](GameObject& root) {
             auto* source = root.AddComponent<AudioSource>();
-            source->clip = AudioClip::LoadFromData("sounds/level_music.wav").value();
+            source->clip = AudioClip::LoadFromData("sounds/level_music_grass.ogg").value();
             source->loop = true;
         };
         engine.RegisterTemplate(music);

@@ -177,7 +177,9 @@ TEST_F(VehicleTest, BreakingReleasesTheDriverOnlyWhenThereAreHinges) {
     EXPECT_FALSE(lone->engineBroke);
 }
 
-TEST_F(VehicleTest, EnginePitchUsesTheSlowMotionDivisorOnlyAtTimeScaleFifth) {
+// The pitch rises with the wheel's spin in either direction (forward driving spins the wheels
+// clockwise, negative), so the engine never falls silent on the way up to speed.
+TEST_F(VehicleTest, EnginePitchFollowsTheWheelSpinWithTheSlowMotionDivisorAtTimeScaleFifth) {
     PlayerPrefs::SetFloat("SfxVolume", 0.8f);
     CarController* cc = SpawnCar(0);
     Frames(2);
@@ -186,14 +188,16 @@ TEST_F(VehicleTest, EnginePitchUsesTheSlowMotionDivisorOnlyAtTimeScaleFifth) {
     struct Case {
         float scale;
         float divisor;
+        float spin;
     };
-    for (Case c : {Case{1.0f, 155}, Case{0.2f, 230}, Case{0.0f, 155}, Case{0.5f, 155}}) {
+    for (Case c : {Case{1.0f, 155, -1000}, Case{1.0f, 155, 1000}, Case{1.0f, 155, -517},
+                   Case{0.2f, 230, -1000}, Case{0.0f, 155, -1000}, Case{0.5f, 155, 400}}) {
         Time::SetTimeScale(c.scale);
-        cc->wheelSpeed->SetAngularVelocity(-1000.0f);
+        cc->wheelSpeed->SetAngularVelocity(c.spin);
         cc->Update();
-        const float speedWheel = -1000.0f * 0.5f * 0.6f;
+        const float speedWheel = std::fabs(c.spin) * 0.5f * 0.6f;
         EXPECT_NEAR(src->pitch, speedWheel / c.divisor * 0.1f + 0.1f, 1e-5) << c.scale;
-        EXPECT_LT(src->pitch, 0.0f);  // signed: played at its magnitude
+        EXPECT_GT(src->pitch, 0.1f) << c.spin;
         EXPECT_FLOAT_EQ(src->volume, 0.8f);
     }
 }

@@ -692,12 +692,16 @@ void CheckBestRun(const std::string& dir, const std::map<std::string, KeyState>&
     auto it = keys.find("best");
     if (it == keys.end())
         return;
+    const KeyState& k = it->second;
+    std::error_code ec;
+    // A kill during the very first save leaves no file, and nothing was committed to lose.
+    if (!k.committed && !std::filesystem::exists(path, ec))
+        return;
     auto run = LoadRun(path);
     if (!run) {
         Fail(path + " is unreadable: " + run.error());
         return;
     }
-    const KeyState& k = it->second;
     const std::string got = std::to_string(run.value().score);
     if (k.Landed([&](const std::string&) { return got; }))
         return;

@@ -100,6 +100,7 @@ float Course::AddJump(const Jump& j) {
     Add({bendX, bendY, Tame(m, (bendY - y0) / (bendX - x0)), 0.0f});
     Corner(knots_.back().mIn);
     Add({lipX, lipY, knots_.back().mIn, 0.0f});
+    lips_.push_back(lipX);
     // Into the gap and out again. A dry gap's far side can be climbed out of.
     const float floorY = y0 - j.depth;
     const float fall = std::clamp((lipY - floorY) * 0.45f, 1.2f, j.gap / 3.0f);
@@ -199,6 +200,10 @@ void Course::Finish(float finishIn, float runOut) {
     Flat(finishIn + runOut);
 }
 
+void Course::Decorate(const std::string& templ, float x, float offset, float z, float scale) {
+    decorations_.push_back({templ, x, offset, z, scale});
+}
+
 Status Course::Write(const std::string& folder, int level, const Ground& look) const {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -260,6 +265,25 @@ Status Course::Write(const std::string& folder, int level, const Ground& look) c
     };
     records("Coin", coins_);
     records("Fuel", fuel_);
+    // Decorations after the pickups, so the pickups' clones are made first, as before.
+    for (size_t i = 0; i < decorations_.size(); ++i) {
+        if (std::any_of(decorations_.begin(), decorations_.begin() + static_cast<long>(i),
+                        [&](const Decoration& d) { return d.templ == decorations_[i].templ; }))
+            continue;
+        PrefabData p;
+        p.prefabToClone = AssetRef{decorations_[i].templ};
+        for (const Decoration& d : decorations_) {
+            if (d.templ != decorations_[i].templ)
+                continue;
+            CloneData c;
+            c.position = {Round(d.x), Round(HeightAt(d.x) + d.offset), Round(d.z)};
+            c.rotation = Quaternion::identity();
+            c.scale = {Round(d.scale), Round(d.scale), 1.0f};
+            c.offset = Round(d.offset);
+            p.clonesData.push_back(c);
+        }
+        pool.prefabsData.push_back(std::move(p));
+    }
     if (Status s = TerrainAssetFiles::Save(pool, folder + "/" + kLevelPrefabsFileName); !s)
         return s;
 
@@ -270,6 +294,8 @@ Status Course::Write(const std::string& folder, int level, const Ground& look) c
     json["NextLevelUnlock"] = level < 10 ? level + 1 : 0;
     json["NextLevelScene"] = level + 1;
     json["startX"] = startX;
+    if (!look.theme.empty())
+        json["theme"] = look.theme;
     json["slowZones"] = AssetJson::array();
     for (const LevelSpan& s : slow_)
         json["slowZones"].push_back(Span(s));

@@ -27,11 +27,13 @@ struct Pickup {
     float offset = 1.0f;
 };
 
-// Look of the ground.
+// Look of the ground, and the level's theme ("grass", "desert", "snow", "night"; empty
+// writes none, so the level takes its number's).
 struct Ground {
     std::string top = "TerrainGrass";
     std::string front = "TerrainDirt";
     std::string cap = "TerrainGrassEdge";
+    std::string theme;
 };
 
 class Course {
@@ -89,11 +91,21 @@ class Course {
     // follow it.
     void Finish(float finishIn = 15.0f, float runOut = 60.0f);
 
+    // Decorations (visual only): a clone of the template at x, offset above the ground, at
+    // depth z and scale; written after the pickups, one template after another.
+    void Decorate(const std::string& templ, float x, float offset, float z, float scale = 1.0f);
+
     // Writes level.json, terrain.json, spline.json and prefabs.json into folder.
     Status Write(const std::string& folder, int level, const Ground& ground) const;
 
     float levelLength() const { return levelLength_; }
     float startX = 6.0f;
+    // What the course holds so far, for the passes that dress it.
+    const std::vector<float>& kickerLips() const { return lips_; }
+    const std::vector<LevelWater>& water() const { return water_; }
+    const std::vector<LevelSpan>& slowZones() const { return slow_; }
+    const std::vector<float>& cars() const { return cars_; }
+    const std::vector<Knot>& knots() const { return knots_; }
 
   private:
     void Add(const Knot& k);
@@ -105,6 +117,12 @@ class Course {
     std::vector<float> cars_;
     std::vector<LevelSpan> slow_;
     std::vector<LevelWater> water_;
+    std::vector<float> lips_;
+    struct Decoration {
+        std::string templ;
+        float x, offset, z, scale;
+    };
+    std::vector<Decoration> decorations_;
     float levelLength_ = 0.0f;
 };
 

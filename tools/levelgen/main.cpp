@@ -19,6 +19,7 @@
 #include "app/content/LevelRun.h"
 #include "platform/scene/Engine.h"
 #include "tools/levelgen/Designs.h"
+#include "tools/levelgen/Scenery.h"
 #include "vehicle/CarController.h"
 
 namespace {
@@ -86,6 +87,7 @@ int Write(const std::string& out, const std::vector<int>& levels) {
     int failed = 0;
     for (int n : levels) {
         levelgen::Design d = levelgen::MakeLevel(n);
+        levelgen::DressLevel(d, n);
         std::string folder = out + "/level" + std::to_string(n);
         if (Status s = d.course.Write(folder, n, d.ground); !s) {
             std::fprintf(stderr, "levelgen: level %d: %s\n", n, s.error().c_str());

@@ -2,375 +2,425 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+
+#include "tools/soundgen/Music.h"
+#include "tools/soundgen/Synth.h"
 
 namespace gpr::soundgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRate = kSampleRate;
+constexpr int kRate = kSampleRate;
 
-// Deterministic noise (xorshift32), the same on every machine.
-class Noise {
-  public:
-    explicit Noise(uint32_t seed) : state_(seed != 0 ? seed : 1u) {}
-    double Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<double>(state_) / 2147483648.0 - 1.0;
-    }
-
-  private:
-    uint32_t state_;
-};
-
-enum class Wave { Sine, Square, Saw, Triangle };
-
-double Oscillator(Wave wave, double phase) {
-    double p = phase - std::floor(phase);
-    switch (wave) {
-        case Wave::Sine:
-            return std::sin(2.0 * kPi * p);
-        case Wave::Square:
-            return p < 0.5 ? 1.0 : -1.0;
-        case Wave::Saw:
-            return 2.0 * p - 1.0;
-        case Wave::Triangle:
-            return p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
-    }
-    return 0.0;
+double Sec(long frame) {
+    return frame / static_cast<double>(kRate);
 }
 
-// Percussive envelope: linear attack, exponential decay with the given time constant.
-double Pluck(double t, double attack, double decay) {
-    if (t < 0.0)
-        return 0.0;
-    return t < attack ? t / attack : std::exp(-(t - attack) / decay);
+// A sum of the first partials of a square wave: bright, without aliasing.
+double SoftSquare(double phase, int partials) {
+    double v = 0.0;
+    for (int k = 1; k <= partials; k += 2)
+        v += std::sin(2.0 * kPi * phase * k) / k;
+    return v;
 }
 
-double NoteHz(int midi) {
-    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
-}
-
-// A sound being built; loops wrap everything written past the end back to the start.
-struct Buffer {
-    std::vector<double> s;
-    bool circular = false;
-
-    explicit Buffer(double seconds, bool loop = false)
-        : s(static_cast<size_t>(std::lround(seconds * kRate)), 0.0), circular(loop) {}
-    size_t size() const { return s.size(); }
-    void Add(long i, double v) {
-        long n = static_cast<long>(s.size());
-        if (circular)
-            i = ((i % n) + n) % n;
-        if (i >= 0 && i < n)
-            s[static_cast<size_t>(i)] += v;
-    }
-};
-
-// A note with a sliding frequency: freq(t) in Hz, amplitude amp × envelope(t).
-void Note(Buffer& b, double start, double length, Wave wave, double amp,
-          const std::function<double(double)>& freq,
-          const std::function<double(double)>& envelope) {
-    long first = std::lround(start * kRate);
-    long count = std::lround(length * kRate);
-    double phase = 0.0;
-    for (long i = 0; i < count; ++i) {
-        double t = i / kRate;
-        b.Add(first + i, amp * envelope(t) * Oscillator(wave, phase));
-        phase += freq(t) / kRate;
+// A struck metal body: inharmonic partials from a seed, each decaying on its own.
+void Metal(Buffer& b, Noise& rng, double start, double base, double amp, double decay,
+           int partials) {
+    for (int k = 0; k < partials; ++k) {
+        const double ratio = 1.0 + k * (1.3 + 0.9 * rng.Unit());
+        Tone(b, start, decay * 5.0, Wave::Sine, amp / (1.0 + 0.6 * k), base * ratio, 0.0008,
+             decay / (1.0 + 0.35 * k));
     }
 }
 
-void Tone(Buffer& b, double start, double length, Wave wave, double amp, double hz, double attack,
-          double decay) {
-    Note(
-        b, start, length, wave, amp, [hz](double) { return hz; },
-        [=](double t) { return Pluck(t, attack, decay); });
-}
+// ---- the truck -------------------------------------------------------------------------------
 
-// Noise through a one-pole low-pass (cutoff in Hz), shaped by an envelope.
-void NoiseBurst(Buffer& b, Noise& rng, double start, double length, double amp, double cutoff,
-                const std::function<double(double)>& envelope) {
-    long first = std::lround(start * kRate);
-    long count = std::lround(length * kRate);
-    double k = 1.0 - std::exp(-2.0 * kPi * cutoff / kRate);
-    double y = 0.0;
-    for (long i = 0; i < count; ++i) {
-        y += k * (rng.Next() - y);
-        b.Add(first + i, amp * envelope(i / kRate) * y);
-    }
-}
-
-// Scales the peak to level and converts; short fades keep one-shots free of clicks.
-std::vector<int16_t> Finish(const Buffer& b, double level) {
-    double peak = 0.0;
-    for (double v : b.s)
-        peak = std::max(peak, std::fabs(v));
-    double gain = peak > 0.0 ? level / peak : 0.0;
-    size_t n = b.size();
-    size_t fade = b.circular ? 0 : std::min<size_t>(n / 4, static_cast<size_t>(0.004 * kRate));
-    std::vector<int16_t> out(n);
-    for (size_t i = 0; i < n; ++i) {
-        double v = b.s[i] * gain;
-        if (i < fade)
-            v *= static_cast<double>(i) / fade;
-        if (n - 1 - i < fade)
-            v *= static_cast<double>(n - 1 - i) / fade;
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
-    }
-    return out;
-}
-
-// Engine: a bright saw-like stack, since the truck plays it at pitches of about 0.1 to 0.5;
-// every partial completes whole cycles in the loop, so the seam is silent.
-std::vector<int16_t> EngineLoop() {
+// Engine: firing pulses through a resonant exhaust, a crank rumble and intake hiss. The truck
+// plays it at pitch 0.1 (idle) to about 0.4 (full throttle), so at pitch 1 the firing rate is
+// 240 Hz: 24 pulses a second at idle. The loop holds a whole number of firings, and everything
+// that rings past its end continues at its start.
+Buffer EngineLoop() {
     const double length = 0.5;
-    Buffer b(length, true);
+    const double firing = 240.0;  // 120 firings per loop
+    Buffer b(length, kRate, 1, true);
     Noise rng(7);
-    const double f0 = 300.0;     // 150 cycles per loop
-    const double firing = 50.0;  // 25 pulses per loop
-    for (size_t i = 0; i < b.size(); ++i) {
-        double t = i / kRate;
-        double v = 0.0;
-        for (int k = 1; k <= 8; ++k)
-            v += std::sin(2.0 * kPi * f0 * k * t) / k;
-        double pulse = 0.6 + 0.4 * std::pow(0.5 + 0.5 * std::sin(2.0 * kPi * firing * t), 3.0);
-        b.s[i] = v * pulse;
+    const int count = static_cast<int>(length * firing);
+    for (int k = 0; k < count; ++k) {
+        const double at = k / firing;
+        // Uneven firing strength: a lumpy, big-engine lope that repeats every eight pulses.
+        const double strength = 0.75 + 0.25 * std::sin(2.0 * kPi * k / 8.0) + 0.1 * rng.Next();
+        const long first = b.FrameAt(at);
+        const long n = b.FrameAt(3.0 / firing);
+        for (long i = 0; i < n; ++i) {
+            const double t = Sec(i);
+            const double pop = std::exp(-t * firing * 1.6) * std::sin(2.0 * kPi * firing * 2.1 * t);
+            b.Add(first + i, strength * pop);
+        }
     }
-    // Rumble: low-passed noise, filtered twice round the loop so it joins at the seam.
-    double k = 1.0 - std::exp(-2.0 * kPi * 900.0 / kRate);
-    double y = 0.0;
-    std::vector<double> noise(b.size());
-    for (double& n : noise)
-        n = rng.Next();
+    for (long i = 0; i < b.frames(); ++i) {
+        const double t = Sec(i);
+        // Half-order rumble of the crank and the firing fundamental.
+        b.At(i, 0) += 0.35 * std::sin(2.0 * kPi * firing * 0.5 * t) +
+                      0.25 * std::sin(2.0 * kPi * firing * t + 0.5);
+    }
+    // Intake hiss: low-passed noise, filtered twice round the loop so it joins at the seam.
+    OnePole lp(1400.0, kRate);
+    std::vector<double> noise(static_cast<size_t>(b.frames()));
+    for (double& v : noise)
+        v = rng.Next();
     for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < b.size(); ++i) {
-            y += k * (noise[i] - y);
+        for (long i = 0; i < b.frames(); ++i) {
+            double y = lp.Step(noise[static_cast<size_t>(i)]);
             if (pass == 1)
-                b.s[i] += 0.35 * y;
+                b.At(i, 0) += 0.18 * y;
         }
     }
-    return Finish(b, 0.7);
+    return b;
 }
 
-std::vector<int16_t> Coin() {
-    Buffer b(0.32);
-    Tone(b, 0.0, 0.08, Wave::Square, 0.5, NoteHz(83), 0.002, 0.05);
-    Tone(b, 0.07, 0.25, Wave::Square, 0.5, NoteHz(88), 0.002, 0.09);
-    return Finish(b, 0.6);
-}
-
-// A can taken: a glug of fuel, two low notes sliding up, apart from the coin's bright ping.
-std::vector<int16_t> Fuel() {
-    Buffer b(0.36);
-    Note(
-        b, 0.0, 0.14, Wave::Triangle, 0.7, [](double t) { return 220.0 + 900.0 * t; },
-        [](double t) { return Pluck(t, 0.004, 0.06); });
-    Note(
-        b, 0.12, 0.24, Wave::Triangle, 0.7, [](double t) { return 330.0 + 1100.0 * t; },
-        [](double t) { return Pluck(t, 0.004, 0.08); });
-    return Finish(b, 0.6);
-}
-
-std::vector<int16_t> Crash() {
-    Buffer b(0.9);
-    Noise rng(11);
-    NoiseBurst(b, rng, 0.0, 0.9, 1.0, 2500.0, [](double t) { return Pluck(t, 0.003, 0.18); });
-    Note(
-        b, 0.0, 0.5, Wave::Sine, 0.9, [](double t) { return 120.0 - 70.0 * t; },
-        [](double t) { return Pluck(t, 0.004, 0.12); });
-    // Rattling debris after the hit.
-    for (int i = 0; i < 6; ++i) {
-        double at = 0.12 + 0.09 * i + 0.013 * (i % 3);
-        NoiseBurst(b, rng, at, 0.06, 0.35 / (1 + i * 0.4), 5000.0,
-                   [](double t) { return Pluck(t, 0.001, 0.015); });
+// Landing: a deep thud of the tyres, the body's thump and a short spring twang.
+Buffer Landing() {
+    Buffer b(0.55, kRate);
+    Noise rng(17);
+    Sweep(b, 0.0, 0.4, Wave::Sine, 1.0, 95.0, 38.0, 0.002, 0.11);
+    NoiseHit(b, rng, 0.0, 0.25, 0.8, 380.0, false, 0.001, 0.05);
+    NoiseHit(b, rng, 0.0, 0.03, 0.25, 2500.0, true, 0.0005, 0.008);
+    const long first = b.FrameAt(0.02);
+    for (long i = 0; i < b.FrameAt(0.45); ++i) {
+        const double t = Sec(i);
+        const double hz = 210.0 * (1.0 + 0.05 * std::sin(2.0 * kPi * 18.0 * t));
+        b.Add(first + i, 0.12 * Pluck(t, 0.004, 0.09) * std::sin(2.0 * kPi * hz * t));
     }
-    return Finish(b, 0.85);
+    return b;
 }
 
-std::vector<int16_t> Win() {
-    Buffer b(1.3);
-    const int notes[] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i) {
-        double len = i == 3 ? 0.85 : 0.3;
-        Tone(b, 0.12 * i, len, Wave::Square, 0.3, NoteHz(notes[i]), 0.004, i == 3 ? 0.35 : 0.12);
-        Tone(b, 0.12 * i, len, Wave::Sine, 0.3, NoteHz(notes[i] - 12), 0.004, 0.2);
+// Crash: the truck folding up. Variant 1 heavy crunch, 2 with breaking glass, 3 a rolling
+// tumble of hits.
+Buffer Crash(int variant) {
+    Buffer b(1.3, kRate);
+    Noise rng(100u + static_cast<uint32_t>(variant));
+    Sweep(b, 0.0, 0.6, Wave::Sine, 0.9, 120.0, 45.0, 0.002, 0.12);
+    NoiseHit(b, rng, 0.0, 0.8, 1.0, 1800.0, false, 0.002, 0.16);
+    Metal(b, rng, 0.0, 210.0 + 60.0 * variant, 0.5, 0.09, 6);
+    if (variant == 2) {
+        // Glass: bright pings scattered over the first half second.
+        for (int i = 0; i < 14; ++i) {
+            const double at = 0.03 + 0.45 * rng.Unit() * rng.Unit();
+            Tone(b, at, 0.12, Wave::Sine, 0.12, 2800.0 + 2400.0 * rng.Unit(), 0.0005, 0.025);
+        }
+        NoiseHit(b, rng, 0.02, 0.4, 0.35, 3500.0, true, 0.001, 0.07);
     }
-    return Finish(b, 0.7);
-}
-
-std::vector<int16_t> Explosion() {
-    Buffer b(1.4);
-    Noise rng(23);
-    NoiseBurst(b, rng, 0.0, 1.4, 1.0, 700.0, [](double t) { return Pluck(t, 0.01, 0.35); });
-    NoiseBurst(b, rng, 0.0, 0.3, 0.6, 4000.0, [](double t) { return Pluck(t, 0.002, 0.05); });
-    Note(
-        b, 0.0, 0.9, Wave::Sine, 0.8, [](double t) { return 70.0 - 35.0 * t; },
-        [](double t) { return Pluck(t, 0.01, 0.3); });
-    return Finish(b, 0.9);
-}
-
-std::vector<int16_t> Lost() {
-    Buffer b(1.3);
-    const int notes[] = {67, 64, 60};
-    for (int i = 0; i < 3; ++i) {
-        double start = 0.25 * i;
-        double hz = NoteHz(notes[i]);
-        bool last = i == 2;
-        Note(
-            b, start, last ? 0.8 : 0.3, Wave::Triangle, 0.5,
-            [hz, last](double t) { return last ? hz * (1.0 - 0.06 * t) : hz; },
-            [last](double t) { return Pluck(t, 0.01, last ? 0.35 : 0.15); });
+    const int hits = variant == 3 ? 6 : 3;
+    for (int i = 1; i <= hits; ++i) {
+        const double at = 0.12 * i + 0.04 * rng.Unit();
+        const double amp = 0.5 / (1.0 + 0.35 * i);
+        NoiseHit(b, rng, at, 0.15, amp, 900.0 + 500.0 * rng.Unit(), false, 0.001, 0.035);
+        Metal(b, rng, at, 300.0 + 200.0 * rng.Unit(), amp * 0.6, 0.04, 3);
+        if (variant == 3)
+            Sweep(b, at, 0.2, Wave::Sine, amp, 90.0, 50.0, 0.001, 0.05);
     }
-    return Finish(b, 0.7);
+    return b;
 }
 
-// Slow-motion whoosh: a pitch sweep over filtered noise, down when entering, up when leaving.
-std::vector<int16_t> SlowMotion(bool entering) {
-    const double length = 0.7;
-    Buffer b(length);
-    Noise rng(entering ? 31u : 37u);
-    double from = entering ? 900.0 : 180.0;
-    double to = entering ? 180.0 : 900.0;
-    auto env = [length](double t) { return std::sin(kPi * std::clamp(t / length, 0.0, 1.0)); };
-    Note(
-        b, 0.0, length, Wave::Sine, 0.6,
-        [=](double t) { return from * std::pow(to / from, t / length); }, env);
-    NoiseBurst(b, rng, 0.0, length, 0.5, entering ? 1500.0 : 2500.0, env);
-    return Finish(b, 0.6);
-}
-
-// Metal against metal: inharmonic partials over a noise click; variant picks the sizes.
-std::vector<int16_t> CarImpact(int variant) {
-    Buffer b(0.45);
-    Noise rng(41u + static_cast<uint32_t>(variant));
-    double base = 180.0 + 70.0 * variant;
-    const double ratios[] = {1.0, 2.76, 5.4, 8.93};
-    for (int k = 0; k < 4; ++k) {
-        Tone(b, 0.0, 0.45, Wave::Sine, 0.5 / (k + 1), base * ratios[k], 0.001,
-             0.12 / (1.0 + 0.5 * k));
-    }
-    NoiseBurst(b, rng, 0.0, 0.1, 0.9, 3500.0, [](double t) { return Pluck(t, 0.001, 0.02); });
-    return Finish(b, 0.75);
-}
-
-// A body thump: a falling low sine with a short slap of noise.
-std::vector<int16_t> DriverHit(int variant) {
-    Buffer b(0.28);
+// The driver's helmet striking the ground: a thud with a plastic crack.
+Buffer DriverHit(int variant) {
+    Buffer b(0.35, kRate);
     Noise rng(53u + static_cast<uint32_t>(variant));
-    double hz = 95.0 + 25.0 * variant;
-    Note(
-        b, 0.0, 0.28, Wave::Sine, 1.0, [hz](double t) { return hz * (1.0 - 1.2 * t); },
-        [](double t) { return Pluck(t, 0.002, 0.06); });
-    NoiseBurst(b, rng, 0.0, 0.05, 0.5, 1800.0 + 400.0 * variant,
-               [](double t) { return Pluck(t, 0.001, 0.01); });
-    return Finish(b, 0.8);
+    const double hz = 95.0 + 25.0 * variant;
+    Sweep(b, 0.0, 0.3, Wave::Sine, 1.0, hz, hz * 0.55, 0.002, 0.06);
+    NoiseHit(b, rng, 0.0, 0.06, 0.6, 1800.0 + 400.0 * variant, false, 0.0008, 0.012);
+    Tone(b, 0.0, 0.08, Wave::Triangle, 0.2, 900.0 + 150.0 * variant, 0.0005, 0.015);
+    return b;
 }
 
-std::vector<int16_t> Stunt() {
-    Buffer b(0.6);
-    Tone(b, 0.0, 0.3, Wave::Square, 0.35, NoteHz(79), 0.002, 0.08);
-    Tone(b, 0.1, 0.5, Wave::Square, 0.35, NoteHz(86), 0.002, 0.16);
-    Tone(b, 0.1, 0.5, Wave::Sine, 0.3, NoteHz(91), 0.002, 0.16);
-    return Finish(b, 0.65);
+// Metal against metal: an obstacle car struck; variant picks the sizes.
+Buffer CarImpact(int variant) {
+    Buffer b(0.5, kRate);
+    Noise rng(41u + static_cast<uint32_t>(variant));
+    const double base = 180.0 + 70.0 * variant;
+    const double ratios[] = {1.0, 2.76, 5.4, 8.93};
+    for (int k = 0; k < 4; ++k)
+        Tone(b, 0.0, 0.5, Wave::Sine, 0.5 / (k + 1), base * ratios[k], 0.001,
+             0.12 / (1.0 + 0.5 * k));
+    NoiseHit(b, rng, 0.0, 0.1, 0.9, 3500.0, false, 0.001, 0.02);
+    Sweep(b, 0.0, 0.2, Wave::Sine, 0.4, 110.0, 60.0, 0.001, 0.05);
+    return b;
 }
 
-std::vector<int16_t> ClickOk() {
-    Buffer b(0.09);
-    Tone(b, 0.0, 0.09, Wave::Triangle, 0.8, 1250.0, 0.001, 0.025);
-    return Finish(b, 0.55);
-}
-
-std::vector<int16_t> ClickError() {
-    Buffer b(0.26);
-    Tone(b, 0.0, 0.11, Wave::Square, 0.5, 150.0, 0.002, 0.2);
-    Tone(b, 0.13, 0.13, Wave::Square, 0.5, 120.0, 0.002, 0.2);
-    return Finish(b, 0.5);
-}
-
-// Menu music: C, A minor, F, G at 120 beats per minute, one chord per two beats; notes that
-// ring past the end continue at the start, so the loop has no seam.
-std::vector<int16_t> MenuMusic() {
-    const double beat = 0.5;
-    Buffer b(8 * beat, true);
-    const int roots[] = {48, 45, 41, 43};
-    const int chords[][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
-    for (int c = 0; c < 4; ++c) {
-        double at = c * 2 * beat;
-        Tone(b, at, 2 * beat, Wave::Triangle, 0.45, NoteHz(roots[c]), 0.01, 0.5);
-        Tone(b, at + beat, beat, Wave::Triangle, 0.3, NoteHz(roots[c] + 12), 0.01, 0.3);
-        for (int n = 0; n < 3; ++n)
-            Tone(b, at, 2 * beat, Wave::Sine, 0.12, NoteHz(chords[c][n]), 0.05, 0.9);
-        // Arpeggio in eighths, an octave up.
-        for (int e = 0; e < 4; ++e) {
-            int note = chords[c][e % 3] + 12 + (e == 3 ? 12 : 0);
-            Tone(b, at + e * beat / 2, beat / 2, Wave::Square, 0.1, NoteHz(note), 0.003, 0.09);
-        }
-    }
-    return Finish(b, 0.6);
-}
-
-// Level music: a driving A minor riff at 150 beats per minute with eighth-note bass and
-// hi-hats.
-std::vector<int16_t> LevelMusic() {
-    const double beat = 60.0 / 150.0;
-    Buffer b(8 * beat, true);
+// Splash: a burst of water falling from bright to dull, then droplets.
+Buffer Splash() {
+    Buffer b(1.1, kRate);
     Noise rng(61);
-    const int bass[] = {45, 45, 48, 45, 43, 43, 41, 43};
-    const int lead[] = {69, 72, 76, 74, 72, 71, 67, 71};
-    for (int i = 0; i < 8; ++i) {
-        double at = i * beat;
-        for (int h = 0; h < 2; ++h) {
-            double e = at + h * beat / 2;
-            Tone(b, e, beat / 2, Wave::Saw, 0.35, NoteHz(bass[i] + 12 * h), 0.003, 0.1);
-            NoiseBurst(b, rng, e, 0.05, h == 0 ? 0.25 : 0.15, 7000.0,
-                       [](double t) { return Pluck(t, 0.001, 0.012); });
-        }
-        if (i % 2 == 0) {
-            Note(
-                b, at, 0.12, Wave::Sine, 0.8, [](double t) { return 110.0 - 300.0 * t; },
-                [](double t) { return Pluck(t, 0.002, 0.04); });
-        }
-        Tone(b, at, beat, Wave::Square, 0.16, NoteHz(lead[i]), 0.004, 0.2);
+    StateVariable f;
+    const long n = b.frames();
+    for (long i = 0; i < n; ++i) {
+        const double t = Sec(i);
+        f.Set(3200.0 * std::exp(-t / 0.25) + 350.0, 0.3, kRate);
+        f.Step(rng.Next());
+        b.Add(i, Pluck(t, 0.012, 0.22) * (f.band + 0.3 * f.low));
     }
-    return Finish(b, 0.6);
+    Sweep(b, 0.0, 0.3, Wave::Sine, 0.5, 140.0, 60.0, 0.004, 0.08);
+    for (int i = 0; i < 16; ++i) {
+        const double at = 0.15 + 0.8 * rng.Unit();
+        const double hz = 700.0 + 1400.0 * rng.Unit();
+        Sweep(b, at, 0.06, Wave::Sine, 0.1 * (1.0 - at), hz, hz * 1.8, 0.001, 0.015);
+    }
+    return b;
+}
+
+// ---- pickups and rewards ---------------------------------------------------------------------
+
+// The coin plays at pitch 3 (0.2 in slow motion), so the file holds it an octave and a fifth
+// lower and three times as long: two notes that sound as B5 and E6, with a shimmer above.
+Buffer Coin() {
+    Buffer b(1.2, kRate);
+    const double notes[] = {NoteHz(83.0 - 19.0), NoteHz(88.0 - 19.0)};
+    for (int k = 0; k < 2; ++k) {
+        const double at = k * 0.2;
+        const long first = b.FrameAt(at);
+        const long n = b.FrameAt(k == 0 ? 0.22 : 1.0);
+        for (long i = 0; i < n; ++i) {
+            const double t = Sec(i);
+            const double env = Pluck(t, 0.003, k == 0 ? 0.15 : 0.3);
+            const double v =
+                SoftSquare(notes[k] * t, 7) * 0.8 +
+                0.25 * std::sin(2.0 * kPi * notes[k] * 3.0 * t) * Pluck(t, 0.002, 0.08);
+            b.Add(first + i, env * v);
+        }
+    }
+    return b;
+}
+
+// Fuel: the can's glugs rising, a clunk of the cap and a bright two-note chime.
+Buffer Fuel() {
+    Buffer b(0.9, kRate);
+    Noise rng(29);
+    for (int g = 0; g < 3; ++g) {
+        const double at = 0.07 * g;
+        Sweep(b, at, 0.09, Wave::Sine, 0.7, 220.0 + 70.0 * g, 520.0 + 110.0 * g, 0.004, 0.03);
+    }
+    NoiseHit(b, rng, 0.22, 0.06, 0.4, 1200.0, false, 0.001, 0.012);
+    Metal(b, rng, 0.22, 520.0, 0.25, 0.05, 4);
+    Tone(b, 0.3, 0.5, Wave::Triangle, 0.45, NoteHz(76), 0.003, 0.12);
+    Tone(b, 0.4, 0.5, Wave::Triangle, 0.45, NoteHz(83), 0.003, 0.2);
+    return b;
+}
+
+Buffer Stunt() {
+    Buffer b(0.9, kRate);
+    const int notes[] = {72, 76, 79, 84};
+    for (int k = 0; k < 4; ++k) {
+        const double at = 0.06 * k;
+        const long first = b.FrameAt(at);
+        for (long i = 0; i < b.FrameAt(k == 3 ? 0.6 : 0.2); ++i) {
+            const double t = Sec(i);
+            const double hz = NoteHz(notes[k]);
+            b.Add(first + i, Pluck(t, 0.003, k == 3 ? 0.22 : 0.07) * SoftSquare(hz * t, 9) * 0.6);
+        }
+    }
+    Tone(b, 0.18, 0.6, Wave::Sine, 0.3, NoteHz(96), 0.003, 0.15);
+    return b;
+}
+
+Buffer Win() {
+    Buffer b(1.6, kRate);
+    const int notes[] = {67, 72, 76, 79};
+    for (int i = 0; i < 4; ++i) {
+        const double len = i == 3 ? 1.2 : 0.3;
+        Tone(b, 0.13 * i, len, Wave::Square, 0.2, NoteHz(notes[i]), 0.004, i == 3 ? 0.45 : 0.12);
+        Tone(b, 0.13 * i, len, Wave::Sine, 0.3, NoteHz(notes[i] - 12), 0.004, 0.25);
+    }
+    // The final chord.
+    for (int n : {72, 76, 79, 84})
+        Tone(b, 0.39, 1.2, Wave::Triangle, 0.15, NoteHz(n), 0.01, 0.45);
+    return b;
+}
+
+Buffer Explosion() {
+    Buffer b(1.6, kRate);
+    Noise rng(23);
+    NoiseHit(b, rng, 0.0, 1.6, 1.0, 650.0, false, 0.008, 0.38);
+    NoiseHit(b, rng, 0.0, 0.3, 0.6, 4000.0, false, 0.002, 0.05);
+    Sweep(b, 0.0, 1.0, Wave::Sine, 0.9, 75.0, 30.0, 0.01, 0.32);
+    // Crackle as debris comes down.
+    for (int i = 0; i < 20; ++i) {
+        const double at = 0.2 + 1.1 * rng.Unit();
+        NoiseHit(b, rng, at, 0.03, 0.2 * (1.3 - at), 3000.0, true, 0.0005, 0.006);
+    }
+    return b;
+}
+
+Buffer Lost() {
+    Buffer b(1.5, kRate);
+    const int notes[] = {67, 66, 65, 64};
+    for (int i = 0; i < 4; ++i) {
+        const double start = 0.26 * i;
+        const bool last = i == 3;
+        const double hz = NoteHz(notes[i]);
+        const long first = b.FrameAt(start);
+        for (long k = 0; k < b.FrameAt(last ? 0.7 : 0.28); ++k) {
+            const double t = Sec(k);
+            const double bend =
+                last ? hz * (1.0 - 0.04 * t) * (1.0 + 0.01 * std::sin(30.0 * t)) : hz;
+            b.Add(first + k, Pluck(t, 0.02, last ? 0.35 : 0.14) *
+                                 (0.7 * Oscillator(Wave::Saw, bend * t) +
+                                  0.4 * std::sin(2.0 * kPi * bend * 0.5 * t)));
+        }
+    }
+    return b;
+}
+
+// Slow-motion whoosh: a sweep over filtered noise, down with a deep hit when entering, up
+// when leaving.
+Buffer SlowMotion(bool entering) {
+    const double length = 0.8;
+    Buffer b(length, kRate);
+    Noise rng(entering ? 31u : 37u);
+    StateVariable f;
+    for (long i = 0; i < b.frames(); ++i) {
+        const double t = Sec(i);
+        const double u = std::clamp(t / length, 0.0, 1.0);
+        const double sweep = entering ? 2600.0 * std::pow(0.08, u) : 220.0 * std::pow(12.0, u);
+        f.Set(sweep, 0.6, kRate);
+        f.Step(rng.Next());
+        const double env = entering ? std::sin(kPi * std::pow(u, 0.6)) : std::sin(kPi * u);
+        b.Add(i, 0.8 * env * f.band);
+    }
+    if (entering)
+        Sweep(b, 0.05, 0.7, Wave::Sine, 0.7, 160.0, 55.0, 0.02, 0.25);
+    else
+        Sweep(b, 0.0, 0.6, Wave::Sine, 0.3, 300.0, 900.0, 0.05, 0.2);
+    return b;
+}
+
+// ---- interface -------------------------------------------------------------------------------
+
+// Every button: a short wooden tock.
+Buffer Button() {
+    Buffer b(0.12, kRate);
+    Noise rng(71);
+    Tone(b, 0.0, 0.1, Wave::Sine, 0.8, 1450.0, 0.0005, 0.018);
+    Tone(b, 0.0, 0.1, Wave::Sine, 0.3, 2900.0, 0.0005, 0.008);
+    NoiseHit(b, rng, 0.0, 0.01, 0.3, 3000.0, true, 0.0002, 0.002);
+    return b;
+}
+
+Buffer ClickOk() {
+    Buffer b(0.16, kRate);
+    Tone(b, 0.0, 0.07, Wave::Triangle, 0.8, 1250.0, 0.001, 0.02);
+    Tone(b, 0.05, 0.1, Wave::Triangle, 0.8, 1870.0, 0.001, 0.03);
+    return b;
+}
+
+Buffer ClickError() {
+    Buffer b(0.3, kRate);
+    Tone(b, 0.0, 0.12, Wave::Square, 0.5, 150.0, 0.002, 0.2);
+    Tone(b, 0.14, 0.14, Wave::Square, 0.5, 115.0, 0.002, 0.2);
+    return b;
+}
+
+// Brings a clip to its kind's level and converts it.
+GeneratedSound Make(std::string file, std::string what, SoundKind kind, bool loops, Buffer b) {
+    GeneratedSound out;
+    out.file = std::move(file);
+    out.what = std::move(what);
+    out.kind = kind;
+    out.loops = loops;
+    out.channels = b.channels();
+    out.rate = b.rate();
+    // Short fades keep one-shots free of clicks; loops join at their seam instead.
+    if (!loops) {
+        const long fade = std::min<long>(b.frames() / 4, b.FrameAt(0.004));
+        for (long i = 0; i < fade; ++i) {
+            for (int c = 0; c < b.channels(); ++c) {
+                b.At(i, c) *= static_cast<double>(i) / fade;
+                b.At(b.frames() - 1 - i, c) *= static_cast<double>(i) / fade;
+            }
+        }
+    }
+    out.loudness =
+        Normalise(b.samples(), b.channels(), b.rate(), MeasureOf(kind), TargetLufs(kind), kCeiling);
+    out.samples.resize(b.samples().size());
+    for (size_t i = 0; i < out.samples.size(); ++i)
+        out.samples[i] =
+            static_cast<int16_t>(std::lround(std::clamp(b.samples()[i], -1.0, 1.0) * 32767.0));
+    return out;
 }
 
 }  // namespace
 
-std::vector<GeneratedSound> GenerateSoundSet() {
+double TargetLufs(SoundKind kind) {
+    switch (kind) {
+        case SoundKind::Music:
+            return kMusicLufs;
+        case SoundKind::Engine:
+            return kEngineLufs;
+        case SoundKind::Effect:
+            return kEffectLufs;
+        case SoundKind::Ui:
+            return kUiLufs;
+    }
+    return kEffectLufs;
+}
+
+LoudnessMeasure MeasureOf(SoundKind kind) {
+    return kind == SoundKind::Music || kind == SoundKind::Engine ? LoudnessMeasure::Integrated
+                                                                 : LoudnessMeasure::MomentaryMax;
+}
+
+std::vector<GeneratedSound> GenerateEffects() {
+    using K = SoundKind;
     std::vector<GeneratedSound> set;
-    auto add = [&](std::string file, std::string what, bool loops, std::vector<int16_t> s) {
-        set.push_back(GeneratedSound{std::move(file), std::move(what), loops, std::move(s)});
-    };
-    add("engine_loop.wav", "truck engine, looping", true, EngineLoop());
-    add("coin.wav", "coin pickup", false, Coin());
-    add("fuel.wav", "fuel can pickup", false, Fuel());
-    add("crash.wav", "truck crash", false, Crash());
-    add("win.wav", "level finished", false, Win());
-    add("explosion.wav", "finish explosion", false, Explosion());
-    add("lost.wav", "run lost", false, Lost());
-    add("slowmo_in.wav", "entering slow motion", false, SlowMotion(true));
-    add("slowmo_out.wav", "leaving slow motion", false, SlowMotion(false));
+    set.push_back(Make("engine_loop.wav", "truck engine, looping", K::Engine, true, EngineLoop()));
+    set.push_back(Make("coin.wav", "coin pickup (played at pitch 3)", K::Effect, false, Coin()));
+    set.push_back(Make("fuel.wav", "fuel can pickup", K::Effect, false, Fuel()));
+    set.push_back(Make("landing.wav", "truck landing after a jump", K::Effect, false, Landing()));
     for (int v = 1; v <= 3; ++v)
-        add("car_impact_" + std::to_string(v) + ".wav", "obstacle car impact", false, CarImpact(v));
+        set.push_back(
+            Make("crash_" + std::to_string(v) + ".wav", "truck crash", K::Effect, false, Crash(v)));
+    set.push_back(Make("splash.wav", "truck falling into water", K::Effect, false, Splash()));
+    set.push_back(Make("win.wav", "level finished", K::Effect, false, Win()));
+    set.push_back(Make("explosion.wav", "finish explosion", K::Effect, false, Explosion()));
+    set.push_back(Make("lost.wav", "run lost", K::Effect, false, Lost()));
+    set.push_back(
+        Make("slowmo_in.wav", "entering slow motion", K::Effect, false, SlowMotion(true)));
+    set.push_back(
+        Make("slowmo_out.wav", "leaving slow motion", K::Effect, false, SlowMotion(false)));
     for (int v = 1; v <= 3; ++v)
-        add("driver_hit_" + std::to_string(v) + ".wav", "driver hits the ground", false,
-            DriverHit(v));
-    add("stunt.wav", "stunt award", false, Stunt());
-    add("click_ok.wav", "confirming click", false, ClickOk());
-    add("click_error.wav", "refused click", false, ClickError());
-    add("menu_music.wav", "menu music, looping", true, MenuMusic());
-    add("level_music.wav", "level music, looping", true, LevelMusic());
+        set.push_back(Make("car_impact_" + std::to_string(v) + ".wav", "obstacle car impact",
+                           K::Effect, false, CarImpact(v)));
+    for (int v = 1; v <= 3; ++v)
+        set.push_back(Make("driver_hit_" + std::to_string(v) + ".wav", "driver hits the ground",
+                           K::Effect, false, DriverHit(v)));
+    set.push_back(Make("stunt.wav", "stunt award", K::Effect, false, Stunt()));
+    set.push_back(Make("button.wav", "every button", K::Ui, false, Button()));
+    set.push_back(Make("click_ok.wav", "carousel step", K::Ui, false, ClickOk()));
+    set.push_back(Make("click_error.wav", "refused click", K::Ui, false, ClickError()));
     return set;
 }
 
-std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRate) {
+std::vector<GeneratedSound> GenerateMusic() {
+    std::vector<GeneratedSound> set;
+    for (const std::string& theme : MusicThemes()) {
+        MusicPiece piece = ComposeMusic(theme);
+        Buffer b(piece.seconds, kMusicRate, 2, true);
+        b.samples() = std::move(piece.samples);
+        set.push_back(Make(piece.file, piece.what, SoundKind::Music, true, std::move(b)));
+    }
+    return set;
+}
+
+std::vector<GeneratedSound> GenerateSoundSet() {
+    std::vector<GeneratedSound> set = GenerateEffects();
+    for (GeneratedSound& m : GenerateMusic())
+        set.push_back(std::move(m));
+    return set;
+}
+
+std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRate, int channels) {
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    const uint32_t ch = channels == 2 ? 2u : 1u;
     std::vector<uint8_t> out(44 + dataBytes);
     size_t at = 0;
     auto bytes = [&](uint32_t v, int count) {
@@ -387,11 +437,11 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRa
     tag("fmt ");
     bytes(16, 4);
     bytes(1, 2);  // PCM
-    bytes(1, 2);  // mono
+    bytes(ch, 2);
     bytes(static_cast<uint32_t>(sampleRate), 4);
-    bytes(static_cast<uint32_t>(sampleRate) * 2, 4);
-    bytes(2, 2);   // bytes per frame
-    bytes(16, 2);  // bits per sample
+    bytes(static_cast<uint32_t>(sampleRate) * 2 * ch, 4);
+    bytes(2 * ch, 2);  // bytes per frame
+    bytes(16, 2);      // bits per sample
     tag("data");
     bytes(dataBytes, 4);
     for (int16_t s : samples)

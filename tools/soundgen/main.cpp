@@ -1,62 +1,76 @@
 // gpr_soundgen: writes the game's generated sound set.
-//   gpr_soundgen OUT_DIR            every sound as a WAV file into OUT_DIR (data/sounds)
-//   gpr_soundgen --ogg FILE         a 440 Hz test tone as Ogg Vorbis (needs libsndfile)
+//   gpr_soundgen OUT_DIR            every sound into OUT_DIR (data/sounds): the short ones as
+//                                   WAV, the music as Ogg Vorbis; prints each one's loudness
+//   gpr_soundgen --ogg FILE         a 440 Hz test tone as Ogg Vorbis (tests read it)
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/soundgen/OggEncode.h"
 #include "tools/soundgen/SoundSet.h"
-
-#ifdef GPR_HAVE_SNDFILE
-#include <sndfile.h>
-#endif
 
 namespace {
 
+using namespace gpr::soundgen;
+
+// Vorbis quality of the music: about 50 kbit/s for 32 kHz stereo, small enough for the web
+// bundle and clean for synthesised parts.
+constexpr float kMusicQuality = 0.0f;
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool IsOgg(const std::string& file) {
+    return file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
+}
+
 int WriteSet(const std::string& dir) {
-    for (const auto& sound : gpr::soundgen::GenerateSoundSet()) {
-        std::vector<uint8_t> bytes =
-            gpr::soundgen::EncodeWav(sound.samples, gpr::soundgen::kSampleRate);
-        std::string path = dir + "/" + sound.file;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
+    for (const auto& sound : GenerateSoundSet()) {
+        std::vector<uint8_t> bytes;
+        if (IsOgg(sound.file)) {
+            auto ogg = EncodeOgg(sound.samples, sound.channels, sound.rate, kMusicQuality);
+            if (!ogg) {
+                std::fprintf(stderr, "%s: %s\n", sound.file.c_str(), ogg.error().c_str());
+                return 1;
+            }
+            bytes = std::move(ogg).value();
+        } else {
+            bytes = EncodeWav(sound.samples, sound.rate, sound.channels);
         }
-        std::printf("%-20s %6.2f s %7zu bytes  %s\n", sound.file.c_str(),
-                    static_cast<double>(sound.samples.size()) / gpr::soundgen::kSampleRate,
-                    bytes.size(), sound.what.c_str());
+        if (!WriteFile(dir + "/" + sound.file, bytes))
+            return 1;
+        const bool integrated = MeasureOf(sound.kind) == gpr::soundgen::LoudnessMeasure::Integrated;
+        std::printf(
+            "%-22s %6.2f s %8zu bytes  %6.1f LUFS %s  peak %5.1f dBFS  %s\n", sound.file.c_str(),
+            static_cast<double>(sound.samples.size()) / sound.channels / sound.rate, bytes.size(),
+            integrated ? sound.loudness.integrated : sound.loudness.momentaryMax,
+            integrated ? "I" : "M", sound.loudness.peakDb(), sound.what.c_str());
     }
     return 0;
 }
 
 int WriteOggTone(const std::string& path) {
-#ifdef GPR_HAVE_SNDFILE
-    SF_INFO info{};
-    info.samplerate = gpr::soundgen::kSampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+    // Half a second of 440 Hz: tests check the decoded length and frequency.
+    std::vector<int16_t> tone(static_cast<size_t>(kSampleRate / 2));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(
+            std::lround(16384.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / kSampleRate)));
+    auto ogg = EncodeOgg(tone, 1, kSampleRate, 0.4f);
+    if (!ogg) {
+        std::fprintf(stderr, "%s\n", ogg.error().c_str());
         return 1;
     }
-    // Half a second of 440 Hz: tests check the decoded length and frequency.
-    std::vector<float> tone(static_cast<size_t>(gpr::soundgen::kSampleRate / 2));
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = 0.5f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 440.0 * i /
-                                                     gpr::soundgen::kSampleRate));
-    sf_write_float(file, tone.data(), static_cast<sf_count_t>(tone.size()));
-    sf_close(file);
-    return 0;
-#else
-    std::fprintf(stderr, "built without libsndfile: cannot write %s\n", path.c_str());
-    return 1;
-#endif
+    return WriteFile(path, ogg.value()) ? 0 : 1;
 }
 
 }  // namespace

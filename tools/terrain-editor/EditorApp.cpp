@@ -13,6 +13,7 @@
 
 #include "EditorLimits.h"
 #include "EditorShortcuts.h"
+#include "app/content/Decorations.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/render/Camera.h"
@@ -862,6 +863,18 @@ void EditorApp::DrawEditablePanel() {
         }
         ImGui::SetNextItemWidth(150.0f);
         ImGui::InputText("##template", &newTemplate_);
+        ImGui::SameLine();
+        // The game's pickups and decorations, to pick from instead of typing.
+        if (ImGui::BeginCombo("##known", "", ImGuiComboFlags_NoPreview)) {
+            std::vector<std::string> known{"Coin", "Fuel"};
+            for (const std::string& d : DecorationNames())
+                known.push_back(d);
+            for (const std::string& name : known) {
+                if (ImGui::Selectable(name.c_str(), name == newTemplate_))
+                    newTemplate_ = name;
+            }
+            ImGui::EndCombo();
+        }
         ImGui::SameLine();
         if (ImGui::Button("Add template"))
             Report(doc.AddTemplate(newTemplate_), "template " + newTemplate_ + " added");

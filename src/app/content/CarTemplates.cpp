@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "app/content/ContentSounds.h"
+#include "app/content/TruckArt.h"
+#include "level/LevelEffects.h"
 #include "level/LevelTriggers.h"
 #include "level/ScoreItem.h"
 #include "menu/DeadInMenu.h"
@@ -26,6 +28,7 @@
 #include "platform/scene/Engine.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarSetup.h"
+#include "vehicle/TruckVisuals.h"
 
 namespace gpr {
 
@@ -197,6 +200,44 @@ void ReadOutline(FieldReader& r, std::vector<Vector2>& out) {
         errors.Fail(at, "must be 3 to 8 points of a convex outline, counter-clockwise");
 }
 
+// The "look" object: every field optional, each checked; a name or a field it does not know is
+// a fault of the file.
+void ReadLook(FieldReader& r, const AssetJson& look, CarLook& out) {
+    AssetErrors& errors = r.errors();
+    auto has = [&](const char* name) { return look.contains(name); };
+    auto named = [&](const char* field, auto parse, auto& into, const char* names) {
+        std::string name;
+        if (has(field) && r.String(field, name) && !parse(name, into))
+            errors.Fail(r.Path(field), std::string("must be one of ") + names);
+    };
+    named("style", StyleNamed, out.style,
+          "\"pickup\", \"buggy\", \"jeep\", \"van\", "
+          "\"muscle\", \"rally\"");
+    named("decal", DecalNamed, out.decal,
+          "\"none\", \"stripes\", \"flames\", \"number\", \"checker\", \"stars\"");
+    named("tread", TreadNamed, out.tread, "\"blocks\", \"chevron\", \"paddles\"");
+    struct Paint {
+        const char* field;
+        Color* into;
+    };
+    for (Paint p :
+         {Paint{"paint", &out.paint}, Paint{"trim", &out.trim}, Paint{"accent", &out.accent},
+          Paint{"glass", &out.glass}, Paint{"rim", &out.rim}, Paint{"tyre", &out.tyre},
+          Paint{"helmet", &out.helmet}, Paint{"suit", &out.suit}}) {
+        if (has(p.field))
+            ReadColor(r, p.field, *p.into);
+    }
+    if (has("number") && r.Int("number", out.number) && (out.number < 0 || out.number > 99))
+        errors.Fail(r.Path("number"), "must lie in 0 to 99, found " + std::to_string(out.number));
+    if (has("roofLights"))
+        r.Bool("roofLights", out.roofLights);
+    if (has("stacks"))
+        r.Bool("stacks", out.stacks);
+    ExtraFields extra = r.Unread();
+    if (!errors.failed() && !extra.empty())
+        errors.Fail(r.Path(extra.fields().front().name), "is not a field of a car's look");
+}
+
 }  // namespace
 
 Result<CarSpec> LoadCarSpec(const std::string& path) {
@@ -266,6 +307,14 @@ Result<CarSpec> LoadCarSpec(const std::string& path) {
             (s.engineUpgrade.empty() || s.speedUpgrade.empty() || s.rotateUpgrade.empty() ||
              s.suspensionUpgrade.empty())) {
             errors.Fail(top.Path("upgrade"), "car 1 needs at least one value in every list");
+        }
+    }
+    // The look: what the number and colours give, then whatever the file says.
+    s.look = DerivedLook(s.carID, s.bodyColor, s.trimColor, s.wheelColor, s.driverColor);
+    if (json.value().contains("look")) {
+        if (const AssetJson* look = top.Object("look")) {
+            FieldReader r(errors, *look, top.Path("look"));
+            ReadLook(r, *look, s.look);
         }
     }
     if (top.String("engineSound", s.engineSound) && !s.engineSound.empty()) {
@@ -359,67 +408,12 @@ std::vector<std::optional<CarSpec>> LoadCarSpecs(const std::string& folder) {
 
 namespace {
 
-std::shared_ptr<Material> Flat(const std::string& name, const Color& c) {
-    auto m = Material::Create(name, c);
+// The drawn parts: colours come with the meshes' vertices, so one material serves them all.
+std::shared_ptr<Material> ArtMaterial(const std::string& name) {
+    auto m = Material::Create(name, Color::white());
     m->lit = false;
     m->doubleSided = true;
     return m;
-}
-
-// Triangle fan over a convex outline, at depth z.
-std::shared_ptr<Mesh> PolygonMesh(const std::vector<Vector2>& pts, float z) {
-    auto mesh = std::make_shared<Mesh>();
-    std::vector<Vector3> v;
-    std::vector<int> tris;
-    for (const auto& p : pts)
-        v.push_back({p.x, p.y, z});
-    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) {
-        // Counter-clockwise outline seen from the camera: reverse to clockwise front faces.
-        tris.insert(tris.end(), {0, i + 1, i});
-    }
-    mesh->SetVertices(std::move(v));
-    mesh->SetTriangles(std::move(tris));
-    mesh->RecalculateNormals();
-    return mesh;
-}
-
-// A disc with a lighter hub and spokes as a second sub-mesh, so the spin shows.
-std::shared_ptr<Mesh> WheelMesh(float radius) {
-    auto mesh = std::make_shared<Mesh>();
-    const int n = 24;
-    std::vector<Vector3> v{{0, 0, 0}};
-    for (int i = 0; i < n; ++i) {
-        float a = 6.2831853f * static_cast<float>(i) / n;
-        v.push_back({radius * std::cos(a), radius * std::sin(a), 0});
-    }
-    std::vector<int> tire;
-    for (int i = 0; i < n; ++i)
-        tire.insert(tire.end(), {0, 1 + (i + 1) % n, 1 + i});
-    std::vector<int> hub;
-    int base = static_cast<int>(v.size());
-    for (int k = 0; k < 3; ++k) {  // three spokes
-        float a = 6.2831853f * static_cast<float>(k) / 3.0f;
-        Vector3 dir{std::cos(a), std::sin(a), 0};
-        Vector3 side{-dir.y, dir.x, 0};
-        float w = radius * 0.12f;
-        float len = radius * 0.72f;
-        int b = static_cast<int>(v.size());
-        v.push_back(side * w + Vector3(0, 0, -0.01f));
-        v.push_back(side * -w + Vector3(0, 0, -0.01f));
-        v.push_back(dir * len + side * -w + Vector3(0, 0, -0.01f));
-        v.push_back(dir * len + side * w + Vector3(0, 0, -0.01f));
-        hub.insert(hub.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
-    }
-    (void)base;
-    mesh->SetVertices(std::move(v));
-    mesh->SetTriangles(std::move(tire), 0);
-    mesh->SetTriangles(std::move(hub), 1);
-    mesh->RecalculateNormals();
-    return mesh;
-}
-
-std::vector<Vector2> Box(float w, float h) {
-    return {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
 }
 
 GameObject* Child(GameObject& parent, const std::string& name, const Vector3& local) {
@@ -459,6 +453,7 @@ constexpr float kTruckZ = -0.3f;
 struct CarSounds {
     AudioClipRef slowIn;
     AudioClipRef slowOut;
+    AudioClipRef landing;
     std::vector<AudioClipRef> driverHits;
 };
 
@@ -466,6 +461,7 @@ CarSounds LoadCarSounds() {
     CarSounds out;
     out.slowIn = LoadContentSound("sounds/slowmo_in.wav");
     out.slowOut = LoadContentSound("sounds/slowmo_out.wav");
+    out.landing = LoadContentSound("sounds/landing.wav");
     for (const char* hit :
          {"sounds/driver_hit_1.wav", "sounds/driver_hit_2.wav", "sounds/driver_hit_3.wav"}) {
         if (AudioClipRef clip = LoadContentSound(hit))
@@ -503,6 +499,9 @@ void AddLevelComponents(const CarSpec& s, GameObject& body, Rigidbody2D& bodyRb,
 
     auto* driverSound = head.AddComponent<DriverSound>();
     driverSound->Drvsound = sounds.driverHits;
+
+    body.AddComponent<LandingFeedback>()->thump = sounds.landing;
+    body.AddComponent<ImpactSparks>();
 }
 
 void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameObject& root) {
@@ -524,32 +523,15 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
     auto* poly = body->AddComponent<PolygonCollider2D>();
     poly->SetPoints(s.bodyShape);
     poly->SetSharedMaterial(bodyMat);
-    AddVisual(*body, PolygonMesh(s.bodyShape, 0.0f), {Flat(s.name + " paint", s.bodyColor)});
-    GameObject* trim = Child(*body, "Trim", {0, 0, -0.02f});
-    {
-        // A stripe along the body's lower edge.
-        float minY = 1e9f;
-        float minX = 1e9f;
-        float maxX = -1e9f;
-        for (auto p : s.bodyShape) {
-            minY = std::min(minY, p.y);
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-        }
-        std::vector<Vector2> stripe{{minX + 0.1f, minY + 0.08f},
-                                    {maxX - 0.1f, minY + 0.08f},
-                                    {maxX - 0.1f, minY + 0.22f},
-                                    {minX + 0.1f, minY + 0.22f}};
-        AddVisual(*trim, PolygonMesh(stripe, 0.0f), {Flat(s.name + " trim", s.trimColor)});
-    }
+    const TruckArt art = MakeTruckArt(s);
+    auto paint = ArtMaterial(s.name + " paint");
+    AddVisual(*body, art.body.BuildMesh(), {paint});
     GameObject* com = Child(*body, "CenterOfMass", {s.centerOfMass.x, s.centerOfMass.y, 0});
 
     // Wheels: separate bodies under the root, joined to the body.
-    auto wheelMesh = WheelMesh(s.wheelRadius);
-    auto tireMat = Flat(s.name + " tyre", s.wheelColor);
-    auto hubMat = Flat(s.name + " hub", Color{0.75f, 0.75f, 0.72f});
+    auto wheelMesh = art.wheel.BuildMesh();
     auto makeWheel = [&](const std::string& name, Vector2 at) {
-        GameObject* w = Child(root, name, {at.x, at.y, kTruckZ - 0.05f});
+        GameObject* w = Child(root, name, {at.x, at.y, kTruckZ + kWheelDepth});
         auto* wrb = w->AddComponent<Rigidbody2D>();
         Rigidbody2DDef wd;
         wd.mass = s.wheelMass;
@@ -558,7 +540,7 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
         auto* c = w->AddComponent<CircleCollider2D>();
         c->SetRadius(s.wheelRadius);
         c->SetSharedMaterial(physicsMat);
-        AddVisual(*w, wheelMesh, {tireMat, hubMat});
+        AddVisual(*w, wheelMesh, {paint});
         // The dust switches read the tyre's own contacts with the ground.
         if (name == "BackWheel") {
             w->AddComponent<DirtTrigger>();
@@ -586,33 +568,55 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
     };
     WheelJoint2D* backJoint = joint(back, s.backWheel);
     WheelJoint2D* frontJoint = joint(front, s.frontWheel);
+    // The suspension you see: a spring from each wheel up to the body, an arm from the chassis.
+    auto springMesh = art.spring.BuildMesh();
+    auto armMesh = art.arm.BuildMesh();
+    for (auto [wheel, at] : {std::pair{back, s.backWheel}, std::pair{front, s.frontWheel}}) {
+        const std::string side = wheel == back ? "Back" : "Front";
+        GameObject* spring = Child(*body, side + "Spring", {at.x, at.y, kSpringDepth});
+        AddVisual(*spring, springMesh, {paint});
+        auto* link = spring->AddComponent<SuspensionLink>();
+        link->wheel = &wheel->gameObject();
+        link->from = SpringMount(s, at);
+        link->fromWheel = true;
+        link->depth = kSpringDepth;
+        GameObject* arm = Child(*body, side + "Arm", {at.x, at.y, kArmDepth});
+        AddVisual(*arm, armMesh, {paint});
+        auto* armLink = arm->AddComponent<SuspensionLink>();
+        armLink->wheel = &wheel->gameObject();
+        armLink->from = ArmPivot(s, at);
+        armLink->alongY = false;
+        armLink->depth = kArmDepth;
+    }
 
     // Driver: torso on the seat, head above it; both held to the body by hinges on the body's
     // object, so breaking the truck lets them go.
-    float torsoH = 0.7f;
+    const float torsoH = kDriverTorsoHeight;
     Vector2 hip = s.seat;
-    GameObject* torso = Child(root, "DriverTorso", {hip.x, hip.y + torsoH / 2, kTruckZ + 0.05f});
+    GameObject* torso =
+        Child(root, "DriverTorso", {hip.x, hip.y + torsoH / 2, kTruckZ + kDriverDepth});
     auto* trb = torso->AddComponent<Rigidbody2D>();
     Rigidbody2DDef td;
     td.mass = s.driverMass * 0.7f;
     td.interpolation = RigidbodyInterpolation2D::Interpolate;
     trb->Configure(td);
     auto* tbox = torso->AddComponent<BoxCollider2D>();
-    tbox->SetSize({0.35f, torsoH});
-    AddVisual(*torso, PolygonMesh(Box(0.35f, torsoH), 0.0f), {Flat("driver", s.driverColor)});
-    GameObject* head = Child(root, "DriverHead", {hip.x, hip.y + torsoH + 0.23f, kTruckZ + 0.05f});
+    tbox->SetSize({kDriverTorsoWidth, torsoH});
+    AddVisual(*torso, art.torso.BuildMesh(), {paint});
+    GameObject* head =
+        Child(root, "DriverHead", {hip.x, hip.y + kDriverHeadAbove, kTruckZ + kDriverDepth});
     auto* hrb = head->AddComponent<Rigidbody2D>();
     Rigidbody2DDef hd;
     hd.mass = s.driverMass * 0.3f;
     hd.interpolation = RigidbodyInterpolation2D::Interpolate;
     hrb->Configure(hd);
-    head->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
-    AddVisual(*head, WheelMesh(0.2f),
-              {Flat("helmet", Color{0.95f, 0.85f, 0.1f}), Flat("visor", Color{0.1f, 0.1f, 0.15f})});
+    head->AddComponent<CircleCollider2D>()->SetRadius(kDriverHeadRadius);
+    // The helmet drawn is the crash sensor's circle: what touches the ground is what you see.
+    AddVisual(*head, art.head.BuildMesh(), {paint});
     // The crash sensor: a trigger around the helmet that the level's rules listen to.
     GameObject* sensor = Child(*head, "CrashSensor", {0, 0, 0});
     auto* sc = sensor->AddComponent<CircleCollider2D>();
-    sc->SetRadius(0.24f);
+    sc->SetRadius(kCrashSensorRadius);
     sc->SetIsTrigger(true);
     if (rules == CrashRules::Level) {
         sensor->AddComponent<DeadTrigger>();
@@ -651,6 +655,22 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
     smoke->shape.direction = {-1, 0.3f, 0};
     smoke->overLifetime.endColor = {1, 1, 1, 0};
     smoke->overLifetime.endSize = 3.0f;
+    // The wreck: its body drawn dented and blackened, smoke rising from the engine.
+    GameObject* wreckSmokeGo =
+        Child(*body, "WreckSmoke", {s.frontWheel.x * 0.6f, s.seat.y, -0.15f});
+    auto* wreckSmoke = wreckSmokeGo->AddComponent<ParticleSystem>();
+    wreckSmoke->main.startLifetime = {1.0f, 2.0f};
+    wreckSmoke->main.startSpeed = {0.6f, 1.4f};
+    wreckSmoke->main.startSize = {0.3f, 0.6f};
+    wreckSmoke->main.startColor = {0.2f, 0.2f, 0.22f, 0.7f};
+    wreckSmoke->main.gravityModifier = -0.1f;
+    wreckSmoke->emission.enabled = false;
+    wreckSmoke->shape.direction = {0, 1, 0};
+    wreckSmoke->overLifetime.endColor = {1, 1, 1, 0};
+    wreckSmoke->overLifetime.endSize = 4.0f;
+    auto* damage = body->AddComponent<TruckDamage>();
+    damage->wrecked = art.bodyDamaged.BuildMesh();
+    damage->smoke = wreckSmoke;
 
     if (rules == CrashRules::Menu) {
         // A display truck: no drive, no level sensors, an idle engine (no dust or smoke); it

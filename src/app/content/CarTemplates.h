@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content/CarLook.h"
 #include "platform/app/Result.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Color.h"
@@ -53,6 +54,8 @@ struct CarSpec {
     std::vector<float> rotateUpgrade;
     std::vector<float> suspensionUpgrade;
     std::string engineSound;  // relative to the data folder
+    // How it is drawn: the file's "look" object over what its number and colours give.
+    CarLook look;
 };
 
 // Reads and checks one car file; the message names the file and the field.

@@ -1,5 +1,6 @@
 #include "app/content/ContentMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/MeshFilter.h"
@@ -91,6 +92,26 @@ std::shared_ptr<Mesh> BandMesh(const std::vector<Vector2>& lower, const std::vec
         Quad(tris, a, a + 2, a + 3, a + 1);
     }
     return Finish(std::move(v), {std::move(tris)});
+}
+
+std::shared_ptr<Mesh> WaterMesh(const std::vector<Vector2>& lower,
+                                const std::vector<Vector2>& upper, float z, const Color& surface,
+                                const Color& deep) {
+    std::shared_ptr<Mesh> mesh = BandMesh(lower, upper, z);
+    std::vector<Color> colors;
+    std::vector<Vector2> marks;
+    const size_t n = std::min(lower.size(), upper.size());
+    for (size_t i = 0; i < n; ++i) {
+        // Deeper water is darker: the bottom's colour by how far it lies under the surface.
+        const float depth = std::clamp((upper[i].y - lower[i].y) / 4.0f, 0.0f, 1.0f);
+        colors.push_back(Color::Lerp(surface, deep, 0.35f + 0.65f * depth));
+        colors.push_back(surface);
+        marks.push_back({0.0f, 0.0f});
+        marks.push_back({1.0f, 0.0f});
+    }
+    mesh->SetColors(colors);
+    mesh->SetUV2(std::move(marks));
+    return mesh;
 }
 
 GameObject* AddMeshChild(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,

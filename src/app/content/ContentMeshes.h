@@ -29,6 +29,11 @@ std::shared_ptr<Mesh> CheckerMesh(float x0, float y0, float x1, float y1, int co
 // Quads between a lower and an upper line sampled at the same xs.
 std::shared_ptr<Mesh> BandMesh(const std::vector<Vector2>& lower, const std::vector<Vector2>& upper,
                                float z);
+// Water between a lower and an upper line: vertex colours from a light surface to a darker
+// depth, the upper vertices marked (second texture coordinate x = 1) for the waves.
+std::shared_ptr<Mesh> WaterMesh(const std::vector<Vector2>& lower,
+                                const std::vector<Vector2>& upper, float z, const Color& surface,
+                                const Color& deep);
 // A child object drawing mesh with materials.
 GameObject* AddMeshChild(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
                          std::vector<std::shared_ptr<Material>> materials);

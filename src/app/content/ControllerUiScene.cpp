@@ -1,6 +1,9 @@
 #include "app/content/ControllerUiScene.h"
 
+#include "app/content/UiSounds.h"
+#include "level/GameManager.h"
 #include "level/LevelViews.h"
+#include "platform/app/Application.h"
 #include "platform/input/KeyCode.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
@@ -34,6 +37,29 @@ Button* PedalButton(GameObject& parent, const char* name, UiIcon icon, Vector2 a
     img->raycastTarget = false;
     return button;
 }
+
+// A running level pauses when the player leaves the game (the window loses focus or is
+// minimised, the page is hidden), so coming back shows the pause view, never a running truck.
+// It pauses through the pause button's action: the run records it, a replay takes it again.
+class PauseWhenAway final : public Component {
+  public:
+    void Update() override {
+        const int left = Application::backgroundings();
+        // Also a leave shorter than a frame, which is over by the time this runs.
+        const bool away = Application::inBackground() || left != seenLeaves_;
+        seenLeaves_ = left;
+        if (!away || UiViewManager::IsViewVisible(kLevelViewCategory, kPauseView))
+            return;
+        if (!manager_)
+            manager_ = FindObjectOfType<GameManager>();
+        if (manager_ && !manager_->runEnded())
+            TakeRunAction(RunAction::Pausing);
+    }
+
+  private:
+    int seenLeaves_ = Application::backgroundings();
+    Ref<GameManager> manager_;
+};
 
 }  // namespace
 
@@ -99,12 +125,17 @@ void BuildControllerUi(Scene& /*scene*/) {
     // The pause button pauses the level it is loaded over (a sandbox has nothing to pause).
     // The pause view covers it from fingers, but its keys still reach it: while paused they
     // resume, as the view's RESUME button does, so a keyboard or controller can get back.
-    Button* pause = PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80,
-                                {KeyCode::P, KeyCode::GamepadStart}, Color{1, 1, 1, 0.85f});
+    // Esc (and a phone's back gesture) is one of them: inside a level it pauses rather than
+    // quitting (the level's interface holds it).
+    Button* pause =
+        PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80,
+                    {KeyCode::P, KeyCode::Escape, KeyCode::GamepadStart}, Color{1, 1, 1, 0.85f});
+    pause->gameObject().AddComponent<PauseWhenAway>();
     pause->onClick.AddListener([] {
         const bool paused = UiViewManager::IsViewVisible(kLevelViewCategory, kPauseView);
         TakeRunAction(paused ? RunAction::Resume : RunAction::Pausing);
     });
+    AddClickSound(*pause);
 
     // The distance display: a slider from the start (0) to the level's length, which the
     // level's display advances. It only shows progress, so it takes no touches.

@@ -285,6 +285,16 @@ Result<LevelDefinition> LoadLevel(const std::string& folder, int levelNumber) {
         IntInRange(top, "NextLevelScene", 0, 11, level.NextLevelScene);
     if (!errors.failed())
         InRange(top, "startX", 0.0f, level.levelLength - 10.0f, level.startX);
+    level.theme = DefaultTheme(levelNumber);
+    if (!errors.failed() && json.value().contains("theme")) {
+        std::string name;
+        if (top.String("theme", name)) {
+            if (auto theme = ThemeNamed(name))
+                level.theme = *theme;
+            else
+                errors.Fail("theme", "must be \"grass\", \"desert\", \"snow\" or \"night\"");
+        }
+    }
 
     const float end = level.levelLength;
     if (!errors.failed()) {

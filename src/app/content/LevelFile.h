@@ -1,5 +1,5 @@
-// A level on disk: one folder holding the level file (level.json: the game manager's settings
-// and the placed objects) beside the editable terrain's three assets (terrain.json,
+// A level on disk: one folder holding the level file (level.json: the game manager's settings,
+// the theme and the placed objects) beside the editable terrain's three assets (terrain.json,
 // spline.json, prefabs.json, whose clones are the level's coins and fuel).
 //
 // Reading checks every field and bounds every number; a folder that fails yields one message
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content/LevelTheme.h"
 #include "platform/app/Result.h"
 #include "platform/math/Vector3.h"
 #include "terrain/geometry/PrefabPoolData.h"
@@ -38,6 +39,8 @@ struct LevelDefinition {
     int LevelCompleted = 0;    // this level's number
     int NextLevelUnlock = 0;   // level unlocked by finishing (0: none)
     int NextLevelScene = 0;    // build index the next-level button loads
+    // Scenery, light and music.
+    LevelTheme theme = LevelTheme::Grass;
     // Placed objects. Everything stands on the ground at its x.
     float startX = 0.0f;
     std::vector<LevelSpan> slowZones;  // sorted, never overlapping

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/content/ArtMesh.h"
 #include "app/content/CarTemplates.h"
 #include "app/content/ContentMeshes.h"
 #include "app/content/ContentSounds.h"
@@ -13,10 +14,13 @@
 #include "app/content/LevelRun.h"
 #include "app/content/LevelUi.h"
 #include "app/content/TerrainContent.h"
+#include "app/content/ThemeScenery.h"
 #include "level/ControlsHint.h"
 #include "level/GameManager.h"
+#include "level/LevelEffects.h"
 #include "level/LevelTriggers.h"
 #include "level/LevelViews.h"
+#include "level/SettingsLoader.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
@@ -26,6 +30,8 @@
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -125,18 +131,26 @@ class LevelReport : public Component {
     int coins_ = 0;
 };
 
-// The sky changes over the ten levels from morning to dusk.
-void SetSky(SkyBackdrop& sky, int level) {
-    sky.UseDefaultLayers();
-    float t = std::clamp(static_cast<float>(level - 1) / 9.0f, 0.0f, 1.0f);
-    auto mix = [t](Color a, Color b) {
-        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
-    };
-    sky.topColor = mix({0.30f, 0.55f, 0.88f, 1}, {0.22f, 0.25f, 0.52f, 1});
-    sky.horizonColor = mix({0.72f, 0.86f, 0.96f, 1}, {0.98f, 0.66f, 0.42f, 1});
-}
+// Gives the truck the colours of the level's ground once the start point has made it: the dust
+// its wheels throw up and the puffs of its landings.
+class GroundDust : public Component {
+  public:
+    Color dust;
+    void Update() override {
+        auto* car = FindObjectOfType<CarController>();
+        if (car == nullptr)
+            return;
+        for (ParticleSystem* ps : {car->wheelParticle.get(), car->wheelParticleFR.get()}) {
+            if (ps != nullptr)
+                ps->main.startColor = dust;
+        }
+        if (auto* landing = car->gameObject().GetComponent<LandingFeedback>())
+            landing->dust = dust;
+        Destroy(this);
+    }
+};
 
-void BuildFinish(float x, const GroundProfile& ground) {
+void BuildFinish(float x, const GroundProfile& ground, const LevelDefinition& level) {
     float y = ground.HeightAt(x);
     GameObject* finish = GameObject::Create("Finish");
     finish->tag = "Finish";
@@ -147,12 +161,21 @@ void BuildFinish(float x, const GroundProfile& ground) {
     trigger->SetIsTrigger(true);
     auto white = FlatMaterial("finish white", Color{0.97f, 0.97f, 0.95f, 1});
     auto black = FlatMaterial("finish black", Color{0.08f, 0.08f, 0.1f, 1});
-    AddMeshChild(*finish, "Pole", RectMesh(-0.12f, -0.5f, 0.12f, 7.2f, kFinishPoleZ),
-                 {FlatMaterial("finish pole", Color{0.55f, 0.55f, 0.58f, 1})});
-    AddMeshChild(*finish, "Flag", CheckerMesh(0.12f, 5.0f, 3.0f, 7.0f, 8, 5, kFinishPoleZ),
-                 {white, black});
     AddMeshChild(*finish, "Line", CheckerMesh(-0.45f, -1.6f, 0.45f, 0.0f, 2, 6, kFinishLineZ),
                  {white, black});
+    // The gate over the line: the level's own clone of it, or one put up here when its
+    // scenery has none.
+    bool hasGate = false;
+    for (const PrefabData& p : level.prefabs->prefabsData) {
+        if (p.prefabToClone.name != "FinishGate")
+            continue;
+        for (const CloneData& c : p.clonesData)
+            hasGate = hasGate || std::fabs(c.position.x - x) < 2.0f;
+    }
+    if (!hasGate) {
+        if (TemplateRef gate = Engine::Current().FindTemplate("FinishGate"))
+            Instantiate(*gate, {x, y - 0.05f, kFinishPoleZ});
+    }
 }
 
 void BuildSlowZone(const LevelSpan& zone, const GroundProfile& ground, int index) {
@@ -187,7 +210,8 @@ void BuildSlowZone(const LevelSpan& zone, const GroundProfile& ground, int index
     }
 }
 
-void BuildWater(const LevelWater& water, const GroundProfile& ground, int index) {
+void BuildWater(const LevelWater& water, const GroundProfile& ground, int index,
+                const AudioClipRef& splash) {
     float bottom = ground.MinHeight(water.from, water.to);
     GameObject* go = GameObject::Create("Water" + std::to_string(index));
     go->tag = "Water";
@@ -198,6 +222,9 @@ void BuildWater(const LevelWater& water, const GroundProfile& ground, int index)
     auto* trigger = go->AddComponent<BoxCollider2D>();
     trigger->SetSize({water.to - water.from, top - low});
     trigger->SetIsTrigger(true);
+    auto* splashes = go->AddComponent<WaterSplash>();
+    splashes->sound = splash;
+    splashes->surface = water.surface;
     // The body of water follows the ground under it.
     std::vector<Vector2> lower;
     std::vector<Vector2> upper;
@@ -209,8 +236,12 @@ void BuildWater(const LevelWater& water, const GroundProfile& ground, int index)
         lower.push_back({x - origin.x, g - origin.y});
         upper.push_back({x - origin.x, water.surface - origin.y});
     }
-    AddMeshChild(*go, "Surface", BandMesh(lower, upper, kWaterZ),
-                 {FlatMaterial("water", Color{0.18f, 0.45f, 0.85f, 0.72f})});
+    auto material = FlatMaterial("water", Color{1, 1, 1, 0.78f});
+    material->shading = Shading::Water;
+    AddMeshChild(*go, "Surface",
+                 WaterMesh(lower, upper, kWaterZ, Color{0.35f, 0.65f, 0.95f, 1},
+                           Color{0.08f, 0.22f, 0.55f, 1}),
+                 {material});
 }
 
 // An obstacle car: a static body the truck can drive over; its helmet must not touch it.
@@ -224,14 +255,43 @@ std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
             impacts.push_back(clip);
     }
     std::vector<AudioClipRef> crashes;
-    if (AudioClipRef clip = LoadContentSound("sounds/crash.wav"))
-        crashes.push_back(clip);
+    for (const char* f : {"sounds/crash_1.wav", "sounds/crash_2.wav", "sounds/crash_3.wav"}) {
+        if (AudioClipRef clip = LoadContentSound(f))
+            crashes.push_back(clip);
+    }
     // The components need a clip to choose from; a missing file leaves silence.
     if (impacts.empty())
         impacts.push_back(AudioClip::Create("silence", std::vector<int16_t>(441, 0), 1, 44100));
     if (crashes.empty())
         crashes.push_back(impacts.front());
-    t->build = [impacts, crashes](GameObject& root) {
+    // One drawing for the whole wreck: a rusty old car with dents, its glass gone dark.
+    ArtMesh art;
+    const Color ink{0.08f, 0.08f, 0.1f, 1};
+    const Color paint{0.55f, 0.6f, 0.66f, 1};
+    const Color rust{0.55f, 0.32f, 0.18f, 1};
+    const std::vector<Vector2> body{{-2.05f, 0.3f}, {2.05f, 0.3f}, {2.1f, 0.72f}, {-2.02f, 0.78f}};
+    const std::vector<Vector2> cabin{{-1.3f, 0.72f}, {1.35f, 0.72f}, {0.55f, 1.2f}, {-0.9f, 1.2f}};
+    art.Outline(body, 0.01f, 0.04f, ink);
+    art.Outline(cabin, 0.01f, 0.04f, ink);
+    art.Polygon(body, 0.0f, paint, Color{0.35f, 0.38f, 0.42f, 1});
+    art.Polygon(cabin, 0.0f, Color{0.6f, 0.65f, 0.7f, 1}, paint);
+    art.Polygon({{-1.1f, 0.78f}, {-0.2f, 0.78f}, {-0.2f, 1.1f}, {-0.8f, 1.1f}}, -0.01f,
+                Color{0.25f, 0.32f, 0.38f, 1}, Color{0.15f, 0.2f, 0.25f, 1});
+    art.Polygon({{-0.08f, 0.78f}, {1.15f, 0.78f}, {0.5f, 1.1f}, {-0.08f, 1.1f}}, -0.01f,
+                Color{0.25f, 0.32f, 0.38f, 1}, Color{0.15f, 0.2f, 0.25f, 1});
+    art.Polygon({{-1.9f, 0.35f}, {-0.6f, 0.35f}, {-1.0f, 0.58f}}, -0.012f, rust);
+    art.Polygon({{0.9f, 0.34f}, {1.6f, 0.34f}, {1.7f, 0.55f}, {1.2f, 0.62f}}, -0.012f, rust);
+    art.Triangle({0.2f, 1.2f}, {0.42f, 1.2f}, {0.3f, 1.08f}, -0.013f, ink);
+    art.Bar({-2.1f, 0.36f}, {-1.75f, 0.32f}, 0.1f, -0.015f, Color{0.3f, 0.3f, 0.32f, 1});
+    art.Bar({1.8f, 0.3f}, {2.15f, 0.2f}, 0.1f, -0.015f, Color{0.3f, 0.3f, 0.32f, 1});
+    for (float wx : {-1.3f, 1.3f}) {
+        art.Disc({wx, 0.32f}, 0.36f, -0.02f, ink, 20);
+        art.Disc({wx, 0.32f}, 0.31f, -0.022f, Color{0.14f, 0.14f, 0.15f, 1}, 20);
+        art.Disc({wx, 0.32f}, 0.15f, -0.024f, Color{0.45f, 0.42f, 0.38f, 1}, 12);
+    }
+    const std::shared_ptr<Mesh> wreck = art.BuildMesh();
+    auto material = FlatMaterial("wreck", Color::white());
+    t->build = [impacts, crashes, wreck, material](GameObject& root) {
         root.tag = "CarCol";
         root.AddComponent<CarColTrigger>()->sndCar = impacts;
         root.AddComponent<CarCrush>()->carCrush = crashes;
@@ -240,32 +300,19 @@ std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
                                   {0.55f, 1.2f},  {-0.9f, 1.2f}, {-1.5f, 0.75f}};
         auto* collider = root.AddComponent<PolygonCollider2D>();
         collider->SetPoints(hull);
-        auto paint = FlatMaterial("car paint", Color{0.62f, 0.64f, 0.66f, 1});
-        auto rust = FlatMaterial("car rust", Color{0.55f, 0.33f, 0.2f, 1});
-        auto glass = FlatMaterial("car glass", Color{0.35f, 0.5f, 0.6f, 1});
-        auto tyre = FlatMaterial("car tyre", Color{0.1f, 0.1f, 0.1f, 1});
-        AddMeshChild(root, "Body",
-                     ConvexMesh({{-2.0f, 0.3f}, {2.0f, 0.3f}, {2.05f, 0.7f}, {-2.0f, 0.75f}}, 0.0f),
-                     {paint});
-        AddMeshChild(
-            root, "Cabin",
-            ConvexMesh({{-1.3f, 0.72f}, {1.35f, 0.72f}, {0.55f, 1.18f}, {-0.9f, 1.18f}}, 0.0f),
-            {paint});
-        AddMeshChild(
-            root, "Windows",
-            ConvexMesh({{-1.1f, 0.78f}, {1.15f, 0.78f}, {0.5f, 1.1f}, {-0.8f, 1.1f}}, -0.01f),
-            {glass});
-        AddMeshChild(root, "Dent",
-                     ConvexMesh({{-1.9f, 0.35f}, {-0.6f, 0.35f}, {-1.0f, 0.55f}}, -0.01f), {rust});
-        AddMeshChild(root, "BackTyre", DiscMesh(-1.3f, 0.32f, 0.32f, -0.02f), {tyre});
-        AddMeshChild(root, "FrontTyre", DiscMesh(1.3f, 0.32f, 0.32f, -0.02f), {tyre});
+        AddMeshChild(root, "Wreck", wreck, {material});
     };
     return t;
 }
 
-// The level's music player; the level's settings loader creates it and keeps it across loads.
-std::shared_ptr<ObjectTemplate> LevelMusicTemplate() {
-    return MusicTemplate("LevelMusic", "sounds/level_music.wav");
+// The level's music player of a theme; the level's settings loader creates it and keeps it
+// across loads. Made once per theme: the clip is shared by every level of the theme.
+TemplateRef LevelMusicTemplate(LevelTheme theme) {
+    static std::shared_ptr<ObjectTemplate> made[kLevelThemeCount];
+    auto& t = made[static_cast<int>(theme)];
+    if (!t)
+        t = MusicTemplate("LevelMusic", LevelMusicFile(theme));
+    return t;
 }
 
 }  // namespace
@@ -291,7 +338,7 @@ void RegisterLevelContent(Engine& engine) {
     if (!engine.FindTemplate("ObstacleCar"))
         engine.RegisterTemplate(ObstacleCarTemplate());
     if (!engine.FindTemplate("LevelMusic"))
-        engine.RegisterTemplate(LevelMusicTemplate());
+        engine.RegisterTemplate(LevelMusicTemplate(LevelTheme::Grass));
 }
 
 namespace {
@@ -403,7 +450,9 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     camera->fieldOfView = 50.0f;
     // Upright phones see as much road ahead as a 4:3 screen does.
     camera->minAspect = 4.0f / 3.0f;
-    SetSky(*cameraObject->AddComponent<SkyBackdrop>(), level.LevelCompleted);
+    DressSky(*cameraObject->AddComponent<SkyBackdrop>(), level.theme);
+    ApplyThemeLight(level.theme);
+    cameraObject->AddComponent<GroundDust>()->dust = ThemeDust(level.theme);
     cameraObject->transform().SetPosition(
         {level.startX, ground.HeightAt(level.startX) + 3.0f, -15.0f});
     cameraObject->AddComponent<SmoothFollow2D>();
@@ -419,20 +468,38 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     // The ground the truck's sensors react to.
     terrain->chunkTag = "Ground";
 
-    BuildFinish(level.levelLength, ground);
+    BuildFinish(level.levelLength, ground, level);
     for (size_t i = 0; i < level.slowZones.size(); ++i)
         BuildSlowZone(level.slowZones[i], ground, static_cast<int>(i));
+    const AudioClipRef splash =
+        level.water.empty() ? nullptr : LoadContentSound("sounds/splash.wav");
     for (size_t i = 0; i < level.water.size(); ++i)
-        BuildWater(level.water[i], ground, static_cast<int>(i));
+        BuildWater(level.water[i], ground, static_cast<int>(i), splash);
     TemplateRef car = engine.FindTemplate("ObstacleCar");
-    for (float x : level.obstacleCars) {
+    // Faded paints, so a pile of wrecks is not one car many times.
+    const Color paints[] = {{1.0f, 1.0f, 1.0f, 1},
+                            {1.25f, 0.8f, 0.7f, 1},
+                            {0.9f, 1.2f, 0.85f, 1},
+                            {1.3f, 1.15f, 0.6f, 1},
+                            {0.85f, 0.85f, 1.15f, 1}};
+    for (size_t i = 0; i < level.obstacleCars.size(); ++i) {
+        const float x = level.obstacleCars[i];
         // Seated on the ground, tilted with it, sunk a little so it never floats on a bump.
         Vector3 at{x, ground.HeightAt(x) - 0.08f, kObjectZ};
-        Instantiate(*car, at, Quaternion::Euler(0, 0, ground.SlopeAt(x)));
+        GameObject* wreck = Instantiate(*car, at, Quaternion::Euler(0, 0, ground.SlopeAt(x)));
+        Transform* look = wreck->transform().Find("Wreck");
+        auto* r = look != nullptr ? look->gameObject().GetComponent<MeshRenderer>() : nullptr;
+        if (r != nullptr && !r->sharedMaterials.empty() && r->sharedMaterials[0]) {
+            auto tinted = std::make_shared<Material>(*r->sharedMaterials[0]);
+            tinted->color = paints[i % std::size(paints)];
+            r->sharedMaterials = {tinted};
+        }
     }
 
     // The rules and the display, with this level's settings.
     LevelUi ui = BuildLevelUi(scene);
+    if (ui.settingsLoader != nullptr)
+        ui.settingsLoader->musicPrefab = LevelMusicTemplate(level.theme);
     if (ui.gameManager != nullptr) {
         ui.gameManager->levelLength = level.levelLength;
         ui.gameManager->LevelCompleted = level.LevelCompleted;

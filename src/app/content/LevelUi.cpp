@@ -5,8 +5,10 @@
 
 #include "app/content/ContentSounds.h"
 #include "app/content/UiParts.h"
+#include "app/content/UiSounds.h"
 #include "level/ControlsHint.h"
 #include "level/GameManager.h"
+#include "level/LevelEffects.h"
 #include "level/LevelViews.h"
 #include "level/Pause.h"
 #include "level/SettingsLoader.h"
@@ -16,8 +18,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EscapeClaim.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -168,6 +172,9 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     canvas->sortingOrder = 20;  // above the on-screen controls
     canvas->expand = true;      // scaled as the on-screen controls are
     GameObject& root = canvas->gameObject();
+    // Esc and the back gesture belong to the level while it is loaded: they pause it (through
+    // the pause button's keys), and over the end panel they do nothing, never quit the game.
+    root.AddComponent<EscapeClaim>();
 
     GameObject* pauseObject = GameObject::Create("Pause");
     auto* pause = pauseObject->AddComponent<Pause>();
@@ -189,7 +196,7 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     auto* coinImage = coinIcon->gameObject().AddComponent<Image>();
     coinImage->sprite = UiSprites::Icon(UiIcon::Coin, 64);
     coinImage->raycastTarget = false;
-    ui->CoinsText = Label(root, kRunCoinsText, "0", {0, 1}, {295, -40}, {170, 44}, 30,
+    ui->CoinsText = Label(root, kRunCoinsText, "0", {0, 1}, {285, -40}, {150, 44}, 30,
                           TextAnchor::MiddleLeft, kAccent);
 
     // How to drive: a caption above each of the four buttons of "ControllerUi" (laid out on the
@@ -205,10 +212,12 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
             Vector2 at;
         };
         const Caption captions[] = {
-            {"HintGas", "GAS", {1, 0}, {-115, 205}},
-            {"HintBrake", "BRAKE / REVERSE", {0, 0}, {115, 205}},
-            {"HintTiltBack", "TILT BACK", {0, 0}, {290, 150}},
-            {"HintTiltForward", "TILT FORWARD", {1, 0}, {-290, 150}},
+            // Each clear of every button (their row stands 20 above the bottom): the pedals
+            // reach y 195, the tilt buttons y 150 and 350 from the sides.
+            {"HintGas", "GAS", {1, 0}, {-115, 222}},
+            {"HintBrake", "BRAKE / REVERSE", {0, 0}, {115, 222}},
+            {"HintTiltBack", "TILT BACK", {0, 0}, {310, 177}},
+            {"HintTiltForward", "TILT FORWARD", {1, 0}, {-310, 177}},
         };
         Image* title =
             Panel(hint, "HintTitle", {0.5f, 0.78f}, {0, 0}, {620, 120}, Color{0, 0, 0, 0.5f});
@@ -217,8 +226,8 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
               {580, 50}, 38, TextAnchor::MiddleCenter, kAccent)
             ->raycastTarget = false;
         Label(title->gameObject(), "HintTitleMore",
-              "TILT IN THE AIR FOR FLIPS, LAND ON YOUR WHEELS", {0.5f, 0.5f}, {0, -28}, {580, 34},
-              22)
+              "TILT IN THE AIR FOR FLIPS, LAND ON YOUR WHEELS", {0.5f, 0.5f}, {0, -28}, {600, 34},
+              20)
             ->raycastTarget = false;
         for (const Caption& c : captions) {
             Image* box = Panel(hint, c.name, c.anchor, c.at, {200, 40}, Color{0, 0, 0, 0.55f});
@@ -234,13 +243,41 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
         out.controlsHint = component;
     }
 
-    // The stunt award pop-up.
-    Image* award =
-        Panel(root, "StuntAward", {0.5f, 0.72f}, {0, 0}, {420, 90}, Color{0, 0, 0, 0.45f});
-    ui->StuntType = Label(award->gameObject(), "StuntType", "BACKFLIP +", {0.5f, 0.5f}, {-40, 0},
-                          {300, 60}, 36, TextAnchor::MiddleRight, kAccent);
-    ui->StuntScore = Label(award->gameObject(), "StuntScore", "1", {0.5f, 0.5f}, {150, 0}, {80, 60},
-                           40, TextAnchor::MiddleLeft, kAccent);
+    // The stunt award pop-up: a bright badge that pops in, with an arrow turning the way the
+    // flip went, the flip's name and the count, big and bold.
+    Image* award = Panel(root, "StuntAward", {0.5f, 0.72f}, {0, 0}, {560, 110},
+                         Color{0.98f, 0.5f, 0.1f, 0.95f});
+    Image* ring = Panel(award->gameObject(), "StuntAwardRim", {0.5f, 0.5f}, {0, 0}, {548, 98},
+                        Color{1.0f, 0.78f, 0.2f, 1.0f});
+    ring->raycastTarget = false;
+    Image* inner = Panel(award->gameObject(), "StuntAwardFace", {0.5f, 0.5f}, {0, 0}, {536, 86},
+                         Color{0.9f, 0.3f, 0.08f, 1.0f});
+    inner->raycastTarget = false;
+    Image* turn =
+        IconImage(award->gameObject(), "StuntIcon", UiSprites::Icon(UiIcon::RotateLeft, 96),
+                  {0.5f, 0.5f}, {-222, 0}, {72, 72});
+    ui->StuntType = Label(award->gameObject(), "StuntType", "BACKFLIP +", {0.5f, 0.5f}, {18, 0},
+                          {340, 70}, 42, TextAnchor::MiddleRight, Color::white());
+    ui->StuntType->font = kBoldFont;
+    ui->StuntScore = Label(award->gameObject(), "StuntScore", "1", {0.5f, 0.5f}, {232, 0}, {90, 70},
+                           50, TextAnchor::MiddleLeft, Color{1.0f, 0.95f, 0.4f, 1});
+    ui->StuntScore->font = kBoldFont;
+    auto* pop = award->gameObject().AddComponent<Animator>();
+    AnimationClip still;
+    still.name = "Still";
+    AnimationClip popIn;
+    popIn.name = "Pop";
+    popIn.length = 0.32f;
+    popIn.Track(AnimatedProperty::ScaleX, {{0, 0.4f}, {0.14f, 1.18f}, {0.32f, 1.0f}})
+        .Track(AnimatedProperty::ScaleY, {{0, 0.4f}, {0.14f, 1.18f}, {0.32f, 1.0f}})
+        .Track(AnimatedProperty::Rotation, {{0, -8.0f}, {0.14f, 3.0f}, {0.32f, 0.0f}});
+    pop->AddState("Still", still);
+    pop->AddState("Pop", popIn);
+    auto* badge = award->gameObject().AddComponent<FlipBadge>();
+    badge->type = ui->StuntType;
+    badge->icon = turn;
+    badge->backIcon = UiSprites::Icon(UiIcon::RotateLeft, 96);
+    badge->frontIcon = UiSprites::Icon(UiIcon::RotateRight, 96);
     auto* stuntSound = award->gameObject().AddComponent<AudioSource>();
     stuntSound->playOnAwake = false;
     stuntSound->clip = LoadContentSound("sounds/stunt.wav");
@@ -335,6 +372,7 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     sp.SetActive(false);
     pause->SettingMen = &sp;
     pauseView->SetActive(false);
+    AddClickSounds(root);
 
     return out;
 }

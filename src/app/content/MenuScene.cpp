@@ -9,8 +9,13 @@
 
 #include "app/content/CarTemplates.h"
 #include "app/content/ContentMeshes.h"
+#include "app/content/LevelScene.h"
+#include "app/content/LevelThumbnail.h"
 #include "app/content/TerrainContent.h"
+#include "app/content/ThemeScenery.h"
+#include "app/content/TruckArt.h"
 #include "app/content/UiParts.h"
+#include "app/content/UiSounds.h"
 #include "menu/CarLockGate.h"
 #include "menu/CarSelect.h"
 #include "menu/CardRow.h"
@@ -26,6 +31,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics2d/EdgeCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Animator.h"
@@ -41,6 +47,7 @@
 #include "replay/GhostRunToggle.h"
 #include "save/PrefKeys.h"
 #include "services/GamesMenu.h"
+#include "terrain/runtime/TerrainMaterials.h"
 #include "vehicle/SmoothFollow2D.h"
 
 namespace gpr {
@@ -91,6 +98,37 @@ std::vector<std::shared_ptr<Sprite>> IconSprites(const ShopItems& items) {
     std::vector<std::shared_ptr<Sprite>> out;
     for (const std::string& name : items.icons)
         out.push_back(UiSprites::Icon(IconNamed(name).value_or(UiIcon::Star), 96));
+    return out;
+}
+
+// The shop's and the garage's pictures of the cars: each truck as its car file draws it (painted
+// when first shown), the shop data's icon where a car's file did not load.
+std::vector<std::shared_ptr<Sprite>> CarPictures(const std::vector<std::optional<CarSpec>>& cars,
+                                                 const ShopItems& items) {
+    std::vector<std::shared_ptr<Sprite>> out = IconSprites(items);
+    for (size_t i = 0; i < out.size() && i < cars.size(); ++i) {
+        if (!cars[i])
+            continue;
+        const CarSpec car = *cars[i];
+        auto tex = Texture::Deferred(320, 200, [car](Texture& px) {
+            px.SetPixels(PaintTruckPicture(car, px.width(), px.height())->pixels());
+        });
+        tex->name = car.name + " picture";
+        tex->filterMode = FilterMode::Bilinear;
+        tex->SetWrapMode(TextureWrapMode::Clamp);
+        out[i] = Sprite::Create(tex);
+    }
+    return out;
+}
+
+// The level items' pictures: each level's own ground (item 0 names no level and keeps its
+// icon).
+std::vector<std::shared_ptr<Sprite>> LevelPictures(const ShopItems& items) {
+    std::vector<std::shared_ptr<Sprite>> out = IconSprites(items);
+    for (size_t i = 1; i < out.size() && i <= static_cast<size_t>(save::kLevelCount); ++i) {
+        const int n = static_cast<int>(i);
+        out[i] = Sprite::Create(LevelThumbnail(LevelFolder(n), n, 320, 180));
+    }
     return out;
 }
 
@@ -244,7 +282,7 @@ class HiddenAfterStart : public Component {
 
 // MenuTools keeps its instance, "MenuMusic(Clone)", across menu entries.
 std::shared_ptr<ObjectTemplate> MenuMusicTemplate() {
-    return MusicTemplate("MenuMusic", "sounds/menu_music.wav");
+    return MusicTemplate("MenuMusic", "sounds/menu_music.ogg");
 }
 
 // A menu button that shows one of the shop panels or carousels (MenuTools.SetTrue).
@@ -277,17 +315,43 @@ void BuildWorld(MenuParts& parts) {
     cameraObject->tag = "MainCamera";
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 40.0f;
-    cameraObject->AddComponent<SkyBackdrop>()->UseDefaultLayers();
+    DressSky(*cameraObject->AddComponent<SkyBackdrop>(), LevelTheme::Grass);
+    ApplyThemeLight(LevelTheme::Grass);
     cameraObject->transform().SetPosition({0, 0.6f, -11});
     cameraObject->AddComponent<CameraShake>();
 
+    // Upright phones see as much of the meadow as a wide screen does.
+    camera->minAspect = 16.0f / 9.0f;
+
+    // A meadow: the ground's slab (its front and top faces in the terrain's own materials) with
+    // trees, a fence and a sign behind the truck.
+    Engine& engine = Engine::Current();
+    RegisterTerrainContent(engine);
+    const TerrainMaterials& table = TerrainMaterials::Current();
     GameObject* ground = GameObject::Create("Ground");
     ground->tag = "Ground";
     ground->AddComponent<EdgeCollider2D>()->SetPoints({{-40, 0}, {40, 0}});
-    AddMeshChild(*ground, "Grass", RectMesh(-40, -0.4f, 40, 0, 0.2f),
-                 {FlatMaterial("menu grass", Color{0.35f, 0.6f, 0.25f, 1})});
-    AddMeshChild(*ground, "Soil", RectMesh(-40, -8, 40, -0.4f, 0.2f),
-                 {FlatMaterial("menu soil", Color{0.45f, 0.32f, 0.2f, 1})});
+    AddMeshChild(*ground, "Grass", RectMesh(-40, -0.25f, 40, 0, 0.2f),
+                 {table.FindMaterial(AssetRef{"TerrainGrassEdge"})});
+    AddMeshChild(*ground, "Soil", RectMesh(-40, -40, 40, -0.25f, 0.2f),
+                 {table.FindMaterial(AssetRef{"TerrainDirt"})});
+    auto top = std::make_shared<Mesh>();
+    top->SetVertices({{-40, 0, 0.2f}, {40, 0, 0.2f}, {40, 0, 4}, {-40, 0, 4}});
+    top->SetTriangles({0, 3, 2, 0, 2, 1, 0, 1, 2, 0, 2, 3});
+    top->SetNormals(std::vector<Vector3>(4, Vector3::up()));
+    AddMeshChild(*ground, "Meadow", top, {table.FindMaterial(AssetRef{"TerrainGrass"})});
+    struct Piece {
+        const char* templ;
+        float x;
+        float z;
+    };
+    for (const Piece& p :
+         {Piece{"Tree", -6.4f, 2.4f}, Piece{"Pine", -4.3f, 3.0f}, Piece{"Bush", -2.6f, 1.4f},
+          Piece{"Sign", 3.0f, 2.2f}, Piece{"Rock", 3.9f, 1.2f}, Piece{"Fence", 5.8f, 1.8f},
+          Piece{"Tree", 7.6f, 2.8f}, Piece{"Bush", 9.0f, 1.5f}}) {
+        if (TemplateRef t = engine.FindTemplate(p.templ))
+            Instantiate(*t, {p.x, -0.05f, p.z});
+    }
     (void)parts;
 }
 
@@ -571,7 +635,10 @@ Panel_* BuildShopRow(MenuParts& parts, GameObject& overlay, const std::string& p
         img->sprite = UiSprites::Panel();
         img->type = Image::Type::Sliced;
         img->color = Color{0.2f, 0.24f, 0.32f, 1};
-        Icon(item->gameObject(), prefix + "Icon" + n, sprites[i], {0.5f, 0.5f}, {0, 60}, {90, 90});
+        // The card's picture: the truck itself, or the level's own ground.
+        Icon(item->gameObject(), prefix + "Icon" + n, sprites[i], {0.5f, 0.5f}, {0, 66},
+             {kCardWidth - 20, 104})
+            ->preserveAspect = true;
         Label(item->gameObject(), prefix + "Name" + n, names[c], {0.5f, 0.5f}, {0, -5}, {190, 36},
               22);
         Text* price =
@@ -617,11 +684,14 @@ ItemSelect* BuildCarousel(GameObject& overlay, const std::string& prefix, ItemTy
         carousel->itemsPrice = items.prices;
     }
     carousel->prevItemImage =
-        Icon(overlay, prefix + "PrevImage", nullptr, {0.5f, 0.5f}, {-300, 30}, {120, 120});
+        Icon(overlay, prefix + "PrevImage", nullptr, {0.5f, 0.5f}, {-300, 30}, {180, 120});
     carousel->nextItemImage =
-        Icon(overlay, prefix + "NextImage", nullptr, {0.5f, 0.5f}, {300, 30}, {120, 120});
+        Icon(overlay, prefix + "NextImage", nullptr, {0.5f, 0.5f}, {300, 30}, {180, 120});
     Image* current =
-        Icon(overlay, prefix + "CurrentImage", nullptr, {0.5f, 0.5f}, {0, 30}, {200, 200});
+        Icon(overlay, prefix + "CurrentImage", nullptr, {0.5f, 0.5f}, {0, 30}, {340, 210});
+    // Pictures of trucks and levels are wide: shown whole, never stretched.
+    for (Image* img : {carousel->prevItemImage.get(), carousel->nextItemImage.get(), current})
+        img->preserveAspect = true;
     carousel->currentItemImage = current;
     auto* animator = current->gameObject().AddComponent<Animator>();
     animator->updateMode = Animator::UpdateMode::UnscaledTime;
@@ -812,7 +882,7 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     std::vector<std::string> carNames;
     for (size_t i = 0; i < parts.cars.size(); ++i)
         carNames.push_back(parts.cars[i] ? parts.cars[i]->name : "CAR " + std::to_string(i + 1));
-    const auto carSprites = parts.shop.carsUsable ? IconSprites(parts.shop.cars)
+    const auto carSprites = parts.shop.carsUsable ? CarPictures(parts.cars, parts.shop.cars)
                                                   : std::vector<std::shared_ptr<Sprite>>{};
     auto* carSelect = BuildShopRow<CarSelect>(parts, *carShop, "CarShop", carNames, parts.shop.cars,
                                               carSprites, parts.shop.carsUsable, 0);
@@ -827,7 +897,7 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     std::vector<std::string> levelNames;
     for (int n = 1; n <= save::kLevelCount; ++n)
         levelNames.push_back("LEVEL " + std::to_string(n));
-    const auto levelSprites = parts.shop.levelsUsable ? IconSprites(parts.shop.levels)
+    const auto levelSprites = parts.shop.levelsUsable ? LevelPictures(parts.shop.levels)
                                                       : std::vector<std::shared_ptr<Sprite>>{};
     auto* levelSelect =
         BuildShopRow<LevelSelect>(parts, *levelShop, "LevelShop", levelNames, parts.shop.levels,
@@ -857,6 +927,8 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     GameObject* carOffer = BuildCarOffer(parts, root, carNames);
     for (GameObject* overlay : {carShop, carCarousel, levelShop, levelCarousel, carOffer})
         overlay->transform().SetSiblingIndex(root.transform().childCount() - 1);
+    // The carousels' steps and refusals play their own clips.
+    AddClickSounds(root, {"CarouselNextButton", "CarouselSelectButton"});
 }
 
 }  // namespace gpr

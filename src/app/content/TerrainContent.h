@@ -17,12 +17,14 @@ class Engine;
 // Registers them with the current engine (idempotent: a second call changes nothing).
 void RegisterTerrainContent(Engine& engine);
 
-// The three assets of an endless terrain folder (terrain.json, noise.json, prefabs.json).
-// A file that fails is reported and left null; the generator then stays empty.
+// The assets of an endless terrain folder (terrain.json, noise.json, prefabs.json, and the
+// scenery's scenery.json when there is one). A file that fails is reported and left null; the
+// generator then stays empty (without scenery, it only has no decorations).
 struct EndlessTerrainAssets {
     std::shared_ptr<TerrainDataCea> terrain;
     std::shared_ptr<NoiseData> noise;
     std::shared_ptr<EndlessPrefabPoolData> prefabs;
+    std::shared_ptr<EndlessPrefabPoolData> scenery;
 };
 EndlessTerrainAssets LoadEndlessTerrainAssets(const std::string& folder);
 

@@ -28,6 +28,17 @@ inline Text* Label(GameObject& parent, const std::string& name, const std::strin
     return t;
 }
 
+// A picture under parent that takes no touches, placed at position from anchor.
+inline Image* IconImage(GameObject& parent, const std::string& name, std::shared_ptr<Sprite> sprite,
+                        Vector2 anchor, Vector2 position, Vector2 size) {
+    RectTransform* rt = CreateUiObject(name, parent);
+    rt->Place(anchor, position, size);
+    auto* img = rt->gameObject().AddComponent<Image>();
+    img->sprite = std::move(sprite);
+    img->raycastTarget = false;
+    return img;
+}
+
 // A rounded panel of color under parent, placed at position from anchor.
 inline Image* Panel(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
                     Vector2 size, Color color) {

@@ -6,6 +6,7 @@
 
 #include "app/content/CarTemplates.h"
 #include "app/content/TerrainContent.h"
+#include "app/content/ThemeScenery.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
@@ -137,7 +138,8 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     camera->fieldOfView = 50.0f;
     // Upright phones see as much road ahead as a 4:3 screen does.
     camera->minAspect = 4.0f / 3.0f;
-    cameraObject->AddComponent<SkyBackdrop>()->UseDefaultLayers();
+    DressSky(*cameraObject->AddComponent<SkyBackdrop>(), LevelTheme::Grass);
+    ApplyThemeLight(LevelTheme::Grass);
     cameraObject->transform().SetPosition({kStartX, 3, -15});
     cameraObject->AddComponent<SmoothFollow2D>();
 
@@ -153,6 +155,7 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     terrain->terrainData = assets.terrain;
     terrain->noiseData = assets.noise;
     terrain->endlessPrefabPoolData = assets.prefabs;
+    terrain->sceneryPoolData = assets.scenery;
     terrain->mainCamera = camera;
     terrain->offset = 6.0f;
     // The ground the truck's sensors react to.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/content/TerrainContent.h"
+#include "app/content/ThemeScenery.h"
 #include "platform/app/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkyBackdrop.h"
@@ -56,7 +57,8 @@ void BuildTerrainDemo(Scene& /*scene*/, const TerrainDemoSettings& settings) {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";
     Camera* camera = cameraObject->AddComponent<Camera>();
-    cameraObject->AddComponent<SkyBackdrop>()->UseDefaultLayers();
+    DressSky(*cameraObject->AddComponent<SkyBackdrop>(), LevelTheme::Grass);
+    ApplyThemeLight(LevelTheme::Grass);
     cameraObject->transform().SetPosition({0.0f, settings.cameraHeight, -settings.cameraDistance});
     cameraObject->AddComponent<CameraDolly>()->velocity = {settings.cameraSpeed, 0.0f, 0.0f};
 

@@ -1,21 +1,12 @@
 #include "platform/app/Application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
-
-#include "platform/app/Log.h"
-
-extern char** environ;
 
 namespace gpr {
 
@@ -25,7 +16,8 @@ struct AppState {
     bool quit = false;
     bool headless = false;
     int escapeClaims = 0;
-    std::string urlOpener = "xdg-open";
+    bool background = false;
+    int backgroundings = 0;
     // Numbers stay numbers until the report is read: some are set every frame.
     struct Entry {
         std::string key;
@@ -43,7 +35,9 @@ AppState& S() {
     return state;
 }
 
-std::string JsonEscape(std::string_view s) {
+}  // namespace
+
+std::string JsonQuote(std::string_view s) {
     std::string out = "\"";
     for (char ch : s) {
         auto c = static_cast<unsigned char>(ch);
@@ -60,6 +54,8 @@ std::string JsonEscape(std::string_view s) {
     }
     return out + "\"";
 }
+
+namespace {
 
 AppState::Entry& EntryFor(const std::string& key) {
     for (auto& e : S().report) {
@@ -102,44 +98,22 @@ void Application::ReleaseEscape() {
 bool Application::escapeClaimed() {
     return S().escapeClaims > 0;
 }
-std::string Application::platform() {
-    return "Linux";
+void Application::SetInBackground(bool background) {
+    if (background && !S().background)
+        ++S().backgroundings;
+    S().background = background;
+}
+bool Application::inBackground() {
+    return S().background;
+}
+int Application::backgroundings() {
+    return S().backgroundings;
 }
 bool Application::isHeadless() {
     return S().headless;
 }
 void Application::SetHeadless(bool headless) {
     S().headless = headless;
-}
-void Application::SetUrlOpener(std::string program) {
-    S().urlOpener = std::move(program);
-}
-
-Status Application::OpenURL(std::string_view url) {
-    bool http = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    if (!http) {
-        Log::Warning("Refusing to open a URL that is not http(s): " + std::string(url));
-        return Status::Fail("only http and https URLs are opened");
-    }
-    for (char c : url) {
-        if (static_cast<unsigned char>(c) < 0x20)
-            return Status::Fail("URL has control characters");
-    }
-    std::string program = S().urlOpener;
-    std::string arg(url);
-    std::vector<char*> argv = {program.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
-        Log::Warning("Could not start " + program + " to open " + arg);
-        return Status::Fail("could not start " + program);
-    }
-    // Reap the opener off the main thread: some openers wait for the browser to close.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return Status::Ok();
 }
 
 void RunReport::SetNumber(const std::string& key, double value) {
@@ -158,7 +132,7 @@ void RunReport::SetBool(const std::string& key, bool value) {
     SetEncoded(key, value ? "true" : "false");
 }
 void RunReport::SetString(const std::string& key, std::string_view value) {
-    SetEncoded(key, JsonEscape(value));
+    SetEncoded(key, JsonQuote(value));
 }
 void RunReport::Clear() {
     S().report.clear();
@@ -183,7 +157,7 @@ std::string RunReport::ToJson() {
         if (!first)
             out += ", ";
         first = false;
-        out += JsonEscape(e.key) + ": " + (e.number ? EncodeNumber(*e.number) : e.encoded);
+        out += JsonQuote(e.key) + ": " + (e.number ? EncodeNumber(*e.number) : e.encoded);
     }
     return out + "}";
 }

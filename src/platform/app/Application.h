@@ -21,17 +21,28 @@ class Application {
     static void ClaimEscape();
     static void ReleaseEscape();
     static bool escapeClaimed();
-    // Opens an http(s) URL in the user's browser, started with an argument vector (no shell),
-    // so the URL can never become a command. Other schemes are refused.
+    // Opens an http(s) URL in the user's browser: on the desktop a program started with an
+    // argument vector (no shell), so the URL can never become a command; in a browser a new
+    // tab that cannot reach back into the game's page. Other schemes are refused.
     static Status OpenURL(std::string_view url);
-    // "Linux", "Windows", "OSX", "Android" or "IPhonePlayer".
+    // The player has left the game for a while: the window lost focus or was minimised, the
+    // page was hidden. A running level pauses; sound holds until the game is in front again.
+    static void SetInBackground(bool background);
+    static bool inBackground();
+    // How many times the game went to the background since the program started.
+    static int backgroundings();
+    // "Linux" on the desktop, "Web" in a browser.
     static std::string platform();
     // True when running without a window (no rendering, no sound).
     static bool isHeadless();
     static void SetHeadless(bool headless);
-    // Program that OpenURL starts (default "xdg-open"); tests point it at a harmless program.
+    // Program that OpenURL starts on the desktop (default "xdg-open"); tests point it at a
+    // harmless program. A browser opens the URL in a new tab instead.
     static void SetUrlOpener(std::string program);
 };
+
+// A JSON string literal of s: quoted, with quotes, backslashes and control characters escaped.
+std::string JsonQuote(std::string_view s);
 
 // Fields of the one-line JSON report printed at exit by --report. Scenes add their own.
 class RunReport {

@@ -1,5 +1,6 @@
 // Runs the engine's frame loop: headless with a fixed 1/60 s per frame (reproducible), or in a
-// window with the measured frame time, clamped.
+// window with the measured frame time, clamped. The desktop loop paces itself; in a browser
+// the page's animation frames drive it.
 #pragma once
 
 #include <functional>
@@ -44,8 +45,19 @@ class Host {
     // Called after every frame (windowed runs: after presenting).
     using AfterFrame = std::function<void(long frame)>;
 
+    // Called once the loop has ended; returns the program's exit status.
+    using Finished = std::function<int(const HostResult&)>;
+
+    // Runs the loop to its end (desktop builds only: a browser keeps the loop itself).
     static HostResult Run(Engine& engine, const HostOptions& options, WindowReady onWindow = {},
                           AfterFrame afterFrame = {});
+    // Runs the loop and calls finished with its result. On the desktop that happens before
+    // Start returns, which returns finished's exit status. In a browser, which calls the loop
+    // once per animation frame so the page stays responsive, Start returns 0 at once, and the
+    // program exits with finished's status when the loop ends: everything the callbacks use
+    // must outlive the caller's stack frame.
+    static int Start(Engine& engine, const HostOptions& options, WindowReady onWindow,
+                     AfterFrame afterFrame, Finished finished);
 };
 
 }  // namespace gpr

@@ -2,15 +2,26 @@
 
 #include <SDL.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include "platform/app/Application.h"
+#include "platform/app/GlApi.h"
 #include "platform/app/X11Window.h"
 
 namespace gpr {
 
-Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// A browser offers WebGL 2, which is OpenGL ES 3.0, and shows frames at its own pace.
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+
+}  // namespace
+
+Result<std::unique_ptr<Window>> Window::Open(const Settings& asked) {
+    Settings settings = asked;
+    settings.gles = settings.gles || kBrowser;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return Result<std::unique_ptr<Window>>::Fail(std::string("cannot start video: ") +
                                                      SDL_GetError());
@@ -50,6 +61,8 @@ Result<std::unique_ptr<Window>> Window::Open(const Settings& settings) {
 }
 
 Status Window::CheckDisplay() {
+    if (kBrowser)
+        return Status::Ok();  // the page's canvas
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Status::Fail(std::string("cannot start video: ") + SDL_GetError());
     const char* current = SDL_GetCurrentVideoDriver();
@@ -93,9 +106,12 @@ bool Window::PollEvents() {
             open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
             open = false;
+        // A page cannot close itself: in a browser Esc only goes to the screens that take it.
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE &&
-            !Application::escapeClaimed())
+            !Application::escapeClaimed() && !kBrowser)
             open = false;
+        if (e.type == SDL_WINDOWEVENT)
+            NoteForeground(e.window.event);
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
             ToggleFullscreen();
         }
@@ -111,7 +127,33 @@ void Window::AddCloseListener(std::function<void()> listener) {
     closeListeners_.push_back(std::move(listener));
 }
 
+void Window::NoteForeground(uint8_t windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            Application::SetInBackground(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Application::SetInBackground(false);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            // Back in view; the game is in front again once it has the keyboard (a browser's
+            // page shown again has it at once).
+            if (kBrowser || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0)
+                Application::SetInBackground(false);
+            break;
+        default:
+            break;
+    }
+}
+
 bool Window::SetVsync(bool on) {
+    if (kBrowser) {
+        vsync_ = true;  // the page's animation frames follow the display
+        return vsync_;
+    }
     vsync_ = on && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync_)
         SDL_GL_SetSwapInterval(0);

@@ -2,6 +2,7 @@
 // phones have. Platform-internal header.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +37,9 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Pumps the event queue; every event goes to the listeners. False once the user closed
-    // the window or pressed Esc.
+    // the window or pressed Esc (unless a screen takes Esc; never in a browser). Losing focus,
+    // minimising or hiding the window puts the application in the background until it is
+    // back in front (Application::inBackground).
     bool PollEvents();
     using EventListener = std::function<void(const SDL_Event&)>;
     void AddEventListener(EventListener listener);
@@ -70,6 +73,9 @@ class Window {
 
   private:
     Window() = default;
+    // Tells the application when the window goes to the background (focus lost, minimised,
+    // hidden) and comes back.
+    void NoteForeground(uint8_t windowEvent);
     void Size(int& width, int& height) const;
     void DrawableSize(int& width, int& height) const;
     SDL_Window* window_ = nullptr;

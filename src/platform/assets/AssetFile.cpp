@@ -113,16 +113,17 @@ Result<std::string> ReadTextFile(const std::string& path, size_t maxBytes) {
     return text;
 }
 
-Result<std::string> ReadFileStart(const std::string& path, size_t maxBytes, size_t startBytes,
-                                  size_t& fileSize) {
+Result<std::string> ReadFilePart(const std::string& path, size_t maxBytes, size_t offset,
+                                 size_t count, size_t& fileSize) {
     std::string message;
     int fd = OpenBounded(path, maxBytes, message, fileSize);
     if (fd < 0)
         return Result<std::string>::Fail(message);
-    std::string text(std::min(startBytes, fileSize), '\0');
+    std::string text(offset < fileSize ? std::min(count, fileSize - offset) : 0, '\0');
     size_t got = 0;
     while (got < text.size()) {
-        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        ssize_t n =
+            ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -135,10 +136,10 @@ Result<std::string> ReadFileStart(const std::string& path, size_t maxBytes, size
         got += static_cast<size_t>(n);
     }
     ::close(fd);
-    // A file cut while it is read is as long as what was read.
+    // A file cut while it is read ends where the reading did.
     if (got < text.size()) {
         text.resize(got);
-        fileSize = got;
+        fileSize = offset + got;
     }
     return text;
 }

@@ -1,12 +1,12 @@
 #include "platform/assets/AssetJson.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <set>
 
 #include "platform/assets/AssetFile.h"
+#include "platform/math/NumberChars.h"
 
 namespace gpr {
 
@@ -116,12 +116,7 @@ AssetJson FloatsJson(AssetErrors& errors, std::string_view field, const float* v
 std::string NumberText(float value) {
     if (std::isnan(value))
         return "nan";
-    char buffer[64];
-    bool whole = std::abs(value) < 1e9f && value == std::trunc(value);
-    auto result =
-        whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-              : std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return ShortestChars(value);
 }
 
 std::string Found(const AssetJson& value) {

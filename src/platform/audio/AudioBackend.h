@@ -19,6 +19,7 @@ struct VoiceParams {
     float volume = 1.0f;  // gain, 0 … 1
     float pitch = 1.0f;   // playback rate, >= 0; 0 holds the voice where it is
     bool loop = false;
+    bool ignorePause = false;  // plays on while the listener is paused (interface sounds)
 };
 
 class AudioBackend {
@@ -37,7 +38,8 @@ class AudioBackend {
     // Seconds into the clip.
     virtual float PlaybackTime(VoiceId voice) const = 0;
 
-    // Listener pause: every voice, also those started while paused, holds until un-paused.
+    // Listener pause: every voice, also those started while paused, holds until un-paused,
+    // except those started with ignorePause.
     virtual void SetPaused(bool paused) = 0;
     virtual bool paused() const = 0;
     // Master gain applied to every voice.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdio>
@@ -13,7 +14,6 @@
 
 #include <vorbis/vorbisfile.h>
 
-#include "platform/app/Log.h"
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/DataPath.h"
 
@@ -54,7 +54,7 @@ Result<std::string> ReadClipFile(const std::string& path) {
     return ReadTextFile(path, kMaxSoundFileBytes);
 }
 
-uint32_t ReadLe32(const std::string& bytes, size_t at) {
+uint32_t ReadLe32(std::string_view bytes, size_t at) {
     return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
@@ -62,21 +62,15 @@ uint32_t ReadLe32(const std::string& bytes, size_t at) {
 }
 
 // SDL trusts a chunk's stated length and allocates it before reading: every chunk must fit in
-// the file. `bytes` is the file's start, fileSize its whole length; `complete` turns false when
-// a chunk header lies beyond the bytes given. Returns an empty string when the chunks are sound.
-std::string CheckWavChunks(const std::string& bytes, size_t fileSize, bool& complete) {
-    complete = true;
+// the file. Returns an empty string when the chunks are sound.
+std::string CheckWavChunks(const std::string& bytes) {
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return "not a RIFF WAVE file";
     size_t at = 12;
-    while (at + 8 <= fileSize) {
-        if (at + 8 > bytes.size()) {
-            complete = false;
-            return {};
-        }
+    while (at + 8 <= bytes.size()) {
         std::string id = bytes.substr(at, 4);
         uint64_t length = ReadLe32(bytes, at + 4);
-        size_t left = fileSize - at - 8;
+        size_t left = bytes.size() - at - 8;
         if (length > left)
             return "chunk \"" + id + "\" claims " + std::to_string(length) +
                    " bytes but the file holds " + std::to_string(left) + " after it";
@@ -117,22 +111,15 @@ long StreamTell(void* source) {
     return static_cast<long>(static_cast<MemoryStream*>(source)->at);
 }
 
-Result<AudioClipRef> LoadOgg(const std::string& path) {
-    auto bytes = ReadClipFile(path);
-    if (!bytes)
-        return Result<AudioClipRef>::Fail(bytes.error());
-    MemoryStream stream{&bytes.value()};
+// Decodes a whole Ogg Vorbis stream; fails on damaged data or a sound beyond ten minutes.
+Result<std::vector<int16_t>> DecodeOgg(const std::string& bytes, const std::string& path) {
+    using R = Result<std::vector<int16_t>>;
+    MemoryStream stream{&bytes};
     OggVorbis_File vorbis;
     const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
     if (ov_open_callbacks(&stream, &vorbis, nullptr, 0, callbacks) != 0)
-        return Result<AudioClipRef>::Fail(path + ": not a readable Ogg Vorbis file");
-    const vorbis_info* info = ov_info(&vorbis, -1);
-    if (info == nullptr || info->channels < 1 || info->rate < 1000 || info->rate > 192000) {
-        ov_clear(&vorbis);
-        return Result<AudioClipRef>::Fail(path + ": no usable sample rate or channels");
-    }
-    const int sourceChannels = info->channels;
-    const int rate = static_cast<int>(info->rate);
+        return R::Fail(path + ": not a readable Ogg Vorbis file");
+    const int sourceChannels = ov_info(&vorbis, -1)->channels;
     // More than stereo: keep the first two channels, which carry left and right.
     const int channels = sourceChannels >= 2 ? 2 : 1;
     std::vector<int16_t> samples;
@@ -145,7 +132,7 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
             continue;  // a lost page: the decoder resynchronises on the next one
         if (got < 0) {
             ov_clear(&vorbis);
-            return Result<AudioClipRef>::Fail(path + ": damaged Ogg Vorbis data");
+            return R::Fail(path + ": damaged Ogg Vorbis data");
         }
         if (got == 0)
             break;
@@ -160,115 +147,263 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
                 samples.push_back(pcm[f * static_cast<size_t>(sourceChannels) + c]);
         if (samples.size() > kMaxClipSamples) {
             ov_clear(&vorbis);
-            return Result<AudioClipRef>::Fail(path + ": the sound is longer than ten minutes");
+            return R::Fail(path + ": the sound is longer than ten minutes");
         }
     }
     ov_clear(&vorbis);
     if (samples.empty())
-        return Result<AudioClipRef>::Fail(path + ": the Ogg Vorbis file holds no sound");
-    return AudioClip::Create(BaseName(path), std::move(samples), channels, rate);
+        return R::Fail(path + ": the Ogg Vorbis file holds no sound");
+    return samples;
 }
 
-// Where a plain 16-bit PCM WAV file (mono or stereo), the game's own format, keeps its sound:
-// read without SDL, so a headless run never loads it.
-struct Pcm16Layout {
-    int channels = 0;
+// Clips above this size are decoded when first needed; smaller ones at once, so a damaged
+// effect is reported when it is loaded.
+constexpr size_t kDeferredOggBytes = 256 * 1024;
+
+// The layout of a long Ogg Vorbis file read from its pages, without the decoder: the first
+// page's identification header gives channels and rate, the last page's granule position the
+// length in frames. A file that is not plainly one Vorbis stream (chained, damaged, cut) gives
+// nothing, and the decoder reads it whole at load as any other.
+struct OggLayout {
+    int channels = 0;  // as the clip keeps them: one, or two of any more
     int rate = 0;
-    size_t dataAt = 0;  // the first sample's byte
-    size_t frames = 0;  // whole frames only: sound backends take nothing else
-    bool operator==(const Pcm16Layout&) const = default;
+    int64_t frames = 0;
+    bool operator==(const OggLayout&) const = default;
 };
 
-// The layout from the file's start (chunks checked by CheckWavChunks); nothing for any other
-// format, which SDL decodes, or when the headers lie beyond the bytes given.
-std::optional<Pcm16Layout> FindPcm16(const std::string& bytes, size_t fileSize) {
-    Pcm16Layout layout;
+uint32_t OggCrc(std::string_view page) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k)
+                r = (r & 0x80000000u) != 0 ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        // The checksum field itself counts as zeros.
+        const uint8_t byte = i >= 22 && i < 26 ? 0 : static_cast<uint8_t>(page[i]);
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+    }
+    return crc;
+}
+
+struct OggPage {
+    uint8_t type = 0;  // 2: first of its stream, 4: last
+    int64_t granule = 0;
+    uint32_t serial = 0;
+    size_t bodyAt = 0;
+    size_t end = 0;
+};
+
+uint64_t ReadLe64(std::string_view bytes, size_t at) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+// The page at `at`, whole and with a sound checksum.
+std::optional<OggPage> ReadOggPage(std::string_view bytes, size_t at) {
+    if (at + 27 > bytes.size() || bytes.compare(at, 4, "OggS") != 0 || bytes[at + 4] != 0)
+        return std::nullopt;
+    const size_t segments = static_cast<uint8_t>(bytes[at + 26]);
+    if (at + 27 + segments > bytes.size())
+        return std::nullopt;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i)
+        body += static_cast<uint8_t>(bytes[at + 27 + i]);
+    OggPage page;
+    page.bodyAt = at + 27 + segments;
+    page.end = page.bodyAt + body;
+    if (page.end > bytes.size())
+        return std::nullopt;
+    if (OggCrc(bytes.substr(at, page.end - at)) != ReadLe32(bytes, at + 22))
+        return std::nullopt;
+    page.type = static_cast<uint8_t>(bytes[at + 5]);
+    page.granule = static_cast<int64_t>(ReadLe64(bytes, at + 6));
+    page.serial = ReadLe32(bytes, at + 14);
+    return page;
+}
+
+// From the file's first bytes and its last ones (ending where the file ends).
+std::optional<OggLayout> FindOggLayout(std::string_view head, std::string_view tail) {
+    const std::optional<OggPage> first = ReadOggPage(head, 0);
+    // The identification header: alone on the first page, 30 bytes.
+    if (!first || (first->type & 2) == 0 || first->end - first->bodyAt != 30)
+        return std::nullopt;
+    const std::string_view id = head.substr(first->bodyAt, 30);
+    if (id[0] != 1 || id.compare(1, 6, "vorbis") != 0 || ReadLe32(id, 7) != 0)
+        return std::nullopt;
+    const int sourceChannels = static_cast<uint8_t>(id[11]);
+    const uint32_t rate = ReadLe32(id, 12);
+    if (sourceChannels < 1 || rate < 1000 || rate > 192000)
+        return std::nullopt;
+    OggLayout layout{sourceChannels >= 2 ? 2 : 1, static_cast<int>(rate), 0};
+    // The last page: the one that ends the stream exactly where the file ends.
+    for (size_t at = tail.size() >= 27 ? tail.size() - 27 : 0;; --at) {
+        if (tail.compare(at, 4, "OggS") == 0) {
+            const std::optional<OggPage> last = ReadOggPage(tail, at);
+            if (last && last->end == tail.size()) {
+                if ((last->type & 4) == 0 || last->serial != first->serial || last->granule <= 0)
+                    return std::nullopt;
+                layout.frames = last->granule;
+                break;
+            }
+        }
+        if (at == 0)
+            return std::nullopt;
+    }
+    if (static_cast<uint64_t>(layout.frames) * static_cast<uint64_t>(layout.channels) >
+        kMaxClipSamples)
+        return std::nullopt;
+    return layout;
+}
+
+// An Ogg page holds at most 65,307 bytes.
+constexpr size_t kOggHeadBytes = 4096;
+constexpr size_t kOggTailBytes = 65536;
+
+std::optional<OggLayout> ProbeLongOgg(const std::string& path) {
+    size_t size = 0;
+    auto head = ReadFilePart(path, kMaxSoundFileBytes, 0, kOggHeadBytes, size);
+    if (!head || size <= kDeferredOggBytes)
+        return std::nullopt;
+    size_t tailSize = 0;
+    auto tail = ReadFilePart(path, kMaxSoundFileBytes, size - std::min(size, kOggTailBytes),
+                             kOggTailBytes, tailSize);
+    if (!tail || tailSize != size)
+        return std::nullopt;
+    return FindOggLayout(head.value(), tail.value());
+}
+
+// A probed clip's samples, read and decoded when first needed (maybe on a worker thread, so
+// said on the error stream: the log belongs to the main thread). A file gone, changed or
+// damaged since it was probed plays as silence of the length it had.
+std::vector<int16_t> DecodeProbedOgg(const std::string& path, const OggLayout& layout) {
+    auto bytes = ReadClipFile(path);
+    if (!bytes) {
+        std::fprintf(stderr, "%s; the sound plays as silence\n", bytes.error().c_str());
+        return {};
+    }
+    if (FindOggLayout(bytes.value(), bytes.value()) != layout) {
+        std::fprintf(stderr,
+                     "%s: the file changed since it was loaded; the sound plays as silence\n",
+                     path.c_str());
+        return {};
+    }
+    auto samples = DecodeOgg(bytes.value(), path);
+    if (!samples) {
+        std::fprintf(stderr, "%s\n", samples.error().c_str());
+        return {};
+    }
+    return std::move(samples).value();
+}
+
+Result<AudioClipRef> LoadOgg(const std::string& path) {
+    if (std::optional<OggLayout> layout = ProbeLongOgg(path)) {
+        auto decode = [path, l = *layout] { return DecodeProbedOgg(path, l); };
+        return AudioClipRef(
+            std::make_shared<const AudioClip>(BaseName(path), layout->channels, layout->rate,
+                                              static_cast<int>(layout->frames), decode));
+    }
+    auto bytes = ReadClipFile(path);
+    if (!bytes)
+        return Result<AudioClipRef>::Fail(bytes.error());
+    MemoryStream stream{&bytes.value()};
+    OggVorbis_File vorbis;
+    const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+    if (ov_open_callbacks(&stream, &vorbis, nullptr, 0, callbacks) != 0)
+        return Result<AudioClipRef>::Fail(path + ": not a readable Ogg Vorbis file");
+    const vorbis_info* info = ov_info(&vorbis, -1);
+    if (info == nullptr || info->channels < 1 || info->rate < 1000 || info->rate > 192000) {
+        ov_clear(&vorbis);
+        return Result<AudioClipRef>::Fail(path + ": no usable sample rate or channels");
+    }
+    const int channels = info->channels >= 2 ? 2 : 1;
+    const int rate = static_cast<int>(info->rate);
+    // The stream's length from its last page, without decoding it.
+    const ogg_int64_t total = ov_pcm_total(&vorbis, -1);
+    ov_clear(&vorbis);
+    const bool knownLength =
+        total > 0 &&
+        static_cast<uint64_t>(total) * static_cast<uint64_t>(channels) <= kMaxClipSamples;
+    if (bytes.value().size() <= kDeferredOggBytes || !knownLength) {
+        auto samples = DecodeOgg(bytes.value(), path);
+        if (!samples)
+            return Result<AudioClipRef>::Fail(samples.error());
+        return AudioClip::Create(BaseName(path), std::move(samples).value(), channels, rate);
+    }
+    auto file = std::make_shared<std::string>(std::move(bytes).value());
+    auto decode = [file, path]() {
+        auto samples = DecodeOgg(*file, path);
+        if (!samples) {
+            // Found only now, maybe on a worker thread (the log belongs to the main thread):
+            // the clip keeps its length and plays silence where data is gone.
+            std::fprintf(stderr, "%s\n", samples.error().c_str());
+            return std::vector<int16_t>();
+        }
+        return std::move(samples).value();
+    };
+    return AudioClipRef(std::make_shared<const AudioClip>(BaseName(path), channels, rate,
+                                                          static_cast<int>(total), decode));
+}
+
+// The samples of a plain 16-bit PCM WAV file (mono or stereo), the game's own format, read
+// without SDL: a headless run then never loads it. False for anything else, which SDL decodes.
+bool ReadPcm16(const std::string& bytes, std::vector<int16_t>& samples, int& channels, int& rate) {
     size_t at = 12;
     bool haveFormat = false;
-    while (at + 8 <= fileSize && at + 8 <= bytes.size()) {
+    while (at + 8 <= bytes.size()) {
         const std::string_view id(bytes.data() + at, 4);
         const size_t length = ReadLe32(bytes, at + 4);
         const size_t body = at + 8;
         if (id == "fmt ") {
-            if (length < 16 || body + 16 > bytes.size())
-                return std::nullopt;
+            if (length < 16)
+                return false;
             auto le16 = [&](size_t i) {
                 return static_cast<uint16_t>(static_cast<uint8_t>(bytes[body + i]) |
                                              static_cast<uint8_t>(bytes[body + i + 1]) << 8);
             };
-            layout.channels = le16(2);
-            layout.rate = static_cast<int>(ReadLe32(bytes, body + 4));
-            if (le16(0) != 1 || le16(14) != 16 || (layout.channels != 1 && layout.channels != 2) ||
-                le16(12) != 2 * layout.channels || layout.rate <= 0)
-                return std::nullopt;
+            channels = le16(2);
+            rate = static_cast<int>(ReadLe32(bytes, body + 4));
+            if (le16(0) != 1 || le16(14) != 16 || (channels != 1 && channels != 2) ||
+                le16(12) != 2 * channels || rate <= 0)
+                return false;
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat || length == 0)
-                return std::nullopt;
-            layout.dataAt = body;
-            layout.frames = length / (2 * static_cast<size_t>(layout.channels));
-            if (layout.frames == 0)
-                return std::nullopt;
-            return layout;
+                return false;
+            // Whole frames only: sound backends take nothing else.
+            const size_t frames = length / (2 * static_cast<size_t>(channels));
+            if (frames == 0)
+                return false;
+            samples.resize(frames * static_cast<size_t>(channels));
+            std::memcpy(samples.data(), bytes.data() + body, samples.size() * sizeof(int16_t));
+            return true;
         }
         at = body + length + (length & 1);
     }
-    return std::nullopt;
-}
-
-std::vector<int16_t> CopyPcm16(const std::string& bytes, const Pcm16Layout& layout) {
-    static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-    const auto* first = reinterpret_cast<const int16_t*>(bytes.data() + layout.dataAt);
-    std::vector<int16_t> samples(layout.frames * static_cast<size_t>(layout.channels));
-    std::memcpy(samples.data(), first, samples.size() * sizeof(int16_t));
-    return samples;
-}
-
-// Enough of a WAV file for its headers: the game's files keep them in the first 44 bytes.
-constexpr size_t kWavHeadBytes = 4096;
-
-// A deferred clip's samples, read from its file when first played. A file changed since it was
-// checked (or gone) is said once and plays as silence of the length it had.
-std::vector<int16_t> ReadDeferredPcm16(const std::string& path, const Pcm16Layout& layout) {
-    std::vector<int16_t> silence(layout.frames * static_cast<size_t>(layout.channels));
-    auto file = ReadClipFile(path);
-    if (!file) {
-        Log::Error(file.error() + "; the sound plays as silence");
-        return silence;
-    }
-    bool complete = true;
-    const bool sound = CheckWavChunks(file.value(), file.value().size(), complete).empty();
-    if (!sound || FindPcm16(file.value(), file.value().size()) != layout) {
-        Log::Error(path + ": the file changed since it was loaded; the sound plays as silence");
-        return silence;
-    }
-    return CopyPcm16(file.value(), layout);
+    return false;
 }
 
 Result<AudioClipRef> LoadWav(const std::string& path) {
-    size_t fileSize = 0;
-    auto head = ReadFileStart(path, kMaxSoundFileBytes, kWavHeadBytes, fileSize);
-    if (!head)
-        return Result<AudioClipRef>::Fail(head.error());
-    bool complete = true;
-    if (std::string bad = CheckWavChunks(head.value(), fileSize, complete); !bad.empty())
-        return Result<AudioClipRef>::Fail(path + ": " + bad);
-    if (complete && head.value().size() < fileSize) {
-        if (std::optional<Pcm16Layout> layout = FindPcm16(head.value(), fileSize)) {
-            return AudioClip::CreateDeferred(
-                BaseName(path), layout->channels, layout->rate, static_cast<int>(layout->frames),
-                [path, l = *layout] { return ReadDeferredPcm16(path, l); });
-        }
-    }
-    // Anything else is read whole now: a short file, another format, headers further on.
-    Result<std::string> file = head.value().size() < fileSize ? ReadClipFile(path) : head;
+    auto file = ReadClipFile(path);
     if (!file)
         return Result<AudioClipRef>::Fail(file.error());
-    if (std::string bad = CheckWavChunks(file.value(), file.value().size(), complete); !bad.empty())
+    if (std::string bad = CheckWavChunks(file.value()); !bad.empty())
         return Result<AudioClipRef>::Fail(path + ": " + bad);
-    if (std::optional<Pcm16Layout> layout = FindPcm16(file.value(), file.value().size()))
-        return AudioClip::Create(BaseName(path), CopyPcm16(file.value(), *layout), layout->channels,
-                                 layout->rate);
+    {
+        std::vector<int16_t> samples;
+        int channels = 0;
+        int rate = 0;
+        static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+        if (ReadPcm16(file.value(), samples, channels, rate))
+            return AudioClip::Create(BaseName(path), std::move(samples), channels, rate);
+    }
     SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -319,39 +454,60 @@ AudioClip::AudioClip(std::string clipName, std::vector<int16_t> samples, int cha
       samples_(std::move(samples)),
       channels_(channels == 2 ? 2 : 1),
       frequency_(frequency),
-      frames_(static_cast<int>(samples_.size()) / channels_),
-      id_(gNextClipId.fetch_add(1)) {}
+      id_(gNextClipId.fetch_add(1)) {
+    frames_ = static_cast<int>(samples_.size()) / channels_;
+    samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_));
+}
 
 AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames,
-                     SampleReader reader)
+                     std::function<std::vector<int16_t>()> decode)
     : name(std::move(clipName)),
-      reader_(std::move(reader)),
       channels_(channels == 2 ? 2 : 1),
       frequency_(frequency),
-      frames_(std::max(frames, 0)),
-      id_(gNextClipId.fetch_add(1)) {}
+      frames_(std::max(0, frames)),
+      id_(gNextClipId.fetch_add(1)),
+      decode_(std::move(decode)),
+      ready_(false) {}
+
+AudioClip::~AudioClip() {
+    // A worker still decoding holds this clip's members: it finishes first.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worker_.valid())
+        worker_.wait();
+}
+
+void AudioClip::Decode() const {
+    std::vector<int16_t> decoded = decode_();
+    decoded.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0);
+    samples_ = std::move(decoded);
+    decode_ = nullptr;
+    ready_.store(true, std::memory_order_release);
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (ready())
+        return samples_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worker_.valid())
+        worker_.wait();
+    else if (!ready())
+        Decode();
+    return samples_;
+}
+
+void AudioClip::Prepare() const {
+    if (ready())
+        return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worker_.valid() || ready())
+        return;
+    worker_ = std::async(std::launch::async, [this] { Decode(); });
+}
 
 AudioClipRef AudioClip::Create(std::string name, std::vector<int16_t> samples, int channels,
                                int frequency) {
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels,
                                              frequency);
-}
-
-AudioClipRef AudioClip::CreateDeferred(std::string name, int channels, int frequency, int frames,
-                                       SampleReader reader) {
-    return std::make_shared<const AudioClip>(std::move(name), channels, frequency, frames,
-                                             std::move(reader));
-}
-
-const std::vector<int16_t>& AudioClip::samples() const {
-    std::call_once(read_, [this] {
-        if (!reader_)
-            return;
-        samples_ = reader_();
-        reader_ = nullptr;
-        samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_));
-    });
-    return samples_;
 }
 
 Result<AudioClipRef> AudioClip::Load(const std::string& path) {

@@ -1,9 +1,14 @@
 // A sound loaded into memory: 16-bit PCM, mono or stereo, shared by every source that plays it.
+// Long Ogg Vorbis clips (music) are decoded when their samples are first needed, or on a
+// worker thread once a backend asks for them with Prepare, so loading one costs only its
+// header and a run that never plays it (headless, silent) never decodes it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,15 +33,8 @@ class AudioClip {
     // Builds a clip from interleaved samples; channels is 1 or 2, frequency in Hz.
     static AudioClipRef Create(std::string name, std::vector<int16_t> samples, int channels,
                                int frequency);
-    // Reads the samples of a deferred clip; returns exactly frames x channels of them.
-    using SampleReader = std::function<std::vector<int16_t>()>;
-    // A clip whose layout is known and whose samples are read when first asked for.
-    static AudioClipRef CreateDeferred(std::string name, int channels, int frequency, int frames,
-                                       SampleReader reader);
     // Loads a WAV (any PCM format SDL reads, converted to 16 bit) or an Ogg Vorbis file: a
-    // regular file of at most kMaxSoundFileBytes. A plain 16-bit WAV file (the game's own
-    // format) is checked by its header; its samples are read when first played, so a clip
-    // that never plays (a headless run's) costs no more than its header.
+    // regular file of at most kMaxSoundFileBytes.
     static Result<AudioClipRef> Load(const std::string& path);
     // Loads a name relative to the data folder ("sounds/coin.wav"), confined to that folder.
     static Result<AudioClipRef> LoadFromData(const std::string& relativePath);
@@ -46,22 +44,37 @@ class AudioClip {
     int frames() const { return frames_; }
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
-    // Interleaved, frames() x channels(); a deferred clip reads them on the first call.
+    // Interleaved, frames() × channels() of them; decodes a deferred clip first (waiting for
+    // its worker when Prepare started one).
     const std::vector<int16_t>& samples() const;
+    // Starts decoding a deferred clip on a worker thread; nothing for a decoded one.
+    void Prepare() const;
+    // Whether samples() would return at once.
+    bool ready() const { return ready_.load(std::memory_order_acquire); }
     // Unique per clip for the process' lifetime (backends key their buffers by it).
     uint64_t id() const { return id_; }
 
     AudioClip(std::string clipName, std::vector<int16_t> samples, int channels, int frequency);
-    AudioClip(std::string clipName, int channels, int frequency, int frames, SampleReader reader);
+    // A clip of a known shape whose samples decode() makes later; what it returns is cut or
+    // padded with silence to frames × channels.
+    AudioClip(std::string clipName, int channels, int frequency, int frames,
+              std::function<std::vector<int16_t>()> decode);
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
 
   private:
+    void Decode() const;
+
     mutable std::vector<int16_t> samples_;
-    mutable SampleReader reader_;
-    mutable std::once_flag read_;
     int channels_ = 1;
     int frequency_ = 0;
     int frames_ = 0;
     uint64_t id_ = 0;
+    mutable std::mutex mutex_;
+    mutable std::function<std::vector<int16_t>()> decode_;  // set until decoded
+    mutable std::future<void> worker_;
+    mutable std::atomic<bool> ready_{true};
 };
 
 }  // namespace gpr

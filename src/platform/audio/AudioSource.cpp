@@ -42,7 +42,8 @@ void AudioSource::Play() {
     main_ = 0;
     if (!clip)
         return;
-    main_ = backend.Start(VoiceParams{clip, EffectiveVolume(1.0f), EffectivePitch(), loop});
+    main_ = backend.Start(
+        VoiceParams{clip, EffectiveVolume(1.0f), EffectivePitch(), loop, ignoreListenerPause});
     if (main_ != 0)
         Register();
 }
@@ -62,8 +63,8 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
     if (!oneShot)
         return;
-    VoiceId v = AudioSystem::Get().backend().Start(
-        VoiceParams{oneShot, EffectiveVolume(volumeScale), EffectivePitch(), false});
+    VoiceId v = AudioSystem::Get().backend().Start(VoiceParams{
+        oneShot, EffectiveVolume(volumeScale), EffectivePitch(), false, ignoreListenerPause});
     if (v == 0)
         return;
     oneShots_.push_back(OneShot{v, volumeScale});

@@ -18,6 +18,9 @@ class AudioSource : public Component {
     bool loop = false;        // the main clip starts over at its end
     bool mute = false;        // plays silently
     bool playOnAwake = true;  // plays the main clip whenever the source becomes enabled
+    // Plays on while the listener is paused: the pause menu's button sounds. Read when a clip
+    // starts.
+    bool ignoreListenerPause = false;
 
     // (Re)starts the main clip from its beginning; nothing without a clip.
     void Play();

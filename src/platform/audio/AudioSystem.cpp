@@ -40,11 +40,26 @@ void AudioSystem::SetMasterVolume(float volume) {
     backend_->SetMasterVolume(masterVolume_);
 }
 
+void AudioSystem::SetListenerPaused(bool paused) {
+    listenerPaused_ = paused;
+    ApplyPause();
+}
+
+void AudioSystem::ApplyPause() {
+    const bool hold = listenerPaused_ || background_;
+    if (backend_->paused() != hold)
+        backend_->SetPaused(hold);
+}
+
 void AudioSystem::Track(AudioSource& source) {
     sources_.emplace_back(&source);
 }
 
 void AudioSystem::Render() {
+    if (background_ != Application::inBackground()) {
+        background_ = Application::inBackground();
+        ApplyPause();
+    }
     std::erase_if(sources_, [&](const Ref<AudioSource>& ref) {
         AudioSource* s = ref.get();
         return s == nullptr || !s->SyncVoices(*backend_);

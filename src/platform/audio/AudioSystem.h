@@ -1,6 +1,7 @@
 // The engine's audio service: owns the backend, keeps playing sources in step with their
 // fields each frame and advances the backend. Headless runs get the null backend; otherwise
-// OpenAL, falling back to the null backend (with a warning) when no device opens.
+// OpenAL, falling back to the null backend (with a warning) when no device opens. Sound holds
+// while the application is in the background.
 #pragma once
 
 #include <memory>
@@ -25,8 +26,10 @@ class AudioSystem final : public EngineSystem {
 
     AudioBackend& backend() { return *backend_; }
 
-    bool listenerPaused() const { return backend_->paused(); }
-    void SetListenerPaused(bool paused) { backend_->SetPaused(paused); }
+    // The game's pause of the listener. While the application is in the background the
+    // backend holds every sound too, and the listener's own state is kept for its return.
+    bool listenerPaused() const { return listenerPaused_; }
+    void SetListenerPaused(bool paused);
     float masterVolume() const { return masterVolume_; }
     void SetMasterVolume(float volume);
 
@@ -38,8 +41,12 @@ class AudioSystem final : public EngineSystem {
 
   private:
     std::unique_ptr<AudioBackend> backend_;
+    void ApplyPause();
+
     std::vector<Ref<AudioSource>> sources_;
     float masterVolume_ = 1.0f;
+    bool listenerPaused_ = false;
+    bool background_ = false;
 };
 
 }  // namespace gpr

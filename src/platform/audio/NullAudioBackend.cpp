@@ -15,7 +15,8 @@ VoiceId NullAudioBackend::Start(const VoiceParams& params) {
     if (!params.clip || params.clip->frames() == 0)
         return 0;
     VoiceId id = NewVoiceId();
-    voices_[id] = Voice{params.clip, params.volume, params.pitch, params.loop, 0.0};
+    voices_[id] =
+        Voice{params.clip, params.volume, params.pitch, params.loop, params.ignorePause, 0.0};
     if (plays_.size() >= kMaxPlayRecords)
         plays_.erase(plays_.begin(), plays_.begin() + kMaxPlayRecords / 4);
     plays_.push_back(PlayRecord{id, params.clip->id(), params.clip->name, params.volume,
@@ -62,10 +63,12 @@ float NullAudioBackend::PitchOf(VoiceId voice) const {
 }
 
 void NullAudioBackend::Update(float unscaledDelta) {
-    if (paused_)
-        return;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
+        if (paused_ && !v.ignorePause) {
+            ++it;
+            continue;
+        }
         double length = v.clip->length();
         v.position += static_cast<double>(unscaledDelta) * v.pitch;
         if (v.position >= length) {

@@ -57,6 +57,7 @@ class NullAudioBackend final : public AudioBackend {
         float volume;
         float pitch;
         bool loop;
+        bool ignorePause;
         double position;  // seconds into the clip
     };
     std::map<VoiceId, Voice> voices_;

@@ -41,7 +41,9 @@ class OpenAlAudioBackend final : public AudioBackend {
         AudioClipRef clip;
         float pitch;
         bool loop;
-        bool held;  // pitch 0: the device cannot play at rate 0, so the source is paused
+        bool held;     // pitch 0: the device cannot play at rate 0, so the source is paused
+        bool pending;  // the clip is still decoding: the source gets its buffer when it is done
+        bool ignorePause;
     };
     struct Buffer {
         std::weak_ptr<const AudioClip> clip;
@@ -135,9 +137,11 @@ void OpenAlAudioBackend::Release(Voice& v) {
 }
 
 void OpenAlAudioBackend::Apply(Voice& v) {
+    if (v.pending)
+        return;
     ALint state = AL_INITIAL;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-    bool shouldRun = !paused_ && !v.held;
+    bool shouldRun = (!paused_ || v.ignorePause) && !v.held;
     if (shouldRun && state != AL_PLAYING)
         alSourcePlay(v.source);
     else if (!shouldRun && state == AL_PLAYING)
@@ -159,9 +163,15 @@ const OpenAlAudioBackend::Voice* OpenAlAudioBackend::Find(VoiceId id) const {
 VoiceId OpenAlAudioBackend::Start(const VoiceParams& params) {
     if (!params.clip || params.clip->frames() == 0)
         return 0;
-    ALuint buffer = BufferFor(params.clip);
-    if (buffer == 0)
+    // A clip still to be decoded (music) decodes on a worker; its voice starts once it is done,
+    // so the frame that asked for it does not wait.
+    const bool pending = !params.clip->ready();
+    ALuint buffer = 0;
+    if (pending) {
+        params.clip->Prepare();
+    } else if ((buffer = BufferFor(params.clip)) == 0) {
         return 0;
+    }
     ALuint source = TakeSource();
     if (source == 0)
         return 0;
@@ -173,7 +183,8 @@ VoiceId OpenAlAudioBackend::Start(const VoiceParams& params) {
     alSourcef(source, AL_PITCH, std::max(params.pitch, 0.001f));
     alSourcei(source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
     alSourceRewind(source);
-    Voice v{NewVoiceId(), source, params.clip, params.pitch, params.loop, params.pitch <= 0.0f};
+    Voice v{NewVoiceId(),         source,  params.clip,       params.pitch, params.loop,
+            params.pitch <= 0.0f, pending, params.ignorePause};
     voices_.push_back(v);
     Apply(voices_.back());
     return v.id;
@@ -234,11 +245,22 @@ void OpenAlAudioBackend::SetPaused(bool paused) {
 }
 
 void OpenAlAudioBackend::Update(float /*unscaledDelta*/) {
+    for (Voice& v : voices_) {
+        if (!v.pending || !v.clip->ready())
+            continue;
+        v.pending = false;
+        alSourcei(v.source, AL_BUFFER, static_cast<ALint>(BufferFor(v.clip)));
+        Apply(v);
+    }
     // A source that should be running but has stopped has reached its end.
     for (auto it = voices_.begin(); it != voices_.end();) {
+        if (it->pending) {
+            ++it;
+            continue;
+        }
         ALint state = AL_PLAYING;
         alGetSourcei(it->source, AL_SOURCE_STATE, &state);
-        if (!paused_ && !it->held && state == AL_STOPPED) {
+        if ((!paused_ || it->ignorePause) && !it->held && state == AL_STOPPED) {
             Release(*it);
             it = voices_.erase(it);
         } else {

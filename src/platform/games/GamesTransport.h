@@ -36,10 +36,16 @@ class GamesTransport {
     // Sends the request; done runs exactly once, on any thread (the client hands the answer
     // to the main thread itself), unless the transport is destroyed first.
     virtual void Send(HttpRequest request, Done done) = 0;
+    // Whether answers can arrive while the main thread waits for them (a thread of the
+    // transport's own delivers them); the browser's fetch answers only between frames.
+    virtual bool answersWhileBlocked() const { return true; }
 };
 
+// The platform's HTTP for the games client: libcurl on the desktop, fetch in a browser.
+std::unique_ptr<GamesTransport> MakeHttpTransport();
+
 // libcurl on a thread of its own, requests in order, connections kept open between them.
-// TLS certificates and host names are verified; redirects are not followed.
+// TLS certificates and host names are verified; redirects are not followed. Desktop only.
 std::unique_ptr<GamesTransport> MakeCurlTransport();
 
 }  // namespace gpr

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/app/Application.h"
 #include "platform/input/KeyCode.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EscapeClaim.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -29,13 +29,6 @@ const Color kTextColour{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kDimTextColour{0.70f, 0.74f, 0.80f, 1.0f};
 const Color kUnlockedColour{0.55f, 0.90f, 0.45f, 1.0f};
 const Color kRefusedColour{0.98f, 0.55f, 0.45f, 1.0f};
-
-// Holds Esc for the screen while it is open, so the key closes the screen, not the game.
-class EscapeClaim final : public Component {
-  public:
-    void OnEnable() override { Application::ClaimEscape(); }
-    void OnDisable() override { Application::ReleaseEscape(); }
-};
 
 Text* Label(GameObject& parent, const std::string& name, const std::string& text, int size,
             Vector2 position, Vector2 extent, TextAnchor alignment, Color colour) {

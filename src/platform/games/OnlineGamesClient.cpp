@@ -313,7 +313,9 @@ class OnlineGamesClient final : public GamesClient {
     }
 
     void FinishSending(double maxSeconds) override {
-        if (!activated_)
+        // Waiting would hold back the very answers it waits for: the posts stay kept and go
+        // at the next start.
+        if (!activated_ || !transport_->answersWhileBlocked())
             return;
         const auto deadline =
             Clock::now() +

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cfenv>
-#include <charconv>
+
+#include "platform/math/NumberChars.h"
 
 namespace gpr {
 
@@ -127,10 +128,7 @@ bool Mathf::Approximately(float a, float b) {
 }
 
 std::string Mathf::FormatF2(double v) {
-    // to_chars ignores the C locale, so "." stays the decimal point everywhere.
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-    std::string s(buf, res.ec == std::errc{} ? res.ptr : buf);
+    std::string s = FixedChars(v, 2);
     if (s == "-0.00")
         s = "0.00";
     return s;
@@ -140,9 +138,7 @@ std::string Mathf::FormatN0(double v) {
     // Number formats round halves away from zero.
     double r = std::round(v);
     bool negative = r < 0.0;
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::fixed, 0);
-    std::string out = GroupThousands(std::string(buf, res.ec == std::errc{} ? res.ptr : buf));
+    std::string out = GroupThousands(FixedChars(std::fabs(r), 0));
     return negative ? "-" + out : out;
 }
 

@@ -31,6 +31,14 @@ std::string Timestamp() {
 
 // rename that fails with EEXIST instead of replacing a file that is already there.
 int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifndef RENAME_NOREPLACE
+    // The browser's file system: one program, so nothing can take the name in between.
+    if (FileSize(to) >= 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.c_str(), to.c_str());
+#else
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
@@ -39,6 +47,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     if (link(from.c_str(), to.c_str()) != 0)
         return -1;
     return unlink(from.c_str());
+#endif
 }
 
 // Opens a WAL that exists without the create flag; everything else as the system's own.

@@ -1,8 +1,5 @@
 #include "platform/render/GlRenderBackend.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/app/GlApi.h"
 #include "platform/render/Mesh.h"
 
 namespace gpr {
@@ -27,36 +25,104 @@ constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aUv2;
 uniform mat4 uMvp;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvScaleOffset;
+uniform int uMode;
+uniform float uTime;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
+out vec2 vUv2;
+out vec3 vLocal;
 void main() {
-    gl_Position = uMvp * vec4(aPos, 1.0);
+    vec3 p = aPos;
+    if (uMode == 2) {
+        // Water: the surface's vertices ride two travelling waves.
+        p.y += aUv2.x * (0.09 * sin(p.x * 1.1 + uTime * 1.9) + 0.05 * sin(p.x * 2.7 - uTime * 3.1));
+    }
+    gl_Position = uMvp * vec4(p, 1.0);
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
+    vColor = aColor;
+    vUv2 = aUv2;
+    vLocal = p;
 }
 )";
 
 constexpr const char* kMeshFs = R"(
 precision highp float;
+precision highp int;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
+in vec2 vUv2;
+in vec3 vLocal;
 uniform sampler2D uTex;
+uniform sampler2D uTex2;
 uniform vec4 uColor;
+uniform vec4 uUvScaleOffset;
 uniform int uLit;
+uniform int uMode;
+uniform float uTime;
 uniform vec3 uTowardsSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
+uniform vec3 uTint;
 out vec4 fragColor;
+
+// The texture laid along the surface from the side each face looks to; only the sides that
+// count are sampled.
+vec4 Surface(sampler2D tex, vec3 w, vec2 scale) {
+    vec4 c = vec4(0.0);
+    if (w.z > 0.01)
+        c += texture(tex, vLocal.xy * scale) * w.z;
+    if (w.y > 0.01)
+        c += texture(tex, vLocal.xz * scale) * w.y;
+    if (w.x > 0.01)
+        c += texture(tex, vLocal.zy * scale) * w.x;
+    return c;
+}
+
 void main() {
-    vec4 c = texture(uTex, vUv) * uColor;
+    vec4 c;
+    if (uMode == 1) {
+        vec3 n = vNormal;
+        float len = length(n);
+        n = len > 1e-5 ? n / len : vec3(0.0, 0.0, -1.0);
+        vec3 w = abs(n);
+        w = w * w * w * w;
+        w /= (w.x + w.y + w.z);
+        vec2 scale = uUvScaleOffset.xy;
+        c = Surface(uTex, w, scale);
+        // Faces towards the camera know the ground's steepness from the mesh; the others from
+        // their own slope.
+        float steep = mix(1.0 - abs(n.y), vUv2.x, smoothstep(0.5, 0.8, abs(n.z)));
+        float grain = texture(uTex2, vLocal.xy * 0.11).r - 0.5;
+        float cliff = smoothstep(0.45, 0.65, steep + grain * 0.3);
+        cliff *= 1.0 - smoothstep(2.0, 5.5, vUv2.y - vLocal.y);
+        if (cliff > 0.001)
+            c = mix(c, Surface(uTex2, w, scale), cliff);
+        c *= uColor * vColor;
+    } else {
+        c = texture(uTex, vUv) * uColor * vColor;
+        if (uMode == 2) {
+            // Light ripples through the body, foam along the surface.
+            float r = sin(vLocal.x * 2.1 + uTime * 1.3 + sin(vLocal.y * 3.3 + uTime * 0.9) * 1.5) *
+                      sin(vLocal.x * 0.7 - uTime * 0.8 + vLocal.y * 1.9);
+            c.rgb += vec3(0.06, 0.08, 0.1) * r * vUv2.x;
+            float foam = smoothstep(0.93, 1.0, vUv2.x);
+            c = mix(c, vec4(0.92, 0.96, 1.0, 0.95), foam * 0.8);
+        }
+    }
     if (uLit == 1) {
         float len = length(vNormal);
         float d = len > 1e-5 ? max(dot(vNormal / len, uTowardsSun), 0.0) : 0.0;
         c.rgb *= uAmbient + uSun * d;
     }
+    c.rgb *= uTint;
     fragColor = c;
 }
 )";
@@ -86,6 +152,8 @@ void main() {
 }
 )";
 
+// Floats per mesh vertex in its buffer: position, normal, uv, uv2, and the colour's bytes.
+constexpr int kMeshVertexFloats = 11;
 // Quads per draw call of the shared index buffer; bigger batches are split.
 constexpr int kMaxQuadsPerDraw = 16384;
 // Cache entries of meshes and textures nobody holds are freed this often.
@@ -188,7 +256,8 @@ struct GlRenderBackend::Impl {
         bool hasMips = false;
     };
     struct MeshUniforms {
-        GLint mvp, normalMatrix, uvScaleOffset, tex, color, lit, towardsSun, sun, ambient;
+        GLint mvp, normalMatrix, uvScaleOffset, tex, color, lit, towardsSun, sun, ambient, tex2,
+            mode, time, tint;
     };
     struct AtlasEntry {
         std::weak_ptr<Texture> owner;
@@ -269,15 +338,25 @@ struct GlRenderBackend::Impl {
         const auto& v = mesh->vertices();
         const auto& n = mesh->normals();
         const auto& uv = mesh->uv();
+        const auto& uv2 = mesh->uv2();
+        const auto& colors = mesh->colors();
         const bool hasN = n.size() == v.size();
         const bool hasUv = uv.size() == v.size();
+        const bool hasUv2 = uv2.size() == v.size();
+        const bool hasColors = colors.size() == v.size();
+        // Per vertex: position, normal, uv, uv2 (10 floats) and the colour's four bytes.
         std::vector<float> data;
-        data.reserve(v.size() * 8);
+        data.reserve(v.size() * kMeshVertexFloats);
         for (size_t i = 0; i < v.size(); ++i) {
             Vector3 ni = hasN ? n[i] : Vector3::back();
             Vector2 ti = hasUv ? uv[i] : Vector2::zero();
-            const float vert[8] = {v[i].x, v[i].y, v[i].z, ni.x, ni.y, ni.z, ti.x, ti.y};
-            data.insert(data.end(), vert, vert + 8);
+            Vector2 t2 = hasUv2 ? uv2[i] : Vector2::zero();
+            const uint32_t rgba = hasColors ? colors[i] : 0xffffffffu;
+            float packed;
+            std::memcpy(&packed, &rgba, sizeof packed);
+            const float vert[kMeshVertexFloats] = {v[i].x, v[i].y, v[i].z, ni.x, ni.y,  ni.z,
+                                                   ti.x,   ti.y,   t2.x,   t2.y, packed};
+            data.insert(data.end(), vert, vert + kMeshVertexFloats);
         }
         std::vector<GLuint> indices;
         g.subMeshes.clear();
@@ -296,7 +375,7 @@ struct GlRenderBackend::Impl {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
                      GL_STATIC_DRAW);
-        const GLsizei stride = 8 * sizeof(float);
+        const GLsizei stride = kMeshVertexFloats * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
@@ -305,6 +384,12 @@ struct GlRenderBackend::Impl {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(8 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(10 * sizeof(float)));
         ++frame.meshUploads;
         return g;
     }
@@ -331,14 +416,21 @@ struct GlRenderBackend::Impl {
         g.filter = t.filterMode;
     }
 
-    // Binds the texture to unit 0, uploading it first when it is new or changed.
-    void Bind(const std::shared_ptr<Texture>& tex) {
+    // Binds the texture to a unit (0 or 1), uploading it first when it is new or changed.
+    void Bind(const std::shared_ptr<Texture>& tex, int unit = 0) {
         const std::shared_ptr<Texture>& t = tex ? tex : Texture::white();
         GpuTexture& g = textures[t.get()];
+        const bool fresh = g.id == 0 || !SameOwner(g.owner, t) || g.version != t->version();
+        const bool resample =
+            g.wrapU != t->wrapModeU || g.wrapV != t->wrapModeV || g.filter != t->filterMode;
+        if (!fresh && !resample && gs.texture[unit] == static_cast<int64_t>(g.id))
+            return;
+        if (unit != 0)
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
         if (g.id == 0)
             glGenTextures(1, &g.id);
-        BindTextureId(g.id);
-        if (!SameOwner(g.owner, t) || g.version != t->version()) {
+        BindTextureId(g.id, unit);
+        if (fresh) {
             g.owner = t;
             g.version = t->version();
             g.hasMips = false;
@@ -347,17 +439,19 @@ struct GlRenderBackend::Impl {
                          GL_UNSIGNED_BYTE, t->pixels().data());
             ++frame.textureUploads;
             ApplySampling(g, *t);
-        } else if (g.wrapU != t->wrapModeU || g.wrapV != t->wrapModeV ||
-                   g.filter != t->filterMode) {
+        } else if (resample) {
             ApplySampling(g, *t);
         }
+        if (unit != 0)
+            glActiveTexture(GL_TEXTURE0);
     }
 
     // The GL state last set, so that a draw sets only what differs (-1: not known, as at the
     // start of a frame: others draw into the same context between frames).
     struct StateCache {
         int64_t program = -1;
-        int64_t texture = -1;
+        int64_t texture[2] = {-1, -1};  // by unit
+        int meshMode = -1;              // the mesh program's shading
         int64_t vao = -1;
         int64_t arrayBuffer = -1;
         int blend = -1;
@@ -403,8 +497,8 @@ struct GlRenderBackend::Impl {
         if (Change(gs.arrayBuffer, buffer))
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
     }
-    void BindTextureId(GLuint id) {
-        if (Change(gs.texture, id))
+    void BindTextureId(GLuint id, int unit = 0) {
+        if (Change(gs.texture[unit], id))
             glBindTexture(GL_TEXTURE_2D, id);
     }
     static void Toggle(GLenum cap, bool on) {
@@ -654,12 +748,15 @@ Result<std::unique_ptr<GlRenderBackend>> GlRenderBackend::Create(SizeQuery drawa
                 glGetUniformLocation(p, "uUvScaleOffset"), glGetUniformLocation(p, "uTex"),
                 glGetUniformLocation(p, "uColor"),         glGetUniformLocation(p, "uLit"),
                 glGetUniformLocation(p, "uTowardsSun"),    glGetUniformLocation(p, "uSun"),
-                glGetUniformLocation(p, "uAmbient")};
+                glGetUniformLocation(p, "uAmbient"),       glGetUniformLocation(p, "uTex2"),
+                glGetUniformLocation(p, "uMode"),          glGetUniformLocation(p, "uTime"),
+                glGetUniformLocation(p, "uTint")};
     impl->quadTransform = glGetUniformLocation(impl->quadProgram, "uTransform");
     impl->quadTex = glGetUniformLocation(impl->quadProgram, "uTex");
-    // Both programs sample texture unit 0, the only one used.
+    // Both programs sample texture unit 0; the mesh program's ground also samples unit 1.
     glUseProgram(impl->meshProgram);
     glUniform1i(impl->mu.tex, 0);
+    glUniform1i(impl->mu.tex2, 1);
     glUseProgram(impl->quadProgram);
     glUniform1i(impl->quadTex, 0);
     glUseProgram(0);
@@ -787,9 +884,19 @@ void GlRenderBackend::DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, c
         glUniform3f(s.mu.towardsSun, light.towardsSun.x, light.towardsSun.y, light.towardsSun.z);
         glUniform3f(s.mu.sun, light.sunColor.r, light.sunColor.g, light.sunColor.b);
         glUniform3f(s.mu.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+        glUniform3f(s.mu.tint, light.tint.r, light.tint.g, light.tint.b);
+        glUniform1f(s.mu.time, light.time);
         s.light = light;
         s.lightSet = true;
     }
+    const int mode = m.shading == Shading::Terrain ? 1 : (m.shading == Shading::Water ? 2 : 0);
+    if (s.gs.meshMode != mode) {
+        s.gs.meshMode = mode;
+        glUniform1i(s.mu.mode, mode);
+    }
+    // Unit 1 holds the rock of a ground material; the others never sample it.
+    if (mode == 1)
+        s.Bind(m.secondaryTexture ? m.secondaryTexture : Texture::white(), 1);
     s.Bind(m.mainTexture);
     s.SetBlend(m.blendMode);
     s.DepthTest(true);

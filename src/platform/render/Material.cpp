@@ -13,11 +13,13 @@ constexpr Color kAmbient{0.55f, 0.57f, 0.62f, 1.0f};
 Vector3 RenderSettings::sunDirection = kSunDirection;
 Color RenderSettings::sunColor = kSunColor;
 Color RenderSettings::ambientLight = kAmbient;
+Color RenderSettings::worldTint = Color::white();
 
 void RenderSettings::Reset() {
     sunDirection = kSunDirection;
     sunColor = kSunColor;
     ambientLight = kAmbient;
+    worldTint = Color::white();
 }
 
 std::shared_ptr<Material> Material::Create(std::string name, const Color& color,

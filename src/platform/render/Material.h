@@ -18,6 +18,20 @@ enum class BlendMode {
     Additive,    // like AlphaBlend but adds light (sparks, glow)
 };
 
+// How a material's surface is worked out beyond colour × texture × vertex colour.
+enum class Shading {
+    Standard,
+    // Ground: the texture is laid along the surface in the mesh's own space (mainTextureScale
+    // repeats per unit) from whichever side a face looks to, so no face stretches it; steep
+    // faces near the ground line show secondaryTexture (rock) instead. The mesh's second
+    // texture coordinates carry, per vertex, the ground's steepness (0 flat .. 1 a wall) and
+    // the height of the ground line above it.
+    Terrain,
+    // Water: vertices whose second texture coordinate x is 1 (the surface) rise and fall in
+    // waves; ripples of light run through the body and foam along the surface.
+    Water,
+};
+
 class Material {
   public:
     Material() = default;
@@ -37,6 +51,8 @@ class Material {
     bool lit = true;           // diffuse light from RenderSettings; false draws flat colour
     bool doubleSided = false;  // false culls faces seen from behind
     int renderQueue = 0;       // ties within a pass are drawn lowest first
+    Shading shading = Shading::Standard;
+    std::shared_ptr<Texture> secondaryTexture;  // Terrain: the rock of steep faces
 
     bool transparent() const { return blendMode != BlendMode::Opaque; }
 };
@@ -47,6 +63,9 @@ struct RenderSettings {
     static Vector3 sunDirection;
     static Color sunColor;
     static Color ambientLight;
+    // Multiplies everything drawn in the world (meshes, sprites, particles; not the sky and
+    // not the interface): white by day, a dim blue at night.
+    static Color worldTint;
     // Back to the defaults (tests and scene loads).
     static void Reset();
 };

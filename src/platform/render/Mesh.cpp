@@ -19,6 +19,19 @@ void Mesh::SetUV(std::vector<Vector2> uv) {
     ++version_;
 }
 
+void Mesh::SetUV2(std::vector<Vector2> uv) {
+    uv2_ = std::move(uv);
+    ++version_;
+}
+
+void Mesh::SetColors(const std::vector<Color>& colors) {
+    colors_.clear();
+    colors_.reserve(colors.size());
+    for (const Color& c : colors)
+        colors_.push_back(PackRGBA(c));
+    ++version_;
+}
+
 void Mesh::SetSubMeshCount(int count) {
     assert(count >= 1);
     subMeshes_.resize(static_cast<size_t>(count));
@@ -71,6 +84,8 @@ void Mesh::Clear() {
     vertices_.clear();
     uv_.clear();
     normals_.clear();
+    colors_.clear();
+    uv2_.clear();
     subMeshes_.assign(1, {});
     ++version_;
 }
@@ -80,8 +95,12 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& inputs, bool mergeS
     std::vector<Vector2> uvs;
     std::vector<Vector3> norms;
     std::vector<std::vector<int>> subs;
+    std::vector<uint32_t> cols;
+    std::vector<Vector2> uv2s;
     bool allUv = true;
     bool allNormals = true;
+    bool allColors = true;
+    bool allUv2 = true;
     size_t vertexTotal = 0;
     size_t indexTotal = 0;
     size_t meshCount = 0;
@@ -90,6 +109,8 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& inputs, bool mergeS
             continue;
         allUv = allUv && in.mesh->uv().size() == in.mesh->vertices().size();
         allNormals = allNormals && in.mesh->normals().size() == in.mesh->vertices().size();
+        allColors = allColors && in.mesh->colors().size() == in.mesh->vertices().size();
+        allUv2 = allUv2 && in.mesh->uv2().size() == in.mesh->vertices().size();
         vertexTotal += in.mesh->vertices().size();
         for (const auto& tris : in.mesh->subMeshes_)
             indexTotal += tris.size();
@@ -115,6 +136,10 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& inputs, bool mergeS
             verts.push_back(in.transform.MultiplyPoint3x4(v));
         if (allUv)
             uvs.insert(uvs.end(), m.uv().begin(), m.uv().end());
+        if (allColors)
+            cols.insert(cols.end(), m.colors().begin(), m.colors().end());
+        if (allUv2)
+            uv2s.insert(uv2s.end(), m.uv2().begin(), m.uv2().end());
         if (allNormals) {
             for (const auto& n : m.normals())
                 norms.push_back(in.transform.MultiplyVector(n).normalized());
@@ -135,6 +160,8 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& inputs, bool mergeS
     vertices_ = std::move(verts);
     uv_ = allUv ? std::move(uvs) : std::vector<Vector2>{};
     normals_ = allNormals ? std::move(norms) : std::vector<Vector3>{};
+    colors_ = allColors && meshCount > 0 ? std::move(cols) : std::vector<uint32_t>{};
+    uv2_ = allUv2 && meshCount > 0 ? std::move(uv2s) : std::vector<Vector2>{};
     subMeshes_ = std::move(subs);
     ++version_;
 }

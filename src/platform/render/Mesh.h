@@ -1,5 +1,7 @@
 // CPU-side mesh: vertex positions, one triangle list per sub-mesh, the first texture-coordinate
-// channel and normals. Renderers upload it when its version changes.
+// channel and normals, optionally vertex colours (multiplied with the material's colour) and a
+// second texture-coordinate channel (data some materials read, such as the terrain's slope).
+// Renderers upload it when its version changes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/Color.h"
 
 namespace gpr {
 
@@ -18,6 +21,9 @@ class Mesh {
     const std::vector<Vector3>& vertices() const { return vertices_; }
     const std::vector<Vector2>& uv() const { return uv_; }
     const std::vector<Vector3>& normals() const { return normals_; }
+    // RGBA bytes per vertex (R in the low byte), or empty: every vertex white.
+    const std::vector<uint32_t>& colors() const { return colors_; }
+    const std::vector<Vector2>& uv2() const { return uv2_; }
     // Triangles of sub-mesh 0 (the whole mesh when it has a single sub-mesh).
     const std::vector<int>& triangles() const { return GetTriangles(0); }
     const std::vector<int>& GetTriangles(int subMesh) const;
@@ -26,6 +32,8 @@ class Mesh {
 
     void SetVertices(std::vector<Vector3> v);
     void SetUV(std::vector<Vector2> uv);
+    void SetUV2(std::vector<Vector2> uv);
+    void SetColors(const std::vector<Color>& colors);
     // Replaces all sub-meshes with one triangle list.
     void SetTriangles(std::vector<int> tris) { SetTriangles(std::move(tris), 0); }
     // Sets the triangle list of a sub-mesh, growing the sub-mesh count as needed.
@@ -44,7 +52,8 @@ class Mesh {
         Matrix4x4 transform = Matrix4x4::identity();
     };
     // Combines the inputs into this mesh. With mergeSubMeshes false, each input becomes one
-    // sub-mesh, in input order; with true, all triangles land in a single sub-mesh.
+    // sub-mesh, in input order; with true, all triangles land in a single sub-mesh. Colours and
+    // second texture coordinates are kept when every input has them.
     void CombineMeshes(const std::vector<CombineInstance>& inputs, bool mergeSubMeshes = false);
 
     // Bumped on every change; renderers re-upload when it differs from what they hold.
@@ -54,6 +63,8 @@ class Mesh {
     std::vector<Vector3> vertices_;
     std::vector<Vector2> uv_;
     std::vector<Vector3> normals_;
+    std::vector<uint32_t> colors_;
+    std::vector<Vector2> uv2_;
     std::vector<std::vector<int>> subMeshes_{std::vector<int>{}};
     uint64_t version_ = 0;
 };

@@ -24,11 +24,13 @@ struct QuadVertex {
     uint32_t color = 0xffffffffu;  // RGBA bytes, R in the low byte
 };
 
-// Light for lit materials, in world space.
+// Light for lit materials, in world space, and what else every mesh of the frame shares.
 struct LightState {
     Vector3 towardsSun{0.0f, 1.0f, 0.0f};  // unit vector pointing at the light
     Color sunColor;
     Color ambient;
+    Color tint = Color::white();  // RenderSettings::worldTint
+    float time = 0.0f;            // seconds of scaled time, for moving surfaces (water)
 };
 
 struct BackendStats {

@@ -179,6 +179,8 @@ void RenderSystem::Render() {
     light.towardsSun = (-RenderSettings::sunDirection).normalized();
     light.sunColor = RenderSettings::sunColor;
     light.ambient = RenderSettings::ambientLight;
+    light.tint = RenderSettings::worldTint;
+    light.time = Time::time();
     CollectFrameItems();
     for (Camera* cam : Camera::allCameras())
         DrawCamera(*cam, light);
@@ -299,6 +301,10 @@ void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& it
         return;
     const Vector3 camRight = cam.transform().right();
     const Vector3 camUp = cam.transform().up();
+    // Sprites and particles take the world's tint as meshes do.
+    const Color tint = light.tint;
+    const bool tinted = !(tint == Color::white());
+    auto shade = [&](const Color& c) { return PackRGBA(tinted ? c * tint : c); };
     std::vector<QuadVertex>& quads = scratch_;
     quads.clear();
     std::shared_ptr<Texture> batchTexture;
@@ -338,7 +344,7 @@ void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& it
                 float u1 = sr->flipX ? uv.xMin() : uv.xMax();
                 float v0 = sr->flipY ? uv.yMax() : uv.yMin();
                 float v1 = sr->flipY ? uv.yMin() : uv.yMax();
-                uint32_t col = PackRGBA(sr->color);
+                uint32_t col = shade(sr->color);
                 quads.push_back({c[0], {u0, v0}, col});
                 quads.push_back({c[1], {u1, v0}, col});
                 quads.push_back({c[2], {u1, v1}, col});
@@ -352,7 +358,7 @@ void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& it
                 begin(ps->texture ? ps->texture : ParticleSystem::defaultTexture(), ps->blendMode);
                 for (const auto& p : ps->particles()) {
                     float hs = p.size * 0.5f;
-                    uint32_t col = PackRGBA(p.color);
+                    uint32_t col = shade(p.color);
                     quads.push_back({p.position + Rotate2D(camRight, camUp, -hs, -hs, p.rotation),
                                      {0, 0},
                                      col});
@@ -382,7 +388,13 @@ void RenderSystem::DrawSky(Camera& cam) {
     q.clear();
     const uint32_t horizon = PackRGBA(sky->horizonColor);
     const uint32_t top = PackRGBA(sky->topColor);
-    const float hy = std::clamp(sky->horizon, 0.0f, 1.0f);
+    // Layers are placed for a 16:9 view; a taller one sees more sky and ground above and
+    // below the same horizon, so its layers gather towards the middle.
+    const Rect px = cam.pixelRect();
+    const float aspect = px.height > 0.0f ? px.width / px.height : 1.0f;
+    const float squeeze = std::min(1.0f, aspect / (16.0f / 9.0f));
+    auto place = [squeeze](float y) { return 0.5f + (y - 0.5f) * squeeze; };
+    const float hy = place(std::clamp(sky->horizon, 0.0f, 1.0f));
     q.push_back({{0, 0, z}, {0, 0}, horizon});
     q.push_back({{1, 0, z}, {0, 0}, horizon});
     q.push_back({{1, hy, z}, {0, 0}, horizon});
@@ -402,8 +414,8 @@ void RenderSystem::DrawSky(Camera& cam) {
         float scroll = camPos.x * layer.parallax + now * layer.drift;
         float u0 = scroll / layer.repeatWidth;
         float u1 = (scroll + viewWidth) / layer.repeatWidth;
-        float y0 = layer.bottom;
-        float y1 = layer.bottom + layer.height;
+        float y0 = place(layer.bottom);
+        float y1 = place(layer.bottom + layer.height);
         uint32_t tint = PackRGBA(layer.tint);
         q.clear();
         if (layer.fillBelow && y0 > 0.0f) {

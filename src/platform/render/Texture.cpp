@@ -30,11 +30,6 @@ void FlipRows(std::vector<uint8_t>& px, int width, int height) {
 
 }  // namespace
 
-uint32_t PackRGBA(const Color& c) {
-    return static_cast<uint32_t>(ToByte(c.r)) | static_cast<uint32_t>(ToByte(c.g)) << 8 |
-           static_cast<uint32_t>(ToByte(c.b)) << 16 | static_cast<uint32_t>(ToByte(c.a)) << 24;
-}
-
 Texture::Texture(int width, int height, const Color& fill)
     : width_(std::max(1, width)), height_(std::max(1, height)) {
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);

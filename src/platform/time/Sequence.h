@@ -4,9 +4,26 @@
 // do not live in the coroutine frame.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+// The standard library of the browser build has its coroutine types in the experimental
+// header still; the compiler finds them there.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace gpr::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+using std::suspend_never;
+}  // namespace gpr::coro
+#else
+#include <experimental/coroutine>
+namespace gpr::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace gpr::coro
+#endif
 
 namespace gpr {
 
@@ -20,15 +37,15 @@ class Sequence {
         int frame = 0;          // frame the wait began, for NextFrame
 
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
         // Runs at once up to its first wait, like the engine's sequences.
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_never initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}

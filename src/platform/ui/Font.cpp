@@ -145,18 +145,16 @@ Result<FontList> FontList::Load(const std::string& path) {
         std::string file;
         if (!(fields >> name >> file) || name[0] == '#')
             continue;
-        if (file[0] != '/') {
-            // A font shipped with the data stays inside the data folder; absolute names are
-            // the system's font files, which the list exists to find.
-            Result<std::string> inside =
-                ResolveDataPath(DataDirectory::Path(), folder.empty() ? "." : folder, file);
-            if (!inside) {
-                Log::Warning(path + ": line " + std::to_string(lineNumber) + ": " + inside.error() +
-                             "; the line is left out");
-                continue;
-            }
-            file = inside.value();
+        // Fonts ship with the data and stay inside the data folder, so every platform draws
+        // the same glyphs: absolute names (a machine's own font files) are refused too.
+        Result<std::string> inside =
+            ResolveDataPath(DataDirectory::Path(), folder.empty() ? "." : folder, file);
+        if (!inside) {
+            Log::Warning(path + ": line " + std::to_string(lineNumber) + ": " + inside.error() +
+                         "; the line is left out");
+            continue;
         }
+        file = inside.value();
         // Only a regular file of bounded size reaches the font library.
         if (list.fonts_.count(name) == 0 && CheckDataFile(file, kMaxFontFileBytes))
             list.fonts_[name] = file;

@@ -1,7 +1,8 @@
 // Fonts for UI text. A font is named ("DejaVuSans", "DejaVuSans-Bold") and found through the
-// data folder's font list (data/fonts/fonts.list: "name path" per line, the first existing
-// path wins). Two backends measure and draw text: SDL2_ttf (real glyphs) and a built-in one
-// with fixed metrics that draws nothing, for headless runs.
+// data folder's font list (data/fonts/fonts.list: "name file" per line, the first existing
+// file wins; the fonts are shipped in the data folder). Two backends measure and draw text:
+// SDL2_ttf (real glyphs) and a built-in one with fixed metrics that draws nothing, for headless
+// runs.
 #pragma once
 
 #include <map>
@@ -21,10 +22,10 @@ inline constexpr const char* kBoldFont = "DejaVuSans-Bold";
 // Font names to font files.
 class FontList {
   public:
-    // Reads a list file (at most 64 KiB). Relative paths are taken from the list's own folder
-    // and must stay inside the data folder (a line that leaves it is reported and left out);
-    // absolute paths name system font files. A font keeps the first of its files that is a
-    // regular file of at most 32 MiB.
+    // Reads a list file (at most 64 KiB). File names are taken from the list's own folder and
+    // must stay inside the data folder: a line with an absolute name or one that leaves the
+    // folder is reported and left out. A font keeps the first of its files that is a regular
+    // file of at most 32 MiB.
     static Result<FontList> Load(const std::string& path);
     // fonts/fonts.list of the data folder.
     static std::string DefaultPath();

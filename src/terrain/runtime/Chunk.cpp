@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <string>
 
 #include "platform/physics2d/EdgeCollider2D.h"
@@ -12,6 +13,47 @@
 #include "terrain/runtime/TerrainMaterials.h"
 
 namespace gpr {
+
+namespace {
+
+// Per vertex of a chunk's mesh: how steep the ground is at its x (0 flat, 1 a wall; between
+// points the neighbouring segments' steepness blends) and the height of the ground line above
+// it, in the second texture coordinates, for ground materials that put rock on steep faces.
+void AnnotateSurface(Mesh& mesh, const std::vector<Vector3>& points) {
+    const size_t n = points.size();
+    if (n < 2)
+        return;
+    std::vector<float> segment(n - 1);
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const float dx = points[k + 1].x - points[k].x;
+        const float dy = points[k + 1].y - points[k].y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        segment[k] = len > 1e-6f ? std::fabs(dy) / len : 0.0f;
+    }
+    std::vector<float> atPoint(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float before = i > 0 ? segment[i - 1] : segment[0];
+        const float after = i + 1 < n ? segment[i] : segment[n - 2];
+        atPoint[i] = 0.5f * (before + after);
+    }
+    std::vector<Vector2> uv2;
+    uv2.reserve(mesh.vertices().size());
+    for (const Vector3& v : mesh.vertices()) {
+        // The segment under x: points run left to right.
+        auto it = std::upper_bound(points.begin(), points.end(), v.x,
+                                   [](float x, const Vector3& p) { return x < p.x; });
+        size_t k = it == points.begin() ? 0 : static_cast<size_t>(it - points.begin()) - 1;
+        k = std::min(k, n - 2);
+        const float dx = points[k + 1].x - points[k].x;
+        const float t = dx > 1e-6f ? std::clamp((v.x - points[k].x) / dx, 0.0f, 1.0f) : 0.0f;
+        const float height = points[k].y + (points[k + 1].y - points[k].y) * t;
+        const float steep = atPoint[k] + (atPoint[k + 1] - atPoint[k]) * t;
+        uv2.push_back({steep, height});
+    }
+    mesh.SetUV2(std::move(uv2));
+}
+
+}  // namespace
 
 Chunk::Chunk(std::shared_ptr<TerrainDataCea> terrainData, Transform& parent,
              std::vector<Vector3> points_, int chunkIndex_, int chunksSize_, std::string_view tag,
@@ -66,8 +108,14 @@ void Chunk::GenerateMesh() {
     const TerrainMaterials& table = TerrainMaterials::Current();
     std::vector<std::shared_ptr<Material>> materials;
     materials.reserve(combined.materials.size());
-    for (const AssetRef& ref : combined.materials)
+    bool surfaceShaded = false;
+    for (const AssetRef& ref : combined.materials) {
         materials.push_back(table.FindMaterial(ref));
+        surfaceShaded =
+            surfaceShaded || (materials.back() && materials.back()->shading == Shading::Terrain);
+    }
+    if (surfaceShaded && combined.mesh)
+        AnnotateSurface(*combined.mesh, points);
     renderer->sharedMaterials = std::move(materials);
 }
 

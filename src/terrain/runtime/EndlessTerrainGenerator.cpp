@@ -240,10 +240,22 @@ bool EndlessTerrainGenerator::IsData() const {
     return terrainData && noiseData && endlessPrefabPoolData;
 }
 
+template <typename Fn>
+void EndlessTerrainGenerator::WithSceneryRandom(Fn fn) {
+    if (!sceneryPool)
+        return;
+    const Random::State global = Random::SaveState();
+    Random::RestoreState(sceneryRandom_);
+    fn(*sceneryPool);
+    sceneryRandom_ = Random::SaveState();
+    Random::RestoreState(global);
+}
+
 void EndlessTerrainGenerator::Setup() {
     terrainRenderer.reset();
     prefabPool.reset();
     endlessPrefabPool.reset();
+    sceneryPool.reset();
     ClearReleased();
     chunkPool = std::make_unique<ChunkPool>(terrainData, transform());
     chunkPool->chunkTag = chunkTag;
@@ -283,8 +295,28 @@ void EndlessTerrainGenerator::Load() {
         }
     }
     endlessPrefabPool->ResetAllEndlessPrefabs();
+    if (sceneryPoolData && sceneryPoolData->endlessPrefabsData) {
+        sceneryPool = std::make_unique<EndlessPrefabPool>(*chunkPool);
+        for (const EndlessPrefabData& d : *sceneryPoolData->endlessPrefabsData) {
+            TemplateRef tmpl;
+            if (!d.prefabToClone.empty())
+                tmpl = Engine::Current().FindTemplate(d.prefabToClone.name);
+            if (!tmpl)
+                continue;
+            InsertPrefab(tmpl);
+            sceneryPool->Insert(*prefabPool->prefabs.back(), d.prefabRule);
+        }
+        ResetScenery();
+    }
     for (int i = 0; i < previewChunks; ++i)
         InsertChunk(i);
+}
+
+void EndlessTerrainGenerator::ResetScenery() {
+    if (!sceneryPool || !noiseData)
+        return;
+    sceneryRandom_.engine.seed(static_cast<uint32_t>(noiseData->seed) * 2654435761u + 97u);
+    WithSceneryRandom([](EndlessPrefabPool& pool) { pool.ResetAllEndlessPrefabs(); });
 }
 
 void EndlessTerrainGenerator::Reset() {
@@ -317,8 +349,10 @@ void EndlessTerrainGenerator::Save() {
 void EndlessTerrainGenerator::Generate(bool useRandomSeed) {
     if (!IsSetup() || !IsData())
         return;
-    if (useRandomSeed)
+    if (useRandomSeed) {
         noiseData->seed = Random::Range(0, 100000);
+        ResetScenery();
+    }
     for (int i = 0; i < previewChunks; ++i)
         InsertChunk(i);
 }
@@ -346,6 +380,7 @@ void EndlessTerrainGenerator::InsertChunk(int chunkIndex) {
                            releasedChunks() + chunkIndex, previewChunks);
     if (endlessPrefabPool)
         endlessPrefabPool->GenerateAllPrefabClones();
+    WithSceneryRandom([](EndlessPrefabPool& pool) { pool.GenerateAllPrefabClones(); });
 }
 
 void EndlessTerrainGenerator::DeleteAllChunks() {
@@ -395,8 +430,10 @@ void EndlessTerrainGenerator::DeletePrefab(int prefabIndex) {
     if (!prefabPool)
         return;
     Prefab* gone = &PrefabAt(prefabIndex);
-    if (endlessPrefabPool) {
-        for (auto& e : endlessPrefabPool->endlessPrefabs) {
+    for (EndlessPrefabPool* pool : {endlessPrefabPool.get(), sceneryPool.get()}) {
+        if (pool == nullptr)
+            continue;
+        for (auto& e : pool->endlessPrefabs) {
             if (e->prefab == gone)
                 e->prefab = nullptr;
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/math/Quaternion.h"
+#include "platform/math/Random.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Component.h"
@@ -31,6 +32,10 @@ class EndlessTerrainGenerator : public Component, public PrefabCloneEditing {
     std::shared_ptr<TerrainDataCea> terrainData;  // slab shape, faces, collider, point spacing
     std::shared_ptr<NoiseData> noiseData;         // seed, frequency, amplitude of the ground
     std::shared_ptr<EndlessPrefabPoolData> endlessPrefabPoolData;  // object kinds and rules
+    // Scenery (optional): object kinds placed by rules of their own, drawing from a random
+    // stream of their own seeded by the terrain's seed, so they never move the pickups. Read
+    // at Load; not written by Save.
+    std::shared_ptr<EndlessPrefabPoolData> sceneryPoolData;
     float chunkLength = 3.0f;  // world units of x requested for each chunk's noise profile
     int previewChunks = 5;     // chunks built at load; the chunk count every chunk is told
     Ref<Camera> mainCamera;    // drives extension and visibility
@@ -119,6 +124,8 @@ class EndlessTerrainGenerator : public Component, public PrefabCloneEditing {
         Quaternion rotation;
         Vector3 scale;
     };
+    // The scenery's stream seeded afresh from the terrain's seed, and its placement reset.
+    void ResetScenery();
     // What the ground of released chunks from firstChunk on is made from.
     struct Generation {
         int firstChunk = 0;
@@ -151,6 +158,11 @@ class EndlessTerrainGenerator : public Component, public PrefabCloneEditing {
     std::vector<std::pair<int, std::vector<Vector3>>> releasedGround_;
     std::unique_ptr<ChunkPool> chunkPool;
     std::unique_ptr<EndlessPrefabPool> endlessPrefabPool;
+    std::unique_ptr<EndlessPrefabPool> sceneryPool;
+    Random::State sceneryRandom_;
+    // Runs fn with the scenery's random stream in place of the global one.
+    template <typename Fn>
+    void WithSceneryRandom(Fn fn);
     std::unique_ptr<TerrainRenderer> terrainRenderer;
 };
 

@@ -95,6 +95,27 @@ TEST(LevelFileTest, ReadsEveryFieldOfAGoodLevel) {
     ASSERT_TRUE(l.spline && l.spline->controlPoints);
     EXPECT_EQ(l.spline->controlPoints->size(), 16u);
     ASSERT_EQ(l.prefabs->prefabsData.size(), 1u);
+    EXPECT_EQ(l.theme, LevelTheme::Grass) << "no theme named: level 1's";
+}
+
+// A named theme holds; without one a level takes the theme of its number.
+TEST(LevelFileTest, TheThemeIsReadOrFollowsTheLevelNumber) {
+    test::TempFolder dir;
+    Files f;
+    f.level["theme"] = "snow";
+    WriteLevel(dir, f);
+    auto named = LoadLevel(dir.path(), 1);
+    ASSERT_TRUE(named) << named.error();
+    EXPECT_EQ(named.value().theme, LevelTheme::Snow);
+    for (auto [n, theme] : {std::pair{3, LevelTheme::Grass}, std::pair{5, LevelTheme::Desert},
+                            std::pair{8, LevelTheme::Snow}, std::pair{10, LevelTheme::Night}}) {
+        Files plain;
+        plain.level["LevelCompleted"] = n;
+        WriteLevel(dir, plain);
+        auto level = LoadLevel(dir.path(), n);
+        ASSERT_TRUE(level) << level.error();
+        EXPECT_EQ(level.value().theme, theme) << n;
+    }
 }
 
 TEST(LevelFileTest, ZonesComeSortedWhateverTheFileOrder) {
@@ -143,6 +164,8 @@ TEST(LevelFileTest, ABrokenFileIsRefusedNamingTheFileAndTheField) {
         {"startX at the finish", [](Files& f) { f.level["startX"] = 150.0; }, kLevelFileName,
          "startX"},
         {"type wrong", [](Files& f) { f.level["type"] = "Car"; }, kLevelFileName, "type"},
+        {"unknown theme", [](Files& f) { f.level["theme"] = "lava"; }, kLevelFileName, "theme"},
+        {"theme not a name", [](Files& f) { f.level["theme"] = 2; }, kLevelFileName, "theme"},
         {"unknown field", [](Files& f) { f.level["bonus"] = 3; }, kLevelFileName, "bonus"},
         {"slowZones not a list", [](Files& f) { f.level["slowZones"] = 3; }, kLevelFileName,
          "slowZones"},

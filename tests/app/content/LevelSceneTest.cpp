@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/content/ControllerUiScene.h"
+#include "app/content/Decorations.h"
 #include "app/content/LevelRun.h"
 #include "level/GameManager.h"
 #include "level/LevelTriggers.h"
@@ -17,12 +21,14 @@
 #include "platform/app/Log.h"
 #include "platform/assets/DataPath.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "save/PrefKeys.h"
@@ -93,6 +99,48 @@ TEST_F(LevelSceneTest, EachLevelIsItsSceneAtItsBuildIndexWithItsSettings) {
     }
 }
 
+// Every level is dressed: a start banner, the finish gate at its finish, flags on its kickers
+// and scenery along the road, all of it pictures only (a sprite, nothing that collides, triggers
+// or runs) standing on the ground's chunks, so it hides with them.
+TEST_F(LevelSceneTest, DecorationsDressEveryLevelAndArePicturesOnly) {
+    RegisterLevels(engine, {});
+    std::set<std::string> kinds;
+    for (int n = 1; n <= kLevelCount; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const LevelDefinition level = LoadLevel(LevelFolder(n), n).value();
+        engine.LoadScene(LevelSceneName(n));
+        Frames(5);  // through the double load, to the terrain's start
+        int decorations = 0;
+        bool banner = false;
+        bool gate = false;
+        for (GameObject* go : engine.AllObjects()) {
+            const std::string& name = go->name;
+            const auto clone = name.find("(Clone)");
+            if (clone == std::string::npos)
+                continue;
+            const std::string templ = name.substr(0, clone);
+            const auto& names = DecorationNames();
+            if (std::find(names.begin(), names.end(), templ) == names.end())
+                continue;
+            ++decorations;
+            kinds.insert(templ);
+            ASSERT_EQ(go->components().size(), 1u) << name << ": only its sprite";
+            EXPECT_NE(go->GetComponent<SpriteRenderer>(), nullptr) << name;
+            ASSERT_NE(go->transform().parent(), nullptr);
+            EXPECT_EQ(go->transform().parent()->gameObject().name, "Chunk") << name;
+            const float x = go->transform().position().x;
+            banner = banner || (templ == "StartBanner" && std::fabs(x - level.startX - 4) < 1);
+            gate = gate || (templ == "FinishGate" && std::fabs(x - level.levelLength) < 0.5f);
+            for (const LevelWater& w : level.water)
+                EXPECT_FALSE(x > w.from && x < w.to) << name << " stands in water at " << x;
+        }
+        EXPECT_GT(decorations, 30);
+        EXPECT_TRUE(banner);
+        EXPECT_TRUE(gate);
+    }
+    EXPECT_GE(kinds.size(), 8u);
+}
+
 TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
     RegisterLevels(engine, {});
     for (int n : {1, 5, 10}) {
@@ -112,9 +160,18 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
         EXPECT_EQ(Count<SettingsLoader>(), 1);
         EXPECT_EQ(Count<SmoothFollow2D>(), 1);
         EXPECT_EQ(Count<CarController>(), 1);
+        // The music player of the level's theme, named as the settings loader looks for it.
         ASSERT_NE(engine.FindTemplate("LevelMusic"), nullptr);
-        EXPECT_EQ(engine.FindObjectOfType<SettingsLoader>()->musicPrefab,
-                  engine.FindTemplate("LevelMusic"));
+        TemplateRef music = engine.FindObjectOfType<SettingsLoader>()->musicPrefab;
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->name, "LevelMusic");
+        GameObject* probe = GameObject::Create("MusicProbe");
+        music->build(*probe);
+        ASSERT_NE(probe->GetComponent<AudioSource>(), nullptr);
+        ASSERT_NE(probe->GetComponent<AudioSource>()->clip, nullptr);
+        EXPECT_EQ(probe->GetComponent<AudioSource>()->clip->name,
+                  std::string("level_music_") + ThemeName(level.theme));
+        DestroyImmediate(probe);
 
         // Every chunk of the terrain is ground.
         auto* terrain = engine.FindObjectOfType<EditableTerrainGenerator>();

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/app/Log.h"
+#include <vorbis/vorbisfile.h>
+
 #include "platform/assets/DataPath.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/audio/AudioClip.h"
-#include "tools/soundgen/SoundSet.h"
 
 namespace gpr {
 namespace {
@@ -38,40 +38,6 @@ TEST(AudioClipTest, CreateGivesLengthInSeconds) {
     auto empty = AudioClip::Create("e", {}, 1, 22050);
     EXPECT_FLOAT_EQ(empty->length(), 0.0f);
     EXPECT_NE(stereo->id(), empty->id());
-}
-
-TEST(AudioClipTest, EveryGeneratedSoundLoadsAndMatchesItsGenerator) {
-    for (const auto& sound : soundgen::GenerateSoundSet()) {
-        auto loaded = AudioClip::LoadFromData("sounds/" + sound.file);
-        ASSERT_TRUE(loaded.ok()) << loaded.error();
-        const AudioClip& clip = *loaded.value();
-        EXPECT_EQ(clip.name + ".wav", sound.file);
-        EXPECT_EQ(clip.channels(), 1);
-        EXPECT_EQ(clip.frequency(), soundgen::kSampleRate);
-        EXPECT_GT(clip.length(), 0.05f) << sound.file;
-        EXPECT_LE(clip.length(), 4.0f) << sound.file;
-        // The files in data/ are what the tool makes now (run gpr_soundgen data/sounds if not).
-        ASSERT_EQ(clip.samples().size(), sound.samples.size()) << sound.file;
-        int worst = 0;
-        for (size_t i = 0; i < sound.samples.size(); ++i)
-            worst = std::max(worst, std::abs(clip.samples()[i] - sound.samples[i]));
-        EXPECT_LE(worst, 1) << sound.file;
-    }
-}
-
-TEST(AudioClipTest, LoopingSoundsJoinWithoutAJump) {
-    for (const auto& sound : soundgen::GenerateSoundSet()) {
-        if (!sound.loops)
-            continue;
-        const auto& s = sound.samples;
-        int seam = std::abs(s.front() - s.back());
-        int typical = 0;
-        for (size_t i = 1; i < s.size(); ++i)
-            typical = std::max(typical, std::abs(s[i] - s[i - 1]));
-        EXPECT_LE(seam, typical) << sound.file
-                                 << ": the step across the seam is no larger "
-                                    "than the largest step inside";
-    }
 }
 
 TEST(AudioClipTest, EightBitStereoWavIsConvertedTo16Bit) {
@@ -127,70 +93,6 @@ TEST(AudioClipTest, SixteenBitWavReadsItsFramesPastOtherChunks) {
     std::remove(path.c_str());
 }
 
-// A mono 16-bit WAV file at 22050 Hz, with a list chunk of listBytes before its sound.
-std::string Wav16(const std::vector<int16_t>& samples, size_t listBytes = 0) {
-    auto le32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
-    std::string fmt = "fmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) + le32(22050) +
-                      le32(44100) + std::string("\x02\x00\x10\x00", 4);
-    std::string list = listBytes > 0 ? "LIST" + le32(static_cast<uint32_t>(listBytes)) +
-                                           std::string(listBytes, 'x')
-                                     : std::string();
-    std::string data =
-        "data" + le32(static_cast<uint32_t>(samples.size() * 2)) +
-        std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
-    std::string body = "WAVE" + fmt + list + data;
-    return "RIFF" + le32(static_cast<uint32_t>(body.size())) + body;
-}
-
-// A long 16-bit WAV file is checked by its header when loaded and read when first played: its
-// samples are those the file holds then, and a file that changed or went in between plays as
-// silence of the length it had, said once. One whose sound starts beyond the header the loader
-// looks at is read whole at once.
-TEST(AudioClipTest, ALongSixteenBitWavIsReadWhenFirstPlayed) {
-    const std::vector<int16_t> before(6000, 1000), after(6000, -2000), silence(6000, 0);
-    const std::string other = Wav16(std::vector<int16_t>(6000, -2000), 10);
-    const struct {
-        const char* name;
-        size_t listBytes;
-        std::string replacement;  // empty: the file is removed
-        const std::vector<int16_t>& plays;
-        const char* says;
-    } cases[] = {
-        {"rewritten.wav", 0, Wav16(after), after, nullptr},
-        {"cut.wav", 0, Wav16(before).substr(0, 100), silence, "changed since it was loaded"},
-        {"relaid.wav", 0, other, silence, "changed since it was loaded"},
-        {"removed.wav", 0, "", silence, "cannot open file"},
-        {"late_sound.wav", 5000, Wav16(after, 5000), before, nullptr},
-    };
-    for (const auto& c : cases) {
-        const std::string path = TempPath(c.name);
-        std::ofstream(path, std::ios::binary) << Wav16(before, c.listBytes);
-        auto loaded = AudioClip::Load(path);
-        ASSERT_TRUE(loaded.ok()) << loaded.error();
-        const AudioClip& clip = *loaded.value();
-        EXPECT_EQ(clip.frames(), 6000) << c.name;
-        EXPECT_EQ(clip.channels(), 1) << c.name;
-        EXPECT_EQ(clip.frequency(), 22050) << c.name;
-        if (c.replacement.empty())
-            std::remove(path.c_str());
-        else
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << c.replacement;
-        LogCapture capture;
-        EXPECT_EQ(clip.samples(), c.plays) << c.name;
-        EXPECT_EQ(clip.samples(), c.plays) << c.name << ", asked again";
-        if (c.says != nullptr) {
-            EXPECT_EQ(capture.Count(LogLevel::Error, path), 1) << c.name;
-            EXPECT_EQ(capture.Count(LogLevel::Error, c.says), 1) << c.name;
-        } else {
-            EXPECT_TRUE(capture.entries().empty()) << c.name;
-        }
-        std::remove(path.c_str());
-    }
-}
-
 TEST(AudioClipTest, OggVorbisDecodesToItsLengthAndPitch) {
     auto loaded = AudioClip::Load(std::string(GPR_TEST_DATA_DIR) + "/tone.ogg");
     ASSERT_TRUE(loaded.ok()) << loaded.error();
@@ -200,6 +102,118 @@ TEST(AudioClipTest, OggVorbisDecodesToItsLengthAndPitch) {
     EXPECT_EQ(clip.frequency(), 22050);
     EXPECT_NEAR(clip.length(), 0.5f, 0.01f);
     EXPECT_NEAR(Frequency(clip), 440.0, 8.0);
+}
+
+// A long Ogg Vorbis file (the menu music) loads from its header alone: its length is known and
+// its samples are decoded when first asked for, at once or on a worker.
+TEST(AudioClipTest, LongOggClipsDecodeWhenFirstNeeded) {
+    auto music = AudioClip::LoadFromData("sounds/menu_music.ogg");
+    ASSERT_TRUE(music.ok()) << music.error();
+    const AudioClip& clip = *music.value();
+    EXPECT_FALSE(clip.ready());
+    EXPECT_GT(clip.length(), 60.0f);
+    clip.Prepare();
+    EXPECT_EQ(clip.samples().size(), static_cast<size_t>(clip.frames()) * 2);
+    EXPECT_TRUE(clip.ready());
+
+    // What a decoder gives is cut or padded to the stated length.
+    for (size_t made : {size_t{10}, size_t{1000}}) {
+        AudioClip later("later", 2, 22050, 100, [made] { return std::vector<int16_t>(made, 7); });
+        EXPECT_FLOAT_EQ(later.length(), 100.0f / 22050.0f);
+        ASSERT_EQ(later.samples().size(), 200u);
+        EXPECT_EQ(later.samples().front(), 7);
+        EXPECT_EQ(later.samples().back(), made >= 200 ? 7 : 0);
+    }
+}
+
+// Reads an Ogg Vorbis file through the decoder, for the reference.
+struct DecoderView {
+    int channels = 0;
+    long rate = 0;
+    int64_t frames = 0;
+};
+DecoderView AskTheDecoder(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return {};
+    const ov_callbacks callbacks{[](void* out, size_t size, size_t count, void* f) {
+                                     return std::fread(out, size, count, static_cast<FILE*>(f));
+                                 },
+                                 [](void* f, ogg_int64_t offset, int whence) {
+                                     return std::fseek(static_cast<FILE*>(f),
+                                                       static_cast<long>(offset), whence);
+                                 },
+                                 [](void* f) { return std::fclose(static_cast<FILE*>(f)); },
+                                 [](void* f) { return std::ftell(static_cast<FILE*>(f)); }};
+    OggVorbis_File vorbis;
+    if (ov_open_callbacks(file, &vorbis, nullptr, 0, callbacks) != 0) {
+        std::fclose(file);
+        return {};
+    }
+    DecoderView view{ov_info(&vorbis, -1)->channels, ov_info(&vorbis, -1)->rate,
+                     ov_pcm_total(&vorbis, -1)};
+    ov_clear(&vorbis);
+    return view;
+}
+
+// A long Ogg Vorbis clip is measured from its first and last pages as the decoder measures it,
+// and read when first needed: a file gone or changed by then plays as silence of its length,
+// said on the error stream. One whose last page is damaged is read whole at load instead (the
+// decoder finds its length), so a later change does not reach it.
+TEST(AudioClipTest, LongOggClipsAreMeasuredFromTheirPagesAndReadWhenFirstNeeded) {
+    const std::string sounds = std::string(GPR_DATA_DIR) + "/sounds/";
+    for (const char* music : {"menu_music.ogg", "level_music_grass.ogg", "level_music_snow.ogg"}) {
+        auto clip = AudioClip::Load(sounds + music);
+        ASSERT_TRUE(clip.ok()) << clip.error();
+        const DecoderView decoder = AskTheDecoder(sounds + music);
+        EXPECT_EQ(clip.value()->channels(), std::min(decoder.channels, 2)) << music;
+        EXPECT_EQ(clip.value()->frequency(), decoder.rate) << music;
+        EXPECT_EQ(clip.value()->frames(), decoder.frames) << music;
+    }
+
+    std::ifstream in(sounds + "menu_music.ogg", std::ios::binary);
+    const std::string music((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string damagedEnd = music;
+    damagedEnd[damagedEnd.size() - 10] ^= 0x5A;
+    const struct {
+        const char* name;
+        const std::string& file;
+        const char* replacement;  // null: the file is removed
+        bool plays;
+        const char* says;
+    } cases[] = {
+        {"kept.ogg", music, nullptr, true, ""},
+        {"replaced.ogg", music, "level_music_snow.ogg", false, "changed since it was loaded"},
+        {"removed.ogg", music, nullptr, false, "cannot open file"},
+        {"damaged_end.ogg", damagedEnd, "level_music_snow.ogg", true, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TempPath(c.name);
+        std::ofstream(path, std::ios::binary) << c.file;
+        auto loaded = AudioClip::Load(path);
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        const AudioClip& clip = *loaded.value();
+        EXPECT_FALSE(clip.ready()) << c.name;
+        const int frames = clip.frames();
+        if (c.replacement != nullptr)
+            std::filesystem::copy_file(sounds + c.replacement, path,
+                                       std::filesystem::copy_options::overwrite_existing);
+        else if (!c.plays)
+            std::remove(path.c_str());
+        testing::internal::CaptureStderr();
+        const std::vector<int16_t>& samples = clip.samples();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(samples.size(), static_cast<size_t>(frames) * 2) << c.name;
+        const bool audible =
+            std::any_of(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+        EXPECT_EQ(audible, c.plays) << c.name;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        if (c.plays)
+            EXPECT_EQ(said, "") << c.name;
+        else
+            EXPECT_NE(said.find(path), std::string::npos) << c.name << ": " << said;
+        std::remove(path.c_str());
+    }
 }
 
 TEST(AudioClipTest, UnreadableFilesFailWithTheirPath) {

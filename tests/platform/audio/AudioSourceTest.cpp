@@ -156,6 +156,41 @@ TEST_F(AudioSourceTest, ListenerPauseHoldsEverySoundAndThoseStartedWhilePaused) 
     EXPECT_EQ(null->activeVoiceCount(), 1);
 }
 
+// While the game is in the background (focus lost, minimised, page hidden) every sound holds,
+// music included; the game's own listener pause is kept apart and outlasts the return.
+TEST_F(AudioSourceTest, SoundHoldsWhileTheGameIsInTheBackground) {
+    source->clip = coin;
+    source->loop = true;
+    source->Play();
+    engine.Frame(kFrame);
+    const float heldAt = source->time();
+
+    Application::SetInBackground(true);
+    for (int i = 0; i < 60; ++i)
+        engine.Frame(kFrame);
+    EXPECT_TRUE(null->paused());
+    EXPECT_FALSE(AudioListener::pause()) << "the game did not pause the listener";
+    EXPECT_FLOAT_EQ(source->time(), heldAt);
+
+    // A level pausing while away keeps the sound held once the player is back.
+    AudioListener::SetPause(true);
+    Application::SetInBackground(false);
+    engine.Frame(kFrame);
+    EXPECT_TRUE(null->paused());
+    EXPECT_FLOAT_EQ(source->time(), heldAt);
+    AudioListener::SetPause(false);
+    EXPECT_FALSE(null->paused());
+    FramesUntil([] { return false; }, 10);
+    EXPECT_GT(source->time(), heldAt);
+
+    // Back in front with the listener never paused: the sound goes on at once.
+    Application::SetInBackground(true);
+    engine.Frame(kFrame);
+    Application::SetInBackground(false);
+    engine.Frame(kFrame);
+    EXPECT_FALSE(null->paused());
+}
+
 TEST_F(AudioSourceTest, TimeScaleZeroDoesNotStopSoundsButPitchZeroHoldsThem) {
     source->clip = coin;
     source->Play();

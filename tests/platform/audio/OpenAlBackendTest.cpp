@@ -95,11 +95,13 @@ TEST_F(OpenAlBackendTest, ListenerPauseAndPitchZeroHoldThePlaybackPosition) {
     backend->SetPaused(true);
     float held = backend->PlaybackTime(v);
     VoiceId late = backend->Start(VoiceParams{clip, 1.0f, 1.0f, false});
+    VoiceId button = backend->Start(VoiceParams{clip, 1.0f, 1.0f, false, true});
     WaitForDevice(0.2);  // the device mixes on while the listener is paused
     backend->Update(0.0f);
     EXPECT_TRUE(backend->IsActive(v));
     EXPECT_FLOAT_EQ(backend->PlaybackTime(v), held);
     EXPECT_FLOAT_EQ(backend->PlaybackTime(late), 0.0f) << "started while paused: waits";
+    EXPECT_GT(backend->PlaybackTime(button), 0.1f) << "an interface sound ignores the pause";
     backend->SetPaused(false);
     EXPECT_TRUE(WaitFor([&] {
         return backend->PlaybackTime(v) > held + 0.03f && backend->PlaybackTime(late) > 0.03f;
@@ -114,6 +116,23 @@ TEST_F(OpenAlBackendTest, ListenerPauseAndPitchZeroHoldThePlaybackPosition) {
     EXPECT_FLOAT_EQ(backend->PlaybackTime(v), stalled);
     backend->SetPitch(v, 1.0f);
     EXPECT_TRUE(WaitFor([&] { return backend->PlaybackTime(v) > stalled + 0.03f; }));
+}
+
+// A clip still to be decoded gets a voice at once; it plays, whole, once its worker is done.
+TEST_F(OpenAlBackendTest, ADeferredClipStartsWhenDecoded) {
+    AudioClipRef tone = Tone(0.4f);
+    auto deferred = std::make_shared<const AudioClip>("later", 1, 22050, tone->frames(), [tone] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return tone->samples();
+    });
+    VoiceId v = backend->Start(VoiceParams{deferred, 1.0f, 1.0f, false});
+    ASSERT_NE(v, 0u);
+    EXPECT_TRUE(backend->IsActive(v));
+    ASSERT_TRUE(WaitFor([&] { return backend->PlaybackTime(v) > 0.1f; })) << "it plays";
+    EXPECT_TRUE(deferred->ready());
+    double start = deviceClock();
+    ASSERT_TRUE(WaitFor([&] { return !backend->IsActive(v); }));
+    EXPECT_GE(deviceClock() - start, 0.2) << "the rest of the clip plays";
 }
 
 TEST_F(OpenAlBackendTest, StopAndManyVoicesAreHandled) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/app/Application.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlTestWindow.h"
 
@@ -12,12 +13,18 @@ namespace {
 
 // Test programs running side by side share one X server, and their windows take the focus
 // from each other; a focus loss releases everything held, which is right for a player but not
-// for a scripted test.
+// for a scripted test. The test's own window events carry this mark and pass.
+constexpr Sint32 kOwnEvent = 4242;
+
 int DropFocusChanges(void*, SDL_Event* e) {
-    return e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                          e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-               ? 0
-               : 1;
+    const bool focus =
+        e->type == SDL_WINDOWEVENT &&
+        (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+         e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+         e->window.event == SDL_WINDOWEVENT_MINIMIZED ||
+         e->window.event == SDL_WINDOWEVENT_RESTORED || e->window.event == SDL_WINDOWEVENT_HIDDEN ||
+         e->window.event == SDL_WINDOWEVENT_SHOWN);
+    return focus && e->window.data1 != kOwnEvent ? 0 : 1;
 }
 
 class SdlInputTest : public GlWindowTest {
@@ -44,7 +51,39 @@ class SdlInputTest : public GlWindowTest {
         window->PollEvents();
         engine.Frame(0.05f);
     }
+    void WindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+        e.window.data1 = kOwnEvent;
+        Push(e);
+    }
 };
+
+// Losing the focus, being minimised or hidden puts the game in the background (a running
+// level pauses, sound holds) and releases what was held; the focus coming back ends it.
+TEST_F(SdlInputTest, LeavingTheWindowPutsTheGameInTheBackground) {
+    const int before = Application::backgroundings();
+    for (Uint8 away :
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        Key(SDLK_d, true);
+        Frame();
+        ASSERT_TRUE(Input::GetKey(KeyCode::D));
+        WindowEvent(away);
+        Frame();
+        EXPECT_TRUE(Application::inBackground()) << static_cast<int>(away);
+        if (away == SDL_WINDOWEVENT_FOCUS_LOST) {
+            EXPECT_FALSE(Input::GetKey(KeyCode::D)) << "nothing stays held";
+        }
+        WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        Frame();
+        EXPECT_FALSE(Application::inBackground()) << static_cast<int>(away);
+        Key(SDLK_d, false);
+        Frame();
+    }
+    EXPECT_EQ(Application::backgroundings(), before + 3);
+}
 
 TEST_F(SdlInputTest, KeysDriveTheHorizontalAxisAndKeyQueries) {
     Key(SDLK_d, true);

@@ -226,6 +226,49 @@ TEST_P(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
     EXPECT_GT(moved.b, 0.9f);
 }
 
+// Vertex colours multiply the material's; a ground material shows its rock where the mesh says
+// the ground is steep near its surface; the world's tint darkens what the world draws.
+TEST_P(GlRenderTest, VertexColoursGroundRockAndTheWorldTint) {
+    Camera* cam = MakeCamera();
+    MeshRenderer* painted = Square(Color::white(), {-2, 2, 0});
+    painted->gameObject().GetComponent<MeshFilter>()->sharedMesh->SetColors(
+        {Color::red(), Color::blue(), Color::red(), Color::blue()});
+
+    MeshRenderer* ground = Square(Color::white(), {2, 2, 0});
+    auto grass = std::make_shared<Texture>(2, 2, Color::green());
+    auto rock = std::make_shared<Texture>(2, 2, Color::red());
+    auto mat = Material::Create("ground", Color::white(), grass, 0.25f);
+    mat->lit = false;
+    mat->shading = Shading::Terrain;
+    mat->secondaryTexture = rock;
+    ground->SetSharedMaterial(mat);
+    // Left vertices flat, right ones on a wall; the ground line just above the square.
+    ground->gameObject().GetComponent<MeshFilter>()->sharedMesh->SetUV2(
+        {{0, 0.6f}, {1, 0.6f}, {0, 0.6f}, {1, 0.6f}});
+
+    MeshRenderer* tinted = Square(Color::white(), {0, -2, 0});
+    (void)tinted;
+    RenderSettings::worldTint = Color(0.5f, 0.5f, 0.5f, 1);
+    auto shot = RunAndCapture(1);
+    RenderSettings::Reset();
+    ASSERT_TRUE(shot);
+    const Color left = At(*shot, cam->WorldToScreenPoint({-2.4f, 2, 0}));
+    const Color right = At(*shot, cam->WorldToScreenPoint({-1.6f, 2, 0}));
+    EXPECT_GT(left.r, 0.3f);
+    EXPECT_LT(left.b, 0.15f);
+    EXPECT_GT(right.b, 0.3f);
+    EXPECT_LT(right.r, 0.15f);
+    const Color flat = At(*shot, cam->WorldToScreenPoint({1.6f, 2, 0}));
+    const Color steep = At(*shot, cam->WorldToScreenPoint({2.45f, 2, 0}));
+    EXPECT_GT(flat.g, 0.3f) << "grass where the ground is flat";
+    EXPECT_LT(flat.r, 0.1f);
+    EXPECT_GT(steep.r, 0.3f) << "rock where it is steep";
+    EXPECT_LT(steep.g, 0.1f);
+    const Color grey = At(*shot, cam->WorldToScreenPoint({0, -2, 0}));
+    EXPECT_NEAR(grey.r, 0.5f, 0.05f);
+    EXPECT_NEAR(grey.b, 0.5f, 0.05f);
+}
+
 TEST_P(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
     Camera* cam = MakeCamera();
     // A 2x1 checker: left half red, right half blue; two repeats per unit on a 2-unit square.

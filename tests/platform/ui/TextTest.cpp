@@ -37,11 +37,14 @@ class TtfTextTest : public UiTest {
     }
 };
 
-TEST_F(TtfTextTest, TheFontListNamesTheDejaVuFaces) {
+TEST_F(TtfTextTest, TheFontListNamesTheShippedDejaVuFaces) {
     auto list = FontList::Load(std::string(GPR_DATA_DIR) + "/fonts/fonts.list");
     ASSERT_TRUE(list.ok());
-    EXPECT_NE(list.value().PathOf(kDefaultFont).find("DejaVuSans.ttf"), std::string::npos);
-    EXPECT_NE(list.value().PathOf(kBoldFont).find("DejaVuSans-Bold.ttf"), std::string::npos);
+    // The game's own copies, not a machine's: a phone has no system fonts.
+    EXPECT_EQ(list.value().PathOf(kDefaultFont),
+              std::string(GPR_DATA_DIR) + "/fonts/DejaVuSans.ttf");
+    EXPECT_EQ(list.value().PathOf(kBoldFont),
+              std::string(GPR_DATA_DIR) + "/fonts/DejaVuSans-Bold.ttf");
     EXPECT_EQ(list.value().PathOf("NoSuchFont"), "");
     EXPECT_FALSE(FontList::Load("/nonexistent/fonts.list").ok());
 }
@@ -55,9 +58,12 @@ TEST(FontListTest, FontFilesAreBoundedAndShippedOnesStayInTheDataFolder) {
     dir.Write("data/fonts/fonts.list",
               "Outside ../../outside.ttf\n"
               "Device  /dev/zero\n"
-              "Huge    huge.ttf\n"
-              "Huge    shipped.ttf\n"
-              "Shipped shipped.ttf\n");
+              "System  " +
+                  dir.File("outside.ttf") +
+                  "\n"
+                  "Huge    huge.ttf\n"
+                  "Huge    shipped.ttf\n"
+                  "Shipped shipped.ttf\n");
     const std::string before = DataDirectory::Path();
     DataDirectory::Set(dir.File("data"));
     LogCapture log;
@@ -68,6 +74,8 @@ TEST(FontListTest, FontFilesAreBoundedAndShippedOnesStayInTheDataFolder) {
     EXPECT_EQ(
         log.Count(LogLevel::Warning, "fonts.list: line 1: \"../../outside.ttf\" leads out of"), 1);
     EXPECT_EQ(list.value().PathOf("Device"), "");
+    EXPECT_EQ(list.value().PathOf("System"), "") << "absolute names are refused, existing or not";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "is an absolute path"), 2);
     EXPECT_EQ(list.value().PathOf("Huge"), dir.File("data/fonts/shipped.ttf"));
     EXPECT_EQ(list.value().PathOf("Shipped"), dir.File("data/fonts/shipped.ttf"));
 

@@ -191,6 +191,37 @@ TEST_F(ChunkPoolTest, MeshAndMaterialsFollowTheFaces) {
     EXPECT_EQ(first.meshFilter->sharedMesh->vertexCount(), 4 * (12 + 12 + 1));
 }
 
+// A chunk whose faces include ground shading tells every vertex how steep the ground is at its
+// x and how high the ground line runs there; other chunks carry nothing extra.
+TEST_F(ChunkPoolTest, GroundShadedChunksKnowTheSlopeAndTheGroundLine) {
+    pool.InsertChunk(Flat(0, 3), 0, 2);
+    EXPECT_TRUE(pool.chunks[0]->meshFilter->sharedMesh->uv2().empty());
+
+    auto ground = std::make_shared<Material>("Ground");
+    ground->shading = Shading::Terrain;
+    TerrainMaterials::Current().Register(ground);
+    data->top.material = AssetRef("Ground");
+    // Flat to x = 2, then a 45-degree climb to x = 4, then a wall up to y = 6 at x = 4.
+    std::vector<Vector3> pts{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 1, 0}, {4, 2, 0}, {4, 6, 0}};
+    pool.InsertChunk(pts, 1, 2);
+    const Mesh& mesh = *pool.chunks[1]->meshFilter->sharedMesh;
+    ASSERT_EQ(mesh.uv2().size(), mesh.vertices().size());
+    for (size_t i = 0; i < mesh.vertices().size(); ++i) {
+        const Vector3& v = mesh.vertices()[i];
+        const Vector2 s = mesh.uv2()[i];
+        SCOPED_TRACE("vertex at x " + std::to_string(v.x));
+        EXPECT_GE(s.x, 0.0f);
+        EXPECT_LE(s.x, 1.0f);
+        if (v.x <= 1.0f) {
+            EXPECT_FLOAT_EQ(s.x, 0.0f);
+            EXPECT_FLOAT_EQ(s.y, 0.0f);
+        } else if (std::fabs(v.x - 3.0f) < 1e-4f) {
+            EXPECT_NEAR(s.x, std::sqrt(0.5f), 1e-3f);
+            EXPECT_NEAR(s.y, 1.0f, 1e-4f);
+        }
+    }
+}
+
 TEST_F(ChunkPoolTest, UnregisteredMaterialLeavesAnEmptyEntry) {
     data->top.material = AssetRef("NoSuchMaterial");
     pool.InsertChunk(Flat(0, 3), 1, 3);

@@ -65,6 +65,44 @@ TEST_F(EndlessTerrainGeneratorTest, LoadBuildsFivePreviewChunksWithEndFacesAtThe
     EXPECT_FALSE(HasMaterial(ChunkObject(5), "Right"));
 }
 
+// Scenery places by rules of its own from a random stream of its own: the pickups' kinds land
+// exactly where they land without it, and the scenery itself comes out the same for a seed.
+TEST_F(EndlessTerrainGeneratorTest, SceneryNeverMovesThePlacementOfTheOtherKinds) {
+    auto spread = std::make_shared<PrefabRule>();
+    spread->minRepeatDistance = 0.5f;
+    spread->maxRepeatDistance = 3.0f;
+    spread->minGroupSize = 1;
+    spread->maxGroupSize = 3;
+    rule = spread;
+    kinds->endlessPrefabsData->front().prefabRule = spread;
+    auto scenery = std::make_shared<EndlessPrefabPoolData>();
+    scenery->endlessPrefabsData = std::make_shared<std::vector<EndlessPrefabData>>();
+    scenery->endlessPrefabsData->emplace_back(AssetRef("Bush"), spread);
+    auto run = [&](bool withScenery) {
+        GameObject* holder = GameObject::Create("Endless");
+        auto* g = Make(holder);
+        if (withScenery)
+            g->sceneryPoolData = scenery;
+        Random::InitState(7);
+        g->Load();
+        for (int i = 5; i < 12; ++i)
+            g->InsertChunk(i);
+        std::vector<std::vector<float>> xs(static_cast<size_t>(g->GetPrefabsCount()));
+        for (int p = 0; p < g->GetPrefabsCount(); ++p)
+            for (int c = 0; c < g->GetPrefabClonesCount(p); ++c)
+                xs[static_cast<size_t>(p)].push_back(g->GetPrefabCloneLocalPosition(p, c).x);
+        return xs;
+    };
+    const auto plain = run(false);
+    const auto dressed = run(true);
+    const auto again = run(true);
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(dressed.size(), 2u);
+    EXPECT_EQ(dressed[0], plain[0]) << "the rocks stand where they stood";
+    EXPECT_GT(dressed[1].size(), 5u) << "the bushes are placed";
+    EXPECT_EQ(again, dressed);
+}
+
 TEST_F(EndlessTerrainGeneratorTest, PlacementRunsOverThePreviewChunks) {
     gen->Load();
     ASSERT_EQ(gen->GetPrefabsCount(), 1);

@@ -171,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"appendCurve", false, [](TerrainDocument& d) { return d.InsertCurve(3); }},
         EditCase{"deleteMiddleCurve", false, [](TerrainDocument& d) { return d.DeleteCurve(1); }},
         EditCase{"addTemplate", false, [](TerrainDocument& d) { return d.AddTemplate("Coin"); }},
+        EditCase{"addDecoration", false, [](TerrainDocument& d) { return d.AddTemplate("Tree"); }},
         EditCase{"deleteTemplate", false, [](TerrainDocument& d) { return d.DeleteTemplate(0); }},
         EditCase{"addClone", false,
                  [](TerrainDocument& d) { return d.AddClone(1, 9.0f, 0.7f, 0.5f); }},

@@ -49,9 +49,6 @@ const std::string& OnDemandLibrary::error() {
 #ifndef GPR_SONAME_X11
 #define GPR_SONAME_X11 "libX11.so.6"
 #endif
-#ifndef GPR_SONAME_CURL
-#define GPR_SONAME_CURL "libcurl.so.4"
-#endif
 #ifndef GPR_SONAME_VORBISFILE
 #define GPR_SONAME_VORBISFILE "libvorbisfile.so.3"
 #endif
@@ -77,10 +74,6 @@ OnDemandLibrary& OpenAlLibrary() {
 }
 OnDemandLibrary& X11Library() {
     static OnDemandLibrary lib(GPR_SONAME_X11);
-    return lib;
-}
-OnDemandLibrary& CurlLibrary() {
-    static OnDemandLibrary lib(GPR_SONAME_CURL);
     return lib;
 }
 OnDemandLibrary& VorbisFileLibrary() {

@@ -81,6 +81,7 @@ GPR_GL(void, glTexSubImage2D,
         GLenum format, GLenum type, const void* pixels),
        (target, level, xoffset, yoffset, width, height, format, type, pixels), )
 GPR_GL(void, glTexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param), )
+GPR_GL(void, glUniform1f, (GLint location, GLfloat v0), (location, v0), )
 GPR_GL(void, glUniform1i, (GLint location, GLint v0), (location, v0), )
 GPR_GL(void, glUniform3f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2),
        (location, v0, v1, v2), )

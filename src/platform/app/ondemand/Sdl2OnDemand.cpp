@@ -30,6 +30,7 @@ GPR_SDL(int, SDL_GetWindowDisplayMode, (SDL_Window * window, SDL_DisplayMode* mo
         -1)
 GPR_SDL(void, SDL_GetWindowPosition, (SDL_Window * window, int* x, int* y), (window, x, y), )
 GPR_SDL(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h), )
+GPR_SDL(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window), 0)
 GPR_SDL(void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h), )
 GPR_SDL(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags), -1)
 GPR_SDL(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info),

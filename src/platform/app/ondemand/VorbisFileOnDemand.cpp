@@ -23,4 +23,5 @@ GPR_VORBIS(long, ov_read,
            (OggVorbis_File * vf, char* buffer, int length, int bigendianp, int word, int sgned,
             int* bitstream),
            (vf, buffer, length, bigendianp, word, sgned, bitstream), OV_EREAD)
+GPR_VORBIS(ogg_int64_t, ov_pcm_total, (OggVorbis_File * vf, int i), (vf, i), OV_EINVAL)
 GPR_VORBIS(int, ov_clear, (OggVorbis_File * vf), (vf), 0)
