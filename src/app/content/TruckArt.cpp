@@ -13,7 +13,6 @@ constexpr float kTau = 6.2831853f;
 const Color kInk{0.07f, 0.07f, 0.09f, 1.0f};
 const Color kSteel{0.32f, 0.33f, 0.36f, 1.0f};
 const Color kChrome{0.78f, 0.8f, 0.84f, 1.0f};
-const Color kInterior{0.16f, 0.17f, 0.2f, 1.0f};
 
 // Depths in body space: smaller is nearer the camera. The driver's bodies sit at +0.05, so
 // the cab's back lies behind them and its frame and door in front.

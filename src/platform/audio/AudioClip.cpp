@@ -496,12 +496,15 @@ const std::vector<int16_t>& AudioClip::samples() const {
 }
 
 void AudioClip::Prepare() const {
+#ifndef __EMSCRIPTEN__
     if (ready())
         return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (worker_.valid() || ready())
         return;
     worker_ = std::async(std::launch::async, [this] { Decode(); });
+#endif
+    // A page without shared memory has no threads: there the clip decodes when it first plays.
 }
 
 AudioClipRef AudioClip::Create(std::string name, std::vector<int16_t> samples, int channels,
