@@ -112,7 +112,8 @@ long StreamTell(void* source) {
 }
 
 // Decodes a whole Ogg Vorbis stream; fails on damaged data or a sound beyond ten minutes.
-Result<std::vector<int16_t>> DecodeOgg(const std::string& bytes, const std::string& path) {
+Result<std::vector<int16_t>> DecodeOgg(const std::string& bytes, const std::string& path,
+                                       const std::atomic<bool>* stop = nullptr) {
     using R = Result<std::vector<int16_t>>;
     MemoryStream stream{&bytes};
     OggVorbis_File vorbis;
@@ -126,6 +127,11 @@ Result<std::vector<int16_t>> DecodeOgg(const std::string& bytes, const std::stri
     std::vector<char> block(size_t{8192} * static_cast<size_t>(sourceChannels));
     int section = 0;
     for (;;) {
+        // A clip that goes while it decodes keeps what it has.
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            ov_clear(&vorbis);
+            return samples;
+        }
         long got =
             ov_read(&vorbis, block.data(), static_cast<int>(block.size()), 0, 2, 1, &section);
         if (got == OV_HOLE)
@@ -283,7 +289,8 @@ std::optional<OggLayout> ProbeLongOgg(const std::string& path) {
 // A probed clip's samples, read and decoded when first needed (maybe on a worker thread, so
 // said on the error stream: the log belongs to the main thread). A file gone, changed or
 // damaged since it was probed plays as silence of the length it had.
-std::vector<int16_t> DecodeProbedOgg(const std::string& path, const OggLayout& layout) {
+std::vector<int16_t> DecodeProbedOgg(const std::string& path, const OggLayout& layout,
+                                     const std::atomic<bool>& stop) {
     auto bytes = ReadClipFile(path);
     if (!bytes) {
         std::fprintf(stderr, "%s; the sound plays as silence\n", bytes.error().c_str());
@@ -295,7 +302,7 @@ std::vector<int16_t> DecodeProbedOgg(const std::string& path, const OggLayout& l
                      path.c_str());
         return {};
     }
-    auto samples = DecodeOgg(bytes.value(), path);
+    auto samples = DecodeOgg(bytes.value(), path, &stop);
     if (!samples) {
         std::fprintf(stderr, "%s\n", samples.error().c_str());
         return {};
@@ -305,7 +312,9 @@ std::vector<int16_t> DecodeProbedOgg(const std::string& path, const OggLayout& l
 
 Result<AudioClipRef> LoadOgg(const std::string& path) {
     if (std::optional<OggLayout> layout = ProbeLongOgg(path)) {
-        auto decode = [path, l = *layout] { return DecodeProbedOgg(path, l); };
+        auto decode = [path, l = *layout](const std::atomic<bool>& stop) {
+            return DecodeProbedOgg(path, l, stop);
+        };
         return AudioClipRef(
             std::make_shared<const AudioClip>(BaseName(path), layout->channels, layout->rate,
                                               static_cast<int>(layout->frames), decode));
@@ -338,8 +347,8 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
         return AudioClip::Create(BaseName(path), std::move(samples).value(), channels, rate);
     }
     auto file = std::make_shared<std::string>(std::move(bytes).value());
-    auto decode = [file, path]() {
-        auto samples = DecodeOgg(*file, path);
+    auto decode = [file, path](const std::atomic<bool>& stop) {
+        auto samples = DecodeOgg(*file, path, &stop);
         if (!samples) {
             // Found only now, maybe on a worker thread (the log belongs to the main thread):
             // the clip keeps its length and plays silence where data is gone.
@@ -461,6 +470,10 @@ AudioClip::AudioClip(std::string clipName, std::vector<int16_t> samples, int cha
 
 AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames,
                      std::function<std::vector<int16_t>()> decode)
+    : AudioClip(std::move(clipName), channels, frequency, frames,
+                Decoder([d = std::move(decode)](const std::atomic<bool>&) { return d(); })) {}
+
+AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames, Decoder decode)
     : name(std::move(clipName)),
       channels_(channels == 2 ? 2 : 1),
       frequency_(frequency),
@@ -470,14 +483,16 @@ AudioClip::AudioClip(std::string clipName, int channels, int frequency, int fram
       ready_(false) {}
 
 AudioClip::~AudioClip() {
-    // A worker still decoding holds this clip's members: it finishes first.
+    // A worker still decoding holds this clip's members: it is told to stop, and finishes
+    // first.
+    stop_.store(true, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(mutex_);
     if (worker_.valid())
         worker_.wait();
 }
 
 void AudioClip::Decode() const {
-    std::vector<int16_t> decoded = decode_();
+    std::vector<int16_t> decoded = decode_(stop_);
     decoded.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0);
     samples_ = std::move(decoded);
     decode_ = nullptr;

@@ -59,6 +59,10 @@ class AudioClip {
     // padded with silence to frames × channels.
     AudioClip(std::string clipName, int channels, int frequency, int frames,
               std::function<std::vector<int16_t>()> decode);
+    // The same with a decoder that is told through `stop` when the clip goes, so that a clip
+    // dropped while its worker decodes (the game quitting) need not wait for the whole sound.
+    using Decoder = std::function<std::vector<int16_t>(const std::atomic<bool>& stop)>;
+    AudioClip(std::string clipName, int channels, int frequency, int frames, Decoder decode);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -72,9 +76,10 @@ class AudioClip {
     int frames_ = 0;
     uint64_t id_ = 0;
     mutable std::mutex mutex_;
-    mutable std::function<std::vector<int16_t>()> decode_;  // set until decoded
+    mutable Decoder decode_;  // set until decoded
     mutable std::future<void> worker_;
     mutable std::atomic<bool> ready_{true};
+    std::atomic<bool> stop_{false};
 };
 
 }  // namespace gpr

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include <vorbis/vorbisfile.h>
 
@@ -214,6 +217,27 @@ TEST(AudioClipTest, LongOggClipsAreMeasuredFromTheirPagesAndReadWhenFirstNeeded)
             EXPECT_NE(said.find(path), std::string::npos) << c.name << ": " << said;
         std::remove(path.c_str());
     }
+}
+
+// A clip that goes while its worker decodes tells the decoder to stop instead of waiting for
+// the whole sound (a game quitting right after the menu's music started).
+TEST(AudioClipTest, AClipGoingWhileItDecodesStopsItsDecoder) {
+    std::atomic<bool> started{false};
+    std::atomic<bool> toldToStop{false};
+    {
+        AudioClip music("music", 2, 22050, 1000, [&](const std::atomic<bool>& stop) {
+            started = true;
+            // At most ten seconds: a decoder never told to stop ends the test as a failure.
+            for (int i = 0; i < 10000 && !stop.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            toldToStop = stop.load();
+            return std::vector<int16_t>(10, 1);
+        });
+        music.Prepare();
+        while (!started)
+            std::this_thread::yield();
+    }
+    EXPECT_TRUE(toldToStop);
 }
 
 TEST(AudioClipTest, UnreadableFilesFailWithTheirPath) {
