@@ -45,7 +45,7 @@ void BM_Level1Autopilot(benchmark::State& state) {
     state.counters["sim_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Level1Autopilot)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level1Autopilot)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 // A measured frame, apart from the level's entry, so that a profiler can count just these
 // (valgrind --tool=callgrind --toggle-collect='*MeasuredLevelFrame*').

@@ -1,6 +1,6 @@
 // Frame times of the game's own scenes in a 1280x720 window (run under xvfb-run -a: software
-// OpenGL): the main menu, level 1 and the sandbox, both driven by the autopilot. Each frame is
-// timed from its input to the GPU having finished it (simulate, draw, swap, glFinish), and the
+// OpenGL): the main menu, levels 1, 5 and 10 and the sandbox, driven by the autopilot. Each frame
+// is timed from its input to the GPU having finished it (simulate, draw, swap, glFinish), and the
 // run reports its median and 99th percentile with the draw calls and GL state changes per
 // frame. --benchmark_repetitions=3 gives the median of three runs (goal: p99 at most 8.3 ms).
 #define GL_GLEXT_PROTOTYPES 1
@@ -37,6 +37,10 @@ const char* SceneOf(int64_t which) {
             return "Level1";
         case 2:
             return "DriveDemo";
+        case 3:
+            return "Level5";
+        case 4:
+            return "Level10";
         default:
             return "MainMenu";
     }
@@ -50,7 +54,7 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-// range(0): 0 the main menu, 1 level 1, 2 the sandbox.
+// range(0): 0 the main menu, 1 level 1, 2 the sandbox, 3 level 5 (desert), 4 level 10 (night).
 void BM_SceneFrameTimes1280x720(benchmark::State& state) {
     // The game as a player starts it in a window (fonts, sky, sound), on a store in memory.
     Application::SetHeadless(false);
@@ -120,6 +124,8 @@ BENCHMARK(BM_SceneFrameTimes1280x720)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
     ->Iterations(1200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -75,6 +75,7 @@ std::string UiController::TimerString(float t) {
 
 void UiController::Start() {
     StartTime = Time::time();
+    startTime_ = Time::timeAsDouble();
     StartCoroutine(StartSequence());
     CC = FindObjectOfType<CarController>();
     GM = FindObjectOfType<GameManager>();
@@ -130,7 +131,9 @@ void UiController::Update() {
                     DistanceSlider->SetValue(x);
             }
         }
-        Times = Time::time() - StartTime;
+        // From the clock's double: the difference of two floats a few minutes into the game
+        // keeps only part of a frame's digits, and would differ with the frame the level began.
+        Times = static_cast<float>(Time::timeAsDouble() - startTime_);
         SetText(TimerText, TimerString(Times));
     }
     if (const int coins = GM ? GM->coinTally() : 0; CoinsText && coins != coinsShown_) {

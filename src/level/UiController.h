@@ -108,6 +108,7 @@ class UiController : public Component {
     bool Started = false;
     float DistanceTemp = 0.0f;
     float StartTime = 0.0f;
+    double startTime_ = 0.0;  // StartTime to the clock's full precision
     float Times = 0.0f;
     int TotalScoreTemp = 0;
     bool startSequenceRan_ = false;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "DriveDemoStart.h"
+#include "app/content/CarTemplates.h"
 #include "app/demos/DriveDemo.h"
 #include "platform/app/Application.h"
 #include "platform/input/InputSystem.h"
@@ -65,7 +66,9 @@ DriveResult Drive(int car, uint32_t seed, int frames,
 }
 
 TEST(DriveDemoTest, EveryCarDrivesAMinuteOverSeededTerrainWithoutBreaking) {
-    for (int car : {0, 1, 2}) {
+    const int cars = static_cast<int>(LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars").size());
+    ASSERT_GE(cars, 6);
+    for (int car = 0; car < cars; ++car) {
         for (uint32_t seed : {11u, 22u, 33u}) {
             DriveResult r = Drive(car, seed, 60 * 60);
             EXPECT_FALSE(r.broken) << "car " << car << " seed " << seed << "\n" << r.trace;
@@ -88,12 +91,13 @@ TEST(DriveDemoTest, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain) {
 // engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
 // run in, the physics and the ground must give the same drive to the last bit. Recorded again
 // when the course moved right (the same with and without the engine rework), when the truck
-// gained its pickup sensor (without the sensor the drive is still the one before), and when the
+// gained its pickup sensor (without the sensor the drive is still the one before), when the
 // static triggers and the truck's sensors left Box2D for the zones: Box2D orders the contacts it
 // solves by its broad phase, which then held fewer shapes (the zones give Box2D's sensors'
-// events step by step, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain), and when the float
+// events step by step, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain), when the float
 // trigonometry became the project's own (the C libraries' differ in the last bit from
-// platform to platform).
+// platform to platform), and when the cars were tuned for flips (less angular drag, more tilt
+// torque; car 1 a stiffer suspension).
 TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
     struct Case {
         int car;
@@ -101,9 +105,9 @@ TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
         float truckX;
     };
     const Case cases[] = {
-        {0, 1, 804.831726f}, {0, 2, 813.586792f}, {0, 3, 812.286194f},
-        {1, 1, 843.31665f},  {1, 2, 920.124084f}, {1, 3, 918.343201f},
-        {2, 1, 834.691528f}, {2, 2, 839.653931f}, {2, 3, 837.243958f},
+        {0, 1, 801.453735f}, {0, 2, 812.680481f}, {0, 3, 811.318115f},
+        {1, 1, 836.836731f}, {1, 2, 921.252502f}, {1, 3, 827.819519f},
+        {2, 1, 833.639099f}, {2, 2, 838.483765f}, {2, 3, 835.99939f},
     };
     for (const Case& c : cases) {
         DriveResult r = Drive(c.car, c.seed, 60 * 60);

@@ -165,9 +165,10 @@ TEST_P(HostileDataFiles, GiveOneMessageNamingFileAndFieldToEveryReader) {
     } else {
         LogCapture log;
         std::vector<std::optional<CarSpec>> cars = LoadCarSpecs(data + "/cars");
-        ASSERT_EQ(cars.size(), 3u);
-        EXPECT_FALSE(cars[1].has_value());
-        EXPECT_TRUE(cars[0].has_value() && cars[2].has_value());
+        ASSERT_EQ(cars.size(), LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars").size());
+        // Car 1 is left out; every other car keeps its number.
+        for (size_t i = 0; i < cars.size(); ++i)
+            EXPECT_EQ(cars[i].has_value(), i != 1) << "car " << i;
         for (const auto& e : log.entries())
             loaded += e.message + "\n";
     }

@@ -159,15 +159,21 @@ TEST_F(MenuSceneTest, ShopRowsShowWholeCardsFromTheLeftEdgeOnEveryScreenShape) {
                         EXPECT_NEAR(r.x, window.x, 0.5f) << "card " << i;
                     }
                 }
-                EXPECT_EQ(shown, std::min<size_t>(4, cards.size() - first));
+                EXPECT_EQ(shown, std::min<size_t>(4, cards.size()));
             };
             wholeCardsFrom(0);
             if (cards.size() > 4) {
+                // A window on, but never past the last card: the window stays full.
+                const size_t next = std::min<size_t>(4, cards.size() - 4);
                 row->Next();
                 Frames(90);
                 ASSERT_TRUE(row->resting());
-                EXPECT_EQ(row->firstVisible(), 4);
-                wholeCardsFrom(4);
+                EXPECT_EQ(row->firstVisible(), static_cast<int>(next));
+                wholeCardsFrom(next);
+                row->Previous();
+                Frames(90);
+                EXPECT_EQ(row->firstVisible(), 0);
+                wholeCardsFrom(0);
             }
             overlay->SetActive(false);
         }
@@ -350,10 +356,10 @@ TEST_F(MenuSceneTest, StoredValuesOfAnyKindOrRangeAreReadAsTheMenuSays) {
              EXPECT_EQ(chooserPage(), 0);
              EXPECT_EQ(save::keys::CarID.Get(), -3);
          }},
-        {"CarID 9", [] { save::keys::CarID.Set(9); },
+        {"CarID 99", [] { save::keys::CarID.Set(99); },
          [&] {
-             EXPECT_EQ(chooserPage(), 2);
-             EXPECT_EQ(save::keys::CarID.Get(), 9);
+             EXPECT_EQ(chooserPage(), FindObjectOfType<ScrollSnapRect>()->pageCount() - 1);
+             EXPECT_EQ(save::keys::CarID.Get(), 99);
          }},
         {"CarID as text", [] { PlayerPrefs::SetString("CarID", "two"); },
          [&] { EXPECT_EQ(chooserPage(), 0); }},
@@ -442,7 +448,12 @@ TEST(MenuContentTest, BadShopDataIsReportedOnceAndTheMenuStillOpens) {
     Application::SetHeadless(true);
     PlayerPrefs::SetStore(MakeMemoryPrefsStore());
     gpr::test::TempFolder dir;
-    std::filesystem::copy(std::string(GPR_DATA_DIR) + "/cars", dir.File("cars"));
+    // Three of the cars, for the three car prices below.
+    std::filesystem::create_directories(dir.File("cars"));
+    for (int car = 0; car < 3; ++car) {
+        const std::string name = "/car" + std::to_string(car) + ".json";
+        std::filesystem::copy(std::string(GPR_DATA_DIR) + "/cars" + name, dir.File("cars") + name);
+    }
     dir.Write("menu/shop.json",
               R"({"cars": {"prices": [0, -1, 5], "icons": ["Star", "Star", "Nope"]},)"
               R"( "levels": {"prices": [0], "icons": ["Play"]}})");

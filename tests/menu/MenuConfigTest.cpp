@@ -26,14 +26,19 @@ class MenuConfigTest : public ::testing::Test {
 TEST_F(MenuConfigTest, TheShippedFilesReadCleanly) {
     LogCapture log;
     MenuConfig config = ReadMenuConfig(std::string(GPR_DATA_DIR) + "/menu/config.json");
-    ShopData shop = ReadShopData(std::string(GPR_DATA_DIR) + "/menu/shop.json", 3, 10);
+    // One price for each car file.
+    int cars = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(GPR_DATA_DIR) + "/cars"))
+        cars += e.path().extension() == ".json" ? 1 : 0;
+    ASSERT_GE(cars, 6);
+    ShopData shop = ReadShopData(std::string(GPR_DATA_DIR) + "/menu/shop.json", cars, 10);
     EXPECT_TRUE(log.entries().empty());
     EXPECT_FALSE(config.publisherHost.empty());
     EXPECT_FALSE(config.storeHost.empty());
     EXPECT_FALSE(config.packageName.empty());
     EXPECT_TRUE(shop.carsUsable);
     EXPECT_TRUE(shop.levelsUsable);
-    ASSERT_EQ(shop.cars.prices.size(), 3u);
+    ASSERT_EQ(shop.cars.prices.size(), static_cast<size_t>(cars));
     EXPECT_EQ(shop.cars.prices[0], 0);  // a fresh store's balance buys car 0
     EXPECT_EQ(shop.levels.prices.size(), 11u);
 }

@@ -29,8 +29,8 @@ TEST_F(VehicleTest, StartPointCreatesTheStoredCarWhenOwnedHeldInsideTheCarList) 
     for (const Case& c :
          {Case{-1, {}, -1, "Rookie(Clone)", 0}, Case{1, {1}, -1, "Mudslinger(Clone)", 0},
           Case{1, {}, -1, "Rookie(Clone)", 0}, Case{1, {2}, -1, "Rookie(Clone)", 0},
-          Case{2, {1, 2}, -1, "Longhorn(Clone)", 0}, Case{7, {2}, -1, "Longhorn(Clone)", 1},
-          Case{7, {}, -1, "Rookie(Clone)", 1}, Case{-5, {}, -1, "Rookie(Clone)", 1},
+          Case{2, {1, 2}, -1, "Longhorn(Clone)", 0}, Case{99, {5}, -1, "Comet(Clone)", 1},
+          Case{99, {2}, -1, "Rookie(Clone)", 1}, Case{-5, {}, -1, "Rookie(Clone)", 1},
           Case{0, {}, 2, "Longhorn(Clone)", 0}, Case{1, {1}, 2, "Longhorn(Clone)", 0}}) {
         Engine e;
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
@@ -39,7 +39,8 @@ TEST_F(VehicleTest, StartPointCreatesTheStoredCarWhenOwnedHeldInsideTheCarList) 
         for (int o : c.owned)
             save::keys::CarOwned(o).Set(save::kOwned);
         // Another value than exactly 3 owns nothing.
-        save::keys::CarOwned(2).Set(save::keys::CarOwned(2).Get() == save::kOwned ? 3 : 4);
+        if (c.owned.empty())
+            save::keys::CarOwned(c.stored > 0 ? c.stored : 1).Set(7);
         auto* sp = GameObject::Create("StartPoint")->AddComponent<StartPoint>();
         for (const auto& s : carFiles)
             sp->cars.push_back(MakeCarTemplate(s));

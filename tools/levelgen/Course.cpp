@@ -12,6 +12,10 @@ namespace gpr::levelgen {
 namespace {
 
 constexpr float kDegToRad = 0.017453293f;
+// Water at least this wide at its surface: more than the longest truck's wheels apart.
+constexpr float kMinWaterWidth = 8.0f;
+// A dry pit's floor at least this long: a truck that falls in stands on it.
+constexpr float kMinPitFloor = 5.0f;
 
 // Hermite piece between two knots at x.
 float Piece(const Knot& a, const Knot& b, float x) {
@@ -86,13 +90,21 @@ void Course::Bumps(int n, float width, float height) {
     Hills(n, width, height);
 }
 
+void Course::Drop(float height, float angle, float run, float wall) {
+    const float m = std::tan(angle * kDegToRad);
+    const float steep = -1.5f * height / wall;
+    Corner(steep);
+    Add({x() + wall, y() - height, steep, m});
+    Add({x() + run, y() + m * run * 0.5f, 0.0f, 0.0f});
+}
+
 float Course::AddJump(const Jump& j) {
     const float x0 = x();
     const float y0 = y();
     // Kicker: level at its foot, curving up into a straight run at the lip's angle, so the
     // whole truck leaves it at that angle instead of pitching over a bend.
-    const float lipX = x0 + j.run;
-    const float lipY = y0 + j.height;
+    float lipX = x0 + j.run;
+    float lipY = y0 + j.height;
     const float m = std::tan(j.angle * kDegToRad);
     const float straight = std::min(j.lipRun, j.run / 3.0f);
     const float bendX = lipX - straight;
@@ -100,64 +112,133 @@ float Course::AddJump(const Jump& j) {
     Add({bendX, bendY, Tame(m, (bendY - y0) / (bendX - x0)), 0.0f});
     Corner(knots_.back().mIn);
     Add({lipX, lipY, knots_.back().mIn, 0.0f});
+    if (j.curl > 0.0f) {
+        // A launch ramp: past the straight the ground curls up by `curl` degrees over curlRun
+        // (near a circle's arc), so the truck leaves it turning over backwards.
+        const float m2 = std::tan((j.angle + j.curl) * kDegToRad);
+        Corner(m);
+        lipX += j.curlRun;
+        lipY += j.curlRun * (m + m2) / 2.0f;
+        Add({lipX, lipY, m2, 0.0f});
+    }
     lips_.push_back(lipX);
-    // Into the gap and out again. A dry gap's far side can be climbed out of.
-    const float floorY = y0 - j.depth;
-    const float fall = std::clamp((lipY - floorY) * 0.45f, 1.2f, j.gap / 3.0f);
-    const float landX = lipX + j.gap;
+    // Into the gap and out again, and down the landing slope to the level after the jump.
+    const size_t lipKnot = knots_.size();
     const float landY = lipY - j.landingDrop;
-    const float steepest = j.water ? 3.0f : 0.8f;
-    const float climb = std::clamp((landY - floorY) * 1.5f / steepest, 1.2f, j.gap - fall - 0.5f);
-    float wallDown = -1.5f * (lipY - floorY) / fall;
-    float wallUp = 1.5f * (landY - floorY) / climb;
-    Corner(wallDown);
-    Add({lipX + fall, floorY, 0.0f, 0.0f});
-    if (landX - climb > lipX + fall + 0.1f)
-        Add({landX - climb, floorY, 0.0f, 0.0f});
-    Add({landX, landY, wallUp, 0.0f});
-    // Landing slope down to the level after the jump.
-    const float endY = y0 + j.rise;
-    const float chord = (endY - landY) / j.landingRun;
-    Corner(Tame(-std::tan(j.landingAngle * kDegToRad), chord));
-    Add({landX + j.landingRun, endY, 0.0f, 0.0f});
-
-    if (j.water) {
-        // Flooded between where the walls meet the water line.
-        LevelWater w;
-        w.surface = y0 - j.waterBelow;
-        float from = lipX;
-        float to = landX;
+    float pitFrom = 0.0f;  // the gap's floor
+    float pitTo = 0.0f;
+    auto layGap = [&](float gap) {
+        float floorY = y0 - j.depth;
+        // The lip is rounded and a wet gap's near wall leans (about 55 degrees): a front wheel
+        // crawled over the lip rolls down it and the truck goes in, instead of resting its
+        // belly on a sharp edge with the front wheel hanging free.
+        auto nearWall = [&] {
+            return j.water ? std::clamp((lipY - floorY) * 0.7f, 1.5f, gap * 0.4f)
+                           : std::clamp((lipY - floorY) * 0.6f, 1.2f, gap * 0.4f);
+        };
+        float fall = nearWall();
+        // The far wall at its steepest: a truck that falls short of a dry gap drives out of
+        // it; one that comes down on a wet gap's far wall slides back into the water instead
+        // of hanging there.
+        const float steepest = j.water ? 1.2f : (j.cars > 0 ? 0.45f : 0.6f);
+        if (!j.water) {
+            // A pit too narrow for a far wall that gentle and a floor a truck fits on (none
+            // wedges between the walls) is made shallower.
+            const float highest = std::min(lipY, landY) - 1.0f;
+            for (int tries = 0; tries < 24; ++tries) {
+                const float farWall = (landY - floorY) * 1.5f / steepest;
+                // Room for a truck on either side of the cars parked in it, too.
+                const float floor = j.cars > 0
+                                        ? 2.0f * kMinPitFloor + 4.5f * static_cast<float>(j.cars)
+                                        : kMinPitFloor;
+                if (gap - fall - farWall >= floor || floorY >= highest)
+                    break;
+                floorY = std::min(floorY + 0.35f, highest);
+                fall = nearWall();
+            }
+        }
+        const float landX = lipX + gap;
+        const float climb = std::clamp((landY - floorY) * 1.5f / steepest, 1.2f, gap - fall - 0.5f);
+        const float wallDown = -1.5f * (lipY - floorY) / fall;
+        const float wallUp = 1.5f * (landY - floorY) / climb;
+        pitFrom = lipX + fall;
+        pitTo = landX - climb;
+        Corner(j.water ? -0.5f : std::max(wallDown, -1.2f));
+        Add({lipX + fall, floorY, wallDown, 0.0f});
+        if (landX - climb > lipX + fall + 0.1f)
+            Add({landX - climb, floorY, 0.0f, 0.0f});
+        if (j.water) {
+            // Steep where it rises out of the water, easing off at the top.
+            Corner(2.0f * wallUp);
+            Add({landX, landY, 0.5f * wallUp, 0.0f});
+        } else {
+            Add({landX, landY, wallUp, 0.0f});
+        }
+        const float endY = y0 + j.rise;
+        const float chord = (endY - landY) / j.landingRun;
+        Corner(Tame(-std::tan(j.landingAngle * kDegToRad), chord));
+        Add({landX + j.landingRun, endY, 0.0f, 0.0f});
+        return landX;
+    };
+    // Where the walls meet the water line, from the lip on.
+    auto waterSpan = [&](float landX, float surface) {
+        LevelSpan span{lipX, landX};
         for (float xx = lipX; xx < landX; xx += 0.05f) {
-            if (HeightAt(xx) < w.surface) {
-                from = xx;
+            if (HeightAt(xx) < surface) {
+                span.from = xx;
                 break;
             }
         }
         for (float xx = landX; xx > lipX; xx -= 0.05f) {
-            if (HeightAt(xx) < w.surface) {
-                to = xx;
+            if (HeightAt(xx) < surface) {
+                span.to = xx;
                 break;
             }
         }
-        w.from = Round(from - 0.1f);
-        w.to = Round(to + 0.1f);
+        return span;
+    };
+    float gap = j.gap;
+    float landX = layGap(gap);
+    const float surface = y0 - j.waterBelow;
+    if (j.water) {
+        // Wider than the longest truck, so none can bridge it with a wheel on each side.
+        for (int tries = 0; tries < 6; ++tries) {
+            const LevelSpan span = waterSpan(landX, surface);
+            if (span.to - span.from >= kMinWaterWidth)
+                break;
+            knots_.resize(lipKnot);
+            gap += kMinWaterWidth - (span.to - span.from) + 0.2f;
+            landX = layGap(gap);
+        }
+    }
+    kickers_.push_back({x0, lipX, landX + j.landingRun, j.main});
+
+    if (j.water) {
+        // Flooded between where the walls meet the water line.
+        const LevelSpan span = waterSpan(landX, surface);
+        LevelWater w;
+        w.surface = surface;
+        w.from = Round(span.from - 0.1f);
+        w.to = Round(span.to + 0.1f);
         water_.push_back(w);
     }
     if (j.slow)
         SlowZone(lipX - 2.0f, landX + 6.0f);
     if (j.cars > 0) {
-        float first = lipX + fall + 2.4f;
+        // In the middle of the floor, nose to tail.
+        const float row = 4.5f * static_cast<float>(j.cars - 1);
+        const float first = (pitFrom + pitTo - row) / 2.0f;
         for (int i = 0; i < j.cars; ++i) {
-            float cx = first + 4.5f * static_cast<float>(i);
-            if (cx < landX - climb - 2.2f)
+            const float cx = first + 4.5f * static_cast<float>(i);
+            if (cx > pitFrom + 2.2f && cx < pitTo - 2.2f)
                 Car(cx);
         }
     }
     if (j.coinArc > 0) {
         // Along the flight of a truck leaving the lip at arcSpeed, the body about a unit above
         // its wheels' line.
-        float vx = j.arcSpeed * std::cos(j.angle * kDegToRad);
-        float vy = j.arcSpeed * std::sin(j.angle * kDegToRad);
+        float vx = j.arcSpeed * std::cos((j.angle + j.curl) * kDegToRad);
+        float vy = j.arcSpeed * std::sin((j.angle + j.curl) * kDegToRad);
         float t = 0.25f;
         for (int i = 0; i < j.coinArc; ++i, t += 0.22f) {
             float cx = lipX + vx * t;

@@ -27,6 +27,15 @@ struct Pickup {
     float offset = 1.0f;
 };
 
+// A jump as laid: where its kicker starts to rise, its lip, where the landing slope ends, and
+// whether it is one of the level's main kickers (the ones laid out for flips).
+struct Kicker {
+    float foot = 0.0f;
+    float lip = 0.0f;
+    float landed = 0.0f;
+    bool main = false;
+};
+
 // Look of the ground, and the level's theme ("grass", "desert", "snow", "night"; empty
 // writes none, so the level takes its number's).
 struct Ground {
@@ -52,6 +61,10 @@ class Course {
     void Hills(int n, float width, float height);
     // Small bumps close together: a rough stretch.
     void Bumps(int n, float width, float height);
+    // An edge: the ground falls `height` over `wall` units into the foot of a slope rising at
+    // `angle` degrees for `run` units, level at its top. A truck driven over the edge pitches
+    // nose down and meets the rise nose first unless it is tilted back in the air.
+    void Drop(float height, float angle, float run, float wall = 1.5f);
 
     // Jumps --------------------------------------------------------------------------------
     // A kicker of `run` rising `height` to a lip at `angle` degrees (its last `lipRun` units
@@ -77,6 +90,12 @@ class Course {
         int coinArc = 0;         // coins along the flight path
         float arcSpeed = 13.0f;  // speed the coin arc is laid out for
         int cars = 0;            // obstacle cars parked in the gap (no water)
+        bool main = false;       // one of the level's main kickers
+        // A launch ramp: the lip curls up by this many degrees more over curlRun units, and
+        // the truck leaves it spinning backwards (it needs a push forward to land, or it is
+        // the start of a back flip).
+        float curl = 0.0f;
+        float curlRun = 3.0f;
     };
     float AddJump(const Jump& j);
 
@@ -99,6 +118,7 @@ class Course {
     Status Write(const std::string& folder, int level, const Ground& ground) const;
 
     float levelLength() const { return levelLength_; }
+    const std::vector<Kicker>& kickers() const { return kickers_; }
     float startX = 6.0f;
     // What the course holds so far, for the passes that dress it.
     const std::vector<float>& kickerLips() const { return lips_; }
@@ -117,6 +137,7 @@ class Course {
     std::vector<float> cars_;
     std::vector<LevelSpan> slow_;
     std::vector<LevelWater> water_;
+    std::vector<Kicker> kickers_;
     std::vector<float> lips_;
     struct Decoration {
         std::string templ;

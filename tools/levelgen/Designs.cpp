@@ -68,12 +68,13 @@ Jump Huge() {
     return j;
 }
 
-// A jump over water: fall short and the truck sinks.
+// A jump over water: fall short and the truck sinks. The water is wider than the longest
+// truck, so none can bridge it with a wheel on each side.
 Jump Wet(Jump j, float gapFraction = 0.85f) {
     j.water = true;
-    j.depth = std::max(j.depth, 5.0f);
+    j.depth = std::max(j.depth, 3.5f);
     j.waterBelow = 1.2f;
-    j.gap *= gapFraction;
+    j.gap = std::max(j.gap * gapFraction, 11.0f);
     return j;
 }
 
@@ -81,7 +82,7 @@ Jump Wet(Jump j, float gapFraction = 0.85f) {
 Jump OverCars(Jump j, int cars) {
     j.depth = 0.6f;
     j.cars = cars;
-    j.gap = std::max(j.gap, 4.6f * static_cast<float>(cars) + 4.0f);
+    j.gap = std::max(j.gap, 4.6f * static_cast<float>(cars) + 18.0f);
     return j;
 }
 
@@ -101,7 +102,42 @@ void WithCoins(Course& c, int coins, Fn fn) {
     c.CoinsOverHill(from + 2, c.x() - 2, coins);
 }
 
-// Level 1: rolling meadow, two small jumps, the second in slow motion.
+// One of the level's main kickers: laid out for flips (a slow-motion zone over the flight and
+// coins high along it), and the truck must be set right in the air to land it.
+Jump Main(Jump j, int coins = 8) {
+    j.main = true;
+    j.slow = true;
+    j.coinArc = coins;
+    return j;
+}
+
+// A kicker a little bigger than a medium one: the first levels' main kicker.
+Jump Launch() {
+    Jump j = Large();
+    j.run = 18;
+    j.height = 3.8f;
+    j.angle = 25;
+    j.gap = 10;
+    j.landingDrop = 1.5f;
+    j.landingRun = 30;
+    return j;
+}
+
+// Whoops: steep hills close together, taken flat out they throw the truck off each crest; it
+// lands on its wheels only when tilted to the next slope in the air. Level ground follows.
+void Whoops(Course& c, int n, float width, float height, int coins) {
+    WithCoins(c, coins, [&] { c.Hills(n, width, height); });
+    // Room to land off the last crest and settle before what comes next.
+    c.Flat(15);
+}
+
+// Rough ground: bumps close together and tall enough to throw a truck flat out off its wheels
+// unless it is eased and tilted over them.
+void Rough(Course& c, int n, float width, float height, int coins) {
+    WithCoins(c, coins, [&] { c.Bumps(n, width, height); });
+}
+
+// Level 1: rolling meadow, a small jump, and the first big kicker in slow motion.
 Design Level1() {
     Design d;
     Course& c = d.course;
@@ -115,14 +151,8 @@ Design Level1() {
     c.Flat(20);
     WithCoins(c, 12, [&] { c.Hills(4, 24, 2.0f); });
     c.Slope(40, -6);
-    c.Flat(15);
-    Jump k = Small();
-    k.height = 2.5f;
-    k.angle = 20;
-    k.gap = 9;
-    k.slow = true;
-    k.coinArc = 6;
-    c.AddJump(k);
+    c.Flat(20);
+    c.AddJump(Main(Launch(), 7));
     c.Flat(30);
     c.Fuel(c.x() - 15);
     WithCoins(c, 8, [&] { c.Hills(2, 40, 3.0f); });
@@ -130,7 +160,7 @@ Design Level1() {
     return d;
 }
 
-// Level 2: higher hills, a first obstacle car, three jumps.
+// Level 2: higher hills, a first obstacle car, two jumps and a big kicker.
 Design Level2() {
     Design d;
     Course& c = d.course;
@@ -148,9 +178,7 @@ Design Level2() {
     WithCoins(c, 12, [&] { c.Hills(4, 26, 2.5f); });
     c.Slope(40, -8);
     c.Flat(20);
-    Jump m = Medium();
-    m.slow = true;
-    c.AddJump(m);
+    c.AddJump(Main(Launch(), 8));
     c.Flat(20);
     CarPile(c, 1);
     WithCoins(c, 10, [&] { c.Hills(2, 40, 4.0f); });
@@ -159,7 +187,8 @@ Design Level2() {
     return d;
 }
 
-// Level 3: the first water, a pile of two cars, a bumpy track.
+// Level 3: the first water, the first whoops (flat out they throw the truck over), a pile of
+// two cars, and a big kicker before the finish.
 Design Level3() {
     Design d;
     Course& c = d.course;
@@ -168,33 +197,32 @@ Design Level3() {
     WithCoins(c, 12, [&] { c.Hills(3, 30, 3.0f); });
     c.AddJump(Small());
     c.Flat(20);
-    Jump w = Wet(Small(), 0.9f);
-    w.slow = true;
-    c.AddJump(w);
+    c.AddJump(Wet(Medium()));
     c.Flat(20);
     c.Fuel(c.x() - 8);
-    WithCoins(c, 14, [&] { c.Bumps(8, 7, 0.6f); });
+    Rough(c, 16, 7, 1.6f, 16);
+    c.Flat(10);
+    Rough(c, 16, 5, 1.2f, 12);
     c.Flat(10);
     CarPile(c, 2);
     WithCoins(c, 10, [&] { c.Slope(50, 10); });
     c.Flat(15);
     c.AddJump(Medium());
     c.Flat(15);
-    WithCoins(c, 10, [&] { c.Hills(3, 30, 3.5f); });
-    c.Slope(40, -10);
-    c.Flat(20);
+    Whoops(c, 3, 24, 5.5f, 12);
+    c.Flat(15);
     c.AddJump(Wet(Medium()));
     c.Flat(20);
     c.Fuel(c.x() - 8);
-    WithCoins(c, 12, [&] { c.Hills(3, 36, 4.0f); });
+    Rough(c, 16, 8, 1.8f, 14);
     c.Flat(10);
-    c.AddJump(Large());
+    c.AddJump(Main(Large()));
     c.Flat(25);
     c.Finish();
     return d;
 }
 
-// Level 4: steeper hills that lift the nose, two water gaps, cars.
+// Level 4: whoops early, steeper hills that lift the nose, two water gaps, cars.
 Design Level4() {
     Design d;
     Course& c = d.course;
@@ -205,17 +233,21 @@ Design Level4() {
     c.AddJump(Medium());
     c.Flat(15);
     CarPile(c, 2);
+    Whoops(c, 4, 20, 5.0f, 12);
+    c.Flat(12);
     WithCoins(c, 10, [&] { c.Slope(40, 12); });
     c.Flat(10);
     c.AddJump(Wet(Medium()));
     c.Flat(20);
     c.Fuel(c.x() - 8);
-    WithCoins(c, 16, [&] { c.Bumps(10, 6, 0.7f); });
+    Rough(c, 16, 7, 1.6f, 16);
+    c.Flat(10);
+    Rough(c, 16, 5, 1.2f, 12);
     c.Slope(40, -12);
     c.Flat(15);
-    c.AddJump(Large());
+    c.AddJump(Main(Large()));
     c.Flat(20);
-    WithCoins(c, 14, [&] { c.Hills(4, 24, 4.0f); });
+    Rough(c, 16, 7, 1.6f, 16);
     c.Flat(10);
     CarPile(c, 1);
     c.AddJump(Wet(Medium()));
@@ -231,42 +263,46 @@ Design Level4() {
     return d;
 }
 
-// Level 5: a big slow-motion jump, a jump over a pit of cars, rough ground.
+// Level 5: a big slow-motion jump, a jump over a pit of cars, whoops and rough ground.
 Design Level5() {
     Design d;
     Course& c = d.course;
     d.ground.top = "TerrainGrass";
     c.Flat(30);
     c.Coins(18, 5, 2.5f);
-    WithCoins(c, 14, [&] { c.Hills(3, 28, 4.0f); });
+    Whoops(c, 3, 24, 5.5f, 20);
+    c.Flat(10);
     c.AddJump(Medium());
     c.Flat(15);
     c.AddJump(OverCars(Medium(), 1));
     c.Flat(20);
-    WithCoins(c, 18, [&] { c.Bumps(12, 6, 0.8f); });
+    Rough(c, 16, 7, 1.6f, 18);
+    c.Flat(10);
+    Rough(c, 16, 5, 1.2f, 12);
     c.Fuel(c.x() - 8);
     WithCoins(c, 10, [&] { c.Slope(50, 16); });
     c.Flat(12);
-    c.AddJump(Huge());
+    c.AddJump(Main(Huge(), 10));
     c.Flat(25);
     CarPile(c, 2);
     c.AddJump(Wet(Medium()));
     c.Flat(20);
-    WithCoins(c, 14, [&] { c.Hills(4, 24, 4.5f); });
+    Whoops(c, 4, 20, 5.0f, 22);
     c.Fuel(c.x() - 8);
+    c.Flat(10);
     c.AddJump(OverCars(Large(), 2));
     c.Flat(20);
     WithCoins(c, 10, [&] { c.Slope(45, -16); });
     c.Flat(15);
-    c.AddJump(Wet(Large()));
+    c.AddJump(Main(Wet(Large())));
     c.Flat(20);
-    WithCoins(c, 12, [&] { c.Hills(3, 30, 3.5f); });
+    Rough(c, 16, 7, 1.6f, 14);
     c.Flat(10);
     c.Finish();
     return d;
 }
 
-// Level 6: onto the rocks: long climbs, steep drops, three water gaps.
+// Level 6: onto the rocks: long climbs, steep drops, whoops and three water gaps.
 Design Level6() {
     Design d;
     Course& c = d.course;
@@ -274,24 +310,26 @@ Design Level6() {
     d.ground.front = "TerrainRock";
     c.Flat(30);
     c.Coins(18, 5, 2.5f);
-    WithCoins(c, 12, [&] { c.Slope(60, 18); });
+    WithCoins(c, 18, [&] { c.Slope(60, 18); });
     c.Flat(10);
     c.AddJump(Wet(Medium()));
     c.Flat(15);
-    WithCoins(c, 14, [&] { c.Hills(3, 24, 5.0f); });
+    Whoops(c, 3, 24, 5.5f, 14);
     c.Slope(30, -14);
     c.Flat(12);
     CarPile(c, 2);
     c.Fuel(c.x() - 6);
-    c.AddJump(Large());
+    c.AddJump(Main(Large()));
     c.Flat(20);
-    WithCoins(c, 16, [&] { c.Bumps(10, 6, 0.9f); });
+    Rough(c, 16, 7, 1.6f, 18);
+    c.Flat(10);
+    Rough(c, 16, 5, 1.2f, 12);
     WithCoins(c, 10, [&] { c.Slope(50, 16); });
     c.Flat(12);
     c.AddJump(Wet(Large()));
     c.Flat(20);
     c.Fuel(c.x() - 8);
-    WithCoins(c, 14, [&] { c.Hills(4, 22, 4.5f); });
+    Whoops(c, 4, 22, 5.0f, 14);
     c.AddJump(OverCars(Medium(), 1));
     c.Flat(15);
     c.Slope(35, -16);
@@ -300,7 +338,7 @@ Design Level6() {
     c.Flat(20);
     WithCoins(c, 10, [&] { c.Slope(45, 12); });
     c.Flat(10);
-    c.AddJump(Huge());
+    c.AddJump(Main(Huge(), 10));
     c.Flat(25);
     WithCoins(c, 12, [&] { c.Hills(3, 30, 4.0f); });
     c.Finish();
@@ -320,15 +358,21 @@ Design Level7() {
         c.Flat(8);
     }
     CarPile(c, 3);
-    WithCoins(c, 14, [&] { c.Hills(3, 24, 5.0f); });
+    c.Flat(15);
+    Whoops(c, 3, 24, 5.5f, 14);
     c.Fuel(c.x() - 8);
-    c.AddJump(Large());
+    c.Flat(10);
+    c.AddJump(Main(Large()));
     c.Flat(12);
     c.AddJump(Wet(Medium()));
     c.Flat(12);
     c.AddJump(Medium());
     c.Flat(20);
-    WithCoins(c, 18, [&] { c.Bumps(12, 5.5f, 0.9f); });
+    Rough(c, 16, 7, 1.6f, 16);
+    c.Flat(10);
+    Rough(c, 16, 7, 1.6f, 18);
+    c.Flat(10);
+    Rough(c, 16, 5, 1.2f, 12);
     WithCoins(c, 10, [&] { c.Slope(50, 18); });
     c.Flat(12);
     c.AddJump(OverCars(Large(), 2));
@@ -343,9 +387,9 @@ Design Level7() {
     c.Flat(20);
     WithCoins(c, 10, [&] { c.Slope(40, -14); });
     c.Flat(12);
-    c.AddJump(Huge());
+    c.AddJump(Main(Huge(), 10));
     c.Flat(25);
-    WithCoins(c, 12, [&] { c.Hills(3, 28, 4.5f); });
+    Whoops(c, 3, 26, 6.0f, 12);
     c.Finish();
     return d;
 }
@@ -358,10 +402,10 @@ Design Level8() {
     d.ground.front = "TerrainRock";
     c.Flat(30);
     c.Coins(18, 5, 2.5f);
-    WithCoins(c, 14, [&] { c.Hills(3, 24, 5.5f); });
-    WithCoins(c, 10, [&] { c.Slope(50, 20); });
+    Whoops(c, 3, 24, 5.5f, 14);
+    WithCoins(c, 18, [&] { c.Slope(50, 20); });
     c.Flat(10);
-    c.AddJump(Large());
+    c.AddJump(Main(Large()));
     c.Flat(12);
     c.Slope(30, -18);
     c.Flat(12);
@@ -369,14 +413,16 @@ Design Level8() {
     c.Flat(15);
     CarPile(c, 3);
     c.Fuel(c.x() - 6);
-    WithCoins(c, 18, [&] { c.Bumps(12, 5.5f, 1.0f); });
+    Rough(c, 16, 7, 1.6f, 20);
+    c.Flat(10);
+    Rough(c, 16, 5, 1.2f, 12);
     c.AddJump(OverCars(Large(), 2));
     c.Flat(15);
-    WithCoins(c, 10, [&] { c.Slope(45, 18); });
+    WithCoins(c, 14, [&] { c.Slope(45, 18); });
     c.Flat(10);
-    c.AddJump(Wet(Huge(), 0.85f));
+    c.AddJump(Main(Wet(Huge(), 0.85f), 10));
     c.Flat(25);
-    WithCoins(c, 14, [&] { c.Hills(4, 22, 5.0f); });
+    Rough(c, 16, 7, 1.6f, 16);
     c.Fuel(c.x() - 8);
     c.Slope(30, -16);
     c.Flat(10);
@@ -385,11 +431,11 @@ Design Level8() {
         c.Flat(12);
     }
     CarPile(c, 2);
-    WithCoins(c, 10, [&] { c.Slope(50, 20); });
+    WithCoins(c, 18, [&] { c.Slope(50, 20); });
     c.Flat(10);
-    c.AddJump(Huge());
+    c.AddJump(Main(Huge(), 10));
     c.Flat(25);
-    WithCoins(c, 12, [&] { c.Hills(3, 26, 5.0f); });
+    Rough(c, 16, 7, 1.6f, 14);
     c.Finish();
     return d;
 }
@@ -406,15 +452,17 @@ Design Level9() {
     c.Flat(8);
     c.AddJump(Wet(Medium()));
     c.Flat(10);
-    WithCoins(c, 14, [&] { c.Hills(3, 22, 5.5f); });
+    Whoops(c, 3, 22, 5.5f, 14);
     CarPile(c, 3, 10, 12);
-    c.AddJump(Large());
+    c.AddJump(Main(Large()));
     c.Flat(10);
     c.Fuel(c.x() - 5);
-    WithCoins(c, 20, [&] { c.Bumps(14, 5, 1.1f); });
-    WithCoins(c, 10, [&] { c.Slope(45, 20); });
+    Rough(c, 16, 7, 1.6f, 20);
     c.Flat(10);
-    c.AddJump(Wet(Huge(), 0.85f));
+    Rough(c, 16, 5, 1.2f, 12);
+    WithCoins(c, 18, [&] { c.Slope(45, 20); });
+    c.Flat(10);
+    c.AddJump(Main(Wet(Huge(), 0.85f), 10));
     c.Flat(20);
     c.AddJump(OverCars(Large(), 2));
     c.Flat(12);
@@ -426,12 +474,12 @@ Design Level9() {
     }
     CarPile(c, 3, 8, 12);
     c.Fuel(c.x() - 6);
-    WithCoins(c, 14, [&] { c.Hills(4, 22, 5.5f); });
+    Whoops(c, 4, 22, 5.5f, 14);
     c.AddJump(Wet(Large()));
     c.Flat(12);
-    WithCoins(c, 10, [&] { c.Slope(50, 22); });
+    WithCoins(c, 18, [&] { c.Slope(50, 22); });
     c.Flat(10);
-    c.AddJump(Huge());
+    c.AddJump(Main(Huge(), 10));
     c.Flat(20);
     c.AddJump(OverCars(Medium(), 1));
     c.Flat(12);
@@ -451,19 +499,21 @@ Design Level10() {
     d.ground.front = "TerrainRock";
     c.Flat(30);
     c.Coins(18, 5, 2.5f);
-    WithCoins(c, 14, [&] { c.Hills(3, 22, 6.0f); });
+    Whoops(c, 3, 24, 5.5f, 14);
     c.AddJump(Wet(Medium()));
     c.Flat(10);
     CarPile(c, 3, 10, 12);
-    WithCoins(c, 10, [&] { c.Slope(50, 22); });
+    WithCoins(c, 18, [&] { c.Slope(50, 22); });
     c.Flat(10);
-    c.AddJump(Large());
+    c.AddJump(Main(Large()));
     c.Flat(10);
-    WithCoins(c, 20, [&] { c.Bumps(14, 5, 1.2f); });
+    Rough(c, 18, 7, 1.6f, 22);
+    c.Flat(10);
+    Rough(c, 16, 5, 1.2f, 12);
     c.Fuel(c.x() - 5);
     c.AddJump(Wet(Large()));
     c.Flat(12);
-    WithCoins(c, 10, [&] { c.Slope(50, 24); });
+    WithCoins(c, 16, [&] { c.Slope(50, 24); });
     c.Flat(10);
     c.AddJump(OverCars(Large(), 2));
     c.Flat(12);
@@ -471,12 +521,12 @@ Design Level10() {
         c.AddJump(i == 2 ? Wet(Medium()) : Medium());
         c.Flat(8);
     }
-    WithCoins(c, 14, [&] { c.Hills(4, 22, 6.0f); });
+    Whoops(c, 4, 22, 5.5f, 14);
     c.Fuel(c.x() - 8);
     CarPile(c, 3, 8, 12);
-    WithCoins(c, 10, [&] { c.Slope(50, 24); });
+    WithCoins(c, 16, [&] { c.Slope(50, 24); });
     c.Flat(10);
-    c.AddJump(Wet(Huge(), 0.85f));
+    c.AddJump(Main(Wet(Huge(), 0.85f), 10));
     c.Flat(15);
     c.AddJump(OverCars(Large(), 2));
     c.Flat(10);
@@ -487,13 +537,12 @@ Design Level10() {
     Jump top = Huge();
     top.landingDrop = 8;
     top.landingRun = 60;
-    top.coinArc = 10;
-    c.AddJump(top);
+    c.AddJump(Main(top, 12));
     c.Flat(15);
     CarPile(c, 2, 8, 12);
     c.AddJump(Wet(Large()));
     c.Flat(20);
-    WithCoins(c, 12, [&] { c.Hills(3, 26, 5.0f); });
+    Rough(c, 16, 7, 1.6f, 16);
     c.Finish();
     return d;
 }

@@ -1,8 +1,10 @@
 #include "app/content/LevelAutopilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/content/ControllerUiScene.h"
+#include "level/LevelTriggers.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Physics2D.h"
@@ -35,22 +37,42 @@ bool ButtonCentre(const char* name, Vector2& out) {
     return true;
 }
 
+// Presses or lifts finger on button; false when the button is not shown.
+bool PressButton(int finger, bool down, const char* button) {
+    Vector2 at;
+    if (!ButtonCentre(button, at))
+        return false;
+    InputSystem::Get().QueueTouch(finger, down ? PointerPhase::Down : PointerPhase::Up, at);
+    return true;
+}
+
 }  // namespace
+
+void ThrottleDriver::Update() {
+    if (!car_)
+        car_ = FindObjectOfType<CarController>();
+    if (int losses = InputSystem::Get().focusLosses(); losses != focusLosses_) {
+        focusLosses_ = losses;
+        gas_ = false;
+    }
+    const bool want = car_ && !car_->engineBroke;
+    if (gas_ != want)
+        gas_ = PressButton(0, want, kGasButton) ? want : false;
+}
 
 void LevelAutopilot::Hold(bool& held, bool want, int finger, const char* button) {
     if (held == want)
         return;
-    Vector2 at;
-    if (!ButtonCentre(button, at)) {
-        // Controls gone (the run ended) or not there yet: nothing to press or to lift.
-        held = false;
-        return;
-    }
-    InputSystem::Get().QueueTouch(finger, want ? PointerPhase::Down : PointerPhase::Up, at);
-    held = want;
+    // Controls gone (the run ended) or not there yet: nothing to press or to lift.
+    held = PressButton(finger, want, button) ? want : false;
 }
 
 void LevelAutopilot::SetTilt(int want) {
+    // Lift the other finger first: its release clears the tilt, and would clear the new one.
+    if (want > 0)
+        Hold(tiltRightDown_, false, kTiltRightFinger, kTiltRightButton);
+    if (want < 0)
+        Hold(tiltLeftDown_, false, kTiltLeftFinger, kTiltLeftButton);
     Hold(tiltLeftDown_, want > 0, kTiltLeftFinger, kTiltLeftButton);
     Hold(tiltRightDown_, want < 0, kTiltRightFinger, kTiltRightButton);
     tilt_ = tiltLeftDown_ ? 1 : (tiltRightDown_ ? -1 : 0);
@@ -94,6 +116,61 @@ float LevelAutopilot::LandingSlope(const Vector2& position, const Vector2& veloc
             return GroundSlope(p.x);
     }
     return GroundSlope(p.x);
+}
+
+bool LevelAutopilot::NearObstacleCar(float x) {
+    if (!carsFound_) {
+        carsFound_ = true;
+        for (CarColTrigger* car : FindObjectsOfType<CarColTrigger>())
+            obstacleCars_.push_back(car->transform().position().x);
+    }
+    for (float c : obstacleCars_) {
+        if (c > x - 4.0f && c < x + 12.0f)
+            return true;
+    }
+    return false;
+}
+
+bool LevelAutopilot::RoughAhead(float x, float ahead) const {
+    // Bumps close together and low (deeper dips are gaps or whoops, taken at speed): three or
+    // more turns of the ground in the next stretch.
+    const float step = 0.5f;
+    float lo = 1e9f;
+    float hi = -1e9f;
+    int turns = 0;
+    float prevY = GroundY(x);
+    int prevDir = 0;
+    for (float at = x + step; at <= x + ahead; at += step) {
+        const float y = GroundY(at);
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+        const float dy = y - prevY;
+        const int dir = dy > 0.02f ? 1 : (dy < -0.02f ? -1 : prevDir);
+        if (prevDir != 0 && dir != prevDir)
+            ++turns;
+        prevDir = dir;
+        prevY = y;
+    }
+    return turns >= 3 && hi - lo < 3.2f;
+}
+
+void LevelAutopilot::LearnTiltRate(Rigidbody2D& body, float spin) {
+    const float dt = Time::deltaTime();
+    if (tiltRate_ <= 0.0f) {
+        // A first guess from the tilt torque and the body alone (the wheels and the driver turn
+        // with it too, so the truck turns slower than this): corrected by what it does.
+        const float inertia = body.inertia();
+        tiltRate_ =
+            inertia > 0.0f && car_ ? car_->RotateForce / (inertia * 1.6f) * kRadToDeg : 200.0f;
+        tiltRate_ = std::max(tiltRate_, 30.0f);
+    }
+    if (dt > 0.0f && tilt_ != 0 && tilt_ == lastTilt_) {
+        const float seen = (spin - lastSpin_) / dt * static_cast<float>(tilt_);
+        if (seen > 30.0f)
+            tiltRate_ += 0.2f * (seen - tiltRate_);
+    }
+    lastTilt_ = tilt_;
+    lastSpin_ = spin;
 }
 
 void LevelAutopilot::Update() {
@@ -141,12 +218,24 @@ void LevelAutopilot::Update() {
         return;
     }
 
+    // Obstacle cars ahead or below: over them slowly, or they throw the truck nose first; the
+    // same over rough ground, which throws it off its wheels.
     bool gas = true;
+    if (NearObstacleCar(pos.x))
+        gas = vel.x < carPileSpeed;
+    else if (RoughAhead(pos.x, std::max(roughLookAhead, roughLookAheadTime * vel.x)))
+        gas = vel.x < roughSpeed;
     int tilt = 0;
+    if (airborne)
+        LearnTiltRate(body, spin);
     if (airborneFor_ > 0.1f) {
-        // In the air: aim the body at the slope it will land on.
-        float target = LandingSlope(pos, vel);
-        float u = airAngleGain * Wrap(target - angle) - airSpinGain * spin;
+        // In the air: aim the body at the slope it will land on. The tilt goes on only as long
+        // as the spin it builds can still be taken off before the body is there: past that,
+        // the other way.
+        // Not steeply nose up, though: on a steep rise a slow truck falls back over.
+        float target = std::min(LandingSlope(pos, vel), maxLandingPitch);
+        float stopping = spin * std::fabs(spin) / (2.0f * tiltRate_);
+        float u = airAngleGain * (Wrap(target - angle) - stopping) - airSpinGain * spin;
         if (u > airDeadband)
             tilt = 1;
         else if (u < -airDeadband)

@@ -42,6 +42,8 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
         engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
         LevelSceneSettings settings;
         settings.autopilot = options.autopilot;
+        settings.throttleOnly = options.throttleOnly;
+        settings.startX = options.startX;
         if (!options.carFromStore)
             settings.car = options.car;
         if (!options.levelDir.empty()) {
@@ -63,6 +65,8 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
                 ++result.frames;
                 if (options.onFrame)
                     options.onFrame(engine, result.frames);
+                if (options.stopWhen && options.stopWhen(engine, result.frames))
+                    break;
                 // A player would stop once the end panel is up.
                 if (options.stopAtEndPanel &&
                     UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace gpr {
@@ -18,6 +19,8 @@ struct LevelRunOptions {
     int car = 0;
     uint32_t seed = 1;
     bool autopilot = true;
+    bool throttleOnly = false;    // without the autopilot: only the gas held
+    std::optional<float> startX;  // the truck starts at rest here instead
     long maxFrames = 60L * 60 * 5;
     std::string levelDir;  // read the level from here instead of its own folder
     // Drive the car the store's "CarID" names (as a player's start does) instead of car.
@@ -27,6 +30,8 @@ struct LevelRunOptions {
     std::function<void()> fillStore;
     // Called after every frame with the frame count so far.
     std::function<void(Engine&, long frame)> onFrame;
+    // Called after onFrame; true ends the run there.
+    std::function<bool(Engine&, long frame)> stopWhen;
     // Called with the engine before the level is loaded (to add systems).
     std::function<void(Engine&)> setUp;
     // Stop once the end panel shows (false: play on, e.g. to retry from it).

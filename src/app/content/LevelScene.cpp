@@ -437,8 +437,10 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
 
     // The start point first: it creates the truck before anything else starts and looks for it.
     GameObject* start = GameObject::Create("StartPoint");
-    start->transform().SetPosition(
-        {level.startX, ground.HeightAt(level.startX) + kStartClearance, 0});
+    const float startX = settings.startX.value_or(level.startX);
+    start->transform().SetPosition({startX, ground.HeightAt(startX) + kStartClearance, 0});
+    if (settings.startX)
+        start->transform().SetEulerAngles({0, 0, ground.SlopeAt(startX)});
     auto* startPoint = start->AddComponent<StartPoint>();
     startPoint->cars = cars;
     if (settings.car)
@@ -453,8 +455,7 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     DressSky(*cameraObject->AddComponent<SkyBackdrop>(), level.theme);
     ApplyThemeLight(level.theme);
     cameraObject->AddComponent<GroundDust>()->dust = ThemeDust(level.theme);
-    cameraObject->transform().SetPosition(
-        {level.startX, ground.HeightAt(level.startX) + 3.0f, -15.0f});
+    cameraObject->transform().SetPosition({startX, ground.HeightAt(startX) + 3.0f, -15.0f});
     cameraObject->AddComponent<SmoothFollow2D>();
 
     LevelTerrainAssets assets = FreshTerrainAssets(level);
@@ -519,6 +520,8 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     r->stopAtEnd = Application::isHeadless() && settings.headlessStopsAtEndPanel;
     if (settings.autopilot)
         GameObject::Create("Autopilot")->AddComponent<LevelAutopilot>();
+    else if (settings.throttleOnly)
+        GameObject::Create("ThrottleDriver")->AddComponent<ThrottleDriver>();
 }
 
 }  // namespace gpr

@@ -20,7 +20,11 @@ class Scene;
 inline constexpr int kLevelCount = 10;
 
 struct LevelSceneSettings {
-    bool autopilot = false;  // the level drives itself (LevelAutopilot)
+    bool autopilot = false;     // the level drives itself (LevelAutopilot)
+    bool throttleOnly = false;  // or only holds the gas (ThrottleDriver)
+    // The truck starts at rest at this x (on the ground, along its slope) instead of the level's
+    // start: level authoring's stops and run-ups.
+    std::optional<float> startX;
     // A headless run ends once the end panel shows; a scripted run goes on with its script.
     bool headlessStopsAtEndPanel = true;
     std::optional<int> car;  // drive this car for the run without storing it

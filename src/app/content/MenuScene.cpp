@@ -132,16 +132,6 @@ std::vector<std::shared_ptr<Sprite>> LevelPictures(const ShopItems& items) {
     return out;
 }
 
-Image* Icon(GameObject& parent, const std::string& name, std::shared_ptr<Sprite> sprite,
-            Vector2 anchor, Vector2 position, Vector2 size) {
-    RectTransform* rt = CreateUiObject(name, parent);
-    rt->Place(anchor, position, size);
-    auto* img = rt->gameObject().AddComponent<Image>();
-    img->sprite = std::move(sprite);
-    img->raycastTarget = false;
-    return img;
-}
-
 // A labelled button (with an optional icon) that runs action when clicked.
 template <typename ButtonType = Button>
 ButtonType* MakeButton(GameObject& parent, const std::string& name, const std::string& label,
@@ -159,11 +149,11 @@ ButtonType* MakeButton(GameObject& parent, const std::string& name, const std::s
     if (icon) {
         const float s = std::min(size.x, size.y) * 0.6f;
         if (label.empty()) {
-            Icon(rt->gameObject(), name + "Icon", UiSprites::Icon(*icon, 64), {0.5f, 0.5f}, {0, 0},
-                 {s, s});
+            IconImage(rt->gameObject(), name + "Icon", UiSprites::Icon(*icon, 64), {0.5f, 0.5f},
+                      {0, 0}, {s, s});
         } else {
-            Icon(rt->gameObject(), name + "Icon", UiSprites::Icon(*icon, 64), {0, 0.5f},
-                 {size.y * 0.5f + 4, 0}, {s, s});
+            IconImage(rt->gameObject(), name + "Icon", UiSprites::Icon(*icon, 64), {0, 0.5f},
+                      {size.y * 0.5f + 4, 0}, {s, s});
             textOffset = size.y * 0.3f;
         }
     }
@@ -396,15 +386,15 @@ void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
         // A car not owned yet shows its lock and its price.
         RectTransform* lock = CreateUiObject("CarLock" + n, page->gameObject());
         lock->Place({0.5f, 0.5f}, {0, 0}, {480, 110});
-        Icon(lock->gameObject(), "CarLockIcon" + n, UiSprites::Icon(UiIcon::Lock, 64), {0, 0.5f},
-             {38, 10}, {44, 44});
+        IconImage(lock->gameObject(), "CarLockIcon" + n, UiSprites::Icon(UiIcon::Lock, 64),
+                  {0, 0.5f}, {38, 10}, {44, 44});
         const bool priced = parts.shop.carsUsable && i < parts.shop.cars.prices.size();
         Label(lock->gameObject(), "CarPrice" + n,
               priced ? Mathf::FormatN0(parts.shop.cars.prices[i]) : "", {1, 0.5f}, {-60, -28},
               {110, 30}, 20, TextAnchor::MiddleRight, kAccent);
         if (priced)
-            Icon(lock->gameObject(), "CarPriceCoin" + n, UiSprites::Icon(UiIcon::Coin, 64),
-                 {1, 0.5f}, {-26, -28}, {26, 26});
+            IconImage(lock->gameObject(), "CarPriceCoin" + n, UiSprites::Icon(UiIcon::Coin, 64),
+                      {1, 0.5f}, {-26, -28}, {26, 26});
         gateLocks.push_back(&lock->gameObject());
     }
     GameObject& prev = ButtonObject(MakeButton(*view, kPrevCarButton, "", {0.5f, 0}, {-300, 215},
@@ -416,8 +406,8 @@ void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
     const float dotGap = 30.0f;
     for (size_t i = 0; i < parts.cars.size(); ++i) {
         float x = (static_cast<float>(i) - static_cast<float>(parts.cars.size() - 1) / 2) * dotGap;
-        Icon(icons->gameObject(), "PageIcon" + std::to_string(i), UiSprites::Circle(16),
-             {0.5f, 0.5f}, {x, 0}, {16, 16});
+        IconImage(icons->gameObject(), "PageIcon" + std::to_string(i), UiSprites::Circle(16),
+                  {0.5f, 0.5f}, {x, 0}, {16, 16});
     }
     auto* snap = chooserRt->gameObject().AddComponent<ScrollSnapRect>();
     snap->prevButton = &prev;
@@ -489,8 +479,8 @@ void BuildLevelMenu(MenuParts& parts, GameObject& canvas, GameObject* levelShop,
             },
             std::nullopt, kButtonColor);
         GameObject& b = button->gameObject();
-        Image* lock = Icon(b, "Level" + std::to_string(n) + "Lock",
-                           UiSprites::Icon(UiIcon::Lock, 96), {0.5f, 0.5f}, {0, 0}, {70, 70});
+        Image* lock = IconImage(b, "Level" + std::to_string(n) + "Lock",
+                                UiSprites::Icon(UiIcon::Lock, 96), {0.5f, 0.5f}, {0, 0}, {70, 70});
         Text* label = Label(b, "Level" + std::to_string(n) + "Label", std::to_string(n),
                             {0.5f, 0.5f}, {0, 0}, {120, 120}, 56);
         label->raycastTarget = false;
@@ -636,8 +626,8 @@ Panel_* BuildShopRow(MenuParts& parts, GameObject& overlay, const std::string& p
         img->type = Image::Type::Sliced;
         img->color = Color{0.2f, 0.24f, 0.32f, 1};
         // The card's picture: the truck itself, or the level's own ground.
-        Icon(item->gameObject(), prefix + "Icon" + n, sprites[i], {0.5f, 0.5f}, {0, 66},
-             {kCardWidth - 20, 104})
+        IconImage(item->gameObject(), prefix + "Icon" + n, sprites[i], {0.5f, 0.5f}, {0, 66},
+                  {kCardWidth - 20, 104})
             ->preserveAspect = true;
         Label(item->gameObject(), prefix + "Name" + n, names[c], {0.5f, 0.5f}, {0, -5}, {190, 36},
               22);
@@ -657,8 +647,9 @@ Panel_* BuildShopRow(MenuParts& parts, GameObject& overlay, const std::string& p
             std::nullopt, kGreen, 22);
         if (Transform* label = buy->transform().Find(buyName + "Label"))
             panel->buttonTexts[i] = label->gameObject().GetComponent<Text>();
-        Image* lock = Icon(item->gameObject(), prefix + "Lock" + n,
-                           UiSprites::Icon(UiIcon::Lock, 96), {0.5f, 0.5f}, {60, 110}, {44, 44});
+        Image* lock =
+            IconImage(item->gameObject(), prefix + "Lock" + n, UiSprites::Icon(UiIcon::Lock, 96),
+                      {0.5f, 0.5f}, {60, 110}, {44, 44});
         panel->locks[i] = &lock->gameObject();
         auto* current = item->gameObject().AddComponent<CurrentSelected>();
         current->id = index;
@@ -684,11 +675,11 @@ ItemSelect* BuildCarousel(GameObject& overlay, const std::string& prefix, ItemTy
         carousel->itemsPrice = items.prices;
     }
     carousel->prevItemImage =
-        Icon(overlay, prefix + "PrevImage", nullptr, {0.5f, 0.5f}, {-300, 30}, {180, 120});
+        IconImage(overlay, prefix + "PrevImage", nullptr, {0.5f, 0.5f}, {-300, 30}, {180, 120});
     carousel->nextItemImage =
-        Icon(overlay, prefix + "NextImage", nullptr, {0.5f, 0.5f}, {300, 30}, {180, 120});
+        IconImage(overlay, prefix + "NextImage", nullptr, {0.5f, 0.5f}, {300, 30}, {180, 120});
     Image* current =
-        Icon(overlay, prefix + "CurrentImage", nullptr, {0.5f, 0.5f}, {0, 30}, {340, 210});
+        IconImage(overlay, prefix + "CurrentImage", nullptr, {0.5f, 0.5f}, {0, 30}, {340, 210});
     // Pictures of trucks and levels are wide: shown whole, never stretched.
     for (Image* img : {carousel->prevItemImage.get(), carousel->nextItemImage.get(), current})
         img->preserveAspect = true;
@@ -713,8 +704,8 @@ ItemSelect* BuildCarousel(GameObject& overlay, const std::string& prefix, ItemTy
     carousel->audioSource = audio;
     carousel->okClip = LoadContentSound("sounds/click_ok.wav");
     carousel->errorClip = LoadContentSound("sounds/click_error.wav");
-    carousel->lockIcon = &Icon(overlay, prefix + "LockIcon", UiSprites::Icon(UiIcon::Lock, 96),
-                               {0.5f, 0.5f}, {80, 110}, {60, 60})
+    carousel->lockIcon = &IconImage(overlay, prefix + "LockIcon", UiSprites::Icon(UiIcon::Lock, 96),
+                                    {0.5f, 0.5f}, {80, 110}, {60, 60})
                               ->gameObject();
     carousel->shopOffer = ShopOffer(overlay, prefix + "Offer");
     Ref<ItemSelect> ref(carousel);
@@ -842,7 +833,7 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     // As wide as its text, so it stays clear of RATE on the right.
     Label(root, "MenuTitle", "GRAVEL PEAK RALLY", {0.5f, 1}, {0, -50}, {560, 70}, 52,
           TextAnchor::MiddleCenter, kAccent);
-    Icon(root, "CoinsIcon", UiSprites::Icon(UiIcon::Coin, 64), {0, 1}, {40, -40}, {44, 44});
+    IconImage(root, "CoinsIcon", UiSprites::Icon(UiIcon::Coin, 64), {0, 1}, {40, -40}, {44, 44});
     parts.coins = Label(root, kCoinsText, std::to_string(save::keys::Coins.Get()), {0, 1},
                         {150, -40}, {160, 44}, 30, TextAnchor::MiddleLeft, kAccent);
     Ref<UIScript> ui = parts.ui;

@@ -111,52 +111,82 @@ long StreamTell(void* source) {
     return static_cast<long>(static_cast<MemoryStream*>(source)->at);
 }
 
-// Decodes a whole Ogg Vorbis stream; fails on damaged data or a sound beyond ten minutes.
-Result<std::vector<int16_t>> DecodeOgg(const std::string& bytes, const std::string& path,
-                                       const std::atomic<bool>* stop = nullptr) {
-    using R = Result<std::vector<int16_t>>;
-    MemoryStream stream{&bytes};
-    OggVorbis_File vorbis;
-    const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
-    if (ov_open_callbacks(&stream, &vorbis, nullptr, 0, callbacks) != 0)
-        return R::Fail(path + ": not a readable Ogg Vorbis file");
-    const int sourceChannels = ov_info(&vorbis, -1)->channels;
-    // More than stereo: keep the first two channels, which carry left and right.
-    const int channels = sourceChannels >= 2 ? 2 : 1;
-    std::vector<int16_t> samples;
-    std::vector<char> block(size_t{8192} * static_cast<size_t>(sourceChannels));
-    int section = 0;
-    for (;;) {
-        // A clip that goes while it decodes keeps what it has.
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-            ov_clear(&vorbis);
-            return samples;
-        }
-        long got =
-            ov_read(&vorbis, block.data(), static_cast<int>(block.size()), 0, 2, 1, &section);
-        if (got == OV_HOLE)
-            continue;  // a lost page: the decoder resynchronises on the next one
-        if (got < 0) {
-            ov_clear(&vorbis);
-            return R::Fail(path + ": damaged Ogg Vorbis data");
-        }
-        if (got == 0)
-            break;
-        // A chained stream may change its layout between sections; only the first is kept.
-        const vorbis_info* now = ov_info(&vorbis, section);
-        if (now == nullptr || now->channels != sourceChannels)
-            break;
-        const auto* pcm = reinterpret_cast<const int16_t*>(block.data());
-        const size_t frames = static_cast<size_t>(got) / (2 * static_cast<size_t>(sourceChannels));
-        for (size_t f = 0; f < frames; ++f)
-            for (int c = 0; c < channels; ++c)
-                samples.push_back(pcm[f * static_cast<size_t>(sourceChannels) + c]);
-        if (samples.size() > kMaxClipSamples) {
-            ov_clear(&vorbis);
-            return R::Fail(path + ": the sound is longer than ten minutes");
-        }
+// An Ogg Vorbis stream decoded piece by piece from its bytes in memory.
+class OggReader {
+  public:
+    OggReader(std::shared_ptr<const std::string> bytes, std::string path)
+        : bytes_(std::move(bytes)), path_(std::move(path)), stream_{bytes_.get()} {}
+    ~OggReader() {
+        if (open_)
+            ov_clear(&vorbis_);
     }
-    ov_clear(&vorbis);
+    OggReader(const OggReader&) = delete;
+    OggReader& operator=(const OggReader&) = delete;
+
+    // Appends up to maxFrames more frames to out; true once the stream has ended. Fails on
+    // damaged data or a sound beyond ten minutes.
+    Result<bool> Read(std::vector<int16_t>& out, size_t maxFrames) {
+        using R = Result<bool>;
+        if (!open_) {
+            const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+            if (ov_open_callbacks(&stream_, &vorbis_, nullptr, 0, callbacks) != 0)
+                return R::Fail(path_ + ": not a readable Ogg Vorbis file");
+            open_ = true;
+            sourceChannels_ = ov_info(&vorbis_, -1)->channels;
+            block_.resize(size_t{8192} * static_cast<size_t>(sourceChannels_));
+        }
+        // More than stereo: keep the first two channels, which carry left and right.
+        const int channels = sourceChannels_ >= 2 ? 2 : 1;
+        for (size_t done = 0; done < maxFrames;) {
+            long got = ov_read(&vorbis_, block_.data(), static_cast<int>(block_.size()), 0, 2, 1,
+                               &section_);
+            if (got == OV_HOLE)
+                continue;  // a lost page: the decoder resynchronises on the next one
+            if (got < 0)
+                return R::Fail(path_ + ": damaged Ogg Vorbis data");
+            if (got == 0)
+                return true;
+            // A chained stream may change its layout between sections; only the first is kept.
+            const vorbis_info* now = ov_info(&vorbis_, section_);
+            if (now == nullptr || now->channels != sourceChannels_)
+                return true;
+            const auto* pcm = reinterpret_cast<const int16_t*>(block_.data());
+            const size_t frames =
+                static_cast<size_t>(got) / (2 * static_cast<size_t>(sourceChannels_));
+            for (size_t f = 0; f < frames; ++f)
+                for (int c = 0; c < channels; ++c)
+                    out.push_back(pcm[f * static_cast<size_t>(sourceChannels_) + c]);
+            if (out.size() > kMaxClipSamples)
+                return R::Fail(path_ + ": the sound is longer than ten minutes");
+            done += frames;
+        }
+        return false;
+    }
+
+  private:
+    std::shared_ptr<const std::string> bytes_;
+    std::string path_;
+    MemoryStream stream_;
+    OggVorbis_File vorbis_{};
+    bool open_ = false;
+    int sourceChannels_ = 1;
+    int section_ = 0;
+    std::vector<char> block_;
+};
+
+// Decodes a whole Ogg Vorbis stream; fails on damaged data or a sound beyond ten minutes.
+Result<std::vector<int16_t>> DecodeOgg(std::shared_ptr<const std::string> bytes,
+                                       const std::string& path) {
+    using R = Result<std::vector<int16_t>>;
+    OggReader reader(std::move(bytes), path);
+    std::vector<int16_t> samples;
+    for (;;) {
+        auto ended = reader.Read(samples, kMaxClipSamples);
+        if (!ended)
+            return R::Fail(ended.error());
+        if (ended.value())
+            break;
+    }
     if (samples.empty())
         return R::Fail(path + ": the Ogg Vorbis file holds no sound");
     return samples;
@@ -169,7 +199,7 @@ constexpr size_t kDeferredOggBytes = 256 * 1024;
 // The layout of a long Ogg Vorbis file read from its pages, without the decoder: the first
 // page's identification header gives channels and rate, the last page's granule position the
 // length in frames. A file that is not plainly one Vorbis stream (chained, damaged, cut) gives
-// nothing, and the decoder reads it whole at load as any other.
+// nothing, and the decoder reads it at load as any other.
 struct OggLayout {
     int channels = 0;  // as the clip keeps them: one, or two of any more
     int rate = 0;
@@ -286,38 +316,57 @@ std::optional<OggLayout> ProbeLongOgg(const std::string& path) {
     return FindOggLayout(head.value(), tail.value());
 }
 
-// A probed clip's samples, read and decoded when first needed (maybe on a worker thread, so
-// said on the error stream: the log belongs to the main thread). A file gone, changed or
-// damaged since it was probed plays as silence of the length it had.
-std::vector<int16_t> DecodeProbedOgg(const std::string& path, const OggLayout& layout,
-                                     const std::atomic<bool>& stop) {
-    auto bytes = ReadClipFile(path);
-    if (!bytes) {
-        std::fprintf(stderr, "%s; the sound plays as silence\n", bytes.error().c_str());
-        return {};
-    }
-    if (FindOggLayout(bytes.value(), bytes.value()) != layout) {
-        std::fprintf(stderr,
-                     "%s: the file changed since it was loaded; the sound plays as silence\n",
-                     path.c_str());
-        return {};
-    }
-    auto samples = DecodeOgg(bytes.value(), path, &stop);
-    if (!samples) {
-        std::fprintf(stderr, "%s\n", samples.error().c_str());
-        return {};
-    }
-    return std::move(samples).value();
+// About a second and a half of sound a slice: a couple of milliseconds of decoding.
+constexpr size_t kSliceFrames = 48000;
+
+// The slices of an Ogg clip from its bytes. Errors are found only now, maybe on a worker
+// thread, so they are said on the error stream (the log belongs to the main thread): the clip
+// keeps its length and plays silence where data is gone.
+AudioClip::SliceDecoder OggSlices(std::shared_ptr<const std::string> file,
+                                  const std::string& path) {
+    auto reader = std::make_shared<OggReader>(std::move(file), path);
+    return [reader, path](std::vector<int16_t>& out) {
+        auto ended = reader->Read(out, kSliceFrames);
+        if (!ended) {
+            std::fprintf(stderr, "%s\n", ended.error().c_str());
+            return true;
+        }
+        return ended.value();
+    };
+}
+
+// A probed clip's slices: its file is read when the first is asked for. A file gone or
+// changed since it was probed plays as silence of the length it had.
+AudioClip::SliceDecoder ProbedOggSlices(const std::string& path, const OggLayout& layout) {
+    auto slices = std::make_shared<AudioClip::SliceDecoder>();
+    return [slices, path, layout](std::vector<int16_t>& out) {
+        if (!*slices) {
+            auto bytes = ReadClipFile(path);
+            if (!bytes) {
+                std::fprintf(stderr, "%s; the sound plays as silence\n", bytes.error().c_str());
+                return true;
+            }
+            if (FindOggLayout(bytes.value(), bytes.value()) != layout) {
+                std::fprintf(stderr,
+                             "%s: the file changed since it was loaded; the sound plays as "
+                             "silence\n",
+                             path.c_str());
+                return true;
+            }
+            *slices =
+                OggSlices(std::make_shared<const std::string>(std::move(bytes).value()), path);
+        }
+        return (*slices)(out);
+    };
 }
 
 Result<AudioClipRef> LoadOgg(const std::string& path) {
+    // A long clip that is plainly one Vorbis stream is measured from its pages and read when
+    // first needed: a run that never plays it (headless) neither reads it nor maps the decoder.
     if (std::optional<OggLayout> layout = ProbeLongOgg(path)) {
-        auto decode = [path, l = *layout](const std::atomic<bool>& stop) {
-            return DecodeProbedOgg(path, l, stop);
-        };
-        return AudioClipRef(
-            std::make_shared<const AudioClip>(BaseName(path), layout->channels, layout->rate,
-                                              static_cast<int>(layout->frames), decode));
+        return AudioClipRef(std::make_shared<const AudioClip>(
+            BaseName(path), layout->channels, layout->rate, static_cast<int>(layout->frames),
+            ProbedOggSlices(path, *layout)));
     }
     auto bytes = ReadClipFile(path);
     if (!bytes)
@@ -340,25 +389,15 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
     const bool knownLength =
         total > 0 &&
         static_cast<uint64_t>(total) * static_cast<uint64_t>(channels) <= kMaxClipSamples;
-    if (bytes.value().size() <= kDeferredOggBytes || !knownLength) {
-        auto samples = DecodeOgg(bytes.value(), path);
+    auto file = std::make_shared<const std::string>(std::move(bytes).value());
+    if (file->size() <= kDeferredOggBytes || !knownLength) {
+        auto samples = DecodeOgg(file, path);
         if (!samples)
             return Result<AudioClipRef>::Fail(samples.error());
         return AudioClip::Create(BaseName(path), std::move(samples).value(), channels, rate);
     }
-    auto file = std::make_shared<std::string>(std::move(bytes).value());
-    auto decode = [file, path](const std::atomic<bool>& stop) {
-        auto samples = DecodeOgg(*file, path, &stop);
-        if (!samples) {
-            // Found only now, maybe on a worker thread (the log belongs to the main thread):
-            // the clip keeps its length and plays silence where data is gone.
-            std::fprintf(stderr, "%s\n", samples.error().c_str());
-            return std::vector<int16_t>();
-        }
-        return std::move(samples).value();
-    };
-    return AudioClipRef(std::make_shared<const AudioClip>(BaseName(path), channels, rate,
-                                                          static_cast<int>(total), decode));
+    return AudioClipRef(std::make_shared<const AudioClip>(
+        BaseName(path), channels, rate, static_cast<int>(total), OggSlices(file, path)));
 }
 
 // The samples of a plain 16-bit PCM WAV file (mono or stereo), the game's own format, read
@@ -469,11 +508,7 @@ AudioClip::AudioClip(std::string clipName, std::vector<int16_t> samples, int cha
 }
 
 AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames,
-                     std::function<std::vector<int16_t>()> decode)
-    : AudioClip(std::move(clipName), channels, frequency, frames,
-                Decoder([d = std::move(decode)](const std::atomic<bool>&) { return d(); })) {}
-
-AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames, Decoder decode)
+                     SliceDecoder decode)
     : name(std::move(clipName)),
       channels_(channels == 2 ? 2 : 1),
       frequency_(frequency),
@@ -482,21 +517,35 @@ AudioClip::AudioClip(std::string clipName, int channels, int frequency, int fram
       decode_(std::move(decode)),
       ready_(false) {}
 
+AudioClip::AudioClip(std::string clipName, int channels, int frequency, int frames,
+                     std::function<std::vector<int16_t>()> decode)
+    : AudioClip(std::move(clipName), channels, frequency, frames,
+                SliceDecoder([decode = std::move(decode)](std::vector<int16_t>& out) {
+                    out = decode();
+                    return true;
+                })) {}
+
 AudioClip::~AudioClip() {
-    // A worker still decoding holds this clip's members: it is told to stop, and finishes
-    // first.
+    // A worker still decoding holds this clip's members: it stops after its slice, and
+    // finishes first (a game quitting need not wait for a whole piece of music).
     stop_.store(true, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(mutex_);
     if (worker_.valid())
         worker_.wait();
 }
 
-void AudioClip::Decode() const {
-    std::vector<int16_t> decoded = decode_(stop_);
-    decoded.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0);
-    samples_ = std::move(decoded);
+bool AudioClip::DecodeSlice() const {
+    if (!decode_(samples_))
+        return false;
+    samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0);
     decode_ = nullptr;
     ready_.store(true, std::memory_order_release);
+    return true;
+}
+
+void AudioClip::Decode() const {
+    while (!stop_.load(std::memory_order_relaxed) && !DecodeSlice()) {
+    }
 }
 
 const std::vector<int16_t>& AudioClip::samples() const {
@@ -511,7 +560,7 @@ const std::vector<int16_t>& AudioClip::samples() const {
 }
 
 void AudioClip::Prepare() const {
-#ifndef __EMSCRIPTEN__
+#if GPR_AUDIO_WORKERS
     if (ready())
         return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -519,7 +568,15 @@ void AudioClip::Prepare() const {
         return;
     worker_ = std::async(std::launch::async, [this] { Decode(); });
 #endif
-    // A page without shared memory has no threads: there the clip decodes when it first plays.
+}
+
+void AudioClip::DecodeSome() const {
+    if (ready())
+        return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worker_.valid() || ready())
+        return;
+    DecodeSlice();
 }
 
 AudioClipRef AudioClip::Create(std::string name, std::vector<int16_t> samples, int channels,

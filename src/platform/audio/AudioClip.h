@@ -1,7 +1,8 @@
 // A sound loaded into memory: 16-bit PCM, mono or stereo, shared by every source that plays it.
 // Long Ogg Vorbis clips (music) are decoded when their samples are first needed, or on a
-// worker thread once a backend asks for them with Prepare, so loading one costs only its
-// header and a run that never plays it (headless, silent) never decodes it.
+// worker thread once a backend asks for them with Prepare (where there are no threads, as in
+// the browser, a slice at a time with DecodeSome), so loading one costs only its header and a
+// run that never plays it (headless, silent) never decodes it.
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,15 @@
 #include <vector>
 
 #include "platform/app/Result.h"
+
+// Whether long clips may decode on worker threads (the browser build has none).
+#ifndef GPR_AUDIO_WORKERS
+#ifdef __EMSCRIPTEN__
+#define GPR_AUDIO_WORKERS 0
+#else
+#define GPR_AUDIO_WORKERS 1
+#endif
+#endif
 
 namespace gpr {
 
@@ -47,27 +57,35 @@ class AudioClip {
     // Interleaved, frames() × channels() of them; decodes a deferred clip first (waiting for
     // its worker when Prepare started one).
     const std::vector<int16_t>& samples() const;
-    // Starts decoding a deferred clip on a worker thread; nothing for a decoded one.
+    // Starts decoding a deferred clip on a worker thread; nothing for a decoded one, nor where
+    // there are no worker threads.
     void Prepare() const;
+    // Decodes one slice of a deferred clip on the calling thread (a few milliseconds' work),
+    // for a backend that waits for it without a worker; nothing once decoded or while a worker
+    // decodes it.
+    void DecodeSome() const;
     // Whether samples() would return at once.
     bool ready() const { return ready_.load(std::memory_order_acquire); }
     // Unique per clip for the process' lifetime (backends key their buffers by it).
     uint64_t id() const { return id_; }
 
+    // Appends the next slice of a clip's samples to its argument; true once there are no more.
+    using SliceDecoder = std::function<bool(std::vector<int16_t>&)>;
+
     AudioClip(std::string clipName, std::vector<int16_t> samples, int channels, int frequency);
-    // A clip of a known shape whose samples decode() makes later; what it returns is cut or
-    // padded with silence to frames × channels.
+    // A clip of a known shape whose samples decode() makes later, slice by slice; what it
+    // makes is cut or padded with silence to frames × channels.
+    AudioClip(std::string clipName, int channels, int frequency, int frames, SliceDecoder decode);
+    // The same with a decoder that makes them all at once.
     AudioClip(std::string clipName, int channels, int frequency, int frames,
               std::function<std::vector<int16_t>()> decode);
-    // The same with a decoder that is told through `stop` when the clip goes, so that a clip
-    // dropped while its worker decodes (the game quitting) need not wait for the whole sound.
-    using Decoder = std::function<std::vector<int16_t>(const std::atomic<bool>& stop)>;
-    AudioClip(std::string clipName, int channels, int frequency, int frames, Decoder decode);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
   private:
+    // One slice more; true once the clip is ready.
+    bool DecodeSlice() const;
     void Decode() const;
 
     mutable std::vector<int16_t> samples_;
@@ -76,10 +94,10 @@ class AudioClip {
     int frames_ = 0;
     uint64_t id_ = 0;
     mutable std::mutex mutex_;
-    mutable Decoder decode_;  // set until decoded
+    mutable SliceDecoder decode_;  // set until decoded
     mutable std::future<void> worker_;
     mutable std::atomic<bool> ready_{true};
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_{false};  // the clip is going: a worker stops after its slice
 };
 
 }  // namespace gpr

@@ -163,8 +163,8 @@ const OpenAlAudioBackend::Voice* OpenAlAudioBackend::Find(VoiceId id) const {
 VoiceId OpenAlAudioBackend::Start(const VoiceParams& params) {
     if (!params.clip || params.clip->frames() == 0)
         return 0;
-    // A clip still to be decoded (music) decodes on a worker; its voice starts once it is done,
-    // so the frame that asked for it does not wait.
+    // A clip still to be decoded (music) decodes on a worker, or a slice each frame where there
+    // are none; its voice starts once it is done, so the frame that asked for it does not wait.
     const bool pending = !params.clip->ready();
     ALuint buffer = 0;
     if (pending) {
@@ -246,7 +246,10 @@ void OpenAlAudioBackend::SetPaused(bool paused) {
 
 void OpenAlAudioBackend::Update(float /*unscaledDelta*/) {
     for (Voice& v : voices_) {
-        if (!v.pending || !v.clip->ready())
+        if (!v.pending)
+            continue;
+        v.clip->DecodeSome();  // without a worker, a slice each frame
+        if (!v.clip->ready())
             continue;
         v.pending = false;
         alSourcei(v.source, AL_BUFFER, static_cast<ALint>(BufferFor(v.clip)));

@@ -15,6 +15,9 @@ namespace gpr {
 
 namespace {
 
+// Standard, Terrain and Water: one mesh program each.
+constexpr int kShadings = 3;
+
 // The shaders are written in the common subset of GLSL 3.30 core and GLSL ES 3.00; only the
 // version line differs, chosen by the context they are compiled for. Fragment shaders state
 // their float precision, which ES requires and desktop GL accepts and ignores.
@@ -30,7 +33,6 @@ layout(location = 4) in vec2 aUv2;
 uniform mat4 uMvp;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvScaleOffset;
-uniform int uMode;
 uniform float uTime;
 out vec3 vNormal;
 out vec2 vUv;
@@ -39,10 +41,10 @@ out vec2 vUv2;
 out vec3 vLocal;
 void main() {
     vec3 p = aPos;
-    if (uMode == 2) {
-        // Water: the surface's vertices ride two travelling waves.
-        p.y += aUv2.x * (0.09 * sin(p.x * 1.1 + uTime * 1.9) + 0.05 * sin(p.x * 2.7 - uTime * 3.1));
-    }
+#if SHADING == 2
+    // Water: the surface's vertices ride two travelling waves.
+    p.y += aUv2.x * (0.09 * sin(p.x * 1.1 + uTime * 1.9) + 0.05 * sin(p.x * 2.7 - uTime * 3.1));
+#endif
     gl_Position = uMvp * vec4(p, 1.0);
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
@@ -65,7 +67,6 @@ uniform sampler2D uTex2;
 uniform vec4 uColor;
 uniform vec4 uUvScaleOffset;
 uniform int uLit;
-uniform int uMode;
 uniform float uTime;
 uniform vec3 uTowardsSun;
 uniform vec3 uSun;
@@ -73,50 +74,34 @@ uniform vec3 uAmbient;
 uniform vec3 uTint;
 out vec4 fragColor;
 
-// The texture laid along the surface from the side each face looks to; only the sides that
-// count are sampled.
-vec4 Surface(sampler2D tex, vec3 w, vec2 scale) {
-    vec4 c = vec4(0.0);
-    if (w.z > 0.01)
-        c += texture(tex, vLocal.xy * scale) * w.z;
-    if (w.y > 0.01)
-        c += texture(tex, vLocal.xz * scale) * w.y;
-    if (w.x > 0.01)
-        c += texture(tex, vLocal.zy * scale) * w.x;
-    return c;
-}
-
 void main() {
     vec4 c;
-    if (uMode == 1) {
-        vec3 n = vNormal;
-        float len = length(n);
-        n = len > 1e-5 ? n / len : vec3(0.0, 0.0, -1.0);
-        vec3 w = abs(n);
-        w = w * w * w * w;
-        w /= (w.x + w.y + w.z);
-        vec2 scale = uUvScaleOffset.xy;
-        c = Surface(uTex, w, scale);
-        // Faces towards the camera know the ground's steepness from the mesh; the others from
-        // their own slope.
-        float steep = mix(1.0 - abs(n.y), vUv2.x, smoothstep(0.5, 0.8, abs(n.z)));
-        float grain = texture(uTex2, vLocal.xy * 0.11).r - 0.5;
-        float cliff = smoothstep(0.45, 0.65, steep + grain * 0.3);
-        cliff *= 1.0 - smoothstep(2.0, 5.5, vUv2.y - vLocal.y);
-        if (cliff > 0.001)
-            c = mix(c, Surface(uTex2, w, scale), cliff);
-        c *= uColor * vColor;
-    } else {
-        c = texture(uTex, vUv) * uColor * vColor;
-        if (uMode == 2) {
-            // Light ripples through the body, foam along the surface.
-            float r = sin(vLocal.x * 2.1 + uTime * 1.3 + sin(vLocal.y * 3.3 + uTime * 0.9) * 1.5) *
-                      sin(vLocal.x * 0.7 - uTime * 0.8 + vLocal.y * 1.9);
-            c.rgb += vec3(0.06, 0.08, 0.1) * r * vUv2.x;
-            float foam = smoothstep(0.93, 1.0, vUv2.x);
-            c = mix(c, vec4(0.92, 0.96, 1.0, 0.95), foam * 0.8);
-        }
-    }
+#if SHADING == 1
+    // Ground: the texture laid along the surface from the side the face looks to most, so grass
+    // never stretches down a steep face; rock where the ground is steep near its surface.
+    float nl = length(vNormal);
+    vec3 a = nl > 1e-5 ? abs(vNormal / nl) : vec3(0.0, 0.0, 1.0);
+    vec2 along = a.z >= a.x && a.z >= a.y ? vLocal.xy : (a.y >= a.x ? vLocal.xz : vLocal.zy);
+    along *= uUvScaleOffset.xy;
+    c = texture(uTex, along);
+    vec4 rock = texture(uTex2, along);
+    // Faces towards the camera know the ground's steepness from the mesh; the others from
+    // their own slope. The rock's own grain roughens the border.
+    float steep = mix(1.0 - a.y, vUv2.x, smoothstep(0.5, 0.8, a.z));
+    float cliff = smoothstep(0.45, 0.65, steep + (rock.r - 0.5) * 0.3);
+    cliff *= 1.0 - smoothstep(2.0, 5.5, vUv2.y - vLocal.y);
+    c = mix(c, rock, cliff) * uColor * vColor;
+#else
+    c = texture(uTex, vUv) * uColor * vColor;
+#endif
+#if SHADING == 2
+    // Water: light ripples through the body, foam along the surface.
+    float r = sin(vLocal.x * 2.1 + uTime * 1.3 + sin(vLocal.y * 3.3 + uTime * 0.9) * 1.5) *
+              sin(vLocal.x * 0.7 - uTime * 0.8 + vLocal.y * 1.9);
+    c.rgb += vec3(0.06, 0.08, 0.1) * r * vUv2.x;
+    float foam = smoothstep(0.93, 1.0, vUv2.x);
+    c = mix(c, vec4(0.92, 0.96, 1.0, 0.95), foam * 0.8);
+#endif
     if (uLit == 1) {
         float len = length(vNormal);
         float d = len > 1e-5 ? max(dot(vNormal / len, uTowardsSun), 0.0) : 0.0;
@@ -257,7 +242,15 @@ struct GlRenderBackend::Impl {
     };
     struct MeshUniforms {
         GLint mvp, normalMatrix, uvScaleOffset, tex, color, lit, towardsSun, sun, ambient, tex2,
-            mode, time, tint;
+            time, tint;
+    };
+    // The mesh shader, built once per shading so that each pays only for its own work; each
+    // keeps the light it was last given.
+    struct MeshProgram {
+        GLuint id = 0;
+        MeshUniforms mu{};
+        LightState light;
+        bool lightSet = false;
     };
     struct AtlasEntry {
         std::weak_ptr<Texture> owner;
@@ -287,9 +280,8 @@ struct GlRenderBackend::Impl {
     };
 
     SizeQuery sizeQuery;
-    GLuint meshProgram = 0;
+    MeshProgram meshPrograms[kShadings];
     GLuint quadProgram = 0;
-    MeshUniforms mu{};
     GLint quadTransform = -1;
     GLint quadTex = -1;
     GLuint quadVao = 0;
@@ -312,7 +304,8 @@ struct GlRenderBackend::Impl {
         glDeleteBuffers(1, &quadVbo);
         glDeleteBuffers(1, &quadEbo);
         glDeleteVertexArrays(1, &quadVao);
-        glDeleteProgram(meshProgram);
+        for (MeshProgram& m : meshPrograms)
+            glDeleteProgram(m.id);
         glDeleteProgram(quadProgram);
     }
 
@@ -501,8 +494,6 @@ struct GlRenderBackend::Impl {
     std::unordered_map<const Texture*, AtlasEntry> atlas;
     std::vector<AtlasPage> pages;
     PendingQuads pending;
-    LightState light;
-    bool lightSet = false;
     Matrix4x4 quadTransformValue;
     bool quadTransformSet = false;
 
@@ -771,29 +762,32 @@ Result<std::unique_ptr<GlRenderBackend>> GlRenderBackend::Create(SizeQuery drawa
     if (!es)
         return R::Fail(es.error());
     const char* header = es.value() ? kEsHeader : kDesktopHeader;
-    auto mesh = Link(header, kMeshVs, kMeshFs);
-    if (!mesh)
-        return R::Fail(mesh.error());
-    impl->meshProgram = mesh.value();
-    auto quad = Link(header, kQuadVs, kQuadFs);
-    if (!quad)
-        return R::Fail(quad.error());
-    impl->quadProgram = quad.value();
-
-    GLuint p = impl->meshProgram;
-    impl->mu = {glGetUniformLocation(p, "uMvp"),           glGetUniformLocation(p, "uNormalMatrix"),
+    for (int shading = 0; shading < kShadings; ++shading) {
+        const std::string withShading =
+            std::string(header) + "#define SHADING " + std::to_string(shading) + "\n";
+        auto mesh = Link(withShading.c_str(), kMeshVs, kMeshFs);
+        if (!mesh)
+            return R::Fail(mesh.error());
+        Impl::MeshProgram& m = impl->meshPrograms[shading];
+        m.id = mesh.value();
+        const GLuint p = m.id;
+        m.mu = {glGetUniformLocation(p, "uMvp"),           glGetUniformLocation(p, "uNormalMatrix"),
                 glGetUniformLocation(p, "uUvScaleOffset"), glGetUniformLocation(p, "uTex"),
                 glGetUniformLocation(p, "uColor"),         glGetUniformLocation(p, "uLit"),
                 glGetUniformLocation(p, "uTowardsSun"),    glGetUniformLocation(p, "uSun"),
                 glGetUniformLocation(p, "uAmbient"),       glGetUniformLocation(p, "uTex2"),
-                glGetUniformLocation(p, "uMode"),          glGetUniformLocation(p, "uTime"),
-                glGetUniformLocation(p, "uTint")};
+                glGetUniformLocation(p, "uTime"),          glGetUniformLocation(p, "uTint")};
+        // Unit 0 holds the material's texture; the ground's rock is on unit 1.
+        glUseProgram(p);
+        glUniform1i(m.mu.tex, 0);
+        glUniform1i(m.mu.tex2, 1);
+    }
+    auto quad = Link(header, kQuadVs, kQuadFs);
+    if (!quad)
+        return R::Fail(quad.error());
+    impl->quadProgram = quad.value();
     impl->quadTransform = glGetUniformLocation(impl->quadProgram, "uTransform");
     impl->quadTex = glGetUniformLocation(impl->quadProgram, "uTex");
-    // Both programs sample texture unit 0; the mesh program's ground also samples unit 1.
-    glUseProgram(impl->meshProgram);
-    glUniform1i(impl->mu.tex, 0);
-    glUniform1i(impl->mu.tex2, 1);
     glUseProgram(impl->quadProgram);
     glUniform1i(impl->quadTex, 0);
     glUseProgram(0);
@@ -852,7 +846,8 @@ void GlRenderBackend::BeginFrame(int width, int height) {
     s.width = std::max(1, width);
     s.height = std::max(1, height);
     s.Forget();
-    s.lightSet = false;
+    for (Impl::MeshProgram& m : s.meshPrograms)
+        m.lightSet = false;
     s.quadTransformSet = false;
     s.Scissor(false);
     // Clockwise is the front, as the engine's meshes are wound.
@@ -902,37 +897,35 @@ void GlRenderBackend::DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, c
     const auto [offset, count] = g.subMeshes[static_cast<size_t>(subMesh)];
     if (count == 0)
         return;
-    s.UseProgram(s.meshProgram);
+    const int shading = m.shading == Shading::Terrain ? 1 : (m.shading == Shading::Water ? 2 : 0);
+    Impl::MeshProgram& prog = s.meshPrograms[shading];
+    const Impl::MeshUniforms& mu = prog.mu;
+    s.UseProgram(prog.id);
     const Matrix4x4 mvp = viewProj * model;
-    glUniformMatrix4fv(s.mu.mvp, 1, GL_FALSE, mvp.data());
+    glUniformMatrix4fv(mu.mvp, 1, GL_FALSE, mvp.data());
     // Normals go through the inverse transpose, so non-uniform scale keeps them perpendicular.
     const Matrix4x4 nm = model.inverse();
     float n3[9];
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
             n3[c * 3 + r] = nm(c, r);
-    glUniformMatrix3fv(s.mu.normalMatrix, 1, GL_FALSE, n3);
-    glUniform4f(s.mu.uvScaleOffset, m.mainTextureScale.x, m.mainTextureScale.y,
-                m.mainTextureOffset.x, m.mainTextureOffset.y);
-    glUniform4f(s.mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1i(s.mu.lit, m.lit ? 1 : 0);
+    glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, n3);
+    glUniform4f(mu.uvScaleOffset, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                m.mainTextureOffset.y);
+    glUniform4f(mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1i(mu.lit, m.lit ? 1 : 0);
     // The light is the same for every mesh of a camera.
-    if (!s.lightSet || std::memcmp(&s.light, &light, sizeof light) != 0) {
-        glUniform3f(s.mu.towardsSun, light.towardsSun.x, light.towardsSun.y, light.towardsSun.z);
-        glUniform3f(s.mu.sun, light.sunColor.r, light.sunColor.g, light.sunColor.b);
-        glUniform3f(s.mu.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
-        glUniform3f(s.mu.tint, light.tint.r, light.tint.g, light.tint.b);
-        glUniform1f(s.mu.time, light.time);
-        s.light = light;
-        s.lightSet = true;
+    if (!prog.lightSet || std::memcmp(&prog.light, &light, sizeof light) != 0) {
+        glUniform3f(mu.towardsSun, light.towardsSun.x, light.towardsSun.y, light.towardsSun.z);
+        glUniform3f(mu.sun, light.sunColor.r, light.sunColor.g, light.sunColor.b);
+        glUniform3f(mu.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+        glUniform3f(mu.tint, light.tint.r, light.tint.g, light.tint.b);
+        glUniform1f(mu.time, light.time);
+        prog.light = light;
+        prog.lightSet = true;
     }
-    const int mode = m.shading == Shading::Terrain ? 1 : (m.shading == Shading::Water ? 2 : 0);
-    if (s.gs.meshMode != mode) {
-        s.gs.meshMode = mode;
-        glUniform1i(s.mu.mode, mode);
-    }
-    // Unit 1 holds the rock of a ground material; the others never sample it.
-    if (mode == 1)
+    // Unit 1 holds the rock of a ground material.
+    if (shading == 1)
         s.Bind(m.secondaryTexture ? m.secondaryTexture : Texture::white(), 1);
     s.Bind(m.mainTexture);
     s.SetBlend(m.blendMode);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "app/content/CarTemplates.h"
 #include "app/content/ControllerUiScene.h"
 #include "app/content/LevelFile.h"
 #include "app/content/LevelRun.h"
@@ -50,9 +51,18 @@ TEST_P(LevelAutopilotFinishes, EveryLevelWithEveryCar) {
     EXPECT_LT(r.frames, o.maxFrames);
 }
 
+// Every car file of the data folder.
+std::vector<int> CarNumbers() {
+    std::vector<int> cars;
+    const auto specs = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
+    for (size_t i = 0; i < specs.size(); ++i)
+        cars.push_back(static_cast<int>(i));
+    return cars;
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelAutopilotFinishes,
                          ::testing::Combine(::testing::Range(1, kLevelCount + 1),
-                                            ::testing::Values(0, 1, 2)),
+                                            ::testing::ValuesIn(CarNumbers())),
                          [](const auto& info) {
                              return "Level" + std::to_string(std::get<0>(info.param)) + "Car" +
                                     std::to_string(std::get<1>(info.param));

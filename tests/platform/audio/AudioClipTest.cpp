@@ -108,7 +108,8 @@ TEST(AudioClipTest, OggVorbisDecodesToItsLengthAndPitch) {
 }
 
 // A long Ogg Vorbis file (the menu music) loads from its header alone: its length is known and
-// its samples are decoded when first asked for, at once or on a worker.
+// its samples are decoded when first asked for, at once, on a worker or a slice at a time (as
+// where there are no threads), each way to the same samples.
 TEST(AudioClipTest, LongOggClipsDecodeWhenFirstNeeded) {
     auto music = AudioClip::LoadFromData("sounds/menu_music.ogg");
     ASSERT_TRUE(music.ok()) << music.error();
@@ -118,6 +119,16 @@ TEST(AudioClipTest, LongOggClipsDecodeWhenFirstNeeded) {
     clip.Prepare();
     EXPECT_EQ(clip.samples().size(), static_cast<size_t>(clip.frames()) * 2);
     EXPECT_TRUE(clip.ready());
+
+    auto again = AudioClip::LoadFromData("sounds/menu_music.ogg");
+    ASSERT_TRUE(again.ok()) << again.error();
+    int slices = 0;
+    while (!again.value()->ready() && slices < 1000) {
+        again.value()->DecodeSome();
+        ++slices;
+    }
+    EXPECT_GT(slices, 20) << "a minute of music is many slices";
+    EXPECT_TRUE(again.value()->samples() == clip.samples());
 
     // What a decoder gives is cut or padded to the stated length.
     for (size_t made : {size_t{10}, size_t{1000}}) {
@@ -219,25 +230,23 @@ TEST(AudioClipTest, LongOggClipsAreMeasuredFromTheirPagesAndReadWhenFirstNeeded)
     }
 }
 
-// A clip that goes while its worker decodes tells the decoder to stop instead of waiting for
-// the whole sound (a game quitting right after the menu's music started).
-TEST(AudioClipTest, AClipGoingWhileItDecodesStopsItsDecoder) {
-    std::atomic<bool> started{false};
-    std::atomic<bool> toldToStop{false};
+// A clip that goes while its worker decodes stops after the slice under way instead of waiting
+// for the whole sound (a game quitting right after the menu's music started).
+TEST(AudioClipTest, AClipGoingWhileItDecodesStopsAfterItsSlice) {
+    if (!GPR_AUDIO_WORKERS)
+        GTEST_SKIP() << "no decoding workers here";
+    std::atomic<int> slices{0};
     {
-        AudioClip music("music", 2, 22050, 1000, [&](const std::atomic<bool>& stop) {
-            started = true;
-            // At most ten seconds: a decoder never told to stop ends the test as a failure.
-            for (int i = 0; i < 10000 && !stop.load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            toldToStop = stop.load();
-            return std::vector<int16_t>(10, 1);
-        });
+        AudioClip music("music", 2, 22050, 1000,
+                        AudioClip::SliceDecoder([&](std::vector<int16_t>&) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                            return ++slices >= 10000;  // ten seconds of slices at most
+                        }));
         music.Prepare();
-        while (!started)
+        while (slices == 0)
             std::this_thread::yield();
     }
-    EXPECT_TRUE(toldToStop);
+    EXPECT_LT(slices.load(), 10000);
 }
 
 TEST(AudioClipTest, UnreadableFilesFailWithTheirPath) {
