@@ -390,11 +390,11 @@ void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
                   {0, 0.5f}, {38, 10}, {44, 44});
         const bool priced = parts.shop.carsUsable && i < parts.shop.cars.prices.size();
         Label(lock->gameObject(), "CarPrice" + n,
-              priced ? Mathf::FormatN0(parts.shop.cars.prices[i]) : "", {1, 0.5f}, {-60, -28},
+              priced ? Mathf::FormatN0(parts.shop.cars.prices[i]) : "", {1, 0.5f}, {-88, -28},
               {110, 30}, 20, TextAnchor::MiddleRight, kAccent);
         if (priced)
             IconImage(lock->gameObject(), "CarPriceCoin" + n, UiSprites::Icon(UiIcon::Coin, 64),
-                      {1, 0.5f}, {-26, -28}, {26, 26});
+                      {1, 0.5f}, {-18, -28}, {24, 24});
         gateLocks.push_back(&lock->gameObject());
     }
     GameObject& prev = ButtonObject(MakeButton(*view, kPrevCarButton, "", {0.5f, 0}, {-300, 215},
