@@ -32,16 +32,17 @@ if(GPR_BUILD_BENCH)
   find_package(benchmark CONFIG REQUIRED)
 endif()
 
-# The window, GL, audio and text libraries are opened when first used (src/platform/app/
-# ondemand): the engine compiles against their headers only. GPR_LINK_BACKEND_LIBRARIES links
-# them instead, for platforms without shared libraries.
+# The window, GL, audio, text, Ogg, image and HTTP libraries are opened when first used
+# (src/platform/app/ondemand): the engine compiles against their headers only.
+# GPR_LINK_BACKEND_LIBRARIES links them instead, for platforms without shared libraries.
 # A platform without dlopen (a browser build) links them.
 if(EMSCRIPTEN)
   set(gpr_link_backends_default ON)
 else()
   set(gpr_link_backends_default OFF)
 endif()
-option(GPR_LINK_BACKEND_LIBRARIES "Link SDL2, SDL2_ttf, OpenGL, OpenAL and X11 at build time"
+option(GPR_LINK_BACKEND_LIBRARIES
+       "Link the window, GL, audio, text, Ogg, image and HTTP libraries at build time"
        ${gpr_link_backends_default})
 function(gpr_headers_of name target)
   add_library(${name} INTERFACE)
@@ -57,4 +58,6 @@ if(NOT GPR_LINK_BACKEND_LIBRARIES)
   gpr_headers_of(gpr_opengl_headers OpenGL::OpenGL)
   gpr_headers_of(gpr_openal_headers OpenAL::OpenAL)
   gpr_headers_of(gpr_x11_headers X11::X11)
+  gpr_headers_of(gpr_vorbisfile_headers PkgConfig::VORBISFILE)
+  gpr_headers_of(gpr_stb_headers PkgConfig::STB)
 endif()

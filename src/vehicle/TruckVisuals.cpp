@@ -31,12 +31,17 @@ void SuspensionLink::LateUpdate() {
     transform().SetLocalScale(alongY ? Vector3(1, length_, 1) : Vector3(length_, 1, 1));
 }
 
+void TruckDamage::Start() {
+    for (HingeJoint2D* h : gameObject().GetComponents<HingeJoint2D>())
+        hinges_.emplace_back(h);
+}
+
 void TruckDamage::LateUpdate() {
     if (damaged_)
         return;
     bool broken = false;
-    for (HingeJoint2D* h : gameObject().GetComponents<HingeJoint2D>())
-        broken = broken || !h->enabled();
+    for (const Ref<HingeJoint2D>& h : hinges_)
+        broken = broken || (h && !h->enabled());
     if (!broken)
         return;
     damaged_ = true;

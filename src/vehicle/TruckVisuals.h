@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/math/Vector3.h"
 #include "platform/render/Mesh.h"
@@ -12,6 +13,7 @@
 
 namespace gpr {
 
+class HingeJoint2D;
 class MeshFilter;
 class ParticleSystem;
 
@@ -41,10 +43,13 @@ class TruckDamage : public Component {
     std::shared_ptr<Mesh> wrecked;
     Ref<ParticleSystem> smoke;
 
+    void Start() override;
     void LateUpdate() override;
     bool damaged() const { return damaged_; }
 
   private:
+    // The body's hinges as they were at its start (a destroyed one breaks nothing).
+    std::vector<Ref<HingeJoint2D>> hinges_;
     bool damaged_ = false;
 };
 

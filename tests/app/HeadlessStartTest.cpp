@@ -1,6 +1,6 @@
-// A headless run never maps the window, GL, audio or text libraries: the game's scene table,
-// the menu and a level run headless, then none of them is loaded in the process. (This test
-// program links none of them itself.)
+// A headless run never maps the window, GL, audio, text, Ogg, image or HTTP libraries: the game's
+// scene table, the menu and a level run headless, then none of them is loaded in the process. (This
+// test program links none of them itself.)
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ TEST(HeadlessStartTest, TheMenuAndALevelRunWithoutTheWindowAndSoundLibraries) {
     }
     PlayerPrefs::SetStore(nullptr);
     for (OnDemandLibrary* lib :
-         {&Sdl2Library(), &Sdl2TtfLibrary(), &OpenGlLibrary(), &OpenAlLibrary(), &X11Library()})
+         {&Sdl2Library(), &Sdl2TtfLibrary(), &OpenGlLibrary(), &OpenAlLibrary(), &X11Library(),
+          &VorbisFileLibrary(), &StbLibrary()})
         EXPECT_FALSE(Mapped(lib->soname())) << lib->soname() << " was loaded";
     // The check itself sees a library that is loaded.
     EXPECT_TRUE(Mapped("libsqlite3.so.0"));

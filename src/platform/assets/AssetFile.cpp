@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -109,6 +110,37 @@ Result<std::string> ReadTextFile(const std::string& path, size_t maxBytes) {
         text.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
+    return text;
+}
+
+Result<std::string> ReadFilePart(const std::string& path, size_t maxBytes, size_t offset,
+                                 size_t count, size_t& fileSize) {
+    std::string message;
+    int fd = OpenBounded(path, maxBytes, message, fileSize);
+    if (fd < 0)
+        return Result<std::string>::Fail(message);
+    std::string text(offset < fileSize ? std::min(count, fileSize - offset) : 0, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n =
+            ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return Result<std::string>::Fail(path + ": cannot read file: " + Reason(err));
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    // A file cut while it is read ends where the reading did.
+    if (got < text.size()) {
+        text.resize(got);
+        fileSize = offset + got;
+    }
     return text;
 }
 

@@ -18,6 +18,11 @@ inline constexpr size_t kMaxDataFileBytes = size_t{8} << 20;
 // larger file is refused before anything is read; the message names the file and the reason.
 Result<std::string> ReadTextFile(const std::string& path, size_t maxBytes = kMaxDataFileBytes);
 
+// At most count bytes from offset of the same file (fewer at its end) and, in fileSize, its
+// size: for a reader that needs a file's header or its end before, or instead of, the rest.
+Result<std::string> ReadFilePart(const std::string& path, size_t maxBytes, size_t offset,
+                                 size_t count, size_t& fileSize);
+
 // The same checks without reading, for files a library opens itself (sounds, fonts).
 Status CheckDataFile(const std::string& path, size_t maxBytes);
 

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include <vorbis/vorbisfile.h>
@@ -52,7 +54,7 @@ Result<std::string> ReadClipFile(const std::string& path) {
     return ReadTextFile(path, kMaxSoundFileBytes);
 }
 
-uint32_t ReadLe32(const std::string& bytes, size_t at) {
+uint32_t ReadLe32(std::string_view bytes, size_t at) {
     return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
@@ -194,7 +196,178 @@ Result<std::vector<int16_t>> DecodeOgg(std::shared_ptr<const std::string> bytes,
 // effect is reported when it is loaded.
 constexpr size_t kDeferredOggBytes = 256 * 1024;
 
+// The layout of a long Ogg Vorbis file read from its pages, without the decoder: the first
+// page's identification header gives channels and rate, the last page's granule position the
+// length in frames. A file that is not plainly one Vorbis stream (chained, damaged, cut) gives
+// nothing, and the decoder reads it at load as any other.
+struct OggLayout {
+    int channels = 0;  // as the clip keeps them: one, or two of any more
+    int rate = 0;
+    int64_t frames = 0;
+    bool operator==(const OggLayout&) const = default;
+};
+
+uint32_t OggCrc(std::string_view page) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k)
+                r = (r & 0x80000000u) != 0 ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        // The checksum field itself counts as zeros.
+        const uint8_t byte = i >= 22 && i < 26 ? 0 : static_cast<uint8_t>(page[i]);
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+    }
+    return crc;
+}
+
+struct OggPage {
+    uint8_t type = 0;  // 2: first of its stream, 4: last
+    int64_t granule = 0;
+    uint32_t serial = 0;
+    size_t bodyAt = 0;
+    size_t end = 0;
+};
+
+uint64_t ReadLe64(std::string_view bytes, size_t at) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+// The page at `at`, whole and with a sound checksum.
+std::optional<OggPage> ReadOggPage(std::string_view bytes, size_t at) {
+    if (at + 27 > bytes.size() || bytes.compare(at, 4, "OggS") != 0 || bytes[at + 4] != 0)
+        return std::nullopt;
+    const size_t segments = static_cast<uint8_t>(bytes[at + 26]);
+    if (at + 27 + segments > bytes.size())
+        return std::nullopt;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i)
+        body += static_cast<uint8_t>(bytes[at + 27 + i]);
+    OggPage page;
+    page.bodyAt = at + 27 + segments;
+    page.end = page.bodyAt + body;
+    if (page.end > bytes.size())
+        return std::nullopt;
+    if (OggCrc(bytes.substr(at, page.end - at)) != ReadLe32(bytes, at + 22))
+        return std::nullopt;
+    page.type = static_cast<uint8_t>(bytes[at + 5]);
+    page.granule = static_cast<int64_t>(ReadLe64(bytes, at + 6));
+    page.serial = ReadLe32(bytes, at + 14);
+    return page;
+}
+
+// From the file's first bytes and its last ones (ending where the file ends).
+std::optional<OggLayout> FindOggLayout(std::string_view head, std::string_view tail) {
+    const std::optional<OggPage> first = ReadOggPage(head, 0);
+    // The identification header: alone on the first page, 30 bytes.
+    if (!first || (first->type & 2) == 0 || first->end - first->bodyAt != 30)
+        return std::nullopt;
+    const std::string_view id = head.substr(first->bodyAt, 30);
+    if (id[0] != 1 || id.compare(1, 6, "vorbis") != 0 || ReadLe32(id, 7) != 0)
+        return std::nullopt;
+    const int sourceChannels = static_cast<uint8_t>(id[11]);
+    const uint32_t rate = ReadLe32(id, 12);
+    if (sourceChannels < 1 || rate < 1000 || rate > 192000)
+        return std::nullopt;
+    OggLayout layout{sourceChannels >= 2 ? 2 : 1, static_cast<int>(rate), 0};
+    // The last page: the one that ends the stream exactly where the file ends.
+    for (size_t at = tail.size() >= 27 ? tail.size() - 27 : 0;; --at) {
+        if (tail.compare(at, 4, "OggS") == 0) {
+            const std::optional<OggPage> last = ReadOggPage(tail, at);
+            if (last && last->end == tail.size()) {
+                if ((last->type & 4) == 0 || last->serial != first->serial || last->granule <= 0)
+                    return std::nullopt;
+                layout.frames = last->granule;
+                break;
+            }
+        }
+        if (at == 0)
+            return std::nullopt;
+    }
+    if (static_cast<uint64_t>(layout.frames) * static_cast<uint64_t>(layout.channels) >
+        kMaxClipSamples)
+        return std::nullopt;
+    return layout;
+}
+
+// An Ogg page holds at most 65,307 bytes.
+constexpr size_t kOggHeadBytes = 4096;
+constexpr size_t kOggTailBytes = 65536;
+
+std::optional<OggLayout> ProbeLongOgg(const std::string& path) {
+    size_t size = 0;
+    auto head = ReadFilePart(path, kMaxSoundFileBytes, 0, kOggHeadBytes, size);
+    if (!head || size <= kDeferredOggBytes)
+        return std::nullopt;
+    size_t tailSize = 0;
+    auto tail = ReadFilePart(path, kMaxSoundFileBytes, size - std::min(size, kOggTailBytes),
+                             kOggTailBytes, tailSize);
+    if (!tail || tailSize != size)
+        return std::nullopt;
+    return FindOggLayout(head.value(), tail.value());
+}
+
+// About a second and a half of sound a slice: a couple of milliseconds of decoding.
+constexpr size_t kSliceFrames = 48000;
+
+// The slices of an Ogg clip from its bytes. Errors are found only now, maybe on a worker
+// thread, so they are said on the error stream (the log belongs to the main thread): the clip
+// keeps its length and plays silence where data is gone.
+AudioClip::SliceDecoder OggSlices(std::shared_ptr<const std::string> file,
+                                  const std::string& path) {
+    auto reader = std::make_shared<OggReader>(std::move(file), path);
+    return [reader, path](std::vector<int16_t>& out) {
+        auto ended = reader->Read(out, kSliceFrames);
+        if (!ended) {
+            std::fprintf(stderr, "%s\n", ended.error().c_str());
+            return true;
+        }
+        return ended.value();
+    };
+}
+
+// A probed clip's slices: its file is read when the first is asked for. A file gone or
+// changed since it was probed plays as silence of the length it had.
+AudioClip::SliceDecoder ProbedOggSlices(const std::string& path, const OggLayout& layout) {
+    auto slices = std::make_shared<AudioClip::SliceDecoder>();
+    return [slices, path, layout](std::vector<int16_t>& out) {
+        if (!*slices) {
+            auto bytes = ReadClipFile(path);
+            if (!bytes) {
+                std::fprintf(stderr, "%s; the sound plays as silence\n", bytes.error().c_str());
+                return true;
+            }
+            if (FindOggLayout(bytes.value(), bytes.value()) != layout) {
+                std::fprintf(stderr,
+                             "%s: the file changed since it was loaded; the sound plays as "
+                             "silence\n",
+                             path.c_str());
+                return true;
+            }
+            *slices =
+                OggSlices(std::make_shared<const std::string>(std::move(bytes).value()), path);
+        }
+        return (*slices)(out);
+    };
+}
+
 Result<AudioClipRef> LoadOgg(const std::string& path) {
+    // A long clip that is plainly one Vorbis stream is measured from its pages and read when
+    // first needed: a run that never plays it (headless) neither reads it nor maps the decoder.
+    if (std::optional<OggLayout> layout = ProbeLongOgg(path)) {
+        return AudioClipRef(std::make_shared<const AudioClip>(
+            BaseName(path), layout->channels, layout->rate, static_cast<int>(layout->frames),
+            ProbedOggSlices(path, *layout)));
+    }
     auto bytes = ReadClipFile(path);
     if (!bytes)
         return Result<AudioClipRef>::Fail(bytes.error());
@@ -223,21 +396,8 @@ Result<AudioClipRef> LoadOgg(const std::string& path) {
             return Result<AudioClipRef>::Fail(samples.error());
         return AudioClip::Create(BaseName(path), std::move(samples).value(), channels, rate);
     }
-    // About a second and a half of sound a slice: a couple of milliseconds of decoding.
-    constexpr size_t kSliceFrames = 48000;
-    auto reader = std::make_shared<OggReader>(file, path);
-    auto step = [reader, path](std::vector<int16_t>& out) {
-        auto ended = reader->Read(out, kSliceFrames);
-        if (!ended) {
-            // Found only now, maybe on a worker thread (the log belongs to the main thread):
-            // the clip keeps its length and plays silence where data is gone.
-            std::fprintf(stderr, "%s\n", ended.error().c_str());
-            return true;
-        }
-        return ended.value();
-    };
     return AudioClipRef(std::make_shared<const AudioClip>(
-        BaseName(path), channels, rate, static_cast<int>(total), AudioClip::SliceDecoder(step)));
+        BaseName(path), channels, rate, static_cast<int>(total), OggSlices(file, path)));
 }
 
 // The samples of a plain 16-bit PCM WAV file (mono or stereo), the game's own format, read
@@ -366,7 +526,9 @@ AudioClip::AudioClip(std::string clipName, int channels, int frequency, int fram
                 })) {}
 
 AudioClip::~AudioClip() {
-    // A worker still decoding holds this clip's members: it finishes first.
+    // A worker still decoding holds this clip's members: it stops after its slice, and
+    // finishes first (a game quitting need not wait for a whole piece of music).
+    stop_.store(true, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(mutex_);
     if (worker_.valid())
         worker_.wait();
@@ -382,7 +544,7 @@ bool AudioClip::DecodeSlice() const {
 }
 
 void AudioClip::Decode() const {
-    while (!DecodeSlice()) {
+    while (!stop_.load(std::memory_order_relaxed) && !DecodeSlice()) {
     }
 }
 

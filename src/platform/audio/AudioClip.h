@@ -97,6 +97,7 @@ class AudioClip {
     mutable SliceDecoder decode_;  // set until decoded
     mutable std::future<void> worker_;
     mutable std::atomic<bool> ready_{true};
+    std::atomic<bool> stop_{false};  // the clip is going: a worker stops after its slice
 };
 
 }  // namespace gpr

@@ -387,6 +387,43 @@ struct GlRenderBackend::Impl {
         return g;
     }
 
+    // The smaller levels of the bound texture, each half the one before (a 2x2 box filter; an
+    // odd last row or column is left out): made here, as software GL builds them with its
+    // blitter, whose first use compiles shaders for tens of milliseconds.
+    static void UploadMipmaps(const Texture& t) {
+        int w = t.width();
+        int h = t.height();
+        std::vector<uint8_t> level = t.pixels();
+        if (level.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+            return;
+        std::vector<uint8_t> next;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (int i = 1; w > 1 || h > 1; ++i) {
+            const int nw = std::max(1, w / 2);
+            const int nh = std::max(1, h / 2);
+            next.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+            for (int y = 0; y < nh; ++y) {
+                const size_t row0 = static_cast<size_t>(std::min(2 * y, h - 1)) * w;
+                const size_t row1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w;
+                for (int x = 0; x < nw; ++x) {
+                    const size_t x0 = static_cast<size_t>(std::min(2 * x, w - 1));
+                    const size_t x1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
+                    uint8_t* out = &next[(static_cast<size_t>(y) * nw + x) * 4];
+                    for (size_t c = 0; c < 4; ++c) {
+                        const int sum = level[(row0 + x0) * 4 + c] + level[(row0 + x1) * 4 + c] +
+                                        level[(row1 + x0) * 4 + c] + level[(row1 + x1) * 4 + c];
+                        out[c] = static_cast<uint8_t>((sum + 2) / 4);
+                    }
+                }
+            }
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         next.data());
+            level.swap(next);
+            w = nw;
+            h = nh;
+        }
+    }
+
     void ApplySampling(GpuTexture& g, const Texture& t) {
         auto wrap = [](TextureWrapMode m) {
             return m == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -397,7 +434,7 @@ struct GlRenderBackend::Impl {
         GLint min = mag;
         if (t.filterMode == FilterMode::Trilinear) {
             if (!g.hasMips) {
-                glGenerateMipmap(GL_TEXTURE_2D);
+                UploadMipmaps(t);
                 g.hasMips = true;
             }
             min = GL_LINEAR_MIPMAP_LINEAR;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+
+#include <vorbis/vorbisfile.h>
 
 #include "platform/assets/DataPath.h"
 #include "platform/assets/TempFolder.h"
@@ -133,6 +138,115 @@ TEST(AudioClipTest, LongOggClipsDecodeWhenFirstNeeded) {
         EXPECT_EQ(later.samples().front(), 7);
         EXPECT_EQ(later.samples().back(), made >= 200 ? 7 : 0);
     }
+}
+
+// Reads an Ogg Vorbis file through the decoder, for the reference.
+struct DecoderView {
+    int channels = 0;
+    long rate = 0;
+    int64_t frames = 0;
+};
+DecoderView AskTheDecoder(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return {};
+    const ov_callbacks callbacks{[](void* out, size_t size, size_t count, void* f) {
+                                     return std::fread(out, size, count, static_cast<FILE*>(f));
+                                 },
+                                 [](void* f, ogg_int64_t offset, int whence) {
+                                     return std::fseek(static_cast<FILE*>(f),
+                                                       static_cast<long>(offset), whence);
+                                 },
+                                 [](void* f) { return std::fclose(static_cast<FILE*>(f)); },
+                                 [](void* f) { return std::ftell(static_cast<FILE*>(f)); }};
+    OggVorbis_File vorbis;
+    if (ov_open_callbacks(file, &vorbis, nullptr, 0, callbacks) != 0) {
+        std::fclose(file);
+        return {};
+    }
+    DecoderView view{ov_info(&vorbis, -1)->channels, ov_info(&vorbis, -1)->rate,
+                     ov_pcm_total(&vorbis, -1)};
+    ov_clear(&vorbis);
+    return view;
+}
+
+// A long Ogg Vorbis clip is measured from its first and last pages as the decoder measures it,
+// and read when first needed: a file gone or changed by then plays as silence of its length,
+// said on the error stream. One whose last page is damaged is read whole at load instead (the
+// decoder finds its length), so a later change does not reach it.
+TEST(AudioClipTest, LongOggClipsAreMeasuredFromTheirPagesAndReadWhenFirstNeeded) {
+    const std::string sounds = std::string(GPR_DATA_DIR) + "/sounds/";
+    for (const char* music : {"menu_music.ogg", "level_music_grass.ogg", "level_music_snow.ogg"}) {
+        auto clip = AudioClip::Load(sounds + music);
+        ASSERT_TRUE(clip.ok()) << clip.error();
+        const DecoderView decoder = AskTheDecoder(sounds + music);
+        EXPECT_EQ(clip.value()->channels(), std::min(decoder.channels, 2)) << music;
+        EXPECT_EQ(clip.value()->frequency(), decoder.rate) << music;
+        EXPECT_EQ(clip.value()->frames(), decoder.frames) << music;
+    }
+
+    std::ifstream in(sounds + "menu_music.ogg", std::ios::binary);
+    const std::string music((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string damagedEnd = music;
+    damagedEnd[damagedEnd.size() - 10] ^= 0x5A;
+    const struct {
+        const char* name;
+        const std::string& file;
+        const char* replacement;  // null: the file is removed
+        bool plays;
+        const char* says;
+    } cases[] = {
+        {"kept.ogg", music, nullptr, true, ""},
+        {"replaced.ogg", music, "level_music_snow.ogg", false, "changed since it was loaded"},
+        {"removed.ogg", music, nullptr, false, "cannot open file"},
+        {"damaged_end.ogg", damagedEnd, "level_music_snow.ogg", true, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TempPath(c.name);
+        std::ofstream(path, std::ios::binary) << c.file;
+        auto loaded = AudioClip::Load(path);
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        const AudioClip& clip = *loaded.value();
+        EXPECT_FALSE(clip.ready()) << c.name;
+        const int frames = clip.frames();
+        if (c.replacement != nullptr)
+            std::filesystem::copy_file(sounds + c.replacement, path,
+                                       std::filesystem::copy_options::overwrite_existing);
+        else if (!c.plays)
+            std::remove(path.c_str());
+        testing::internal::CaptureStderr();
+        const std::vector<int16_t>& samples = clip.samples();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(samples.size(), static_cast<size_t>(frames) * 2) << c.name;
+        const bool audible =
+            std::any_of(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+        EXPECT_EQ(audible, c.plays) << c.name;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        if (c.plays)
+            EXPECT_EQ(said, "") << c.name;
+        else
+            EXPECT_NE(said.find(path), std::string::npos) << c.name << ": " << said;
+        std::remove(path.c_str());
+    }
+}
+
+// A clip that goes while its worker decodes stops after the slice under way instead of waiting
+// for the whole sound (a game quitting right after the menu's music started).
+TEST(AudioClipTest, AClipGoingWhileItDecodesStopsAfterItsSlice) {
+    if (!GPR_AUDIO_WORKERS)
+        GTEST_SKIP() << "no decoding workers here";
+    std::atomic<int> slices{0};
+    {
+        AudioClip music("music", 2, 22050, 1000,
+                        AudioClip::SliceDecoder([&](std::vector<int16_t>&) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                            return ++slices >= 10000;  // ten seconds of slices at most
+                        }));
+        music.Prepare();
+        while (slices == 0)
+            std::this_thread::yield();
+    }
+    EXPECT_LT(slices.load(), 10000);
 }
 
 TEST(AudioClipTest, UnreadableFilesFailWithTheirPath) {

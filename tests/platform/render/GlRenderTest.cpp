@@ -295,6 +295,31 @@ TEST_P(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
     }
 }
 
+// A trilinear texture drawn far smaller than it is shows the average of its texels: its smaller
+// levels are there and made from it (a one-texel red and blue checker reads as purple).
+TEST_P(GlRenderTest, AMinifiedTrilinearTextureShowsTheAverageOfItsTexels) {
+    Camera* cam = MakeCamera();
+    auto tex = std::make_shared<Texture>(64, 64, Color::red());
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if ((x + y) % 2 == 1)
+                tex->SetPixel(x, y, Color::blue());
+    tex->filterMode = FilterMode::Trilinear;
+    tex->Apply();
+    MeshRenderer* r = Square(Color::white());
+    auto mat = Material::Create("fine", Color::white(), tex, 16.0f);
+    mat->lit = false;
+    r->SetSharedMaterial(mat);
+    auto shot = RunAndCapture(1);
+    ASSERT_TRUE(shot);
+    for (float x : {-0.3f, 0.0f, 0.3f}) {
+        const Color c = At(*shot, cam->WorldToScreenPoint({x, 0.1f, 0}));
+        EXPECT_NEAR(c.r, 0.5f, 0.06f) << "at x=" << x;
+        EXPECT_NEAR(c.b, 0.5f, 0.06f) << "at x=" << x;
+        EXPECT_LT(c.g, 0.05f) << "at x=" << x;
+    }
+}
+
 TEST_P(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     MakeCamera();
     GameObject* go = GameObject::Create("Sprite");

@@ -49,6 +49,12 @@ const std::string& OnDemandLibrary::error() {
 #ifndef GPR_SONAME_X11
 #define GPR_SONAME_X11 "libX11.so.6"
 #endif
+#ifndef GPR_SONAME_VORBISFILE
+#define GPR_SONAME_VORBISFILE "libvorbisfile.so.3"
+#endif
+#ifndef GPR_SONAME_STB
+#define GPR_SONAME_STB "libstb.so.0"
+#endif
 
 OnDemandLibrary& Sdl2Library() {
     static OnDemandLibrary lib(GPR_SONAME_SDL2);
@@ -68,6 +74,14 @@ OnDemandLibrary& OpenAlLibrary() {
 }
 OnDemandLibrary& X11Library() {
     static OnDemandLibrary lib(GPR_SONAME_X11);
+    return lib;
+}
+OnDemandLibrary& VorbisFileLibrary() {
+    static OnDemandLibrary lib(GPR_SONAME_VORBISFILE);
+    return lib;
+}
+OnDemandLibrary& StbLibrary() {
+    static OnDemandLibrary lib(GPR_SONAME_STB);
     return lib;
 }
 

@@ -32,12 +32,15 @@ class OnDemandLibrary {
     std::string error_;
 };
 
-// The libraries the engine's backends use, each opened on first use.
+// The libraries the engine's backends and its Ogg and image readers use, each opened on first
+// use.
 OnDemandLibrary& Sdl2Library();
 OnDemandLibrary& Sdl2TtfLibrary();
 OnDemandLibrary& OpenGlLibrary();
 OnDemandLibrary& OpenAlLibrary();
 OnDemandLibrary& X11Library();
+OnDemandLibrary& VorbisFileLibrary();
+OnDemandLibrary& StbLibrary();
 
 }  // namespace gpr
 

@@ -50,7 +50,6 @@ GPR_GL(void, glFrontFace, (GLenum mode), (mode), )
 GPR_GL(void, glGenBuffers, (GLsizei n, GLuint* buffers), (n, buffers), )
 GPR_GL(void, glGenTextures, (GLsizei n, GLuint* textures), (n, textures), )
 GPR_GL(void, glGenVertexArrays, (GLsizei n, GLuint* arrays), (n, arrays), )
-GPR_GL(void, glGenerateMipmap, (GLenum target), (target), )
 GPR_GL(GLenum, glGetError, (void), (), 0)
 GPR_GL(void, glGetIntegerv, (GLenum pname, GLint* data), (pname, data), )
 GPR_GL(void, glGetProgramInfoLog,
