@@ -127,43 +127,74 @@ void AddLevelComponents(const CarSpec& s, GameObject& body, Rigidbody2D& bodyRb,
     body.AddComponent<ImpactSparks>();
 }
 
-void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameObject& root) {
-    auto physicsMat = std::make_shared<PhysicsMaterial2D>();
-    physicsMat->name = s.name + " tyre";
-    physicsMat->friction = s.wheelFriction;
+// What the part builders hand on to the parts built after them, in the order they are built
+// (objects, bodies and components are created in that order, which the physics depends on).
+struct CarBuild {
+    CarBuild(const CarSpec& spec, GameObject& truckRoot) : s(spec), root(truckRoot) {}
+    const CarSpec& s;
+    GameObject& root;
+    std::shared_ptr<PhysicsMaterial2D> tyreMaterial;
+    TruckArt art;
+    std::shared_ptr<Material> paint;
+    GameObject* body = nullptr;
+    Rigidbody2D* bodyRb = nullptr;
+    GameObject* centerOfMass = nullptr;
+    Rigidbody2D* back = nullptr;
+    Rigidbody2D* front = nullptr;
+    WheelJoint2D* backJoint = nullptr;
+    WheelJoint2D* frontJoint = nullptr;
+    Rigidbody2D* torso = nullptr;
+    Rigidbody2D* headRb = nullptr;
+    GameObject* head = nullptr;
+    GameObject* dustAtBack = nullptr;
+    GameObject* dustAtFront = nullptr;
+    ParticleSystem* dustBack = nullptr;
+    ParticleSystem* dustFront = nullptr;
+    ParticleSystem* smoke = nullptr;
+};
+
+// The body: tagged "Player", its outline's collider, the painted mesh and the centre of mass.
+void BuildBody(CarBuild& c) {
+    const CarSpec& s = c.s;
+    c.tyreMaterial = std::make_shared<PhysicsMaterial2D>();
+    c.tyreMaterial->name = s.name + " tyre";
+    c.tyreMaterial->friction = s.wheelFriction;
     auto bodyMat = std::make_shared<PhysicsMaterial2D>();
     bodyMat->friction = 0.4f;
 
-    // Body.
-    GameObject* body = Child(root, "Body", {0, 0, kTruckZ});
-    body->tag = "Player";
-    auto* rb = body->AddComponent<Rigidbody2D>();
+    c.body = Child(c.root, "Body", {0, 0, kTruckZ});
+    c.body->tag = "Player";
+    c.bodyRb = c.body->AddComponent<Rigidbody2D>();
     Rigidbody2DDef def;
     def.mass = s.bodyMass;
     def.angularDrag = s.angularDrag;
     def.interpolation = RigidbodyInterpolation2D::Interpolate;
-    rb->Configure(def);
-    auto* poly = body->AddComponent<PolygonCollider2D>();
+    c.bodyRb->Configure(def);
+    auto* poly = c.body->AddComponent<PolygonCollider2D>();
     poly->SetPoints(s.bodyShape);
     poly->SetSharedMaterial(bodyMat);
-    const TruckArt art = MakeTruckArt(s);
-    auto paint = ArtMaterial(s.name + " paint");
-    AddVisual(*body, art.body.BuildMesh(), {paint});
-    GameObject* com = Child(*body, "CenterOfMass", {s.centerOfMass.x, s.centerOfMass.y, 0});
+    c.art = MakeTruckArt(s);
+    c.paint = ArtMaterial(s.name + " paint");
+    AddVisual(*c.body, c.art.body.BuildMesh(), {c.paint});
+    c.centerOfMass = Child(*c.body, "CenterOfMass", {s.centerOfMass.x, s.centerOfMass.y, 0});
+}
 
-    // Wheels: separate bodies under the root, joined to the body.
-    auto wheelMesh = art.wheel.BuildMesh();
+// The wheels: separate bodies under the root, each with its dust switch, then their joints on
+// the body.
+void BuildWheels(CarBuild& c) {
+    const CarSpec& s = c.s;
+    auto wheelMesh = c.art.wheel.BuildMesh();
     auto makeWheel = [&](const std::string& name, Vector2 at) {
-        GameObject* w = Child(root, name, {at.x, at.y, kTruckZ + kWheelDepth});
+        GameObject* w = Child(c.root, name, {at.x, at.y, kTruckZ + kWheelDepth});
         auto* wrb = w->AddComponent<Rigidbody2D>();
         Rigidbody2DDef wd;
         wd.mass = s.wheelMass;
         wd.interpolation = RigidbodyInterpolation2D::Interpolate;
         wrb->Configure(wd);
-        auto* c = w->AddComponent<CircleCollider2D>();
-        c->SetRadius(s.wheelRadius);
-        c->SetSharedMaterial(physicsMat);
-        AddVisual(*w, wheelMesh, {paint});
+        auto* collider = w->AddComponent<CircleCollider2D>();
+        collider->SetRadius(s.wheelRadius);
+        collider->SetSharedMaterial(c.tyreMaterial);
+        AddVisual(*w, wheelMesh, {c.paint});
         // The dust switches read the tyre's own contacts with the ground.
         if (name == "BackWheel") {
             w->AddComponent<DirtTrigger>();
@@ -172,10 +203,10 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
         }
         return wrb;
     };
-    Rigidbody2D* back = makeWheel("BackWheel", s.backWheel);
-    Rigidbody2D* front = makeWheel("FrontWheel", s.frontWheel);
+    c.back = makeWheel("BackWheel", s.backWheel);
+    c.front = makeWheel("FrontWheel", s.frontWheel);
     auto joint = [&](Rigidbody2D* wheel, Vector2 at) {
-        auto* j = body->AddComponent<WheelJoint2D>();
+        auto* j = c.body->AddComponent<WheelJoint2D>();
         WheelJoint2DDef jd;
         jd.connectedBody = wheel;
         jd.anchor = at;
@@ -189,55 +220,62 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
         j->Configure(jd);
         return j;
     };
-    WheelJoint2D* backJoint = joint(back, s.backWheel);
-    WheelJoint2D* frontJoint = joint(front, s.frontWheel);
-    // The suspension you see: a spring from each wheel up to the body, an arm from the chassis.
-    auto springMesh = art.spring.BuildMesh();
-    auto armMesh = art.arm.BuildMesh();
-    for (auto [wheel, at] : {std::pair{back, s.backWheel}, std::pair{front, s.frontWheel}}) {
-        const std::string side = wheel == back ? "Back" : "Front";
-        GameObject* spring = Child(*body, side + "Spring", {at.x, at.y, kSpringDepth});
-        AddVisual(*spring, springMesh, {paint});
+    c.backJoint = joint(c.back, s.backWheel);
+    c.frontJoint = joint(c.front, s.frontWheel);
+}
+
+// The suspension you see: a spring from each wheel up to the body, an arm from the chassis.
+void BuildSuspension(CarBuild& c) {
+    const CarSpec& s = c.s;
+    auto springMesh = c.art.spring.BuildMesh();
+    auto armMesh = c.art.arm.BuildMesh();
+    for (auto [wheel, at] : {std::pair{c.back, s.backWheel}, std::pair{c.front, s.frontWheel}}) {
+        const std::string side = wheel == c.back ? "Back" : "Front";
+        GameObject* spring = Child(*c.body, side + "Spring", {at.x, at.y, kSpringDepth});
+        AddVisual(*spring, springMesh, {c.paint});
         auto* link = spring->AddComponent<SuspensionLink>();
         link->wheel = &wheel->gameObject();
         link->from = SpringMount(s, at);
         link->fromWheel = true;
         link->depth = kSpringDepth;
-        GameObject* arm = Child(*body, side + "Arm", {at.x, at.y, kArmDepth});
-        AddVisual(*arm, armMesh, {paint});
+        GameObject* arm = Child(*c.body, side + "Arm", {at.x, at.y, kArmDepth});
+        AddVisual(*arm, armMesh, {c.paint});
         auto* armLink = arm->AddComponent<SuspensionLink>();
         armLink->wheel = &wheel->gameObject();
         armLink->from = ArmPivot(s, at);
         armLink->alongY = false;
         armLink->depth = kArmDepth;
     }
+}
 
-    // Driver: torso on the seat, head above it; both held to the body by hinges on the body's
-    // object, so breaking the truck lets them go.
+// The driver: torso on the seat, head above it; both held to the body by hinges on the body's
+// object, so breaking the truck lets them go. The crash sensor around the helmet answers to
+// the rules.
+void BuildDriver(CarBuild& c, CrashRules rules) {
+    const CarSpec& s = c.s;
     const float torsoH = kDriverTorsoHeight;
     Vector2 hip = s.seat;
     GameObject* torso =
-        Child(root, "DriverTorso", {hip.x, hip.y + torsoH / 2, kTruckZ + kDriverDepth});
-    auto* trb = torso->AddComponent<Rigidbody2D>();
+        Child(c.root, "DriverTorso", {hip.x, hip.y + torsoH / 2, kTruckZ + kDriverDepth});
+    c.torso = torso->AddComponent<Rigidbody2D>();
     Rigidbody2DDef td;
     td.mass = s.driverMass * 0.7f;
     td.interpolation = RigidbodyInterpolation2D::Interpolate;
-    trb->Configure(td);
+    c.torso->Configure(td);
     auto* tbox = torso->AddComponent<BoxCollider2D>();
     tbox->SetSize({kDriverTorsoWidth, torsoH});
-    AddVisual(*torso, art.torso.BuildMesh(), {paint});
-    GameObject* head =
-        Child(root, "DriverHead", {hip.x, hip.y + kDriverHeadAbove, kTruckZ + kDriverDepth});
-    auto* hrb = head->AddComponent<Rigidbody2D>();
+    AddVisual(*torso, c.art.torso.BuildMesh(), {c.paint});
+    c.head = Child(c.root, "DriverHead", {hip.x, hip.y + kDriverHeadAbove, kTruckZ + kDriverDepth});
+    c.headRb = c.head->AddComponent<Rigidbody2D>();
     Rigidbody2DDef hd;
     hd.mass = s.driverMass * 0.3f;
     hd.interpolation = RigidbodyInterpolation2D::Interpolate;
-    hrb->Configure(hd);
-    head->AddComponent<CircleCollider2D>()->SetRadius(kDriverHeadRadius);
+    c.headRb->Configure(hd);
+    c.head->AddComponent<CircleCollider2D>()->SetRadius(kDriverHeadRadius);
     // The helmet drawn is the crash sensor's circle: what touches the ground is what you see.
-    AddVisual(*head, art.head.BuildMesh(), {paint});
+    AddVisual(*c.head, c.art.head.BuildMesh(), {c.paint});
     // The crash sensor: a trigger around the helmet that the level's rules listen to.
-    GameObject* sensor = Child(*head, "CrashSensor", {0, 0, 0});
+    GameObject* sensor = Child(*c.head, "CrashSensor", {0, 0, 0});
     auto* sc = sensor->AddComponent<CircleCollider2D>();
     sc->SetRadius(kCrashSensorRadius);
     sc->SetIsTrigger(true);
@@ -249,7 +287,7 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
         sensor->AddComponent<DeadMenu>();
     }
     auto hinge = [&](Rigidbody2D* to, Vector2 at, float lo, float hi) {
-        auto* h = body->AddComponent<HingeJoint2D>();
+        auto* h = c.body->AddComponent<HingeJoint2D>();
         HingeJoint2DDef hdf;
         hdf.connectedBody = to;
         hdf.anchor = at;
@@ -257,30 +295,37 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
         hdf.limits = {lo, hi};
         h->Configure(hdf);
     };
-    hinge(trb, hip, -10.0f, 10.0f);
-    hinge(hrb, {hip.x, hip.y + torsoH + 0.02f}, -15.0f, 15.0f);
+    hinge(c.torso, hip, -10.0f, 10.0f);
+    hinge(c.headRb, {hip.x, hip.y + torsoH + 0.02f}, -15.0f, 15.0f);
+}
 
-    // Particles: dust at each wheel's contact point, smoke at the exhaust.
-    GameObject* dustAtBack =
-        Child(*body, "DustPointBack", {s.backWheel.x, s.backWheel.y - s.wheelRadius, 0});
-    GameObject* dustAtFront =
-        Child(*body, "DustPointFront", {s.frontWheel.x, s.frontWheel.y - s.wheelRadius, 0});
-    ParticleSystem* dustBack = Dust(root, "DustBack", Color{0.55f, 0.42f, 0.28f, 0.8f});
-    ParticleSystem* dustFront = Dust(root, "DustFront", Color{0.55f, 0.42f, 0.28f, 0.8f});
-    GameObject* smokeGo = Child(*body, "Smoke", {s.exhaust.x, s.exhaust.y, -0.1f});
-    auto* smoke = smokeGo->AddComponent<ParticleSystem>();
-    smoke->main.startLifetime = {0.6f, 1.2f};
-    smoke->main.startSpeed = {0.5f, 1.2f};
-    smoke->main.startSize = {0.15f, 0.3f};
-    smoke->main.startColor = {0.35f, 0.35f, 0.35f, 0.6f};
-    smoke->main.gravityModifier = -0.08f;
-    smoke->emission.rateOverTime = 20.0f;
-    smoke->shape.direction = {-1, 0.3f, 0};
-    smoke->overLifetime.endColor = {1, 1, 1, 0};
-    smoke->overLifetime.endSize = 3.0f;
-    // The wreck: its body drawn dented and blackened, smoke rising from the engine.
+// Particles: dust at each wheel's contact point, smoke at the exhaust.
+void BuildParticles(CarBuild& c) {
+    const CarSpec& s = c.s;
+    c.dustAtBack =
+        Child(*c.body, "DustPointBack", {s.backWheel.x, s.backWheel.y - s.wheelRadius, 0});
+    c.dustAtFront =
+        Child(*c.body, "DustPointFront", {s.frontWheel.x, s.frontWheel.y - s.wheelRadius, 0});
+    c.dustBack = Dust(c.root, "DustBack", Color{0.55f, 0.42f, 0.28f, 0.8f});
+    c.dustFront = Dust(c.root, "DustFront", Color{0.55f, 0.42f, 0.28f, 0.8f});
+    GameObject* smokeGo = Child(*c.body, "Smoke", {s.exhaust.x, s.exhaust.y, -0.1f});
+    c.smoke = smokeGo->AddComponent<ParticleSystem>();
+    c.smoke->main.startLifetime = {0.6f, 1.2f};
+    c.smoke->main.startSpeed = {0.5f, 1.2f};
+    c.smoke->main.startSize = {0.15f, 0.3f};
+    c.smoke->main.startColor = {0.35f, 0.35f, 0.35f, 0.6f};
+    c.smoke->main.gravityModifier = -0.08f;
+    c.smoke->emission.rateOverTime = 20.0f;
+    c.smoke->shape.direction = {-1, 0.3f, 0};
+    c.smoke->overLifetime.endColor = {1, 1, 1, 0};
+    c.smoke->overLifetime.endSize = 3.0f;
+}
+
+// The wreck: its body drawn dented and blackened, smoke rising from the engine.
+void BuildWreck(CarBuild& c) {
+    const CarSpec& s = c.s;
     GameObject* wreckSmokeGo =
-        Child(*body, "WreckSmoke", {s.frontWheel.x * 0.6f, s.seat.y, -0.15f});
+        Child(*c.body, "WreckSmoke", {s.frontWheel.x * 0.6f, s.seat.y, -0.15f});
     auto* wreckSmoke = wreckSmokeGo->AddComponent<ParticleSystem>();
     wreckSmoke->main.startLifetime = {1.0f, 2.0f};
     wreckSmoke->main.startSpeed = {0.6f, 1.4f};
@@ -291,61 +336,77 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
     wreckSmoke->shape.direction = {0, 1, 0};
     wreckSmoke->overLifetime.endColor = {1, 1, 1, 0};
     wreckSmoke->overLifetime.endSize = 4.0f;
-    auto* damage = body->AddComponent<TruckDamage>();
-    damage->wrecked = art.bodyDamaged.BuildMesh();
+    auto* damage = c.body->AddComponent<TruckDamage>();
+    damage->wrecked = c.art.bodyDamaged.BuildMesh();
     damage->smoke = wreckSmoke;
+}
 
-    if (rules == CrashRules::Menu) {
-        // A display truck: no drive, no level sensors, an idle engine (no dust or smoke); it
-        // breaks apart and its driver sounds.
-        for (ParticleSystem* ps : {dustBack, dustFront, smoke})
-            ps->emission.rateOverTime = 0.0f;
-        body->AddComponent<CarInMenu>();
-        auto* driverSound = head->AddComponent<DriverSound>();
-        driverSound->Drvsound = sounds.driverHits;
-        driverSound->Menu = true;
-        return;
-    }
+// A display truck: no drive, no level sensors, an idle engine (no dust or smoke); it breaks
+// apart and its driver sounds.
+void BuildDisplayTruck(CarBuild& c, const CarSounds& sounds) {
+    for (ParticleSystem* ps : {c.dustBack, c.dustFront, c.smoke})
+        ps->emission.rateOverTime = 0.0f;
+    c.body->AddComponent<CarInMenu>();
+    auto* driverSound = c.head->AddComponent<DriverSound>();
+    driverSound->Drvsound = sounds.driverHits;
+    driverSound->Menu = true;
+}
 
-    // Engine sound on the body.
-    auto* engine = body->AddComponent<AudioSource>();
+// The engine sound on the body, the controller and its upgrades.
+void BuildDrive(CarBuild& c) {
+    const CarSpec& s = c.s;
+    auto* engine = c.body->AddComponent<AudioSource>();
     engine->loop = true;
     engine->volume = 0.0f;
     if (!s.engineSound.empty())
         engine->clip = LoadContentSound(s.engineSound);
 
-    auto* cc = body->AddComponent<CarController>();
-    cc->centerOfMass = com;
-    cc->frontWheel = frontJoint;
-    cc->backWheel = backJoint;
-    cc->wheelSpeed = back;
-    cc->wheelAngularRr = back;
-    cc->wheelAngularFr = front;
-    cc->Body = rb;
+    auto* cc = c.body->AddComponent<CarController>();
+    cc->centerOfMass = c.centerOfMass;
+    cc->frontWheel = c.frontJoint;
+    cc->backWheel = c.backJoint;
+    cc->wheelSpeed = c.back;
+    cc->wheelAngularRr = c.back;
+    cc->wheelAngularFr = c.front;
+    cc->Body = c.bodyRb;
     cc->motorPower = s.motorPower;
     cc->maxSpeed = s.maxSpeed;
     cc->Suspension = s.Suspension;
     cc->RotateForce = s.RotateForce;
-    cc->wheelParticle = dustBack;
-    cc->wheelParticleFR = dustFront;
-    cc->particlePosition = dustAtBack;
-    cc->particlePositionFR = dustAtFront;
+    cc->wheelParticle = c.dustBack;
+    cc->wheelParticleFR = c.dustFront;
+    cc->particlePosition = c.dustAtBack;
+    cc->particlePositionFR = c.dustAtFront;
     cc->useSmoke = s.useSmoke;
-    cc->smoke = smoke;
+    cc->smoke = c.smoke;
     cc->smokeTargetSpeed = s.smokeTargetSpeed;
     // Every build drives through the on-screen buttons, which the keyboard holds too; copying
     // the axis as well would cut a mouse-held pedal after one frame.
     cc->isMobile = true;
 
-    auto* up = body->AddComponent<UpgradeLoader>();
+    auto* up = c.body->AddComponent<UpgradeLoader>();
     up->carID = s.carID;
     up->carController = cc;
     up->engineUpgrade = s.engineUpgrade;
     up->speedUpgrade = s.speedUpgrade;
     up->rotateUpgrade = s.rotateUpgrade;
     up->suspensionUpgrade = s.suspensionUpgrade;
+}
 
-    AddLevelComponents(s, *body, *rb, *trb, *hrb, *head, sounds);
+void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameObject& root) {
+    CarBuild c(s, root);
+    BuildBody(c);
+    BuildWheels(c);
+    BuildSuspension(c);
+    BuildDriver(c, rules);
+    BuildParticles(c);
+    BuildWreck(c);
+    if (rules == CrashRules::Menu) {
+        BuildDisplayTruck(c, sounds);
+        return;
+    }
+    BuildDrive(c);
+    AddLevelComponents(s, *c.body, *c.bodyRb, *c.torso, *c.headRb, *c.head, sounds);
 }
 
 TemplateRef CarTemplate(const CarSpec& car, CrashRules rules, const CarSounds& sounds) {

@@ -48,27 +48,10 @@ void RegisterMainMenu(Engine& engine) {
                          [content](Scene& s) { BuildMainMenu(s, *content); });
 }
 
-void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
-    Engine& engine = Engine::Current();
-    if (!engine.FindTemplate("MenuMusic"))
-        engine.RegisterTemplate(MenuMusicTemplate());
-    MenuParts parts;
-    parts.cars = content.cars;
-    parts.shop = content.shop;
+namespace {
 
-    GameObject* rules = GameObject::Create("MenuTools");
-    auto* tools = rules->AddComponent<MenuTools>();
-    tools->manuMusic = engine.FindTemplate("MenuMusic");
-    parts.tools = tools;
-    parts.ui = rules->AddComponent<UIScript>();
-
-    BuildWorld(parts);
-
-    Canvas* canvas = CreateCanvas("MainMenu");
-    // The menu's rows are laid out edge to edge for 16:9; on narrower screens (4:3 tablets) a
-    // blended scale made PLAY and ACHIEVEMENTS, the title and RATE overlap.
-    canvas->expand = true;
-    GameObject& root = canvas->gameObject();
+// The title, the wallet, and the settings, quit and rate buttons along the top.
+void BuildTopBar(MenuParts& parts, GameObject& root) {
     // As wide as its text, so it stays clear of RATE on the right.
     Label(root, "MenuTitle", "GRAVEL PEAK RALLY", {0.5f, 1}, {0, -50}, {560, 70}, 52,
           TextAnchor::MiddleCenter, kAccent);
@@ -99,27 +82,22 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
                 toolsRef->RateAPP(package);
         },
         UiIcon::Star, kGrey, 22);
+}
 
-    // The overlays are built first so that the menus' buttons can open them, and are moved
-    // last so that they draw above everything.
-    GameObject* carShop = ShopOverlay(root, "CarShop", "CAR SHOP", toolsRef);
-    GameObject* carCarousel = ShopOverlay(root, "CarCarousel", "GARAGE", toolsRef);
-    GameObject* levelShop = ShopOverlay(root, "LevelShop", "LEVEL SHOP", toolsRef);
-    GameObject* levelCarousel = ShopOverlay(root, "LevelCarousel", "STAGES", toolsRef);
-    BuildCarMenu(parts, root, carShop, carCarousel);
-    BuildLevelMenu(parts, root, levelShop, levelCarousel);
-
+// The car and level shops' rows and carousels; gives the car names they show.
+std::vector<std::string> BuildShops(MenuParts& parts, GameObject& carShop, GameObject& carCarousel,
+                                    GameObject& levelShop, GameObject& levelCarousel) {
     std::vector<std::string> carNames;
     for (size_t i = 0; i < parts.cars.size(); ++i)
         carNames.push_back(parts.cars[i] ? parts.cars[i]->name : "CAR " + std::to_string(i + 1));
     const auto carSprites = parts.shop.carsUsable ? CarPictures(parts.cars, parts.shop.cars)
                                                   : std::vector<std::shared_ptr<Sprite>>{};
-    auto* carSelect = BuildShopRow<CarSelect>(parts, *carShop, "CarShop", carNames, parts.shop.cars,
+    auto* carSelect = BuildShopRow<CarSelect>(parts, carShop, "CarShop", carNames, parts.shop.cars,
                                               carSprites, parts.shop.carsUsable, 0);
     carSelect->nextMenu = parts.carMenu;
     carSelect->chooser = parts.chooser;
-    ItemSelect* carItems = BuildCarousel(*carCarousel, "CarCarousel", ItemType::Car,
-                                         parts.shop.cars, carSprites, parts.shop.carsUsable);
+    ItemSelect* carItems = BuildCarousel(carCarousel, "CarCarousel", ItemType::Car, parts.shop.cars,
+                                         carSprites, parts.shop.carsUsable);
     carItems->nextMen = parts.carMenu;
 
     // Level items are indexed by level number: index 0 names no level ("Level0", owned by
@@ -130,28 +108,69 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     const auto levelSprites = parts.shop.levelsUsable ? LevelPictures(parts.shop.levels)
                                                       : std::vector<std::shared_ptr<Sprite>>{};
     auto* levelSelect =
-        BuildShopRow<LevelSelect>(parts, *levelShop, "LevelShop", levelNames, parts.shop.levels,
+        BuildShopRow<LevelSelect>(parts, levelShop, "LevelShop", levelNames, parts.shop.levels,
                                   levelSprites, parts.shop.levelsUsable, 1);
     levelSelect->nextMenu = parts.levelMenu;
     ItemSelect* levelItems =
-        BuildCarousel(*levelCarousel, "LevelCarousel", ItemType::Level, parts.shop.levels,
+        BuildCarousel(levelCarousel, "LevelCarousel", ItemType::Level, parts.shop.levels,
                       levelSprites, parts.shop.levelsUsable);
     levelItems->nextMen = parts.levelMenu;
     Ref<ItemSelect> levels(levelItems);
     MakeButton(
-        *levelCarousel, "LevelCarouselPlay", "PLAY", {0.5f, 0.5f}, {0, -210}, {220, 64},
+        levelCarousel, "LevelCarouselPlay", "PLAY", {0.5f, 0.5f}, {0, -210}, {220, 64},
         [levels] {
             if (levels)
                 levels->SelectLevel(levels->id);
         },
         UiIcon::Play, kGreen);
     MakeButton(
-        *levelCarousel, "LevelCarouselFirst", "LEVEL 1", {0.5f, 0.5f}, {-300, -210}, {220, 64},
+        levelCarousel, "LevelCarouselFirst", "LEVEL 1", {0.5f, 0.5f}, {-300, -210}, {220, 64},
         [levels] {
             if (levels)
                 levels->SelectFirstLevel(1);
         },
         UiIcon::Play);
+
+    return carNames;
+}
+
+}  // namespace
+
+void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
+    Engine& engine = Engine::Current();
+    if (!engine.FindTemplate("MenuMusic"))
+        engine.RegisterTemplate(MenuMusicTemplate());
+    MenuParts parts;
+    parts.cars = content.cars;
+    parts.shop = content.shop;
+
+    GameObject* rules = GameObject::Create("MenuTools");
+    auto* tools = rules->AddComponent<MenuTools>();
+    tools->manuMusic = engine.FindTemplate("MenuMusic");
+    parts.tools = tools;
+    parts.ui = rules->AddComponent<UIScript>();
+
+    BuildWorld(parts);
+
+    Canvas* canvas = CreateCanvas("MainMenu");
+    // The menu's rows are laid out edge to edge for 16:9; on narrower screens (4:3 tablets) a
+    // blended scale made PLAY and ACHIEVEMENTS, the title and RATE overlap.
+    canvas->expand = true;
+    GameObject& root = canvas->gameObject();
+    BuildTopBar(parts, root);
+    Ref<MenuTools> toolsRef = parts.tools;
+
+    // The overlays are built first so that the menus' buttons can open them, and are moved
+    // last so that they draw above everything.
+    GameObject* carShop = ShopOverlay(root, "CarShop", "CAR SHOP", toolsRef);
+    GameObject* carCarousel = ShopOverlay(root, "CarCarousel", "GARAGE", toolsRef);
+    GameObject* levelShop = ShopOverlay(root, "LevelShop", "LEVEL SHOP", toolsRef);
+    GameObject* levelCarousel = ShopOverlay(root, "LevelCarousel", "STAGES", toolsRef);
+    BuildCarMenu(parts, root, carShop, carCarousel);
+    BuildLevelMenu(parts, root, levelShop, levelCarousel);
+
+    const std::vector<std::string> carNames =
+        BuildShops(parts, *carShop, *carCarousel, *levelShop, *levelCarousel);
 
     BuildSettings(parts, root);
     GameObject* carOffer = BuildCarOffer(parts, root, carNames);
