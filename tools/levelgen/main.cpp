@@ -308,6 +308,7 @@ int Economy(const std::string& dir) {
         levelgen::TrialOutcome throttleOutcome = levelgen::TrialOutcome::Running;
     };
     std::vector<Level> paid(11);
+    int unfinished = 0;
     std::printf("coins credited by one run of each level (car 0, seed 1)\n");
     std::printf("level  autopilot  throttle only\n");
     for (int n = 1; n <= 10; ++n) {
@@ -318,9 +319,20 @@ int Economy(const std::string& dir) {
         t.driver = levelgen::Driver::ThrottleOnly;
         levelgen::TrialResult th = levelgen::Play(t);
         paid[static_cast<size_t>(n)] = {a.run.coins, th.run.coins, th.outcome};
+        if (a.outcome != levelgen::TrialOutcome::Finished) {
+            std::fprintf(stderr,
+                         "levelgen: the autopilot did not finish level %d of %s (%s): the "
+                         "economy needs every level finished\n",
+                         n, dir.c_str(), levelgen::TrialOutcomeName(a.outcome));
+            ++unfinished;
+        }
         std::printf("%5d  %9s  %13s (%s)\n", n, Mathf::FormatN0(a.run.coins).c_str(),
                     Mathf::FormatN0(th.run.coins).c_str(), levelgen::TrialOutcomeName(th.outcome));
     }
+    // Figures from a level the autopilot cannot finish (or cannot even read) would make the
+    // shop look cheaper than it is.
+    if (unfinished > 0)
+        return 1;
     long pass = 0;
     for (int n = 1; n <= 10; ++n)
         pass += paid[static_cast<size_t>(n)].autopilot;
