@@ -300,6 +300,14 @@ int Flips(const std::string& dir, const std::vector<int>& levels) {
     return failed == 0 ? 0 : 1;
 }
 
+// A level that does not read plays as an empty scene: say so instead of reporting its run.
+bool LevelReads(const std::string& dir, int n) {
+    auto level = LoadLevel(dir + "/level" + std::to_string(n), n);
+    if (!level)
+        std::fprintf(stderr, "levelgen: level %d does not read: %s\n", n, level.error().c_str());
+    return static_cast<bool>(level);
+}
+
 // Coins of one run of each level; the shop's items and the level runs it takes to afford them.
 int Economy(const std::string& dir) {
     struct Level {
@@ -307,7 +315,13 @@ int Economy(const std::string& dir) {
         int throttle = 0;
         levelgen::TrialOutcome throttleOutcome = levelgen::TrialOutcome::Running;
     };
+    bool allRead = true;
+    for (int n = 1; n <= 10; ++n)
+        allRead = LevelReads(dir, n) && allRead;
+    if (!allRead)
+        return 1;
     std::vector<Level> paid(11);
+    int unfinished = 0;
     std::printf("coins credited by one run of each level (car 0, seed 1)\n");
     std::printf("level  autopilot  throttle only\n");
     for (int n = 1; n <= 10; ++n) {
@@ -318,9 +332,20 @@ int Economy(const std::string& dir) {
         t.driver = levelgen::Driver::ThrottleOnly;
         levelgen::TrialResult th = levelgen::Play(t);
         paid[static_cast<size_t>(n)] = {a.run.coins, th.run.coins, th.outcome};
+        if (a.outcome != levelgen::TrialOutcome::Finished) {
+            std::fprintf(stderr,
+                         "levelgen: the autopilot did not finish level %d of %s (%s): the "
+                         "economy needs every level finished\n",
+                         n, dir.c_str(), levelgen::TrialOutcomeName(a.outcome));
+            ++unfinished;
+        }
         std::printf("%5d  %9s  %13s (%s)\n", n, Mathf::FormatN0(a.run.coins).c_str(),
                     Mathf::FormatN0(th.run.coins).c_str(), levelgen::TrialOutcomeName(th.outcome));
     }
+    // Figures from a level the autopilot cannot finish (or cannot even read) would make the
+    // shop look cheaper than it is.
+    if (unfinished > 0)
+        return 1;
     long pass = 0;
     for (int n = 1; n <= 10; ++n)
         pass += paid[static_cast<size_t>(n)].autopilot;
@@ -406,6 +431,8 @@ int main(int argc, char** argv) {
         }
         if (!level || !car || !seed)
             return 2;
+        if (!LevelReads(dir, static_cast<int>(*level)))
+            return 1;
         LevelRunResult r = Drive(dir, static_cast<int>(*level), static_cast<int>(*car),
                                  static_cast<uint32_t>(*seed), true, traceFrom);
         std::printf("level %ld car %ld seed %ld: %s score %d time %.2f x %.1f flips %d/%d\n",
@@ -437,6 +464,8 @@ int main(int argc, char** argv) {
         auto x = Number(argv[5], 0, 100000, "x");
         if (!level || !car || !x)
             return 2;
+        if (!LevelReads(dir, static_cast<int>(*level)))
+            return 1;
         levelgen::Stop s = levelgen::CheckStop(dir, static_cast<int>(*level),
                                                static_cast<int>(*car), static_cast<float>(*x));
         std::printf("level %ld car %ld: stop at x %ld: %s (%s)\n", *level, *car, *x,
