@@ -10,10 +10,7 @@
 
 #include "app/content/menu/MenuKit.h"
 #include "menu/ItemSelect.h"
-
-namespace gpr {
-class ObjectTemplate;
-}
+#include "platform/scene/ObjectTemplate.h"
 
 namespace gpr::menu_views {
 
