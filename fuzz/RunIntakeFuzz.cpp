@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto file = ParseRun(bytes, "run");
     if ((mode & 4) != 0 && file) {
         const RecordedRun& r = file.value();
-        report.run = {r.level, r.car, r.outcome, r.score, r.backFlips, r.frontFlips, bytes};
+        report.run = {r.level,      r.car, RunOutcomeName(r.outcome), r.score, r.backFlips,
+                      r.frontFlips, bytes};
     }
     auto taken = TakeRun(report, Shipped());
     if (!taken) {
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (a.folder.empty() || Shipped().FolderFor(a.run) != a.folder)
         Broken("a run taken in of files the service does not hold", a.folder);
     if (a.run.score != report.run.score || a.run.level != report.run.level ||
-        a.run.outcome != report.run.outcome)
+        RunOutcomeName(a.run.outcome) != report.run.outcome)
         Broken("a run taken in that says other than its report", "");
     if (a.hash != Sha256(a.canonical))
         Broken("a run kept under another file's hash", "");

@@ -35,7 +35,7 @@ void BM_Level1Autopilot(benchmark::State& state) {
         o.maxFrames = 60L * 60 * 5;
         LevelRunResult r = RunLevelHeadless(o);
         frames += r.frames;
-        finished = finished && r.outcome == "finished";
+        finished = finished && r.outcome == RunOutcome::Finished;
     }
     if (!finished)
         state.SkipWithError("the autopilot did not finish level 1");

@@ -95,8 +95,8 @@ std::string ReportBody(const RecordedRun& run, const std::string& id) {
     RecordedRun sent = run;
     sent.ghostBodies = 0;
     sent.ghost.clear();
-    return RunReportBody({sent.level, sent.car, sent.outcome, sent.score, sent.backFlips,
-                          sent.frontFlips, SerialiseRun(sent)},
+    return RunReportBody({sent.level, sent.car, RunOutcomeName(sent.outcome), sent.score,
+                          sent.backFlips, sent.frontFlips, SerialiseRun(sent)},
                          id);
 }
 

@@ -79,7 +79,7 @@ SqlResult<PostedRun> PostRun(SqlConnection& db, int64_t account, const std::stri
             "INSERT INTO verify_jobs (run_id) SELECT id FROM added",
             {SqlParam::Int(id), SqlParam::Int(account), SqlParam::Text(clientId),
              SqlParam::Bytes(run.hash), SqlParam::Int(run.run.level), SqlParam::Int(run.run.car),
-             SqlParam::Text(run.run.outcome), SqlParam::Int(run.run.score),
+             SqlParam::Text(RunOutcomeName(run.run.outcome)), SqlParam::Int(run.run.score),
              SqlParam::Int(run.run.backFlips), SqlParam::Int(run.run.frontFlips),
              SqlParam::Bytes(run.canonical)});
         if (!added)

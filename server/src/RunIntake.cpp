@@ -22,8 +22,8 @@ Parsed<AcceptedRun> TakeRun(const RunReportRequest& report, const Catalogue& cat
         return refuse("level", differs("level", std::to_string(r.level)));
     if (r.car != claim.car)
         return refuse("car", differs("car", std::to_string(r.car)));
-    if (r.outcome != claim.outcome)
-        return refuse("outcome", differs("the outcome", r.outcome));
+    if (RunOutcomeName(r.outcome) != claim.outcome)
+        return refuse("outcome", differs("the outcome", std::string(RunOutcomeName(r.outcome))));
     if (r.score != claim.score)
         return refuse("score", differs("score", std::to_string(r.score)));
     if (r.backFlips != claim.backFlips)

@@ -22,9 +22,9 @@ namespace gpr::server {
 
 namespace {
 
-std::string Claim(const std::string& outcome, int score, int back, int front) {
-    return outcome + " with score " + std::to_string(score) + ", " + std::to_string(back) +
-           " back and " + std::to_string(front) + " front flips";
+std::string Claim(RunOutcome outcome, int score, int back, int front) {
+    return std::string(RunOutcomeName(outcome)) + " with score " + std::to_string(score) + ", " +
+           std::to_string(back) + " back and " + std::to_string(front) + " front flips";
 }
 
 // The child's side: limits, replay, one line of answer on the pipe.
@@ -80,9 +80,9 @@ Verdict VerifyJob(const Job& job, const Catalogue& catalogue, const VerifyLimits
     const RecordedRun& run = parsed.value();
     // The report and the file were compared at intake; the job's columns are what was
     // reported.
-    if (run.level != job.level || run.car != job.car || run.outcome != job.outcome ||
-        run.score != job.score || run.backFlips != job.backFlips ||
-        run.frontFlips != job.frontFlips)
+    if (run.level != job.level || run.car != job.car ||
+        RunOutcomeName(run.outcome) != job.outcome || run.score != job.score ||
+        run.backFlips != job.backFlips || run.frontFlips != job.frontFlips)
         return {false, "the stored run file differs from its report"};
     const std::string folder = catalogue.FolderFor(run);
     if (folder.empty())

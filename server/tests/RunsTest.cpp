@@ -32,7 +32,7 @@ class RunsTest : public ServiceTest {
 
 TEST_F(RunsTest, ARealRunIsVerifiedAndCountsOnceOnBothBoards) {
     const RecordedRun& run = Level1Run(7);
-    ASSERT_EQ(run.outcome, "finished");
+    ASSERT_EQ(run.outcome, RunOutcome::Finished);
     ASSERT_TRUE(StartServer());
     const std::string token = SignUp();
 
@@ -112,7 +112,7 @@ TEST_F(RunsTest, ForgedRunsAreRefusedWithTheirReason) {
     RecordedRun otherAssets = run;
     otherAssets.assets.terrain ^= 1;
     RecordedRun running = run;
-    running.outcome = "running";
+    running.outcome = RunOutcome::Running;
     Json runningBody = Json::parse(ReportBody(running, "still-running"));
     runningBody["outcome"] = "crashed";
     RecordedRun endless = run;

@@ -26,8 +26,8 @@ inline const RecordedRun& Level1Run(uint32_t seed) {
 
 // What the game's client sends for run: its claims and its file.
 inline RunSubmission Submission(const RecordedRun& run) {
-    return {run.level,     run.car,        run.outcome,      run.score,
-            run.backFlips, run.frontFlips, SerialiseRun(run)};
+    return {run.level,      run.car,          RunOutcomeName(run.outcome), run.score, run.backFlips,
+            run.frontFlips, SerialiseRun(run)};
 }
 
 // The body of POST /v1/runs for run, claiming what the run file records.

@@ -53,7 +53,7 @@ int Replay(const std::string& path, const std::string& prefsPath) {
                      r.level);
         return 1;
     }
-    RunReport::SetString("outcome", out.outcome);
+    RunReport::SetString("outcome", RunOutcomeName(out.outcome));
     RunReport::SetInt("score", out.score);
     RunReport::SetNumber("time", out.time);
     RunReport::SetInt("backFlips", out.backFlips);

@@ -50,7 +50,7 @@ uint8_t InputPlace(CarInput* input) {
 
 void TakeRunAction(const TakenAction& action) {
     CarInput* input = nullptr;
-    if (action.action <= RunAction::FlipRelease) {
+    if (TargetOf(action.action) == RunActionTarget::Truck) {
         std::vector<CarInput*> all = OverlayInputs();
         if (action.input < all.size())
             input = all[action.input];
@@ -59,39 +59,45 @@ void TakeRunAction(const TakenAction& action) {
 }
 
 void TakeRunAction(RunAction action, CarInput* input) {
+    const RunActionTarget target = TargetOf(action);
     if (RunObserver* observer = CurrentRunObserver())
         observer->OnRunAction(
-            {action, action <= RunAction::FlipRelease ? InputPlace(input) : uint8_t{0}});
-    if (action <= RunAction::FlipRelease) {
-        CarInput* in = input != nullptr ? input : FindObjectOfType<CarInput>();
-        if (in == nullptr)
+            {action, target == RunActionTarget::Truck ? InputPlace(input) : uint8_t{0}});
+    CarInput* in = nullptr;
+    Pause* p = nullptr;
+    switch (target) {
+        case RunActionTarget::Truck:
+            in = input != nullptr ? input : FindObjectOfType<CarInput>();
+            if (in == nullptr)
+                return;
+            break;
+        case RunActionTarget::Pause:
+            p = FindObjectOfType<Pause>();
+            if (p == nullptr)
+                return;
+            break;
+        case RunActionTarget::None:
             return;
-        switch (action) {
-            case RunAction::Gas:
-                in->Gas();
-                break;
-            case RunAction::Brake:
-                in->Brake();
-                break;
-            case RunAction::ReleaseGasBrake:
-                in->ReleaseGasBrake();
-                break;
-            case RunAction::FlipLeft:
-                in->FlipLeft();
-                break;
-            case RunAction::FlipRight:
-                in->FlipRight();
-                break;
-            default:
-                in->FlipRelease();
-                break;
-        }
-        return;
     }
-    Pause* p = FindObjectOfType<Pause>();
-    if (p == nullptr)
-        return;
     switch (action) {
+        case RunAction::Gas:
+            in->Gas();
+            break;
+        case RunAction::Brake:
+            in->Brake();
+            break;
+        case RunAction::ReleaseGasBrake:
+            in->ReleaseGasBrake();
+            break;
+        case RunAction::FlipLeft:
+            in->FlipLeft();
+            break;
+        case RunAction::FlipRight:
+            in->FlipRight();
+            break;
+        case RunAction::FlipRelease:
+            in->FlipRelease();
+            break;
         case RunAction::Pausing:
             p->Pausing();
             break;
@@ -119,7 +125,7 @@ void TakeRunAction(RunAction action, CarInput* input) {
         case RunAction::SetSfxOn:
             p->SetSfxOn();
             break;
-        default:
+        case RunAction::SetMusicOn:
             p->SetMusicOn();
             break;
     }

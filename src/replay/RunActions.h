@@ -28,7 +28,39 @@ enum class RunAction : uint8_t {
     SetSfxOn,
     SetMusicOn,
 };
-inline constexpr int kRunActionMax = static_cast<int>(RunAction::SetMusicOn);
+
+// What an action is taken on: a truck's input adapter or the level's pause component (None
+// for a number that is no action). Every switch on RunAction names every action and has no
+// default, so the compiler points at each one a new action must join.
+enum class RunActionTarget { None, Truck, Pause };
+constexpr RunActionTarget TargetOf(RunAction action) {
+    switch (action) {
+        case RunAction::Gas:
+        case RunAction::Brake:
+        case RunAction::ReleaseGasBrake:
+        case RunAction::FlipLeft:
+        case RunAction::FlipRight:
+        case RunAction::FlipRelease:
+            return RunActionTarget::Truck;
+        case RunAction::Pausing:
+        case RunAction::Resume:
+        case RunAction::SettingMenu:
+        case RunAction::SettingDone:
+        case RunAction::Retry:
+        case RunAction::Exit:
+        case RunAction::EndGame:
+        case RunAction::NextLevel:
+        case RunAction::SetSfxOn:
+        case RunAction::SetMusicOn:
+            return RunActionTarget::Pause;
+    }
+    return RunActionTarget::None;
+}
+// Whether a stored code names an action.
+constexpr bool IsRunActionCode(int code) {
+    return code >= 0 && code <= 255 &&
+           TargetOf(static_cast<RunAction>(code)) != RunActionTarget::None;
+}
 
 class CarInput;
 

@@ -36,22 +36,15 @@ bool TextKey::Exists() const {
 
 std::vector<RegisteredKey> RegisteredKeys() {
     std::vector<RegisteredKey> out;
-    auto add = [&out](auto key, KeyKind kind) { out.push_back({std::string(key.name()), kind}); };
-    for (FloatKey k : {keys::SfxVolume, keys::MusicVolume, keys::EngineVolume})
-        add(k, KeyKind::Float);
-    for (IntKey k : {keys::CoinAudio, keys::ShowDistance, keys::Loaded, keys::GhostRun,
-                     keys::ControlsHint, keys::Coins, keys::SelectedCar, keys::SelectedLevel,
-                     keys::CarID, keys::LevelID, keys::RaceScore, keys::StuntPoint})
-        add(k, KeyKind::Int);
-    add(keys::FirstRun, KeyKind::Text);
-    for (int n = 1; n <= kLevelCount; ++n) {
-        add(keys::LevelProgress(n), KeyKind::Int);
-        add(keys::HighScore(n), KeyKind::Int);
-    }
-    for (int i = 0; i <= kLevelCount; ++i)
-        add(keys::LevelOwned(i), KeyKind::Int);
-    for (int i = 0; i < kRegisteredCars; ++i)
-        add(keys::CarOwned(i), KeyKind::Int);
+#define GPR_REGISTER_PREF_KEY(kind, key) \
+    out.push_back({std::string(keys::key.name()), KeyKind::kind});
+    GPR_FIXED_PREF_KEYS(GPR_REGISTER_PREF_KEY)
+#undef GPR_REGISTER_PREF_KEY
+#define GPR_REGISTER_PREF_FAMILY(family, prefix, first, last) \
+    for (int n = first; n <= last; ++n)                       \
+        out.push_back({std::string(keys::family(n).name()), KeyKind::Int});
+    GPR_PREF_KEY_FAMILIES(GPR_REGISTER_PREF_FAMILY)
+#undef GPR_REGISTER_PREF_FAMILY
     return out;
 }
 

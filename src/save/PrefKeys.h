@@ -92,62 +92,69 @@ class TextKey {
 // The levels are numbered 1 … kLevelCount; their progress keys and high scores follow them.
 inline constexpr int kLevelCount = 10;
 
+// Every key the game keeps, in one list: the fixed keys (kind and name: the constant and the
+// stored text are the same word) and the composed families (the function's name, the prefix and
+// the numbers the game uses: levels 1 … kLevelCount, shop levels 0 … kLevelCount, as the level
+// shop indexes its items by level number, and cars 0 … kRegisteredCars - 1). The constants in
+// namespace keys and RegisteredKeys() are both made from it, so a key is added here only.
+#define GPR_FIXED_PREF_KEYS(KEY)                                           \
+    /* Sound settings. */                                                  \
+    KEY(Float, SfxVolume)    /* volume of every sound effect */            \
+    KEY(Float, MusicVolume)  /* volume of the music player */              \
+    KEY(Float, EngineVolume) /* engine sound at level entry */             \
+    KEY(Int, CoinAudio)      /* kAudible: the coin sound is heard */       \
+    /* Flags. */                                                           \
+    KEY(Int, ShowDistance) /* written with the defaults, unread */         \
+    KEY(Int, Loaded)       /* the level reload flag */                     \
+    KEY(Int, GhostRun)     /* kGhostRunHidden: no ghost of the best run */ \
+    KEY(Int, ControlsHint) /* kHintShown: level 1's hint was seen */       \
+    /* Shop and car choice. */                                             \
+    KEY(Int, Coins)         /* coin balance */                             \
+    KEY(Int, SelectedCar)   /* car last confirmed in the shop */           \
+    KEY(Int, SelectedLevel) /* level last confirmed in the shop */         \
+    KEY(Int, CarID)         /* car to drive (0-based) */                   \
+    KEY(Int, LevelID)       /* item last shown by a level carousel */      \
+    /* Scores. */                                                          \
+    KEY(Int, RaceScore)  /* sum of the level high scores */                \
+    KEY(Int, StuntPoint) /* flips counted over all runs */                 \
+    /* Flags kept as text. */                                              \
+    KEY(Text, FirstRun) /* kFirstRunDone once defaults exist */
+
+#define GPR_PREF_KEY_FAMILIES(FAMILY)                                              \
+    /* Progress of level n: kLocked, kUnlocked or kCompleted. */                   \
+    FAMILY(LevelProgress, "Level_", 1, kLevelCount)                                \
+    /* Best end-of-run total of level n (the level's LevelCompleted setting). */   \
+    FAMILY(HighScore, "HighScore", 1, kLevelCount)                                 \
+    /* Shop ownership of level index i (a family apart from the progress keys). */ \
+    FAMILY(LevelOwned, "Level", 0, kLevelCount)                                    \
+    /* Shop ownership of car index i (0-based): kOwned when bought. */             \
+    FAMILY(CarOwned, "Car", 0, kRegisteredCars - 1)
+
+inline constexpr int kRegisteredCars = 100;  // car folders hold cars 0 … 99
+
 namespace keys {
 
-// Sound settings.
-inline constexpr FloatKey SfxVolume{"SfxVolume"};        // volume of every sound effect
-inline constexpr FloatKey MusicVolume{"MusicVolume"};    // volume of the music player
-inline constexpr FloatKey EngineVolume{"EngineVolume"};  // engine sound at level entry
-inline constexpr IntKey CoinAudio{"CoinAudio"};          // kAudible: the coin sound is heard
+#define GPR_DECLARE_PREF_KEY(kind, key) inline constexpr kind##Key key{#key};
+GPR_FIXED_PREF_KEYS(GPR_DECLARE_PREF_KEY)
+#undef GPR_DECLARE_PREF_KEY
 
-// Flags.
-inline constexpr TextKey FirstRun{"FirstRun"};         // kFirstRunDone once defaults exist
-inline constexpr IntKey ShowDistance{"ShowDistance"};  // written with the defaults, unread
-inline constexpr IntKey Loaded{"Loaded"};              // the level reload flag
-inline constexpr IntKey GhostRun{"GhostRun"};          // kGhostRunHidden: no ghost of the best run
-inline constexpr IntKey ControlsHint{"ControlsHint"};  // kHintShown: level 1's hint was seen
-
-// Shop and car choice.
-inline constexpr IntKey Coins{"Coins"};                  // coin balance
-inline constexpr IntKey SelectedCar{"SelectedCar"};      // car last confirmed in the shop
-inline constexpr IntKey SelectedLevel{"SelectedLevel"};  // level last confirmed in the shop
-inline constexpr IntKey CarID{"CarID"};                  // car to drive (0-based)
-inline constexpr IntKey LevelID{"LevelID"};              // item last shown by a level carousel
-
-// Scores.
-inline constexpr IntKey RaceScore{"RaceScore"};    // sum of the level high scores
-inline constexpr IntKey StuntPoint{"StuntPoint"};  // flips counted over all runs
-
-// Progress of level n (1 … kLevelCount): kLocked, kUnlocked or kCompleted.
-constexpr IntKey LevelProgress(int level) {
-    return IntKey("Level_", level);
-}
-// Best end-of-run total of level n (the level's LevelCompleted setting).
-constexpr IntKey HighScore(int level) {
-    return IntKey("HighScore", level);
-}
-// Shop ownership of car index i (0-based): kOwned when bought.
-constexpr IntKey CarOwned(int index) {
-    return IntKey("Car", index);
-}
-// Shop ownership of level index i (0-based, a family apart from the progress keys).
-constexpr IntKey LevelOwned(int index) {
-    return IntKey("Level", index);
-}
+#define GPR_DECLARE_PREF_FAMILY(family, prefix, first, last) \
+    constexpr IntKey family(int number) {                    \
+        return IntKey(prefix, number);                       \
+    }
+GPR_PREF_KEY_FAMILIES(GPR_DECLARE_PREF_FAMILY)
+#undef GPR_DECLARE_PREF_FAMILY
 
 }  // namespace keys
 
-// Every key above with its kind, the composed ones over every number the game uses (levels
-// 1 … kLevelCount, cars 0 … kRegisteredCars - 1, shop levels 0 … kLevelCount: the level shop
-// indexes its items by level number): for copying a store whole, and for checks that fill a
-// store with whatever a damaged or hostile file could hold. A key added above is added here
-// too.
+// Every key of the list above with its kind, the composed ones over every number the game uses:
+// for copying a store whole, and for checks that fill a store with whatever a damaged or hostile
+// file could hold.
 enum class KeyKind { Int, Float, Text };
 struct RegisteredKey {
     std::string name;
     KeyKind kind;
 };
-inline constexpr int kRegisteredCars = 100;  // car folders hold cars 0 … 99
 std::vector<RegisteredKey> RegisteredKeys();
 
 // Values with a fixed meaning.

@@ -34,22 +34,21 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
         const char* mentions;
     };
     for (const Case& c :
-         {Case{{"--frames"}, "--frames"},
-          Case{{"--frames", "-3"}, "--frames"},
-          Case{{"--frames", "12x"}, "--frames"},
-          Case{{"--seed", "99999999999"}, "--seed"},
+         {Case{{"--frames"}, "--frames"}, Case{{"--frames", "-3"}, "--frames"},
+          Case{{"--frames", "12x"}, "--frames"}, Case{{"--seed", "99999999999"}, "--seed"},
           Case{{"--car", "100"}, "--car needs a car number 0 to 99"},
           Case{{"--car", "-1"}, "--car needs a car number 0 to 99"},
-          Case{{"--size", "800"}, "--size"},
-          Case{{"--fly"}, "--fly"},
-          Case{{"--level-dir"}, "--level-dir"},
+          // Numbers are plain decimals: a sign or a space the user did not mean is refused.
+          Case{{"--car", "+1"}, "--car needs a car number 0 to 99"},
+          Case{{"--seed", "+7"}, "--seed"}, Case{{"--frames", " 60"}, "--frames"},
+          Case{{"--size", "+800x600"}, "--size"}, Case{{"--size", "800"}, "--size"},
+          Case{{"--fly"}, "--fly"}, Case{{"--level-dir"}, "--level-dir"},
           Case{{"--level-dir", ""}, "--level-dir"},
           Case{{"--level-dir", std::string(5000, 'a'), "--scene", "Level1"}, "--level-dir"},
           Case{{"--level-dir", "/tmp/l"}, "--level-dir"},
           Case{{"--level-dir", "/tmp/l", "--scene", "DriveDemo"}, "--level-dir"},
           Case{{"--level-dir", "/tmp/l", "--scene", "Level11"}, "--level-dir"},
-          Case{{"--script"}, "--script"},
-          Case{{"--script", ""}, "--script"},
+          Case{{"--script"}, "--script"}, Case{{"--script", ""}, "--script"},
           Case{{"--script", std::string(5000, 's')}, "--script"},
           Case{{"--prefs", ""}, "--prefs needs a file name"},
           Case{{"--prefs", std::string(5000, 'p')}, "--prefs"},
@@ -58,6 +57,24 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
         auto p = ParseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
     }
+}
+
+// Every option --help lists is one the parser takes (with its value, when it has one).
+TEST(CommandLineTest, EveryOptionTheHelpListsIsUnderstood) {
+    const std::string help = CommandLineHelp({"MainMenu"}, "MainMenu");
+    std::vector<std::string> listed;
+    for (size_t at = 0; (at = help.find("\n  -", at)) != std::string::npos; ++at) {
+        const size_t begin = at + 3;
+        const size_t end = help.find_first_of(" \n", begin);
+        const std::string flag = help.substr(begin, end - begin);
+        listed.push_back(flag);
+        auto p = ParseCommandLine({flag});
+        EXPECT_EQ(p.error.find("unknown option"), std::string::npos) << flag << ": " << p.error;
+    }
+    // The scan reads the help as it is laid out: from the first option to the last.
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front(), "--headless");
+    EXPECT_EQ(listed.back(), "--help");
 }
 
 TEST(CommandLineTest, ALevelFolderGoesWithTheLevelItReplaces) {

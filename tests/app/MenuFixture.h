@@ -24,7 +24,9 @@ namespace gpr::testing {
 class GameScenesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { Application::SetHeadless(true); }
-    GameScenesTest() {
+    GameScenesTest() : GameScenesTest(CommandLine{}) {}
+    // The scene table as the binary registers it for these options.
+    explicit GameScenesTest(const CommandLine& options) {
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
         DataDirectory::Set(GPR_DATA_DIR);
         engine = std::make_unique<Engine>();
@@ -32,7 +34,7 @@ class GameScenesTest : public ::testing::Test {
         engine->GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
         engine->AddSystem(std::make_unique<UiSystem>(MakeBuiltinFontBackend()));
         Screen::SetSize(1280, 720);
-        RegisterScenes(*engine, CommandLine{});
+        RegisterScenes(*engine, options);
     }
     ~GameScenesTest() override {
         engine.reset();

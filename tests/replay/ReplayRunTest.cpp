@@ -40,7 +40,7 @@ TEST(ReplayRunTest, AutopilotRunOfLevel1ReplaysToTheSameHashAndReport) {
     const std::string prefs = tmp.File("prefs.sqlite");
     auto rec = test::RecordLevel(1, 7, prefs);
     ASSERT_TRUE(rec.run) << "the run did not reach its end panel";
-    EXPECT_EQ(rec.result.outcome, "finished");
+    EXPECT_EQ(rec.result.outcome, RunOutcome::Finished);
     EXPECT_TRUE(rec.stored);
     const RecordedRun& run = *rec.run;
     EXPECT_EQ(run.frames.size(), static_cast<size_t>(rec.result.frames));
@@ -90,7 +90,7 @@ TEST(ReplayRunTest, AFinishedRunIsHandedToTheGamesClient) {
     ASSERT_EQ(client.runs.size(), 1u);
     const RunSubmission& sent = client.runs[0];
     EXPECT_EQ(sent.level, 1);
-    EXPECT_EQ(sent.outcome, rec.run->outcome);
+    EXPECT_EQ(sent.outcome, RunOutcomeName(rec.run->outcome));
     EXPECT_EQ(sent.score, rec.run->score);
     EXPECT_EQ(sent.backFlips, rec.run->backFlips);
     auto parsed = ParseRun(sent.runFile, "sent");
@@ -107,7 +107,7 @@ TEST(ReplayRunTest, AFinishedRunIsHandedToTheGamesClient) {
     o.setUp = [](Engine& engine) {
         engine.AddSystem(std::make_unique<RunRecorder>("", DataFolder() + "/cars"));
     };
-    EXPECT_EQ(RunLevelHeadless(o).outcome, "finished");
+    EXPECT_EQ(RunLevelHeadless(o).outcome, RunOutcome::Finished);
     EXPECT_EQ(client.runs.size(), 1u);
     GamesServices::SetClient(nullptr);
 }
@@ -380,7 +380,8 @@ TEST(ReplayRunTest, RunEnteredFromTheMenuReplaysExactly) {
     ReplayOutcome r = ReplayRecordedRun(*run, nullptr);
     EXPECT_EQ(r.truckHash, run->truckHash);
     EXPECT_TRUE(r.exact) << r.score << " " << run->score << " " << r.time << " " << run->time << " "
-                         << r.frames << " " << run->frames.size() << " " << r.outcome;
+                         << r.frames << " " << run->frames.size() << " "
+                         << RunOutcomeName(r.outcome);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ RecordedRun SampleRun() {
     r.ghostInterval = 0.05f;
     r.ghostBodies = 2;
     r.ghost = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
-    r.outcome = "crashed";
+    r.outcome = RunOutcome::Crashed;
     r.score = 420;
     r.time = 17.25f;
     r.backFlips = 2;
@@ -64,7 +64,7 @@ TEST(RunFileTest, SavedRunReadsBackField_for_field) {
     EXPECT_EQ(b.actions[2].action, RunAction::Resume);
     EXPECT_EQ(b.actions[0].input, 1);
     EXPECT_EQ(b.ghost[3].angle, 12.0f);
-    EXPECT_EQ(b.outcome, "crashed");
+    EXPECT_EQ(b.outcome, RunOutcome::Crashed);
     EXPECT_EQ(b.time, 17.25f);
     EXPECT_EQ(b.truckHash, 0xfeedbeefcafef00dull);
 }
@@ -113,6 +113,8 @@ TEST(RunFileTest, OutOfRangeFieldsAreNamed) {
         {"interval", [](RecordedRun& r) { r.ghostInterval = 0; }, "ghost interval"},
         {"flips", [](RecordedRun& r) { r.backFlips = -1; }, "result out of range"},
         {"time", [](RecordedRun& r) { r.time = -5.0f; }, "result out of range"},
+        {"outcome", [](RecordedRun& r) { r.outcome = static_cast<RunOutcome>(3); },
+         "outcome out of range"},
         // Each frame within its bound, together far longer than a level can take: refused
         // before anything is played.
         {"long",
@@ -193,18 +195,18 @@ TEST(RunFileTest, APipeHashesAsAMissingFileWithoutBeingRead) {
 
 // The best run: a finish beats a crash, then the higher score, then the quicker time.
 TEST(RunFileTest, BetterRunOrder) {
-    auto run = [](const char* outcome, int score, float time) {
+    auto run = [](RunOutcome outcome, int score, float time) {
         RecordedRun r;
         r.outcome = outcome;
         r.score = score;
         r.time = time;
         return r;
     };
-    EXPECT_TRUE(BetterRun(run("finished", 10, 50), run("crashed", 900, 5)));
-    EXPECT_FALSE(BetterRun(run("crashed", 900, 5), run("finished", 10, 50)));
-    EXPECT_TRUE(BetterRun(run("finished", 11, 50), run("finished", 10, 40)));
-    EXPECT_TRUE(BetterRun(run("finished", 10, 39), run("finished", 10, 40)));
-    EXPECT_FALSE(BetterRun(run("finished", 10, 40), run("finished", 10, 40)));
+    EXPECT_TRUE(BetterRun(run(RunOutcome::Finished, 10, 50), run(RunOutcome::Crashed, 900, 5)));
+    EXPECT_FALSE(BetterRun(run(RunOutcome::Crashed, 900, 5), run(RunOutcome::Finished, 10, 50)));
+    EXPECT_TRUE(BetterRun(run(RunOutcome::Finished, 11, 50), run(RunOutcome::Finished, 10, 40)));
+    EXPECT_TRUE(BetterRun(run(RunOutcome::Finished, 10, 39), run(RunOutcome::Finished, 10, 40)));
+    EXPECT_FALSE(BetterRun(run(RunOutcome::Finished, 10, 40), run(RunOutcome::Finished, 10, 40)));
     EXPECT_EQ(BestRunPath("/a/b/prefs.sqlite", 4), "/a/b/best-runs/level4.run");
 }
 

@@ -95,7 +95,7 @@ TEST(WindowRunTest, WindowedRunWithMeasuredFrameTimesReplaysTheSameWay) {
     Application::ResetQuit();
     ASSERT_EQ(host.exitCode, 0) << host.error;
     ASSERT_TRUE(run) << "the windowed run did not reach its end panel";
-    EXPECT_EQ(run->outcome, "finished");
+    EXPECT_EQ(run->outcome, RunOutcome::Finished);
     EXPECT_EQ(run->screenWidth, 640);
     // Measured frame times: not all alike.
     float lo = 1.0f;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
+#include <string>
 
 #include "platform/assets/TempFolder.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -123,6 +125,30 @@ TEST_F(PrefKeysTest, LevelDefaultsKeepPresentKeys) {
     EXPECT_EQ(keys::LevelProgress(1).Get(), kUnlocked);
     for (int n = 2; n <= kLevelCount; ++n)
         EXPECT_EQ(keys::LevelProgress(n).Get(), kLocked) << n;
+}
+
+// The stored names are what players' files hold: each key once, with the kind it is kept as.
+TEST(RegisteredKeysTest, HoldEveryKeyOnceWithItsKind) {
+    std::map<std::string, KeyKind> registry;
+    for (const RegisteredKey& key : RegisteredKeys())
+        EXPECT_TRUE(registry.emplace(key.name, key.kind).second) << key.name << " twice";
+    std::map<std::string, KeyKind> expected{{"SfxVolume", KeyKind::Float},
+                                            {"MusicVolume", KeyKind::Float},
+                                            {"EngineVolume", KeyKind::Float},
+                                            {"FirstRun", KeyKind::Text}};
+    for (const char* name :
+         {"CoinAudio", "ShowDistance", "Loaded", "GhostRun", "ControlsHint", "Coins", "SelectedCar",
+          "SelectedLevel", "CarID", "LevelID", "RaceScore", "StuntPoint"})
+        expected.emplace(name, KeyKind::Int);
+    for (int n = 1; n <= kLevelCount; ++n) {
+        expected.emplace("Level_" + std::to_string(n), KeyKind::Int);
+        expected.emplace("HighScore" + std::to_string(n), KeyKind::Int);
+    }
+    for (int i = 0; i <= kLevelCount; ++i)
+        expected.emplace("Level" + std::to_string(i), KeyKind::Int);
+    for (int i = 0; i < kRegisteredCars; ++i)
+        expected.emplace("Car" + std::to_string(i), KeyKind::Int);
+    EXPECT_EQ(registry, expected);
 }
 
 TEST(SaturatingAddTest, HoldsTheSumWithinTheIntRange) {

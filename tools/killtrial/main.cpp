@@ -672,7 +672,7 @@ void CheckShop(const std::string& dir, const std::map<std::string, KeyState>& ke
     const std::string path = BestRunPath(dir + "/prefs.sqlite", 1);
     RecordedRun run;
     run.level = 1;
-    run.outcome = "finished";
+    run.outcome = RunOutcome::Finished;
     run.frames.assign(3000, RunFrame{1.0f / 60.0f, 1, 0});
     run.ghostBodies = 5;
     run.ghost.assign(5 * 1000, GhostPose{1.0f, 2.0f, 3.0f});

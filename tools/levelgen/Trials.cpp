@@ -45,8 +45,32 @@ TrialResult Play(const Trial& t) {
         return stalled;
     };
     out.run = RunLevelHeadless(o);
-    out.outcome = stalled && out.run.outcome == "running" ? "stalled" : out.run.outcome;
+    switch (out.run.outcome) {
+        case RunOutcome::Running:
+            out.outcome = stalled ? TrialOutcome::Stalled : TrialOutcome::Running;
+            break;
+        case RunOutcome::Finished:
+            out.outcome = TrialOutcome::Finished;
+            break;
+        case RunOutcome::Crashed:
+            out.outcome = TrialOutcome::Crashed;
+            break;
+    }
     return out;
+}
+
+const char* TrialOutcomeName(TrialOutcome outcome) {
+    switch (outcome) {
+        case TrialOutcome::Running:
+            return "running";
+        case TrialOutcome::Finished:
+            return "finished";
+        case TrialOutcome::Crashed:
+            return "crashed";
+        case TrialOutcome::Stalled:
+            return "stalled";
+    }
+    return "running";
 }
 
 namespace {
@@ -176,14 +200,15 @@ std::vector<Stop> Stops(const std::string& dir, int level, int car, float step,
             TrialResult r = Play(t);
             if (putDownBroken)
                 break;
-            if (reached || r.outcome == "finished") {
+            if (reached || r.outcome == TrialOutcome::Finished) {
                 stop.free = true;
                 stop.how = way.name;
                 break;
             }
-            anyEnded = anyEnded || r.outcome == "crashed";
-            stop.how += (stop.how.empty() ? "" : ", ") + std::string(way.name) + ": " + r.outcome +
-                        " at " + std::to_string(static_cast<int>(r.furthest));
+            anyEnded = anyEnded || r.outcome == TrialOutcome::Crashed;
+            stop.how += (stop.how.empty() ? "" : ", ") + std::string(way.name) + ": " +
+                        TrialOutcomeName(r.outcome) + " at " +
+                        std::to_string(static_cast<int>(r.furthest));
         }
         stop.ended = !stop.free && anyEnded;
         if (!putDownBroken)

@@ -31,10 +31,15 @@ struct Trial {
     std::function<bool(Engine&, long)> each;
 };
 
+// How a trial ended: as its run did, or stalled (given up once the truck stopped getting on);
+// running: the time ran out while it still moved.
+enum class TrialOutcome { Running, Finished, Crashed, Stalled };
+// "running", "finished", "crashed" or "stalled", for what levelgen prints.
+const char* TrialOutcomeName(TrialOutcome outcome);
+
 struct TrialResult {
     LevelRunResult run;
-    // "finished", "crashed", "stalled" or "running" (the time ran out while it still moved).
-    std::string outcome;
+    TrialOutcome outcome = TrialOutcome::Running;
     float furthest = 0.0f;  // the largest x the truck's body reached
 };
 

@@ -16,7 +16,6 @@
 //   levelgen economy DIR              the coins each level pays the autopilot and the
 //                                     throttle-only driver, and the levels it takes to afford
 //                                     each item of the shop
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +32,7 @@
 #include "app/content/TerrainContent.h"
 #include "menu/MenuConfig.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/NumberChars.h"
 #include "platform/scene/Engine.h"
 #include "tools/levelgen/Designs.h"
 #include "tools/levelgen/Scenery.h"
@@ -52,15 +52,13 @@ int Usage() {
 
 // A whole decimal number within [lo, hi], or nothing (with a message naming what it is).
 std::optional<long> Number(const std::string& text, long lo, long hi, const char* what) {
-    long v = 0;
-    const char* end = text.data() + text.size();
-    auto [at, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || at != end || v < lo || v > hi) {
+    std::optional<long long> v = ParseWholeNumber(text, lo, hi);
+    if (!v) {
         std::fprintf(stderr, "levelgen: %s '%s' is not a whole number in %ld ... %ld\n", what,
                      text.c_str(), lo, hi);
         return std::nullopt;
     }
-    return v;
+    return static_cast<long>(*v);
 }
 
 bool Levels(int argc, char** argv, int from, std::vector<int>& out) {
@@ -211,12 +209,12 @@ int Check(const std::string& dir, const std::vector<int>& levels,
                 t.car = car;
                 t.seed = seed;
                 levelgen::TrialResult r = levelgen::Play(t);
-                const bool ok = r.outcome == "finished";
+                const bool ok = r.outcome == levelgen::TrialOutcome::Finished;
                 std::printf(
                     "level %d car %d seed %u: autopilot %-8s score %5d time %6.2f x %7.1f "
                     "coins %6d%s\n",
-                    n, car, seed, r.outcome.c_str(), r.run.score, r.run.time, r.run.truckX,
-                    r.run.coins, ok ? "" : "   FAILS: must finish");
+                    n, car, seed, levelgen::TrialOutcomeName(r.outcome), r.run.score, r.run.time,
+                    r.run.truckX, r.run.coins, ok ? "" : "   FAILS: must finish");
                 std::fflush(stdout);
                 failed += ok ? 0 : 1;
             }
@@ -231,13 +229,16 @@ int Check(const std::string& dir, const std::vector<int>& levels,
             // Holding the gas is enough for the first two levels at most; from the fourth on it
             // ends in a crash or a stall.
             const char* rule = nullptr;
-            if (n >= 3 && r.outcome == "finished")
+            using levelgen::TrialOutcome;
+            if (n >= 3 && r.outcome == TrialOutcome::Finished)
                 rule = "must not finish";
-            else if (n >= 4 && r.outcome != "crashed" && r.outcome != "stalled")
+            else if (n >= 4 && r.outcome != TrialOutcome::Crashed &&
+                     r.outcome != TrialOutcome::Stalled)
                 rule = "must crash or stall";
             std::printf("level %d car %d: throttle only %-8s at x %7.1f time %6.2f coins %6d%s%s\n",
-                        n, car, r.outcome.c_str(), r.run.truckX, r.run.time, r.run.coins,
-                        rule != nullptr ? "   FAILS: " : "", rule != nullptr ? rule : "");
+                        n, car, levelgen::TrialOutcomeName(r.outcome), r.run.truckX, r.run.time,
+                        r.run.coins, rule != nullptr ? "   FAILS: " : "",
+                        rule != nullptr ? rule : "");
             std::fflush(stdout);
             failed += rule != nullptr ? 1 : 0;
         }
@@ -299,14 +300,28 @@ int Flips(const std::string& dir, const std::vector<int>& levels) {
     return failed == 0 ? 0 : 1;
 }
 
+// A level that does not read plays as an empty scene: say so instead of reporting its run.
+bool LevelReads(const std::string& dir, int n) {
+    auto level = LoadLevel(dir + "/level" + std::to_string(n), n);
+    if (!level)
+        std::fprintf(stderr, "levelgen: level %d does not read: %s\n", n, level.error().c_str());
+    return static_cast<bool>(level);
+}
+
 // Coins of one run of each level; the shop's items and the level runs it takes to afford them.
 int Economy(const std::string& dir) {
     struct Level {
         int autopilot = 0;
         int throttle = 0;
-        std::string throttleOutcome;
+        levelgen::TrialOutcome throttleOutcome = levelgen::TrialOutcome::Running;
     };
+    bool allRead = true;
+    for (int n = 1; n <= 10; ++n)
+        allRead = LevelReads(dir, n) && allRead;
+    if (!allRead)
+        return 1;
     std::vector<Level> paid(11);
+    int unfinished = 0;
     std::printf("coins credited by one run of each level (car 0, seed 1)\n");
     std::printf("level  autopilot  throttle only\n");
     for (int n = 1; n <= 10; ++n) {
@@ -317,9 +332,20 @@ int Economy(const std::string& dir) {
         t.driver = levelgen::Driver::ThrottleOnly;
         levelgen::TrialResult th = levelgen::Play(t);
         paid[static_cast<size_t>(n)] = {a.run.coins, th.run.coins, th.outcome};
+        if (a.outcome != levelgen::TrialOutcome::Finished) {
+            std::fprintf(stderr,
+                         "levelgen: the autopilot did not finish level %d of %s (%s): the "
+                         "economy needs every level finished\n",
+                         n, dir.c_str(), levelgen::TrialOutcomeName(a.outcome));
+            ++unfinished;
+        }
         std::printf("%5d  %9s  %13s (%s)\n", n, Mathf::FormatN0(a.run.coins).c_str(),
-                    Mathf::FormatN0(th.run.coins).c_str(), th.outcome.c_str());
+                    Mathf::FormatN0(th.run.coins).c_str(), levelgen::TrialOutcomeName(th.outcome));
     }
+    // Figures from a level the autopilot cannot finish (or cannot even read) would make the
+    // shop look cheaper than it is.
+    if (unfinished > 0)
+        return 1;
     long pass = 0;
     for (int n = 1; n <= 10; ++n)
         pass += paid[static_cast<size_t>(n)].autopilot;
@@ -334,7 +360,8 @@ int Economy(const std::string& dir) {
     // again from level 1; the player who only holds the gas replays the levels it opens (the
     // ones it finishes and the one after).
     int opened = 1;
-    while (opened < 10 && paid[static_cast<size_t>(opened)].throttleOutcome == "finished")
+    while (opened < 10 &&
+           paid[static_cast<size_t>(opened)].throttleOutcome == levelgen::TrialOutcome::Finished)
         ++opened;
     auto runsFor = [&](long coins, bool throttle) {
         long have = 0;
@@ -404,12 +431,14 @@ int main(int argc, char** argv) {
         }
         if (!level || !car || !seed)
             return 2;
+        if (!LevelReads(dir, static_cast<int>(*level)))
+            return 1;
         LevelRunResult r = Drive(dir, static_cast<int>(*level), static_cast<int>(*car),
                                  static_cast<uint32_t>(*seed), true, traceFrom);
         std::printf("level %ld car %ld seed %ld: %s score %d time %.2f x %.1f flips %d/%d\n",
-                    *level, *car, *seed, r.outcome.c_str(), r.score, r.time, r.truckX, r.backFlips,
-                    r.frontFlips);
-        return r.outcome == "finished" ? 0 : 1;
+                    *level, *car, *seed, RunOutcomeName(r.outcome), r.score, r.time, r.truckX,
+                    r.backFlips, r.frontFlips);
+        return r.outcome == RunOutcome::Finished ? 0 : 1;
     }
     if (cmd == "check") {
         std::vector<int> levels;
@@ -435,6 +464,8 @@ int main(int argc, char** argv) {
         auto x = Number(argv[5], 0, 100000, "x");
         if (!level || !car || !x)
             return 2;
+        if (!LevelReads(dir, static_cast<int>(*level)))
+            return 1;
         levelgen::Stop s = levelgen::CheckStop(dir, static_cast<int>(*level),
                                                static_cast<int>(*car), static_cast<float>(*x));
         std::printf("level %ld car %ld: stop at x %ld: %s (%s)\n", *level, *car, *x,

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/assets/DataPath.h"
+#include "terrain/geometry/PrefabRuleFields.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 
 namespace gpr {
@@ -33,6 +34,9 @@ class Printer {
         return "(" + Float(q.x) + ", " + Float(q.y) + ", " + Float(q.z) + ", " + Float(q.w) + ")";
     }
     static std::string Bool(bool b) { return b ? "true" : "false"; }
+    static std::string Text(float v) { return Float(v); }
+    static std::string Text(int32_t v) { return std::to_string(v); }
+    static std::string Text(bool b) { return Bool(b); }
     static std::string Ref(const AssetRef& r) { return r.empty() ? "none" : "\"" + r.name + "\""; }
     static std::string Join(const std::string& prefix, const std::string& name) {
         return prefix.empty() ? name : prefix + "." + name;
@@ -101,16 +105,8 @@ class Printer {
         Extra("", n.extraFields);
     }
     void Print(const PrefabRule& r) {
-        Line("minRepeatDistance", Float(r.minRepeatDistance));
-        Line("maxRepeatDistance", Float(r.maxRepeatDistance));
-        Line("minOffset", Float(r.minOffset));
-        Line("maxOffset", Float(r.maxOffset));
-        Line("minPositionZ", Float(r.minPositionZ));
-        Line("maxPositionZ", Float(r.maxPositionZ));
-        Line("groupEnabled", Bool(r.groupEnabled));
-        Line("minGroupSize", std::to_string(r.minGroupSize));
-        Line("maxGroupSize", std::to_string(r.maxGroupSize));
-        Line("groupSpacing", Float(r.groupSpacing));
+        for (const PrefabRuleField& f : kPrefabRuleFields)
+            VisitPrefabRuleField(f, r, [&](const auto& v) { Line(std::string(f.name), Text(v)); });
         Extra("", r.extraFields);
     }
     void Print(const PrefabPoolData& pool) {

@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
+#include "terrain/geometry/PrefabRuleFields.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 
@@ -382,92 +383,204 @@ void EditorApp::SelectNextPoint(int step) {
 
 // ---- input ----------------------------------------------------------------------------------
 
+namespace {
+
+SDL_Scancode Scancode(EditorKey key) {
+    using K = EditorKey;
+    switch (key) {
+        case K::F1:
+            return SDL_SCANCODE_F1;
+        case K::F5:
+            return SDL_SCANCODE_F5;
+        case K::C:
+            return SDL_SCANCODE_C;
+        case K::D:
+            return SDL_SCANCODE_D;
+        case K::F:
+            return SDL_SCANCODE_F;
+        case K::G:
+            return SDL_SCANCODE_G;
+        case K::I:
+            return SDL_SCANCODE_I;
+        case K::M:
+            return SDL_SCANCODE_M;
+        case K::Q:
+            return SDL_SCANCODE_Q;
+        case K::R:
+            return SDL_SCANCODE_R;
+        case K::S:
+            return SDL_SCANCODE_S;
+        case K::Y:
+            return SDL_SCANCODE_Y;
+        case K::Z:
+            return SDL_SCANCODE_Z;
+        case K::Escape:
+            return SDL_SCANCODE_ESCAPE;
+        case K::Tab:
+            return SDL_SCANCODE_TAB;
+        case K::Insert:
+            return SDL_SCANCODE_INSERT;
+        case K::Delete:
+            return SDL_SCANCODE_DELETE;
+        case K::Left:
+            return SDL_SCANCODE_LEFT;
+        case K::Right:
+            return SDL_SCANCODE_RIGHT;
+        case K::Up:
+            return SDL_SCANCODE_UP;
+        case K::Down:
+            return SDL_SCANCODE_DOWN;
+        case K::PageUp:
+            return SDL_SCANCODE_PAGEUP;
+        case K::PageDown:
+            return SDL_SCANCODE_PAGEDOWN;
+        case K::Equals:
+            return SDL_SCANCODE_EQUALS;
+        case K::KeypadPlus:
+            return SDL_SCANCODE_KP_PLUS;
+        case K::Minus:
+            return SDL_SCANCODE_MINUS;
+        case K::KeypadMinus:
+            return SDL_SCANCODE_KP_MINUS;
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+bool Matches(Held wanted, bool held) {
+    return wanted == Held::Either || (wanted == Held::Yes) == held;
+}
+
+}  // namespace
+
+// Every binding of the shortcut table whose key was pressed, with its modifiers, runs its
+// command where the table says it can.
 void EditorApp::HandleShortcuts() {
-    ImGuiIO& io = ImGui::GetIO();
-    auto pressed = [](SDL_Scancode key, bool repeat = false) {
-        return ImGui::IsKeyPressed(key, repeat);
-    };
-    if (pressed(SDL_SCANCODE_F1))
-        showHelp_ = !showHelp_;
-    if (io.WantCaptureKeyboard)
-        return;
-    const bool ctrl = io.KeyCtrl;
-    const bool shift = io.KeyShift;
-    if (ctrl) {
-        if (pressed(SDL_SCANCODE_Q))
+    const ImGuiIO& io = ImGui::GetIO();
+    for (const EditorShortcut& shortcut : EditorShortcuts()) {
+        for (const EditorBinding& b : shortcut.bindings) {
+            if (ImGui::IsKeyPressed(Scancode(b.key), b.repeat) && Matches(b.ctrl, io.KeyCtrl) &&
+                Matches(b.shift, io.KeyShift) && CanRun(shortcut.needs))
+                RunCommand(b.command);
+        }
+    }
+}
+
+bool EditorApp::CanRun(EditorNeeds needs) const {
+    if (needs == EditorNeeds::Anytime)
+        return true;
+    if (ImGui::GetIO().WantCaptureKeyboard)
+        return false;
+    switch (needs) {
+        case EditorNeeds::Anytime:
+        case EditorNeeds::Keyboard:
+            return true;
+        case EditorNeeds::Document:
+            return document_ != nullptr;
+        case EditorNeeds::Endless:
+            return document_ && document_->kind() == TerrainKind::Endless;
+        case EditorNeeds::Editable:
+            return document_ && document_->kind() != TerrainKind::Endless && document_->built();
+    }
+    return false;
+}
+
+void EditorApp::RunCommand(EditorCommand command) {
+    const float step = ImGui::GetIO().KeyShift ? 1.0f : 0.1f;
+    switch (command) {
+        case EditorCommand::ToggleHelp:
+            showHelp_ = !showHelp_;
+            break;
+        case EditorCommand::Quit:
             RequestClose();
-        if (!document_)
-            return;
-        if (pressed(SDL_SCANCODE_S))
+            break;
+        case EditorCommand::Save:
             Save();
-        else if (pressed(SDL_SCANCODE_R))
+            break;
+        case EditorCommand::Reload:
             AskReload();
-        else if (pressed(SDL_SCANCODE_Z, true))
-            shift ? Redo() : Undo();
-        else if (pressed(SDL_SCANCODE_Y, true))
+            break;
+        case EditorCommand::Undo:
+            Undo();
+            break;
+        case EditorCommand::Redo:
             Redo();
-        return;
-    }
-    if (!document_)
-        return;
-    if (pressed(SDL_SCANCODE_F5))
-        StartTestDrive();
-    if (pressed(SDL_SCANCODE_F))
-        FrameAll();
-    if (pressed(SDL_SCANCODE_ESCAPE)) {
-        placing_ = false;
-        Report(document_->Select(EditorSelection()));
-    }
-    if (document_->kind() == TerrainKind::Endless) {
-        if (pressed(SDL_SCANCODE_G))
+            break;
+        case EditorCommand::TestDrive:
+            StartTestDrive();
+            break;
+        case EditorCommand::FrameAll:
+            FrameAll();
+            break;
+        case EditorCommand::Deselect:
+            placing_ = false;
+            Report(document_->Select(EditorSelection()));
+            break;
+        case EditorCommand::GenerateRandomSeed:
             Report(document_->GenerateWithRandomSeed(),
                    "seed " + std::to_string(document_->endless() != nullptr &&
                                                     document_->endless()->noiseData
                                                 ? document_->endless()->noiseData->seed
                                                 : 0));
-        return;
+            break;
+        case EditorCommand::NudgeLeft:
+            NudgeSelection(-step, 0.0f);
+            break;
+        case EditorCommand::NudgeRight:
+            NudgeSelection(step, 0.0f);
+            break;
+        case EditorCommand::NudgeUp:
+            NudgeSelection(0.0f, step);
+            break;
+        case EditorCommand::NudgeDown:
+            NudgeSelection(0.0f, -step);
+            break;
+        case EditorCommand::NextPoint:
+            SelectNextPoint(1);
+            break;
+        case EditorCommand::PreviousPoint:
+            SelectNextPoint(-1);
+            break;
+        case EditorCommand::CycleMode:
+            CycleMode();
+            break;
+        case EditorCommand::InsertCurve:
+            InsertAfterSelection();
+            break;
+        case EditorCommand::DeleteSelection:
+            DeleteSelection();
+            break;
+        case EditorCommand::DuplicateClone:
+            DuplicateSelection();
+            break;
+        case EditorCommand::PlaceClones:
+            StartPlacing();
+            break;
+        case EditorCommand::ScaleUp:
+            ScaleSelection(1.1f);
+            break;
+        case EditorCommand::ScaleDown:
+            ScaleSelection(1.0f / 1.1f);
+            break;
+        case EditorCommand::RaiseOffset:
+            OffsetSelection(0.1f);
+            break;
+        case EditorCommand::LowerOffset:
+            OffsetSelection(-0.1f);
+            break;
     }
-    if (!document_->built())
-        return;
-    const float step = shift ? 1.0f : 0.1f;
-    if (pressed(SDL_SCANCODE_LEFT, true))
-        NudgeSelection(-step, 0.0f);
-    if (pressed(SDL_SCANCODE_RIGHT, true))
-        NudgeSelection(step, 0.0f);
-    if (pressed(SDL_SCANCODE_UP, true))
-        NudgeSelection(0.0f, step);
-    if (pressed(SDL_SCANCODE_DOWN, true))
-        NudgeSelection(0.0f, -step);
-    if (pressed(SDL_SCANCODE_TAB, true))
-        SelectNextPoint(shift ? -1 : 1);
-    if (pressed(SDL_SCANCODE_M))
-        CycleMode();
-    if (pressed(SDL_SCANCODE_I) || pressed(SDL_SCANCODE_INSERT))
-        InsertAfterSelection();
-    if (pressed(SDL_SCANCODE_DELETE))
-        DeleteSelection();
-    if (pressed(SDL_SCANCODE_D))
-        DuplicateSelection();
-    if (pressed(SDL_SCANCODE_C)) {
-        const EditorSelection& s = document_->selection();
-        if (s.kind == EditorSelection::Kind::Clone)
-            placeTemplate_ = s.prefab;
-        if (placeTemplate_ < document_->TemplateCount()) {
-            placing_ = true;
-            SetStatus("placing clones of template " + std::to_string(placeTemplate_) +
-                      ": click on the terrain (Esc stops)");
-        } else {
-            SetStatus("no template to place: add one in the panel", true);
-        }
+}
+
+void EditorApp::StartPlacing() {
+    const EditorSelection& s = document_->selection();
+    if (s.kind == EditorSelection::Kind::Clone)
+        placeTemplate_ = s.prefab;
+    if (placeTemplate_ < document_->TemplateCount()) {
+        placing_ = true;
+        SetStatus("placing clones of template " + std::to_string(placeTemplate_) +
+                  ": click on the terrain (Esc stops)");
+    } else {
+        SetStatus("no template to place: add one in the panel", true);
     }
-    if (pressed(SDL_SCANCODE_EQUALS, true) || pressed(SDL_SCANCODE_KP_PLUS, true))
-        ScaleSelection(1.1f);
-    if (pressed(SDL_SCANCODE_MINUS, true) || pressed(SDL_SCANCODE_KP_MINUS, true))
-        ScaleSelection(1.0f / 1.1f);
-    if (pressed(SDL_SCANCODE_PAGEUP, true))
-        OffsetSelection(0.1f);
-    if (pressed(SDL_SCANCODE_PAGEDOWN, true))
-        OffsetSelection(-0.1f);
 }
 
 std::optional<EditorApp::Hit> EditorApp::Pick(Vector2 pixel) const {
@@ -961,27 +1074,25 @@ void EditorApp::DrawEndlessPanel() {
                     ImGui::TextColored(kDimText, "read only: %s", rule->note.c_str());
                 ImGui::BeginDisabled(!rule->writable);
                 std::shared_ptr<PrefabRule> r = g.GetrefabRule(e);
-                auto field = [&](const char* f, float v, float lo, float hi) {
-                    GestureFloat(doc, f, v, 0.05f, lo, hi,
-                                 [&](float nv) { Report(doc.SetRuleField(e, f, nv)); });
-                };
-                field("minRepeatDistance", r->minRepeatDistance, lim::kMinRepeatDistance,
-                      lim::kMaxRepeatDistance);
-                field("maxRepeatDistance", r->maxRepeatDistance, lim::kMinRepeatDistance,
-                      lim::kMaxRepeatDistance);
-                field("minOffset", r->minOffset, -lim::kMaxRuleHeight, lim::kMaxRuleHeight);
-                field("maxOffset", r->maxOffset, -lim::kMaxRuleHeight, lim::kMaxRuleHeight);
-                field("minPositionZ", r->minPositionZ, -lim::kMaxRuleHeight, lim::kMaxRuleHeight);
-                field("maxPositionZ", r->maxPositionZ, -lim::kMaxRuleHeight, lim::kMaxRuleHeight);
-                bool group = r->groupEnabled;
-                if (ImGui::Checkbox("groupEnabled", &group))
-                    Report(doc.SetRuleField(e, "groupEnabled", group ? 1.0 : 0.0));
-                GestureInt(doc, "minGroupSize", r->minGroupSize, 0.1f, 1, lim::kMaxGroupSize,
-                           [&](int v) { Report(doc.SetRuleField(e, "minGroupSize", v)); });
-                GestureInt(doc, "maxGroupSize", r->maxGroupSize, 0.1f, 1, lim::kMaxGroupSize,
-                           [&](int v) { Report(doc.SetRuleField(e, "maxGroupSize", v)); });
-                field("groupSpacing", r->groupSpacing, lim::kMinGroupSpacing,
-                      lim::kMaxGroupSpacing);
+                for (const PrefabRuleField& f : kPrefabRuleFields) {
+                    const std::string label(f.name);
+                    const char* name = label.c_str();
+                    const FieldBound& b = f.editor;
+                    VisitPrefabRuleField(f, *r, [&](auto value) {
+                        using V = decltype(value);
+                        if constexpr (std::is_same_v<V, bool>) {
+                            if (ImGui::Checkbox(name, &value))
+                                Report(doc.SetRuleField(e, name, value ? 1.0 : 0.0));
+                        } else if constexpr (std::is_same_v<V, int32_t>) {
+                            GestureInt(doc, name, value, 0.1f, static_cast<int>(b.lo),
+                                       static_cast<int>(b.hi),
+                                       [&](int v) { Report(doc.SetRuleField(e, name, v)); });
+                        } else {
+                            GestureFloat(doc, name, value, 0.05f, b.lo, b.hi,
+                                         [&](float v) { Report(doc.SetRuleField(e, name, v)); });
+                        }
+                    });
+                }
                 ImGui::EndDisabled();
                 ImGui::TreePop();
             }

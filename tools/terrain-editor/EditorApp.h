@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorShortcuts.h"
 #include "EditorView.h"
 #include "TerrainDocument.h"
 #include "TestDrive.h"
@@ -95,6 +96,9 @@ class EditorApp {
     enum class DragKind { None, Point, Clone };
 
     void HandleShortcuts();
+    bool CanRun(EditorNeeds needs) const;
+    void RunCommand(EditorCommand command);
+    void StartPlacing();
     void HandleMouse();
     void DrawOverlay();
     void DrawMenuBar();

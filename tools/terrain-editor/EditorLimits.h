@@ -25,13 +25,8 @@ inline constexpr float kMaxAmplitude = TerrainLimits::kMaxAmplitude;
 inline constexpr float kMaxChunkLength = 100.0f;
 inline constexpr int kMaxPreviewChunks = 100;
 inline constexpr float kMaxPreviewLength = 2000.0f;  // previewChunks x chunkLength
-// Placement rules: a group's gap and spacing keep the clone count of a preview bounded.
-inline constexpr float kMinRepeatDistance = 1.0f;
-inline constexpr float kMaxRepeatDistance = 10000.0f;
-inline constexpr float kMinGroupSpacing = 0.1f;
-inline constexpr float kMaxGroupSpacing = 100.0f;
-inline constexpr int kMaxGroupSize = 50;
-inline constexpr float kMaxRuleHeight = 1000.0f;  // offsets and depths
+// Placement rules: the editor's bound of each field sits in their field table
+// (terrain/geometry/PrefabRuleFields.h), beside what a rule file may hold.
 
 // Undo history: entries and the bytes their snapshots hold.
 inline constexpr int kMaxUndoSteps = 200;

@@ -1,20 +1,21 @@
 #include "EditorOptions.h"
 
-#include <charconv>
+#include <optional>
 
 #include "EditorScript.h"
 #include "EditorShortcuts.h"
+#include "platform/math/NumberChars.h"
 
 namespace gpr {
 
 namespace {
 
+// The game's number form: plain decimals within the bounds.
 bool ParseInt(const std::string& text, long lo, long hi, long& out) {
-    long v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+    std::optional<long long> v = ParseWholeNumber(text, lo, hi);
+    if (!v)
         return false;
-    out = v;
+    out = static_cast<long>(*v);
     return true;
 }
 

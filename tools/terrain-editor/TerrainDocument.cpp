@@ -14,6 +14,7 @@
 #include "platform/assets/DataPath.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "terrain/geometry/PrefabRuleFields.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 
@@ -862,9 +863,12 @@ Status TerrainDocument::GenerateWithRandomSeed() {
 }
 
 const std::vector<std::string>& TerrainDocument::RuleFieldNames() {
-    static const std::vector<std::string> names{
-        "minRepeatDistance", "maxRepeatDistance", "minOffset",    "maxOffset",    "minPositionZ",
-        "maxPositionZ",      "groupEnabled",      "minGroupSize", "maxGroupSize", "groupSpacing"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const PrefabRuleField& f : kPrefabRuleFields)
+            out.emplace_back(f.name);
+        return out;
+    }();
     return names;
 }
 
@@ -882,49 +886,34 @@ Status TerrainDocument::SetRuleField(int entry, std::string_view field, double v
         return Status::Fail("rule " + asset->label + " cannot be edited: " + asset->note);
     std::shared_ptr<PrefabRule> rule = Held<PrefabRule>(asset->asset);
     const std::string name(field);
-    float* floatField = nullptr;
-    int32_t* intField = nullptr;
-    double lo = 0.0;
-    double hi = 0.0;
-    if (name == "minRepeatDistance" || name == "maxRepeatDistance") {
-        floatField = name[1] == 'i' ? &rule->minRepeatDistance : &rule->maxRepeatDistance;
-        lo = lim::kMinRepeatDistance;
-        hi = lim::kMaxRepeatDistance;
-    } else if (name == "minOffset" || name == "maxOffset") {
-        floatField = name[1] == 'i' ? &rule->minOffset : &rule->maxOffset;
-        lo = -lim::kMaxRuleHeight;
-        hi = lim::kMaxRuleHeight;
-    } else if (name == "minPositionZ" || name == "maxPositionZ") {
-        floatField = name[1] == 'i' ? &rule->minPositionZ : &rule->maxPositionZ;
-        lo = -lim::kMaxRuleHeight;
-        hi = lim::kMaxRuleHeight;
-    } else if (name == "groupSpacing") {
-        floatField = &rule->groupSpacing;
-        lo = lim::kMinGroupSpacing;
-        hi = lim::kMaxGroupSpacing;
-    } else if (name == "minGroupSize" || name == "maxGroupSize") {
-        intField = name[1] == 'i' ? &rule->minGroupSize : &rule->maxGroupSize;
-        lo = 1;
-        hi = lim::kMaxGroupSize;
-    } else if (name == "groupEnabled") {
-        if (value != 0.0 && value != 1.0)
-            return Status::Fail("groupEnabled is 0 or 1, not " + Number(value));
-        return Change([&] {
-            rule->groupEnabled = value != 0.0;
-            endless()->Load();
-        });
-    } else {
+    const PrefabRuleField* f = FindPrefabRuleField(field);
+    if (f == nullptr)
         return Status::Fail("a rule has no field '" + name + "'");
-    }
-    if (Status s = InRange(name, value, lo, hi); !s)
-        return s;
-    if (intField != nullptr && std::floor(value) != value)
-        return Status::Fail(name + " is a whole number, not " + Number(value));
+    // Checked against the editor's bound of the field, then set through its member.
+    Status ok = VisitPrefabRuleField(*f, *rule, [&](const auto& member) {
+        using V = std::decay_t<decltype(member)>;
+        if constexpr (std::is_same_v<V, bool>) {
+            if (value != 0.0 && value != 1.0)
+                return Status::Fail(name + " is 0 or 1, not " + Number(value));
+            return Status::Ok();
+        } else {
+            if (Status s = InRange(name, value, f->editor.lo, f->editor.hi); !s)
+                return s;
+            if (std::is_same_v<V, int32_t> && std::floor(value) != value)
+                return Status::Fail(name + " is a whole number, not " + Number(value));
+            return Status::Ok();
+        }
+    });
+    if (!ok)
+        return ok;
     return Change([&] {
-        if (floatField != nullptr)
-            *floatField = static_cast<float>(value);
-        else
-            *intField = static_cast<int32_t>(value);
+        VisitPrefabRuleField(*f, *rule, [&](auto& member) {
+            using V = std::decay_t<decltype(member)>;
+            if constexpr (std::is_same_v<V, bool>)
+                member = value != 0.0;
+            else
+                member = static_cast<V>(value);
+        });
         endless()->Load();
     });
 }

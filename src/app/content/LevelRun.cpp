@@ -17,14 +17,14 @@
 
 namespace gpr {
 
-const char* LevelOutcome(const GameManager* manager) {
+RunOutcome LevelOutcome(const GameManager* manager) {
     if (manager == nullptr)
-        return "running";
+        return RunOutcome::Running;
     if (manager->isFinish)
-        return "finished";
+        return RunOutcome::Finished;
     if (manager->runEnded() || manager->isDead)
-        return "crashed";
-    return "running";
+        return RunOutcome::Crashed;
+    return RunOutcome::Running;
 }
 
 LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "level/RunOutcome.h"
+
 namespace gpr {
 
 class Engine;
@@ -41,8 +43,8 @@ struct LevelRunOptions {
 };
 
 struct LevelRunResult {
-    bool loaded = false;              // the level scene was there to play
-    std::string outcome = "running";  // "finished", "crashed" or "running"
+    bool loaded = false;  // the level scene was there to play
+    RunOutcome outcome = RunOutcome::Running;
     int score = 0;
     float time = 0.0f;  // the display's run time, seconds
     int backFlips = 0;
@@ -56,7 +58,7 @@ struct LevelRunResult {
 
 LevelRunResult RunLevelHeadless(const LevelRunOptions& options);
 
-// "finished", "crashed" or "running" for a level's rules (running without them).
-const char* LevelOutcome(const GameManager* manager);
+// How the run of a level's rules stands (running without them).
+RunOutcome LevelOutcome(const GameManager* manager);
 
 }  // namespace gpr

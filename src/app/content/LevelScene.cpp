@@ -109,7 +109,7 @@ class LevelReport : public Component {
         coins_ = manager ? manager->coinsCredited() : 0;
     }
     void Write() const {
-        RunReport::SetString("outcome", outcome_);
+        RunReport::SetString("outcome", RunOutcomeName(outcome_));
         RunReport::SetInt("score", score_);
         RunReport::SetNumber("time", time_);
         RunReport::SetInt("backFlips", backFlips_);
@@ -122,7 +122,7 @@ class LevelReport : public Component {
     Ref<CarController> car_;
     Ref<StartPoint> start_;
     int filler_ = 0;
-    const char* outcome_ = "running";
+    RunOutcome outcome_ = RunOutcome::Running;
     int score_ = 0;
     float time_ = 0.0f;
     int backFlips_ = 0;

@@ -194,7 +194,7 @@ std::string ReplayDifference(const ReplayOutcome& replayed, const RecordedRun& r
             return;
         out += (out.empty() ? "" : "; ") + std::string(name) + " " + got + ", recorded " + recorded;
     };
-    field("outcome", replayed.outcome, run.outcome);
+    field("outcome", RunOutcomeName(replayed.outcome), RunOutcomeName(run.outcome));
     field("score", std::to_string(replayed.score), std::to_string(run.score));
     field("time", Exact(replayed.time), Exact(run.time));
     field("back flips", std::to_string(replayed.backFlips), std::to_string(run.backFlips));

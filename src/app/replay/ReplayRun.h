@@ -16,7 +16,7 @@ namespace gpr {
 
 struct ReplayOutcome {
     bool played = false;  // the run's level was there to play
-    std::string outcome = "running";
+    RunOutcome outcome = RunOutcome::Running;
     int score = 0;
     float time = 0.0f;
     int backFlips = 0;

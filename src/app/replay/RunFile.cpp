@@ -72,18 +72,6 @@ bool Finite(float v, float bound) {
     return std::isfinite(v) && std::fabs(v) <= bound;
 }
 
-int OutcomeCode(const std::string& outcome) {
-    if (outcome == "finished")
-        return 1;
-    if (outcome == "crashed")
-        return 2;
-    return 0;
-}
-
-const char* OutcomeName(int code) {
-    return code == 1 ? "finished" : (code == 2 ? "crashed" : "running");
-}
-
 uint64_t HashFile(const std::string& path, uint64_t h) {
     // Only a regular file of a data file's size is read: a pipe would block the level's start.
     // One that cannot be read hashes as empty, as a missing one does.
@@ -144,7 +132,7 @@ std::string SerialiseRun(const RecordedRun& run) {
         w.Put<float>(run.ghost[i].y);
         w.Put<float>(run.ghost[i].angle);
     }
-    w.Put<int32_t>(OutcomeCode(run.outcome));
+    w.Put<int32_t>(static_cast<int32_t>(run.outcome));
     w.Put<int32_t>(run.score);
     w.Put<float>(run.time);
     w.Put<int32_t>(run.backFlips);
@@ -249,7 +237,7 @@ Result<RecordedRun> ParseRun(const std::string& bytes, const std::string& name) 
     for (uint32_t i = 0; i < actions && r.error.empty(); ++i) {
         auto code = r.Get<uint8_t>("action");
         auto input = r.Get<uint8_t>("action input");
-        if (code < 1 || code > kRunActionMax)
+        if (!IsRunActionCode(code))
             r.Fail("action " + std::to_string(i) + ": unknown code " + std::to_string(code));
         run.actions.push_back({static_cast<RunAction>(code), input});
     }
@@ -284,9 +272,10 @@ Result<RecordedRun> ParseRun(const std::string& bytes, const std::string& name) 
     run.truckHash = r.Get<uint64_t>("truck hash");
     if (!r.error.empty())
         return fail(r.error);
-    if (outcome < 0 || outcome > 2)
+    const std::optional<RunOutcome> known = RunOutcomeFromCode(outcome);
+    if (!known)
         return fail("outcome out of range");
-    run.outcome = OutcomeName(outcome);
+    run.outcome = *known;
     // A run's clock never runs backwards: a negative time would win every best-run tie.
     if (!Finite(run.time, 1.0e7f) || run.time < 0.0f || run.backFlips < 0 || run.frontFlips < 0)
         return fail("result out of range");
@@ -336,8 +325,8 @@ std::string BestRunPath(const std::string& prefsPath, int level) {
 }
 
 bool BetterRun(const RecordedRun& a, const RecordedRun& b) {
-    const bool af = a.outcome == "finished";
-    const bool bf = b.outcome == "finished";
+    const bool af = a.outcome == RunOutcome::Finished;
+    const bool bf = b.outcome == RunOutcome::Finished;
     if (af != bf)
         return af;
     if (a.score != b.score)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "level/RunOutcome.h"
 #include "platform/app/Result.h"
 #include "platform/time/Time.h"
 #include "replay/RunActions.h"
@@ -73,7 +74,7 @@ struct RecordedRun {
     uint32_t ghostBodies = 0;
     std::vector<GhostPose> ghost;
     // What the run gave.
-    std::string outcome = "running";  // "finished", "crashed" or "running"
+    RunOutcome outcome = RunOutcome::Running;
     int score = 0;
     float time = 0.0f;
     int backFlips = 0;

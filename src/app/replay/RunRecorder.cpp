@@ -225,9 +225,10 @@ void RunRecorder::Finish() {
         RecordedRun sent = run_;
         sent.ghostBodies = 0;
         sent.ghost.clear();
-        GamesServices::client().SubmitRun({sent.level, sent.car, sent.outcome, sent.score,
-                                           sent.backFlips, sent.frontFlips, SerialiseRun(sent)},
-                                          nullptr);
+        GamesServices::client().SubmitRun(
+            {sent.level, sent.car, RunOutcomeName(sent.outcome), sent.score, sent.backFlips,
+             sent.frontFlips, SerialiseRun(sent)},
+            nullptr);
     }
     // A test drive of another folder is not the level's best.
     if (prefsPath_.empty() || !fromDataFolder_)

@@ -40,4 +40,16 @@ std::string ShortestChars(float v) {
 #endif
 }
 
+std::optional<long long> ParseWholeNumber(std::string_view text, long long lo, long long hi) {
+    // A sign the range has no use for is a mistake ("-0" for a count), not a zero.
+    if (text.empty() || (text[0] == '-' && lo >= 0))
+        return std::nullopt;
+    long long v = 0;
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || at != end || v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
 }  // namespace gpr

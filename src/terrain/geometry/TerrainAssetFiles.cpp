@@ -7,6 +7,7 @@
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/DataPath.h"
+#include "terrain/geometry/PrefabRuleFields.h"
 #include "terrain/geometry/TerrainLimits.h"
 
 namespace gpr {
@@ -28,9 +29,10 @@ struct LoadContext {
     std::vector<std::string> leftOut;
 };
 
-struct ReadContext {
+// The file being read or written; load is null while writing.
+struct FileContext {
     const std::string& file;
-    LoadContext& load;
+    LoadContext* load;
 };
 
 // Largest file of each asset type: the lists of a spline or a clone pool may be long, the
@@ -74,124 +76,273 @@ bool ReadRecords(FieldReader& parent, std::string_view name, bool allowNull,
     return true;
 }
 
-void ReadSide(FieldReader& parent, std::string_view name, TerrainSide& side) {
+// ---- the fields of each asset type ----
+//
+// One list per type serves both ways: Fields(FieldReader&, T&) reads a file into an asset,
+// Fields(FieldWriter&, const T&) writes an asset out. The helpers below come in such pairs.
+
+template <typename T, typename U>
+concept Either = std::same_as<std::remove_const_t<T>, U>;
+
+// A value member.
+void Value(FieldReader& r, std::string_view name, float& v) {
+    r.Float(name, v);
+}
+void Value(FieldReader& r, std::string_view name, int32_t& v) {
+    r.Int(name, v);
+}
+void Value(FieldReader& r, std::string_view name, bool& v) {
+    r.Bool(name, v);
+}
+void Value(FieldWriter& w, std::string_view name, float v) {
+    w.Float(name, v);
+}
+void Value(FieldWriter& w, std::string_view name, int32_t v) {
+    w.Int(name, v);
+}
+void Value(FieldWriter& w, std::string_view name, bool v) {
+    w.Bool(name, v);
+}
+
+// An enumeration stored as its index, 0 to count - 1.
+template <typename E>
+void Enum(FieldReader& r, std::string_view name, E& value, int count) {
+    int32_t v = 0;
+    if (r.EnumIndex(name, count, v))
+        value = static_cast<E>(v);
+}
+template <typename E>
+void Enum(FieldWriter& w, std::string_view name, E value, int count) {
+    const auto v = static_cast<int32_t>(value);
+    if (v < 0 || v >= count) {
+        w.errors().Fail(w.Path(name), "value " + std::to_string(v) + " is not one of 0 to " +
+                                          std::to_string(count - 1));
+    }
+    w.Int(name, v);
+}
+
+// An object member through fields(io, value); its unknown members are kept.
+template <typename Value, typename ObjectFields>
+void Nested(FieldReader& parent, std::string_view name, Value& value, ObjectFields fields) {
     const AssetJson* object = parent.Object(name);
     if (object == nullptr)
         return;
     FieldReader r(parent.errors(), *object, parent.Path(name));
-    r.Bool("enabled", side.enabled);
-    r.Ref("material", side.material);
-    side.extraFields = r.Unread();
+    fields(r, value);
+    value.extraFields = r.Unread();
+}
+template <typename Value, typename ObjectFields>
+void Nested(FieldWriter& parent, std::string_view name, const Value& value, ObjectFields fields) {
+    FieldWriter w(parent.errors(), parent.Path(name));
+    fields(w, value);
+    w.Extra(value.extraFields);
+    parent.Set(name, w.Take());
 }
 
-void ReadCap(FieldReader& parent, std::string_view name, Cap& cap) {
-    const AssetJson* object = parent.Object(name);
-    if (object == nullptr)
-        return;
-    FieldReader r(parent.errors(), *object, parent.Path(name));
-    r.Bool("enabled", cap.enabled);
-    r.Float("width", cap.width);
-    r.Float("height", cap.height);
-    r.Ref("material", cap.material);
-    cap.extraFields = r.Unread();
+// A list of objects, each through fields(io, element), each keeping its unknown members.
+template <typename Element, typename ElementFields>
+void Records(FieldReader& r, std::string_view name, std::vector<Element>& list,
+             ElementFields fields) {
+    ReadRecords(r, name, false, [&](FieldReader& er) {
+        Element& e = list.emplace_back();
+        fields(er, e);
+        e.extraFields = er.Unread();
+    });
+}
+template <typename Element, typename ElementFields>
+AssetJson RecordsJson(FieldWriter& w, std::string_view name, const std::vector<Element>& list,
+                      ElementFields fields) {
+    AssetJson array = AssetJson::array();
+    std::string path = w.Path(name);
+    for (size_t i = 0; i < list.size(); ++i) {
+        FieldWriter ew(w.errors(), ElementPath(path, i));
+        fields(ew, list[i]);
+        ew.Extra(list[i].extraFields);
+        array.push_back(ew.Take());
+    }
+    return array;
+}
+template <typename Element, typename ElementFields>
+void Records(FieldWriter& w, std::string_view name, const std::vector<Element>& list,
+             ElementFields fields) {
+    w.Set(name, RecordsJson(w, name, list, fields));
+}
+// The same for a list that may be null (and stays null).
+template <typename Element, typename ElementFields>
+void Records(FieldReader& r, std::string_view name, std::shared_ptr<std::vector<Element>>& list,
+             ElementFields fields) {
+    auto read = std::make_shared<std::vector<Element>>();
+    if (ReadRecords(r, name, true, [&](FieldReader& er) {
+            Element& e = read->emplace_back();
+            fields(er, e);
+            e.extraFields = er.Unread();
+        }))
+        list = std::move(read);
+}
+template <typename Element, typename ElementFields>
+void Records(FieldWriter& w, std::string_view name,
+             const std::shared_ptr<std::vector<Element>>& list, ElementFields fields) {
+    if (!list)
+        w.Null(name);
+    else
+        w.Set(name, RecordsJson(w, name, *list, fields));
 }
 
-void ReadFields(FieldReader& r, TerrainDataCea& t, ReadContext&) {
-    r.Float("segmentsLength", t.segmentsLength);
-    r.Float("width", t.width);
-    r.Float("height", t.height);
-    r.Bool("flatBotttom", t.flatBotttom);
-    ReadSide(r, "front", t.front);
-    ReadSide(r, "back", t.back);
-    ReadSide(r, "left", t.left);
-    ReadSide(r, "right", t.right);
-    ReadSide(r, "top", t.top);
-    ReadSide(r, "bottom", t.bottom);
-    int32_t collider = 0;
-    if (r.EnumIndex("collider", kColliderCount, collider))
-        t.collider = static_cast<TerrainDataCea::Collider>(collider);
-    r.Ref("physicMaterial", t.physicMaterial);
-    r.Ref("physicMaterial2D", t.physicMaterial2D);
-    ReadCap(r, "cap", t.cap);
-}
-
-void ReadFields(FieldReader& r, SplineData& s, ReadContext&) {
+// A list of plain values that may be null (and stays null), each element through
+// element.Read(errors, json, path, value) and element.Write(errors, path, value).
+template <typename T, typename Element>
+void List(FieldReader& r, std::string_view name, std::shared_ptr<std::vector<T>>& list,
+          Element element) {
     bool isNull = false;
-    if (const AssetJson* points = r.Array("controlPoints", true, isNull)) {
-        auto list = std::make_shared<std::vector<Vector3>>(points->size());
-        std::string path = r.Path("controlPoints");
-        for (size_t i = 0; i < points->size(); ++i) {
-            if (!ReadVector3(r.errors(), (*points)[i], ElementPath(path, i), (*list)[i]))
-                break;
-        }
-        s.controlPoints = std::move(list);
+    const AssetJson* array = r.Array(name, true, isNull);
+    if (array == nullptr)
+        return;
+    auto read = std::make_shared<std::vector<T>>(array->size());
+    std::string path = r.Path(name);
+    for (size_t i = 0; i < array->size(); ++i) {
+        if (!element.Read(r.errors(), (*array)[i], ElementPath(path, i), (*read)[i]))
+            break;
     }
-    if (const AssetJson* modes = r.Array("controlPointModes", true, isNull)) {
-        auto list = std::make_shared<std::vector<ControlPointMode>>(modes->size());
-        std::string path = r.Path("controlPointModes");
-        for (size_t i = 0; i < modes->size(); ++i) {
-            int32_t v = 0;
-            std::string elementPath = ElementPath(path, i);
-            if (!ReadInt(r.errors(), (*modes)[i], elementPath, v))
-                break;
-            if (v < 0 || v >= kModeCount) {
-                r.errors().Fail(elementPath, "value " + std::to_string(v) + " is not one of 0 to " +
-                                                 std::to_string(kModeCount - 1));
-                break;
-            }
-            (*list)[i] = static_cast<ControlPointMode>(v);
-        }
-        s.controlPointModes = std::move(list);
+    list = std::move(read);
+}
+template <typename T, typename Element>
+void List(FieldWriter& w, std::string_view name, const std::shared_ptr<std::vector<T>>& list,
+          Element element) {
+    if (!list) {
+        w.Null(name);
+        return;
     }
+    AssetJson array = AssetJson::array();
+    std::string path = w.Path(name);
+    for (size_t i = 0; i < list->size(); ++i)
+        array.push_back(element.Write(w.errors(), ElementPath(path, i), (*list)[i]));
+    w.Set(name, std::move(array));
 }
 
-void ReadFields(FieldReader& r, NoiseData& n, ReadContext&) {
-    r.Int("seed", n.seed);
-    r.Float("frequency", n.frequency);
-    r.Float("amplitude", n.amplitude);
+struct PointElement {
+    bool Read(AssetErrors& errors, const AssetJson& json, const std::string& path,
+              Vector3& out) const {
+        return ReadVector3(errors, json, path, out);
+    }
+    AssetJson Write(AssetErrors& errors, const std::string& path, const Vector3& v) const {
+        return WriteVector3(errors, path, v);
+    }
+};
+
+struct ModeElement {
+    static std::string NotAMode(int32_t v) {
+        return "value " + std::to_string(v) + " is not one of 0 to " +
+               std::to_string(kModeCount - 1);
+    }
+    bool Read(AssetErrors& errors, const AssetJson& json, const std::string& path,
+              ControlPointMode& out) const {
+        int32_t v = 0;
+        if (!ReadInt(errors, json, path, v))
+            return false;
+        if (v < 0 || v >= kModeCount) {
+            errors.Fail(path, NotAMode(v));
+            return false;
+        }
+        out = static_cast<ControlPointMode>(v);
+        return true;
+    }
+    AssetJson Write(AssetErrors& errors, const std::string& path, ControlPointMode mode) const {
+        auto v = static_cast<int32_t>(mode);
+        if (v < 0 || v >= kModeCount)
+            errors.Fail(path, NotAMode(v));
+        return static_cast<int64_t>(v);
+    }
+};
+
+std::shared_ptr<PrefabRule> ReadRuleReference(FieldReader& r, std::string_view name,
+                                              FileContext& ctx);
+
+// A reference to a rule file, relative to the referring file.
+void RuleReference(FieldReader& r, std::string_view name, std::shared_ptr<PrefabRule>& rule,
+                   FileContext& ctx) {
+    rule = ReadRuleReference(r, name, ctx);
+}
+void RuleReference(FieldWriter& w, std::string_view name, const std::shared_ptr<PrefabRule>& rule,
+                   FileContext& ctx) {
+    if (!rule)
+        w.Null(name);
+    else if (rule->assetPath.empty())
+        w.errors().Fail(w.Path(name), "the rule has no file to refer to; save the rule first");
+    else
+        w.String(name, RelativeAssetPath(ctx.file, rule->assetPath));
 }
 
-void ReadFields(FieldReader& r, PrefabRule& p, ReadContext&) {
-    r.Float("minRepeatDistance", p.minRepeatDistance);
-    r.Float("maxRepeatDistance", p.maxRepeatDistance);
-    r.Float("minOffset", p.minOffset);
-    r.Float("maxOffset", p.maxOffset);
-    r.Float("minPositionZ", p.minPositionZ);
-    r.Float("maxPositionZ", p.maxPositionZ);
-    r.Bool("groupEnabled", p.groupEnabled);
-    r.Int("minGroupSize", p.minGroupSize);
-    r.Int("maxGroupSize", p.maxGroupSize);
-    r.Float("groupSpacing", p.groupSpacing);
+template <typename Io, typename Side>
+void SideFields(Io& io, Side& side) {
+    io.Bool("enabled", side.enabled);
+    io.Ref("material", side.material);
 }
 
-void ReadFields(FieldReader& r, PrefabPoolData& pool, ReadContext&) {
-    ReadRecords(r, "prefabsData", false, [&](FieldReader& er) {
-        PrefabData& prefab = pool.prefabsData.emplace_back();
-        er.Ref("prefabToClone", prefab.prefabToClone);
-        ReadRecords(er, "clonesData", false, [&](FieldReader& cr) {
-            CloneData& clone = prefab.clonesData.emplace_back();
-            cr.Vector("position", clone.position);
-            cr.Rotation("rotation", clone.rotation);
-            cr.Vector("scale", clone.scale);
-            cr.Float("offset", clone.offset);
-            clone.extraFields = cr.Unread();
+template <typename Io, typename CapValue>
+void CapFields(Io& io, CapValue& cap) {
+    io.Bool("enabled", cap.enabled);
+    io.Float("width", cap.width);
+    io.Float("height", cap.height);
+    io.Ref("material", cap.material);
+}
+
+template <typename Io, Either<TerrainDataCea> T>
+void Fields(Io& io, T& t, FileContext&) {
+    io.Float("segmentsLength", t.segmentsLength);
+    io.Float("width", t.width);
+    io.Float("height", t.height);
+    io.Bool("flatBotttom", t.flatBotttom);
+    auto side = [](Io& s, auto& value) { SideFields(s, value); };
+    Nested(io, "front", t.front, side);
+    Nested(io, "back", t.back, side);
+    Nested(io, "left", t.left, side);
+    Nested(io, "right", t.right, side);
+    Nested(io, "top", t.top, side);
+    Nested(io, "bottom", t.bottom, side);
+    Enum(io, "collider", t.collider, kColliderCount);
+    io.Ref("physicMaterial", t.physicMaterial);
+    io.Ref("physicMaterial2D", t.physicMaterial2D);
+    Nested(io, "cap", t.cap, [](Io& c, auto& value) { CapFields(c, value); });
+}
+
+template <typename Io, Either<SplineData> T>
+void Fields(Io& io, T& s, FileContext&) {
+    List(io, "controlPoints", s.controlPoints, PointElement{});
+    List(io, "controlPointModes", s.controlPointModes, ModeElement{});
+}
+
+template <typename Io, Either<NoiseData> T>
+void Fields(Io& io, T& n, FileContext&) {
+    io.Int("seed", n.seed);
+    io.Float("frequency", n.frequency);
+    io.Float("amplitude", n.amplitude);
+}
+
+template <typename Io, Either<PrefabRule> T>
+void Fields(Io& io, T& rule, FileContext&) {
+    for (const PrefabRuleField& f : kPrefabRuleFields)
+        VisitPrefabRuleField(f, rule, [&](auto& value) { Value(io, f.name, value); });
+}
+
+template <typename Io, Either<PrefabPoolData> T>
+void Fields(Io& io, T& pool, FileContext&) {
+    Records(io, "prefabsData", pool.prefabsData, [](Io& p, auto& prefab) {
+        p.Ref("prefabToClone", prefab.prefabToClone);
+        Records(p, "clonesData", prefab.clonesData, [](Io& c, auto& clone) {
+            c.Vector("position", clone.position);
+            c.Rotation("rotation", clone.rotation);
+            c.Vector("scale", clone.scale);
+            c.Float("offset", clone.offset);
         });
-        prefab.extraFields = er.Unread();
     });
 }
 
-std::shared_ptr<PrefabRule> ReadRuleReference(FieldReader& r, std::string_view name,
-                                              ReadContext& ctx);
-
-void ReadFields(FieldReader& r, EndlessPrefabPoolData& pool, ReadContext& ctx) {
-    auto list = std::make_shared<std::vector<EndlessPrefabData>>();
-    if (ReadRecords(r, "endlessPrefabsData", true, [&](FieldReader& er) {
-            EndlessPrefabData& entry = list->emplace_back();
-            er.Ref("prefabToClone", entry.prefabToClone);
-            entry.prefabRule = ReadRuleReference(er, "prefabRule", ctx);
-            entry.extraFields = er.Unread();
-        }))
-        pool.endlessPrefabsData = std::move(list);
+template <typename Io, Either<EndlessPrefabPoolData> T>
+void Fields(Io& io, T& pool, FileContext& ctx) {
+    Records(io, "endlessPrefabsData", pool.endlessPrefabsData, [&ctx](Io& e, auto& entry) {
+        e.Ref("prefabToClone", entry.prefabToClone);
+        RuleReference(e, "prefabRule", entry.prefabRule, ctx);
+    });
 }
 
 template <TerrainAsset T>
@@ -205,9 +356,9 @@ Result<std::shared_ptr<T>> FromJson(const std::string& path, const AssetJson& js
                                 "\", found \"" + type + "\"");
     }
     auto asset = std::make_shared<T>();
-    ReadContext ctx{path, load};
+    FileContext ctx{path, &load};
     if (!errors.failed())
-        ReadFields(top, *asset, ctx);
+        Fields(top, *asset, ctx);
     if (!errors.failed()) {
         if (std::optional<FieldProblem> problem = CheckTerrainAsset(*asset))
             errors.Fail(problem->field, problem->problem);
@@ -229,24 +380,24 @@ Result<std::shared_ptr<T>> LoadFile(const std::string& path, LoadContext& load) 
 
 // A reference that cannot be used leaves its entry without a rule; the rest of the pool loads.
 std::shared_ptr<PrefabRule> ReadRuleReference(FieldReader& r, std::string_view name,
-                                              ReadContext& ctx) {
+                                              FileContext& ctx) {
     AssetRef reference;
     if (!r.Ref(name, reference) || reference.empty())
         return nullptr;
     auto leaveOut = [&](const std::string& why) {
-        ctx.load.leftOut.push_back(ctx.file + ": " + r.Path(name) + ": " + why +
-                                   "; this entry places nothing");
+        ctx.load->leftOut.push_back(ctx.file + ": " + r.Path(name) + ": " + why +
+                                    "; this entry places nothing");
     };
     std::string folder = std::filesystem::path(ctx.file).parent_path().string();
-    Result<std::string> resolved = ResolveDataPath(ctx.load.root, folder, reference.name);
+    Result<std::string> resolved = ResolveDataPath(ctx.load->root, folder, reference.name);
     if (!resolved) {
         leaveOut(resolved.error());
         return nullptr;
     }
-    auto cached = ctx.load.rules.find(resolved.value());
-    if (cached == ctx.load.rules.end()) {
-        cached = ctx.load.rules
-                     .emplace(resolved.value(), LoadFile<PrefabRule>(resolved.value(), ctx.load))
+    auto cached = ctx.load->rules.find(resolved.value());
+    if (cached == ctx.load->rules.end()) {
+        cached = ctx.load->rules
+                     .emplace(resolved.value(), LoadFile<PrefabRule>(resolved.value(), *ctx.load))
                      .first;
     }
     if (!cached->second) {
@@ -272,143 +423,6 @@ void Report(const LoadContext& load, std::vector<std::string>* leftOut) {
         else
             Log::Error(message);
     }
-}
-
-// ---- writing ----
-
-void WriteSide(FieldWriter& parent, std::string_view name, const TerrainSide& side) {
-    FieldWriter w(parent.errors(), parent.Path(name));
-    w.Bool("enabled", side.enabled);
-    w.Ref("material", side.material);
-    w.Extra(side.extraFields);
-    parent.Set(name, w.Take());
-}
-
-void WriteEnum(FieldWriter& w, std::string_view name, int32_t value, int count) {
-    if (value < 0 || value >= count) {
-        w.errors().Fail(w.Path(name), "value " + std::to_string(value) + " is not one of 0 to " +
-                                          std::to_string(count - 1));
-    }
-    w.Int(name, value);
-}
-
-void WriteFields(FieldWriter& w, const TerrainDataCea& t, const std::string&) {
-    w.Float("segmentsLength", t.segmentsLength);
-    w.Float("width", t.width);
-    w.Float("height", t.height);
-    w.Bool("flatBotttom", t.flatBotttom);
-    WriteSide(w, "front", t.front);
-    WriteSide(w, "back", t.back);
-    WriteSide(w, "left", t.left);
-    WriteSide(w, "right", t.right);
-    WriteSide(w, "top", t.top);
-    WriteSide(w, "bottom", t.bottom);
-    WriteEnum(w, "collider", static_cast<int32_t>(t.collider), kColliderCount);
-    w.Ref("physicMaterial", t.physicMaterial);
-    w.Ref("physicMaterial2D", t.physicMaterial2D);
-    FieldWriter cap(w.errors(), w.Path("cap"));
-    cap.Bool("enabled", t.cap.enabled);
-    cap.Float("width", t.cap.width);
-    cap.Float("height", t.cap.height);
-    cap.Ref("material", t.cap.material);
-    cap.Extra(t.cap.extraFields);
-    w.Set("cap", cap.Take());
-}
-
-void WriteFields(FieldWriter& w, const SplineData& s, const std::string&) {
-    if (s.controlPoints) {
-        AssetJson points = AssetJson::array();
-        std::string path = w.Path("controlPoints");
-        for (size_t i = 0; i < s.controlPoints->size(); ++i)
-            points.push_back(WriteVector3(w.errors(), ElementPath(path, i), (*s.controlPoints)[i]));
-        w.Set("controlPoints", std::move(points));
-    } else {
-        w.Null("controlPoints");
-    }
-    if (s.controlPointModes) {
-        AssetJson modes = AssetJson::array();
-        std::string path = w.Path("controlPointModes");
-        for (size_t i = 0; i < s.controlPointModes->size(); ++i) {
-            auto v = static_cast<int32_t>((*s.controlPointModes)[i]);
-            if (v < 0 || v >= kModeCount)
-                w.errors().Fail(ElementPath(path, i),
-                                "value " + std::to_string(v) + " is not one of 0 to 2");
-            modes.push_back(static_cast<int64_t>(v));
-        }
-        w.Set("controlPointModes", std::move(modes));
-    } else {
-        w.Null("controlPointModes");
-    }
-}
-
-void WriteFields(FieldWriter& w, const NoiseData& n, const std::string&) {
-    w.Int("seed", n.seed);
-    w.Float("frequency", n.frequency);
-    w.Float("amplitude", n.amplitude);
-}
-
-void WriteFields(FieldWriter& w, const PrefabRule& p, const std::string&) {
-    w.Float("minRepeatDistance", p.minRepeatDistance);
-    w.Float("maxRepeatDistance", p.maxRepeatDistance);
-    w.Float("minOffset", p.minOffset);
-    w.Float("maxOffset", p.maxOffset);
-    w.Float("minPositionZ", p.minPositionZ);
-    w.Float("maxPositionZ", p.maxPositionZ);
-    w.Bool("groupEnabled", p.groupEnabled);
-    w.Int("minGroupSize", p.minGroupSize);
-    w.Int("maxGroupSize", p.maxGroupSize);
-    w.Float("groupSpacing", p.groupSpacing);
-}
-
-void WriteFields(FieldWriter& w, const PrefabPoolData& pool, const std::string&) {
-    AssetJson prefabs = AssetJson::array();
-    std::string prefabsPath = w.Path("prefabsData");
-    for (size_t i = 0; i < pool.prefabsData.size(); ++i) {
-        const PrefabData& prefab = pool.prefabsData[i];
-        FieldWriter pw(w.errors(), ElementPath(prefabsPath, i));
-        pw.Ref("prefabToClone", prefab.prefabToClone);
-        AssetJson clones = AssetJson::array();
-        std::string clonesPath = pw.Path("clonesData");
-        for (size_t j = 0; j < prefab.clonesData.size(); ++j) {
-            const CloneData& clone = prefab.clonesData[j];
-            FieldWriter cw(w.errors(), ElementPath(clonesPath, j));
-            cw.Vector("position", clone.position);
-            cw.Rotation("rotation", clone.rotation);
-            cw.Vector("scale", clone.scale);
-            cw.Float("offset", clone.offset);
-            cw.Extra(clone.extraFields);
-            clones.push_back(cw.Take());
-        }
-        pw.Set("clonesData", std::move(clones));
-        pw.Extra(prefab.extraFields);
-        prefabs.push_back(pw.Take());
-    }
-    w.Set("prefabsData", std::move(prefabs));
-}
-
-void WriteFields(FieldWriter& w, const EndlessPrefabPoolData& pool, const std::string& file) {
-    if (!pool.endlessPrefabsData) {
-        w.Null("endlessPrefabsData");
-        return;
-    }
-    AssetJson entries = AssetJson::array();
-    std::string path = w.Path("endlessPrefabsData");
-    for (size_t i = 0; i < pool.endlessPrefabsData->size(); ++i) {
-        const EndlessPrefabData& entry = (*pool.endlessPrefabsData)[i];
-        FieldWriter ew(w.errors(), ElementPath(path, i));
-        ew.Ref("prefabToClone", entry.prefabToClone);
-        if (!entry.prefabRule) {
-            ew.Null("prefabRule");
-        } else if (entry.prefabRule->assetPath.empty()) {
-            w.errors().Fail(ew.Path("prefabRule"),
-                            "the rule has no file to refer to; save the rule first");
-        } else {
-            ew.String("prefabRule", RelativeAssetPath(file, entry.prefabRule->assetPath));
-        }
-        ew.Extra(entry.extraFields);
-        entries.push_back(ew.Take());
-    }
-    w.Set("endlessPrefabsData", std::move(entries));
 }
 
 }  // namespace
@@ -469,7 +483,8 @@ Result<std::string> TerrainAssetFiles::Serialise(const T& asset, const std::stri
     AssetErrors errors(path);
     FieldWriter w(errors, "");
     w.String("type", TypeName<T>());
-    WriteFields(w, asset, path);
+    FileContext ctx{path, nullptr};
+    Fields(w, asset, ctx);
     // A file that could not be loaded again is not written.
     if (std::optional<FieldProblem> problem = CheckTerrainAsset(asset))
         errors.Fail(problem->field, problem->problem);

@@ -1,9 +1,11 @@
 #include "terrain/geometry/TerrainLimits.h"
 
 #include "platform/assets/AssetJson.h"
+#include "terrain/geometry/PrefabRuleFields.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace gpr {
 
@@ -28,13 +30,13 @@ Problem Coordinate(const std::string& field, float value) {
     return InRange(field, value, -L::kMaxCoordinate, L::kMaxCoordinate);
 }
 
-// 0, or a step of at least kMinDistance, up to kMaxCoordinate.
-Problem Distance(const std::string& field, float value) {
-    if (Problem p = InRange(field, value, 0.0f, L::kMaxCoordinate))
+// Within the bound's range; with a step, either 0 or at least the step.
+Problem InBound(const std::string& field, float value, const FieldBound& b) {
+    if (Problem p = InRange(field, value, b.lo, b.hi))
         return p;
-    if (value > 0.0f && value < L::kMinDistance)
-        return FieldProblem{
-            field, "must be 0 or at least " + Text(L::kMinDistance) + ", found " + Text(value)};
+    if (b.minStep > 0.0f && value > 0.0f && value < b.minStep)
+        return FieldProblem{field,
+                            "must be 0 or at least " + Text(b.minStep) + ", found " + Text(value)};
     return std::nullopt;
 }
 
@@ -116,24 +118,22 @@ Problem CheckTerrainAsset(const NoiseData& n) {
 }
 
 Problem CheckTerrainAsset(const PrefabRule& r) {
-    if (Problem p = Distance("minRepeatDistance", r.minRepeatDistance))
-        return p;
-    if (Problem p = Distance("maxRepeatDistance", r.maxRepeatDistance))
-        return p;
-    if (Problem p = Coordinate("minOffset", r.minOffset))
-        return p;
-    if (Problem p = Coordinate("maxOffset", r.maxOffset))
-        return p;
-    if (Problem p = Coordinate("minPositionZ", r.minPositionZ))
-        return p;
-    if (Problem p = Coordinate("maxPositionZ", r.maxPositionZ))
-        return p;
-    if (Problem p = Count("minGroupSize", r.minGroupSize, 0, L::kMaxGroupSize))
-        return p;
-    if (Problem p = Count("maxGroupSize", r.maxGroupSize, 0, L::kMaxGroupSize))
-        return p;
-    if (Problem p = Distance("groupSpacing", r.groupSpacing))
-        return p;
+    for (const PrefabRuleField& f : kPrefabRuleFields) {
+        const std::string name(f.name);
+        const FieldBound& b = f.loader;
+        Problem p = VisitPrefabRuleField(f, r, [&](const auto& v) -> Problem {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, int32_t>) {
+                return Count(name, v, static_cast<int>(b.lo), static_cast<int>(b.hi));
+            } else if constexpr (std::is_same_v<V, float>) {
+                return InBound(name, v, b);
+            } else {
+                return std::nullopt;  // a flag: either value will do
+            }
+        });
+        if (p)
+            return p;
+    }
     // A draw never gives more than the larger of the two sizes.
     const int largestGroup = std::max(r.minGroupSize, r.maxGroupSize);
     const float mostGap = std::max(r.minRepeatDistance, r.maxRepeatDistance);

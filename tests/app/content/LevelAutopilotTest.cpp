@@ -41,7 +41,7 @@ TEST_P(LevelAutopilotFinishes, EveryLevelWithEveryCar) {
     o.maxFrames = 60L * 60 * 6;
     LevelRunResult r = RunLevelHeadless(o);
     ASSERT_TRUE(r.loaded);
-    EXPECT_EQ(r.outcome, "finished")
+    EXPECT_EQ(r.outcome, RunOutcome::Finished)
         << "stopped at x " << r.truckX << " after " << r.frames << " frames";
     const float length = LoadLevel(LevelFolder(level), level).value().levelLength;
     EXPECT_GE(r.truckX, length - 5.0f);
@@ -81,7 +81,7 @@ TEST(LevelAutopilotTest, ALevelPlaysTheSameWhateverPassItIsBuiltIn) {
         const LevelRunResult twice = RunLevelHeadless(o);
         o.fillStore = [] { save::keys::Loaded.Set(save::kLoadedReloading); };
         const LevelRunResult once = RunLevelHeadless(o);
-        ASSERT_EQ(twice.outcome, "finished");
+        ASSERT_EQ(twice.outcome, RunOutcome::Finished);
         EXPECT_EQ(once.outcome, twice.outcome);
         EXPECT_EQ(once.score, twice.score);
         EXPECT_EQ(once.time, twice.time);
@@ -101,7 +101,7 @@ TEST(LevelAutopilotTest, WithoutInputTheTruckWaitsAtTheStartUntilTheTimeRunsOut)
         o.maxFrames = 60 * 40;
         LevelRunResult r = RunLevelHeadless(o);
         ASSERT_TRUE(r.loaded);
-        EXPECT_EQ(r.outcome, "running");
+        EXPECT_EQ(r.outcome, RunOutcome::Running);
         EXPECT_EQ(r.frames, o.maxFrames);
         EXPECT_EQ(r.score, 0);
         const float startX = LoadLevel(LevelFolder(level), level).value().startX;
@@ -137,7 +137,7 @@ TEST(LevelAutopilotTest, DrivesByHoldingTheOnScreenButtons) {
     };
     LevelRunResult r = RunLevelHeadless(o);
     EXPECT_EQ(checked, 1);
-    EXPECT_EQ(r.outcome, "running");
+    EXPECT_EQ(r.outcome, RunOutcome::Running);
 }
 
 // Retry from the pause view, again and again: each is a double load, and each leaves the level
@@ -218,7 +218,7 @@ TEST(LevelAutopilotTest, ZonesFindWhatBox2DsSensorsFindOverWholeLevels) {
         };
         LevelRunResult r = RunLevelHeadless(o);
         ASSERT_TRUE(r.loaded);
-        EXPECT_EQ(r.outcome, "finished");
+        EXPECT_EQ(r.outcome, RunOutcome::Finished);
         EXPECT_EQ(check.mismatches, 0) << check.first;
         EXPECT_GT(check.overlaps, 500);
         EXPECT_GT(check.steps, 1000);
@@ -283,7 +283,7 @@ TEST(LevelAutopilotTest, WholeLevelRunMatchesTheGoldenHash) {
         std::string(GPR_APP_CONTENT_TEST_DIR) + "/golden/level1_autopilot.hash";
     HashedRun first = RunHashed();
     ASSERT_TRUE(first.result.loaded);
-    ASSERT_EQ(first.result.outcome, "finished");
+    ASSERT_EQ(first.result.outcome, RunOutcome::Finished);
     const std::string got = Hex(first.hash);
     EXPECT_EQ(Hex(RunHashed().hash), got) << "two runs differ";
     test::ExpectGoldenHash(path, got);
@@ -314,7 +314,7 @@ TEST(LevelAutopilotTest, PressesAgainAfterTheWindowLostFocus) {
     };
     LevelRunResult r = RunLevelHeadless(o);
     ASSERT_TRUE(r.loaded);
-    EXPECT_EQ(r.outcome, "finished")
+    EXPECT_EQ(r.outcome, RunOutcome::Finished)
         << "stopped at x " << r.truckX << " after " << r.frames << " frames";
 }
 

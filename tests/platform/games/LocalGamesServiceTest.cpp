@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -206,113 +207,108 @@ TEST_F(LocalGamesServiceTest, IdentifiersWithQuotesAndSemicolonsAreJustNames) {
     EXPECT_TRUE(Achievement(s->achievements(), odd).unlocked);
 }
 
-TEST_F(LocalGamesServiceTest, ADamagedFileIsMovedAsideUnderANewNameAndThePlayerPlaysSignedOut) {
-    fs::create_directories(fs::path(path).parent_path());
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        const std::string junk = "not a database, round " + std::to_string(round) +
-                                 std::string(4096, static_cast<char>('a' + round));
-        WriteFile(path, junk);
-        WriteFile(path + "-wal", "stale journal " + std::to_string(round));
-        LogCapture log;
-        auto s = Open();
-        EXPECT_EQ(log.Count(LogLevel::Error), 1);
-        EXPECT_EQ(log.Count(LogLevel::Error, path), 1);
-        EXPECT_EQ(log.Count(LogLevel::Error, "damaged"), 1);
-        EXPECT_FALSE(s->available());
-        s->ActivateDefault();
-        std::optional<bool> ok;
-        s->SignIn([&](bool success) { ok = success; });
-        s->DeliverCallbacks();
-        EXPECT_EQ(ok, false);
-        EXPECT_FALSE(s->IsSignedIn());
-        EXPECT_FALSE(Report(*s, 10, "race"));
-        EXPECT_EQ(log.Count(LogLevel::Error), 1);  // one message, not one per request
-
-        // Nothing is lost: each damaged file (and its journal) has a name of its own.
-        std::vector<std::string> aside = MovedAside();
-        std::vector<std::string> files;
-        for (const auto& a : aside) {
-            if (a.find("-wal") == std::string::npos && a.find("-shm") == std::string::npos)
-                files.push_back(a);
-        }
-        ASSERT_EQ(files.size(), static_cast<size_t>(round));
-        bool found = false;
-        for (const auto& f : files) {
-            if (ReadFile(f) == junk) {
-                found = true;
-                EXPECT_EQ(ReadFile(f + "-wal"), "stale journal " + std::to_string(round));
-            }
-        }
-        EXPECT_TRUE(found);
-        EXPECT_FALSE(fs::exists(path));
-        EXPECT_FALSE(fs::exists(path + "-wal"));
-    }
-    ExpectAFreshStart(10);
-}
-
-TEST_F(LocalGamesServiceTest, AnotherProgramsDatabaseIsMovedAsideUntouched) {
-    fs::create_directories(fs::path(path).parent_path());
-    Sql(path, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('keep me');");
-    const std::string before = ReadFile(path);
-    LogCapture log;
-    auto s = Open();
-    EXPECT_EQ(log.Count(LogLevel::Error, "not a games service file"), 1);
-    EXPECT_FALSE(s->available());
-    std::vector<std::string> aside = MovedAside();
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadFile(aside[0]), before);
-}
-
-// A file of this service whose tables no longer fit (a table dropped and made again without
-// its columns, or made a view) cannot be used as it is: it is moved aside like a damaged one,
-// so the next start begins a fresh file instead of failing at every start.
-TEST_F(LocalGamesServiceTest, AFileWhoseTablesNoLongerFitIsMovedAsideAndTheNextStartIsFresh) {
-    const char* changes[] = {
-        "DROP TABLE best_scores; CREATE TABLE best_scores(board TEXT);",
-        "DROP TABLE achievements; CREATE VIEW achievements AS SELECT 1 AS id;",
+// Every file the service cannot use gets one message naming it, and the player plays signed
+// out. A file that is damaged, another program's or whose tables no longer fit is moved aside
+// whole (with its journal), each time under a name of its own, so the next start begins a fresh
+// file instead of failing at every start; a newer version's file and a folder in the file's
+// place are left where they are.
+TEST_F(LocalGamesServiceTest, AFileItCannotUseGetsOneMessageAndThePlayerPlaysSignedOut) {
+    // Changes a file of this service so that its tables no longer fit.
+    auto unfit = [this](const char* change) {
+        return [this, change](int) {
+            { OpenSignedIn(); }
+            Sql(path, change);
+        };
     };
-    for (const char* change : changes) {
-        SCOPED_TRACE(change);
+    struct Case {
+        const char* name;
+        std::function<void(int round)> make;  // leaves the bad file at path
+        const char* says;                     // in the message, beside the path
+        bool movedAside;                      // else left in place
+    };
+    const Case cases[] = {
+        {"damaged",
+         [this](int round) {
+             WriteFile(path, "not a database, round " + std::to_string(round) +
+                                 std::string(4096, static_cast<char>('a' + round)));
+             WriteFile(path + "-wal", "stale journal " + std::to_string(round));
+         },
+         "damaged", true},
+        {"another program's database",
+         [this](int) {
+             Sql(path, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('k');");
+         },
+         "not a games service file", true},
+        {"a table without its columns",
+         unfit("DROP TABLE best_scores; CREATE TABLE best_scores(board TEXT);"),
+         "tables do not fit", true},
+        {"a table made a view",
+         unfit("DROP TABLE achievements; CREATE VIEW achievements AS SELECT 1 AS id;"),
+         "tables do not fit", true},
+        {"a newer version's file",
+         [this](int) {
+             { OpenSignedIn(); }
+             Sql(path, "PRAGMA user_version = 99;");
+         },
+         "newer version", false},
+        {"a folder", [this](int) { fs::create_directories(path); }, "cannot be opened", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         fs::remove_all(dir);
-        { OpenSignedIn(); }
-        Sql(path, change);
-        {
+        fs::create_directories(fs::path(path).parent_path());
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            if (!fs::exists(path))
+                c.make(round);
+            const bool isFile = fs::is_regular_file(path);
+            const std::string bytes = isFile ? ReadFile(path) : "";
+            const std::string journal = ReadFile(path + "-wal");
             LogCapture log;
             auto s = Open();
             EXPECT_EQ(log.Count(LogLevel::Error), 1);
             EXPECT_EQ(log.Count(LogLevel::Error, path), 1);
+            EXPECT_EQ(log.Count(LogLevel::Error, c.says), 1);
             EXPECT_FALSE(s->available());
-            EXPECT_EQ(MovedAside().size(), 1u);
+            s->ActivateDefault();
+            std::optional<bool> ok;
+            s->SignIn([&](bool success) { ok = success; });
+            s->DeliverCallbacks();
+            EXPECT_EQ(ok, false);
+            EXPECT_FALSE(s->IsSignedIn());
+            EXPECT_FALSE(Report(*s, 10, "race"));
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);  // one message, not one per request
+
+            std::vector<std::string> files;
+            for (const auto& a : MovedAside()) {
+                if (a.find("-wal") == std::string::npos && a.find("-shm") == std::string::npos)
+                    files.push_back(a);
+            }
+            if (!c.movedAside) {
+                EXPECT_TRUE(files.empty());
+                EXPECT_EQ(fs::is_regular_file(path), isFile);
+                EXPECT_TRUE(fs::exists(path));
+                if (isFile) {
+                    EXPECT_EQ(ReadFile(path), bytes);
+                }
+                continue;
+            }
+            // Nothing is lost: each file moved aside (and its journal) has a name of its own.
+            ASSERT_EQ(files.size(), static_cast<size_t>(round));
+            bool found = false;
+            for (const auto& f : files) {
+                if (ReadFile(f) == bytes) {
+                    found = true;
+                    EXPECT_EQ(ReadFile(f + "-wal"), journal);
+                }
+            }
+            EXPECT_TRUE(found);
+            EXPECT_FALSE(fs::exists(path));
+            EXPECT_FALSE(fs::exists(path + "-wal"));
         }
-        ExpectAFreshStart(25);
+        if (c.movedAside)
+            ExpectAFreshStart(10);
     }
-}
-
-TEST_F(LocalGamesServiceTest, AFileOfANewerVersionIsLeftInPlaceAndThePlayerPlaysSignedOut) {
-    { OpenSignedIn(); }
-    Sql(path, "PRAGMA user_version = 99;");
-    LogCapture log;
-    auto s = Open();
-    EXPECT_EQ(log.Count(LogLevel::Error, "newer version"), 1);
-    EXPECT_FALSE(s->available());
-    EXPECT_TRUE(MovedAside().empty());
-    EXPECT_TRUE(fs::exists(path));
-}
-
-TEST_F(LocalGamesServiceTest, AnUnopenableFileGetsOneMessageAndThePlayerPlaysSignedOut) {
-    fs::create_directories(path);  // a folder where the file should be
-    LogCapture log;
-    auto s = Open();
-    EXPECT_EQ(log.Count(LogLevel::Error), 1);
-    EXPECT_EQ(log.Count(LogLevel::Error, path), 1);
-    EXPECT_FALSE(s->available());
-    s->ActivateDefault();
-    std::optional<bool> ok;
-    s->SignIn([&](bool success) { ok = success; });
-    s->DeliverCallbacks();
-    EXPECT_EQ(ok, false);
-    EXPECT_TRUE(fs::is_directory(path));
 }
 
 TEST_F(LocalGamesServiceTest, AKilledGameLosesNoReportedScore) {

@@ -454,6 +454,12 @@ TEST_P(GlRenderTest, FrameTimeOverlayKeepsItsTextInsideItsPanel) {
 }
 
 TEST_P(GlRenderTest, FullscreenChangesKeepThePictureOnTheRealDrawable) {
+    // SDL's window-less drivers report a fullscreen window without giving it the display's
+    // pixels. Under ./test the window is a real one on Xvfb, where this must work.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if (!DisplayRequired() && (name == "offscreen" || name == "dummy"))
+        GTEST_SKIP() << "SDL's " << name << " video driver cannot change display modes";
     Camera* cam = MakeCamera();
     cam->backgroundColor = Color::red();
     Square(Color::white());

@@ -46,15 +46,37 @@ TEST_F(PrefabPoolTest, QueriesConcatenateTemplateByTemplate) {
     EXPECT_EQ(Labels(prefabs.GetAllPrefabClonesBetween(3, 5)), (L{"Bush@4"}));
 }
 
-TEST_F(PrefabPoolTest, DeleteInChunkRemovesBothEnds) {
-    prefabs.DeleteAllPrefabClonesInChunk(1);
-    EXPECT_EQ(Labels(prefabs.GetAllPrefabClones()), (std::vector<std::string>{"Rock@1"}));
+// One delete and the clones it leaves: a chunk's clones include those on both its ends;
+// "between" leaves out the ends themselves.
+struct DeleteCase {
+    const char* name;
+    void (*remove)(PrefabPool&);
+    std::vector<std::string> left;
+};
+
+class PrefabPoolDeleteTest : public PrefabPoolTest,
+                             public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(PrefabPoolDeleteTest, TakesExactlyItsClones) {
+    GetParam().remove(prefabs);
+    EXPECT_EQ(Labels(prefabs.GetAllPrefabClones()), GetParam().left);
 }
 
-TEST_F(PrefabPoolTest, DeleteBetweenKeepsTheEnds) {
-    prefabs.DeleteAllPrefabClonesBetween(1, 5);
-    EXPECT_EQ(Labels(prefabs.GetAllPrefabClones()), (std::vector<std::string>{"Rock@1", "Rock@5"}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Deletes, PrefabPoolDeleteTest,
+    ::testing::Values(DeleteCase{"InChunk0",
+                                 [](PrefabPool& p) { p.DeleteAllPrefabClonesInChunk(0); },
+                                 {"Rock@5", "Bush@4"}},
+                      DeleteCase{"InChunk1",
+                                 [](PrefabPool& p) { p.DeleteAllPrefabClonesInChunk(1); },
+                                 {"Rock@1"}},
+                      DeleteCase{"Between1And5",
+                                 [](PrefabPool& p) { p.DeleteAllPrefabClonesBetween(1, 5); },
+                                 {"Rock@1", "Rock@5"}},
+                      DeleteCase{"Between3And5",
+                                 [](PrefabPool& p) { p.DeleteAllPrefabClonesBetween(3, 5); },
+                                 {"Rock@1", "Rock@3", "Rock@5", "Bush@3"}}),
+    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrefabPoolTest, AdjustInChunkReseatsOnlyThatChunksClones) {
     pool.chunks[0]->Update(Flat(0, 3, 1, 1.0f), 0, 2);

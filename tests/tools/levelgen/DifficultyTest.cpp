@@ -27,12 +27,14 @@ TEST(DifficultyTest, HoldingTheGasIsNotEnoughFromLevelThreeOn) {
             const TrialResult r = Play(t);
             ASSERT_TRUE(r.run.loaded);
             if (level <= 2) {
-                finishedEarly += r.outcome == "finished" ? 1 : 0;
+                finishedEarly += r.outcome == TrialOutcome::Finished ? 1 : 0;
                 continue;
             }
-            EXPECT_NE(r.outcome, "finished");
+            EXPECT_NE(r.outcome, TrialOutcome::Finished) << TrialOutcomeName(r.outcome);
             if (level >= 4) {
-                EXPECT_TRUE(r.outcome == "crashed" || r.outcome == "stalled") << r.outcome;
+                EXPECT_TRUE(r.outcome == TrialOutcome::Crashed ||
+                            r.outcome == TrialOutcome::Stalled)
+                    << TrialOutcomeName(r.outcome);
             }
             // It got under way before it failed: the level is hard, not blocked.
             EXPECT_GT(r.furthest, 60.0f);

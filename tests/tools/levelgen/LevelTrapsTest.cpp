@@ -129,7 +129,7 @@ TEST(LevelTrapsTest, TheFirstWaterLipOfLevelThreeLetsACrawlingTruckGo) {
         };
         TrialResult r = Play(t);
         ASSERT_TRUE(r.run.loaded);
-        if (r.outcome == "crashed")
+        if (r.outcome == TrialOutcome::Crashed)
             continue;  // it went in: the run ended, nothing hung
         EXPECT_TRUE(reachedEdge) << "the truck never crawled to the lip at " << lip;
         EXPECT_TRUE(movedByGas > 2.0f || movedByReverse > 2.0f)

@@ -39,6 +39,9 @@ TEST(EditorOptionsTest, RefusesWhatItCannotDo) {
         {{"f", "--headless"}, "--headless needs --script (the editor itself needs a window)"},
         {{"f", "--level", "11"}, "--level needs a level number 1 to 10"},
         {{"f", "--level", "2x"}, "--level needs a level number 1 to 10"},
+        // The game's number form: a sign or a space the user did not mean is refused.
+        {{"f", "--level", "+2"}, "--level needs a level number 1 to 10"},
+        {{"f", "--frames", " 9"}, "--frames needs a number 1 to 1000000"},
         {{"f", "--frames", "0"}, "--frames needs a number 1 to 1000000"},
         {{"f", "--size", "100x100"}, "--size needs WIDTHxHEIGHT (320x240 to 8192x8192)"},
         {{"f", "--size", "wide"}, "--size needs WIDTHxHEIGHT (320x240 to 8192x8192)"},
