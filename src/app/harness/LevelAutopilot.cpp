@@ -134,14 +134,20 @@ bool LevelAutopilot::NearObstacleCar(float x) {
 bool LevelAutopilot::RoughAhead(float x, float ahead) const {
     // Bumps close together and low (deeper dips are gaps or whoops, taken at speed): three or
     // more turns of the ground in the next stretch.
+    const ChunkPool* pool = terrain_ ? terrain_->GetChunkPool() : nullptr;
+    if (pool == nullptr || pool->GetChunksCount() == 0)
+        return false;  // no ground: every sample alike, no turns
+    // GroundY's samples with the terrain and its frame looked up once: some forty a frame.
+    const Matrix4x4 toWorld = terrain_->transform().localToWorldMatrix();
+    auto ground = [&](float at) { return toWorld.MultiplyPoint3x4(pool->GetFixedPosition(at)).y; };
     const float step = 0.5f;
     float lo = 1e9f;
     float hi = -1e9f;
     int turns = 0;
-    float prevY = GroundY(x);
+    float prevY = ground(x);
     int prevDir = 0;
     for (float at = x + step; at <= x + ahead; at += step) {
-        const float y = GroundY(at);
+        const float y = ground(at);
         lo = std::min(lo, y);
         hi = std::max(hi, y);
         const float dy = y - prevY;

@@ -140,28 +140,69 @@ bool SinCosFinite(float x, double& s, double& c) {
     return true;
 }
 
+// The float sine and cosine of angles asked for lately, one slot per hash of the angle's bits.
+// The physics step asks for the same few angles over and over within a step (each body's pose
+// at the instants its sweep is tested at, for every contact's time of impact) and for a static
+// body's angle of 0 between them, so most calls find their angle here. The angle is matched by
+// its bits and the values are those computed for it: the results are exactly the computed ones.
+struct SinCosMemo {
+    static constexpr int kBits = 6;
+    static constexpr unsigned kSize = 1u << kBits;
+    unsigned bits[kSize] = {};  // +0, which never comes here: an unused slot
+    float sin[kSize] = {};
+    float cos[kSize] = {};
+};
+thread_local SinCosMemo memo;
+
+// sinf and cosf of a finite x, or false for NaN and the infinities.
+[[gnu::always_inline]] inline bool SinCosFloat(float x, float& s, float& c) {
+    if (x == 0.0f) {
+        // What SinCosD gives for either zero: the sine of -0 comes out as +0 there too.
+        s = 0.0f;
+        c = 1.0f;
+        return true;
+    }
+    const unsigned bits = __builtin_bit_cast(unsigned, x);
+    const unsigned slot = (bits * 0x9E3779B1u) >> (32 - SinCosMemo::kBits);
+    if (memo.bits[slot] == bits) {
+        s = memo.sin[slot];
+        c = memo.cos[slot];
+        return true;
+    }
+    double sd = 0.0;
+    double cd = 0.0;
+    if (!SinCosFinite(x, sd, cd))
+        return false;
+    s = static_cast<float>(sd);
+    c = static_cast<float>(cd);
+    memo.bits[slot] = bits;
+    memo.sin[slot] = s;
+    memo.cos[slot] = c;
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
 
 float sinf(float x) {
-    double s = 0.0;
-    double c = 0.0;
-    return SinCosFinite(x, s, c) ? static_cast<float>(s) : Nan();
+    float s = 0.0f;
+    float c = 0.0f;
+    return SinCosFloat(x, s, c) ? s : Nan();
 }
 
 float cosf(float x) {
-    double s = 0.0;
-    double c = 0.0;
-    return SinCosFinite(x, s, c) ? static_cast<float>(c) : Nan();
+    float s = 0.0f;
+    float c = 0.0f;
+    return SinCosFloat(x, s, c) ? c : Nan();
 }
 
 void sincosf(float x, float* sin, float* cos) {
-    double s = 0.0;
-    double c = 0.0;
-    const bool finite = SinCosFinite(x, s, c);
-    *sin = finite ? static_cast<float>(s) : Nan();
-    *cos = finite ? static_cast<float>(c) : Nan();
+    float s = 0.0f;
+    float c = 0.0f;
+    const bool finite = SinCosFloat(x, s, c);
+    *sin = finite ? s : Nan();
+    *cos = finite ? c : Nan();
 }
 
 float tanf(float x) {

@@ -92,6 +92,39 @@ TEST(DeterministicTrigTest, FloatResultsAreTheDoubleResultsRounded) {
     }
 }
 
+// The sine and cosine of angles asked for lately are remembered: an angle asked again, between
+// others that share its slot, between zeros and between NaNs, gives its own values bit for bit.
+TEST(DeterministicTrigTest, AnAngleAskedAgainGivesItsOwnValues) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> angles;
+    for (int i = 1; i <= 4000; ++i)
+        angles.push_back(static_cast<float>(i) * 0.00137f - 2.7f);
+    auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    std::vector<uint32_t> first;
+    for (float x : angles) {
+        float s = 0;
+        float c = 0;
+        trig::SinCos(x, s, c);
+        first.push_back(bits(s));
+        first.push_back(bits(c));
+        EXPECT_EQ(Ulps(s, static_cast<float>(std::sin(double{x}))), 0) << x;
+    }
+    for (size_t k = 0; k < 3 * angles.size(); ++k) {
+        const size_t i = (k * 2654435761u) % angles.size();  // every order of slots
+        const float x = angles[i];
+        const float s = trig::Sin(x);
+        const float c = trig::Cos(x);
+        ASSERT_EQ(bits(s), first[2 * i]) << "sin " << x << " asked again";
+        ASSERT_EQ(bits(c), first[2 * i + 1]) << "cos " << x << " asked again";
+        ASSERT_EQ(bits(trig::Cos(k % 2 == 0 ? 0.0f : -0.0f)), bits(1.0f));
+        ASSERT_TRUE(std::isnan(trig::Sin(nan)));
+    }
+}
+
 // The C library's special cases: signed zeros, infinities, NaN, and the domain of asin/acos.
 TEST(DeterministicTrigTest, SpecialValuesFollowTheCLibrary) {
     const float inf = std::numeric_limits<float>::infinity();
