@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "app/content/LevelFile.h"
+#include "app/formats/LevelFile.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/content/ControllerUiScene.h"
-#include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
+#include "app/harness/LevelRun.h"
 #include "app/replay/RunRecorder.h"
 #include "platform/app/Application.h"
 #include "platform/input/InputSystem.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/content/LevelRun.h"
 #include "app/content/TerrainContent.h"
+#include "app/harness/LevelRun.h"
 #include "app/replay/GhostTruck.h"
 #include "app/replay/ReplayRun.h"
 #include "app/replay/RunRecorder.h"

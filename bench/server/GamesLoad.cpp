@@ -35,12 +35,12 @@
 #include "CommandOptions.h"
 #include "Db.h"
 #include "ServiceProcesses.h"
-#include "app/content/LevelRun.h"
 #include "app/content/TerrainContent.h"
+#include "app/harness/LevelRun.h"
+#include "app/replay/RunActions.h"
 #include "app/replay/RunRecorder.h"
 #include "platform/games/OnlineGamesClient.h"
 #include "platform/scene/Engine.h"
-#include "replay/RunActions.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <malloc.h>
 
 #include "app/content/ControllerUiScene.h"
-#include "app/content/LevelRun.h"
 #include "app/demos/DriveDemo.h"
 #include "app/demos/TerrainDemo.h"
+#include "app/harness/LevelRun.h"
 #include "level/Pause.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"

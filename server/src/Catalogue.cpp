@@ -4,8 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "app/content/CarTemplates.h"
-#include "app/content/LevelScene.h"
+#include "app/formats/CarFile.h"
+#include "app/formats/LevelFile.h"
 #include "services/GamesConfig.h"
 
 namespace gpr::server {

@@ -10,7 +10,7 @@
 
 #include "ServiceFixture.h"
 #include "TestRuns.h"
-#include "replay/RunActions.h"
+#include "app/replay/RunActions.h"
 
 namespace gpr::server::test {
 namespace {

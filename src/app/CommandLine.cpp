@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/content/CarTemplates.h"
+#include "app/formats/CarFile.h"
 #include "platform/math/NumberChars.h"
 
 namespace gpr {

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "level/GameManager.h"
+
 namespace gpr {
 
 const char* RunOutcomeName(RunOutcome outcome) {
@@ -26,6 +28,16 @@ std::optional<RunOutcome> RunOutcomeFromCode(int32_t code) {
 
 void PrintTo(RunOutcome outcome, std::ostream* os) {
     *os << RunOutcomeName(outcome);
+}
+
+RunOutcome LevelOutcome(const GameManager* manager) {
+    if (manager == nullptr)
+        return RunOutcome::Running;
+    if (manager->isFinish)
+        return RunOutcome::Finished;
+    if (manager->runEnded() || manager->isDead)
+        return RunOutcome::Crashed;
+    return RunOutcome::Running;
 }
 
 }  // namespace gpr

@@ -9,6 +9,8 @@
 
 namespace gpr {
 
+class GameManager;
+
 // The values are what run files store.
 enum class RunOutcome : int32_t {
     Running = 0,
@@ -20,6 +22,8 @@ enum class RunOutcome : int32_t {
 const char* RunOutcomeName(RunOutcome outcome);
 // The outcome a stored number stands for, or nothing for a number no outcome has.
 std::optional<RunOutcome> RunOutcomeFromCode(int32_t code);
+// How the run of a level's rules stands (running without them).
+RunOutcome LevelOutcome(const GameManager* manager);
 // For test messages.
 void PrintTo(RunOutcome outcome, std::ostream* os);
 

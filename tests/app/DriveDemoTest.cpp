@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "DriveDemoStart.h"
-#include "app/content/CarTemplates.h"
 #include "app/demos/DriveDemo.h"
+#include "app/formats/CarFile.h"
 #include "platform/app/Application.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "DriveDemoStart.h"
-#include "app/content/CarTemplates.h"
 #include "app/demos/DriveDemo.h"
+#include "app/formats/CarFile.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"

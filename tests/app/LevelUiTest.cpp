@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "app/content/TerrainContent.h"
+#include "app/replay/RunActions.h"
 #include "level/ControlsHint.h"
 #include "level/LevelFixture.h"
 #include "level/LevelViews.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
 #include "platform/ui/UiViewManager.h"
-#include "replay/RunActions.h"
 #include "services/InGameService.h"
 
 namespace gpr::testing {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "MenuFixture.h"
-#include "app/content/CarTemplates.h"
 #include "app/content/TerrainContent.h"
+#include "app/formats/CarFile.h"
 #include "level/LevelTriggers.h"
 #include "menu/CarSelect.h"
 #include "menu/CardRow.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "MenuFixture.h"
-#include "app/content/CarTemplates.h"
 #include "app/content/MenuScene.h"
 #include "app/content/TerrainContent.h"
+#include "app/formats/CarFile.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "save/PrefKeys.h"

@@ -1,4 +1,4 @@
-#include "replay/GhostRunToggle.h"
+#include "app/replay/GhostRunToggle.h"
 
 #include <gtest/gtest.h>
 

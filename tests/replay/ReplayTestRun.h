@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/content/LevelRun.h"
 #include "app/content/TerrainContent.h"
+#include "app/harness/LevelRun.h"
 #include "app/replay/RunRecorder.h"
 #include "platform/scene/Engine.h"
 

@@ -1,4 +1,4 @@
-#include "replay/RunActions.h"
+#include "app/replay/RunActions.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/LevelRun.h"
+#include "app/harness/LevelRun.h"
 #include "app/replay/RunFile.h"
 #include "level/LevelFixture.h"
 #include "level/LevelViews.h"

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/LevelRun.h"
+#include "app/harness/LevelRun.h"
 #include "app/replay/ReplayRun.h"
 #include "app/replay/RunFile.h"
 #include "menu/ItemSelect.h"

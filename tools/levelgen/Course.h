@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/LevelFile.h"
+#include "app/formats/LevelFile.h"
 #include "platform/app/Result.h"
 
 namespace gpr::levelgen {

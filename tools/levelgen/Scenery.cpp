@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content/LevelTheme.h"
 #include "app/content/ThemeScenery.h"
+#include "app/formats/LevelTheme.h"
 
 namespace gpr::levelgen {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/content/ControllerUiScene.h"
-#include "app/content/LevelAutopilot.h"
-#include "app/content/LevelFile.h"
+#include "app/formats/LevelFile.h"
+#include "app/harness/LevelAutopilot.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content/LevelFile.h"
-#include "app/content/LevelRun.h"
+#include "app/formats/LevelFile.h"
+#include "app/harness/LevelRun.h"
 #include "tools/levelgen/Course.h"
 
 namespace gpr::levelgen {

@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "app/content/CarTemplates.h"
-#include "app/content/LevelAutopilot.h"
-#include "app/content/LevelFile.h"
-#include "app/content/LevelRun.h"
 #include "app/content/MenuScene.h"
 #include "app/content/TerrainContent.h"
+#include "app/formats/CarFile.h"
+#include "app/formats/LevelFile.h"
+#include "app/harness/LevelAutopilot.h"
+#include "app/harness/LevelRun.h"
 #include "menu/MenuConfig.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/NumberChars.h"

@@ -1,6 +1,7 @@
 #include "app/content/ControllerUiScene.h"
 
 #include "app/content/UiSounds.h"
+#include "app/replay/RunActions.h"
 #include "level/GameManager.h"
 #include "level/LevelViews.h"
 #include "platform/app/Application.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
 #include "platform/ui/UiViewManager.h"
-#include "replay/RunActions.h"
 #include "vehicle/CarController.h"
 
 namespace gpr {

@@ -4,6 +4,7 @@
 // distance display (a slider the level's display advances).
 #pragma once
 
+#include "level/ControlButtons.h"
 #include "level/UiController.h"
 
 namespace gpr {
@@ -11,10 +12,6 @@ namespace gpr {
 class Scene;
 
 // Names the level wiring looks the pieces up by.
-inline constexpr const char* kGasButton = "GasButton";
-inline constexpr const char* kBrakeButton = "BrakeButton";
-inline constexpr const char* kTiltLeftButton = "TiltLeftButton";
-inline constexpr const char* kTiltRightButton = "TiltRightButton";
 inline constexpr const char* kPauseButton = kPauseButtonObject;
 inline constexpr const char* kDistanceDisplay = kDistanceObject;
 

@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/content/LevelFile.h"
+#include "app/formats/LevelFile.h"
 #include "platform/scene/ObjectTemplate.h"
 
 namespace gpr {
 
 class Engine;
 class Scene;
-
-inline constexpr int kLevelCount = 10;
 
 struct LevelSceneSettings {
     bool autopilot = false;     // the level drives itself (LevelAutopilot)

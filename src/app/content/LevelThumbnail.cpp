@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/content/LevelFile.h"
-#include "app/content/LevelTheme.h"
 #include "app/content/TerrainContent.h"
+#include "app/formats/LevelFile.h"
+#include "app/formats/LevelTheme.h"
 #include "platform/assets/AssetJson.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 

@@ -6,6 +6,8 @@
 #include "app/content/ContentSounds.h"
 #include "app/content/UiParts.h"
 #include "app/content/UiSounds.h"
+#include "app/replay/GhostRunToggle.h"
+#include "app/replay/RunActions.h"
 #include "level/ControlsHint.h"
 #include "level/GameManager.h"
 #include "level/LevelEffects.h"
@@ -27,8 +29,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSprites.h"
 #include "platform/ui/UiViewManager.h"
-#include "replay/GhostRunToggle.h"
-#include "replay/RunActions.h"
 #include "services/InGameService.h"
 
 namespace gpr {

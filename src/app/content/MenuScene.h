@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content/CarTemplates.h"
+#include "app/formats/CarFile.h"
 #include "menu/MenuConfig.h"
 
 namespace gpr {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/content/LevelTheme.h"
+#include "app/formats/LevelTheme.h"
 #include "platform/render/Color.h"
 #include "platform/render/Texture.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/content/ArtMesh.h"
-#include "app/content/CarTemplates.h"
+#include "app/formats/CarFile.h"
 
 namespace gpr {
 

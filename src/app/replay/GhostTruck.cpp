@@ -5,13 +5,13 @@
 #include <map>
 #include <memory>
 
+#include "app/replay/GhostRunToggle.h"
 #include "app/replay/RunRecorder.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
-#include "replay/GhostRunToggle.h"
 
 namespace gpr {
 

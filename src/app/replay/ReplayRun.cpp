@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "app/content/ControllerUiScene.h"
-#include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
 #include "app/content/TerrainContent.h"
+#include "app/harness/LevelRun.h"
 #include "app/replay/RunRecorder.h"
 #include "level/GameManager.h"
 #include "level/UiController.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/replay/RunActions.h"
 #include "level/RunOutcome.h"
 #include "platform/app/Result.h"
 #include "platform/time/Time.h"
-#include "replay/RunActions.h"
 
 namespace gpr {
 

@@ -3,8 +3,9 @@
 #include <climits>
 #include <filesystem>
 
-#include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
+#include "app/harness/LevelRun.h"
+#include "app/replay/GhostRunToggle.h"
 #include "app/replay/GhostTruck.h"
 #include "level/GameManager.h"
 #include "level/LevelViews.h"
@@ -20,7 +21,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiViewManager.h"
-#include "replay/GhostRunToggle.h"
 #include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 

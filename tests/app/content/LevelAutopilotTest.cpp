@@ -1,4 +1,4 @@
-#include "app/content/LevelAutopilot.h"
+#include "app/harness/LevelAutopilot.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/content/CarTemplates.h"
 #include "app/content/ControllerUiScene.h"
-#include "app/content/LevelFile.h"
-#include "app/content/LevelRun.h"
 #include "app/content/LevelScene.h"
+#include "app/formats/CarFile.h"
+#include "app/formats/LevelFile.h"
+#include "app/harness/LevelRun.h"
 #include "level/Pause.h"
 #include "platform/GoldenHash.h"
 #include "platform/audio/AudioSource.h"

@@ -11,7 +11,7 @@
 
 #include "app/content/ControllerUiScene.h"
 #include "app/content/Decorations.h"
-#include "app/content/LevelRun.h"
+#include "app/harness/LevelRun.h"
 #include "level/GameManager.h"
 #include "level/LevelTriggers.h"
 #include "level/Pause.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/content/CarTemplates.h"
+#include "app/formats/CarFile.h"
 #include "tools/levelgen/Trials.h"
 
 namespace gpr::levelgen {

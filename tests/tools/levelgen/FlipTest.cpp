@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/content/CarTemplates.h"
-#include "app/content/LevelFile.h"
+#include "app/formats/CarFile.h"
+#include "app/formats/LevelFile.h"
 #include "tools/levelgen/Designs.h"
 #include "tools/levelgen/Trials.h"
 

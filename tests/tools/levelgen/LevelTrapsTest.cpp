@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/content/ControllerUiScene.h"
-#include "app/content/LevelFile.h"
+#include "app/formats/LevelFile.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"

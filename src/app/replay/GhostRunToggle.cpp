@@ -1,4 +1,4 @@
-#include "replay/GhostRunToggle.h"
+#include "app/replay/GhostRunToggle.h"
 
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"

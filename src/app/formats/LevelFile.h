@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/content/LevelTheme.h"
+#include "app/formats/LevelTheme.h"
 #include "platform/app/Result.h"
 #include "platform/math/Vector3.h"
+#include "save/PrefKeys.h"
 #include "terrain/geometry/PrefabPoolData.h"
 #include "terrain/geometry/SplineData.h"
 #include "terrain/geometry/TerrainDataCea.h"
@@ -52,6 +53,9 @@ struct LevelDefinition {
     std::shared_ptr<SplineData> spline;
     std::shared_ptr<PrefabPoolData> prefabs;
 };
+
+// The levels are numbered 1 … kLevelCount, as the store keeps their progress.
+inline constexpr int kLevelCount = save::kLevelCount;
 
 // Limits the reader enforces.
 inline constexpr float kMaxLevelLength = 20000.0f;

@@ -1,4 +1,4 @@
-#include "app/content/LevelFile.h"
+#include "app/formats/LevelFile.h"
 
 #include <algorithm>
 #include <cmath>

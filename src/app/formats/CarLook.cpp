@@ -1,4 +1,4 @@
-#include "app/content/CarLook.h"
+#include "app/formats/CarLook.h"
 
 #include <array>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "app/content/LevelAutopilot.h"
+#include "app/harness/LevelAutopilot.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/content/ControllerUiScene.h"
+#include "level/ControlButtons.h"
 #include "level/LevelTriggers.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/CircleCollider2D.h"

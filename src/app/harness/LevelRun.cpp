@@ -1,4 +1,4 @@
-#include "app/content/LevelRun.h"
+#include "app/harness/LevelRun.h"
 
 #include "app/content/ControllerUiScene.h"
 #include "app/content/LevelScene.h"
@@ -16,16 +16,6 @@
 #include "vehicle/CarSetup.h"
 
 namespace gpr {
-
-RunOutcome LevelOutcome(const GameManager* manager) {
-    if (manager == nullptr)
-        return RunOutcome::Running;
-    if (manager->isFinish)
-        return RunOutcome::Finished;
-    if (manager->runEnded() || manager->isDead)
-        return RunOutcome::Crashed;
-    return RunOutcome::Running;
-}
 
 LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
     LevelRunResult result;

@@ -1,4 +1,4 @@
-#include "replay/RunActions.h"
+#include "app/replay/RunActions.h"
 
 #include <vector>
 

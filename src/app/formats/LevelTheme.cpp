@@ -1,4 +1,4 @@
-#include "app/content/LevelTheme.h"
+#include "app/formats/LevelTheme.h"
 
 namespace gpr {
 

@@ -14,7 +14,6 @@
 namespace gpr {
 
 class Engine;
-class GameManager;
 
 struct LevelRunOptions {
     int level = 1;
@@ -57,8 +56,5 @@ struct LevelRunResult {
 };
 
 LevelRunResult RunLevelHeadless(const LevelRunOptions& options);
-
-// How the run of a level's rules stands (running without them).
-RunOutcome LevelOutcome(const GameManager* manager);
 
 }  // namespace gpr
