@@ -11,6 +11,7 @@
 
 #include "app/content/LevelUi.h"
 #include "level/GameManager.h"
+#include "level/Tags.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -50,7 +51,7 @@ void BM_EndOfRunWrites(benchmark::State& state) {
     int run = 0;
     engine.RegisterScene("Bench", 1, [&run](Scene& s) {
         GameObject* player = GameObject::Create("Player");
-        player->tag = "Player";
+        player->tag = kPlayerTag;
         player->AddComponent<CarController>();
         LevelUi ui = BuildLevelUi(s);
         ui.gameManager->LevelCompleted = 1;

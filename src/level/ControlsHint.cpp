@@ -1,5 +1,6 @@
 #include "level/ControlsHint.h"
 
+#include "level/Tags.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 #include "save/PrefKeys.h"
@@ -10,7 +11,7 @@ void ControlsHint::Start() {
     showing_ = hint && save::keys::ControlsHint.Get() != save::kHintShown;
     if (hint)
         hint->SetActive(showing_);
-    if (GameObject* p = GameObject::FindWithTag("Player")) {
+    if (GameObject* p = GameObject::FindWithTag(kPlayerTag)) {
         player_ = p;
         startX_ = p->transform().position().x;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/ScoreItem.h"
+#include "level/Tags.h"
 #include "platform/audio/SoundCarrier.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Collision2D.h"
@@ -199,8 +200,8 @@ void LandingFeedback::Update() {
 }
 
 void ImpactSparks::OnCollisionEnter2D(Collision2D& collision) {
-    if (collision.gameObject == nullptr ||
-        !(collision.gameObject->CompareTag("Ground") || collision.gameObject->CompareTag("CarCol")))
+    if (collision.gameObject == nullptr || !(collision.gameObject->CompareTag(kGroundTag) ||
+                                             collision.gameObject->CompareTag(kObstacleCarTag)))
         return;
     if (collision.relativeVelocity.magnitude() < minSpeed || collision.contactCount == 0)
         return;
@@ -215,7 +216,7 @@ void ImpactSparks::OnCollisionEnter2D(Collision2D& collision) {
 }
 
 bool WaterSplash::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag("Player");
+    return other.CompareTag(kPlayerTag);
 }
 
 void WaterSplash::OnTriggerEnter2D(Collider2D& other) {

@@ -1,6 +1,7 @@
 #include "level/LevelTriggers.h"
 
 #include "level/GameManager.h"
+#include "level/Tags.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundCarrier.h"
 #include "platform/math/Random.h"
@@ -19,7 +20,7 @@ namespace gpr {
 namespace {
 
 bool IsGroundOrCar(const GameObject& go) {
-    return go.CompareTag("Ground") || go.CompareTag("CarCol");
+    return go.CompareTag(kGroundTag) || go.CompareTag(kObstacleCarTag);
 }
 
 // A clip picked uniformly from the list; null for an empty list.
@@ -42,7 +43,7 @@ void DeadTrigger::Start() {
 }
 
 bool DeadTrigger::HearsTriggersFrom(const GameObject& other) const {
-    return IsGroundOrCar(other) || other.CompareTag("Finish");
+    return IsGroundOrCar(other) || other.CompareTag(kFinishTag);
 }
 
 void DeadTrigger::OnTriggerEnter2D(Collider2D& other) {
@@ -51,7 +52,7 @@ void DeadTrigger::OnTriggerEnter2D(Collider2D& other) {
             manager->StartDead();
         Destroy(&gameObject());
     }
-    if (other.gameObject().CompareTag("Finish") && manager)
+    if (other.gameObject().CompareTag(kFinishTag) && manager)
         manager->Finish();
 }
 
@@ -78,7 +79,7 @@ void WaterImpact::Start() {
 }
 
 bool WaterImpact::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag("Water");
+    return other.CompareTag(kWaterTag);
 }
 
 void WaterImpact::OnTriggerEnter2D(Collider2D& other) {
@@ -127,7 +128,7 @@ void SlowMotion::PlayOnNewCarrier(const AudioClipRef& clip) {
 }
 
 bool SlowMotion::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag("Slow");
+    return other.CompareTag(kSlowZoneTag);
 }
 
 void SlowMotion::OnTriggerEnter2D(Collider2D& other) {
@@ -153,7 +154,7 @@ void DirtTrigger::Start() {
 }
 
 void DirtTrigger::OnCollisionEnter2D(Collision2D& collision) {
-    if (!collision.gameObject->CompareTag("Ground"))
+    if (!collision.gameObject->CompareTag(kGroundTag))
         return;
     if (carController)
         carController->stopem = false;
@@ -161,7 +162,7 @@ void DirtTrigger::OnCollisionEnter2D(Collision2D& collision) {
 }
 
 void DirtTrigger::OnCollisionExit2D(Collision2D& collision) {
-    if (!collision.gameObject->CompareTag("Ground"))
+    if (!collision.gameObject->CompareTag(kGroundTag))
         return;
     if (carController)
         carController->stopem = true;
@@ -173,7 +174,7 @@ void DirtTriggerFr::Start() {
 }
 
 void DirtTriggerFr::OnCollisionEnter2D(Collision2D& collision) {
-    if (!collision.gameObject->CompareTag("Ground"))
+    if (!collision.gameObject->CompareTag(kGroundTag))
         return;
     if (carController)
         carController->stopemFr = false;
@@ -181,7 +182,7 @@ void DirtTriggerFr::OnCollisionEnter2D(Collision2D& collision) {
 }
 
 void DirtTriggerFr::OnCollisionExit2D(Collision2D& collision) {
-    if (!collision.gameObject->CompareTag("Ground"))
+    if (!collision.gameObject->CompareTag(kGroundTag))
         return;
     if (carController)
         carController->stopemFr = true;
@@ -191,7 +192,7 @@ void DirtTriggerFr::OnCollisionExit2D(Collision2D& collision) {
 // ---- finish and pickups reacting to 3D triggers ----------------------------------------------
 
 void FinishTrigger::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag("Player"))
+    if (!other.gameObject().CompareTag(kPlayerTag))
         return;
     if (finishMenu)
         finishMenu->SetActive(true);
@@ -212,7 +213,7 @@ void CarColTrigger::Start() {
 }
 
 void CarColTrigger::OnCollisionEnter2D(Collision2D& collision) {
-    if (collision.gameObject == nullptr || !collision.gameObject->CompareTag("Player"))
+    if (collision.gameObject == nullptr || !collision.gameObject->CompareTag(kPlayerTag))
         return;
     if (!activeCol) {
         StartCoroutine(Rearm());

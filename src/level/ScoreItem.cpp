@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "level/GameManager.h"
 
+#include "level/Tags.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
@@ -25,7 +26,7 @@ void ScoreItem::Start() {
 }
 
 bool ScoreItem::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag("CoinTrigger");
+    return other.CompareTag(kPickupSensorTag);
 }
 
 void ScoreItem::OnTriggerEnter2D(Collider2D& other) {

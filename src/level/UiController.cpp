@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "level/GameManager.h"
+#include "level/Tags.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/math/Mathf.h"
 #include "platform/scene/Engine.h"
@@ -84,7 +85,7 @@ void UiController::Start() {
 
 Sequence UiController::StartSequence() {
     co_await WaitForEndOfFrame{};
-    player = GameObject::FindWithTag("Player");
+    player = GameObject::FindWithTag(kPlayerTag);
     startSequenceRan_ = true;
     TryStart();
 }
@@ -105,7 +106,7 @@ bool UiController::TryStart() {
     if (Started)
         return true;
     if (!player)
-        player = GameObject::FindWithTag("Player");
+        player = GameObject::FindWithTag(kPlayerTag);
     if (!player || !FindWidgets())
         return false;
     Started = true;

@@ -1,5 +1,6 @@
 #include "menu/DeadInMenu.h"
 
+#include "level/Tags.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/scene/Engine.h"
 #include "vehicle/CarSetup.h"
@@ -11,7 +12,7 @@ void DeadInMenu::Start() {
 }
 
 bool DeadInMenu::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag("Ground") || other.CompareTag("CarCol");
+    return other.CompareTag(kGroundTag) || other.CompareTag(kObstacleCarTag);
 }
 
 void DeadInMenu::OnTriggerEnter2D(Collider2D& other) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "level/Tags.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -15,7 +16,7 @@ class GameManager;
 
 class SmoothFollow2D : public Component {
   public:
-    std::string targetTag = "Player";
+    std::string targetTag = kPlayerTag;
     Vector2 position{0.3f, 0.5f};  // viewport point the target is held at
     // What the shake moves; the camera's own object when not set (the follow and the shake then
     // share one resting position, so shakes never accumulate).

@@ -27,7 +27,7 @@ struct ControlsRig {
         engine.GetOrAddSystem<UiSystem>();
         engine.RegisterScene("Level", -1, [](Scene&) {
             GameObject* cam = GameObject::Create("Main Camera");
-            cam->tag = "MainCamera";
+            cam->tag = kMainCameraTag;
             cam->AddComponent<Camera>();
             GameObject* ground = GameObject::Create("Ground");
             ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {500, 0}});

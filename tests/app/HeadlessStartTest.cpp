@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
 #include "app/content/LevelScene.h"
+#include "level/Tags.h"
 #include "platform/app/Application.h"
 #include "platform/app/ondemand/OnDemandLibrary.h"
 #include "platform/assets/DataPath.h"
@@ -45,7 +46,7 @@ TEST(HeadlessStartTest, TheMenuAndALevelRunWithoutTheWindowAndSoundLibraries) {
         for (int i = 0; i < 120; ++i)
             engine.Frame(1.0f / 60.0f);
         ASSERT_EQ(SceneManager::GetActiveScene().name, "Level1");
-        ASSERT_NE(GameObject::FindWithTag("Player"), nullptr) << "the truck drives";
+        ASSERT_NE(GameObject::FindWithTag(kPlayerTag), nullptr) << "the truck drives";
     }
     PlayerPrefs::SetStore(nullptr);
     for (OnDemandLibrary* lib :

@@ -4,6 +4,7 @@
 #include "app/content/TerrainContent.h"
 #include "level/LevelViews.h"
 #include "level/ScoreItem.h"
+#include "level/Tags.h"
 #include "menu/RecordingStore.h"
 #include "platform/games/GamesServices.h"
 #include "platform/physics2d/HingeJoint2D.h"
@@ -126,7 +127,7 @@ TEST_F(GameManagerTest, ASecondCrashReportAfterAnObstacleClearedTheFlagScoresOnc
     CarCrush* crush = nullptr;
     Enter({.build = [&](LevelUi&) {
         GameObject* obstacle = GameObject::Create("Obstacle");
-        obstacle->tag = "CarCol";
+        obstacle->tag = kObstacleCarTag;
         obstacle->transform().SetPosition({40, 1, 0});
         crush = obstacle->AddComponent<CarCrush>();
         crush->carCrush = {AudioClip::LoadFromData("sounds/crash_1.wav").value()};
@@ -294,7 +295,7 @@ TEST_F(GameManagerTest, CoinsReachTheWalletOncePerRun) {
         EXPECT_EQ(gm()->coinTally(), 200);
         EXPECT_EQ(ScoreItem::CoinCollectedTemp, 200);
         // A fading coin touched again counts in the shared count, not in the tally.
-        auto* sensor = GameObject::FindWithTag("CoinTrigger")->GetComponent<BoxCollider2D>();
+        auto* sensor = GameObject::FindWithTag(kPickupSensorTag)->GetComponent<BoxCollider2D>();
         for (ScoreItem* item : FindObjectsOfType<ScoreItem>()) {
             if (item->type == ScoreType::Coin) {
                 item->OnTriggerEnter2D(*sensor);

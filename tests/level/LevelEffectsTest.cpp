@@ -1,6 +1,7 @@
 #include "level/LevelEffects.h"
 
 #include "LevelFixture.h"
+#include "level/Tags.h"
 #include "platform/ui/Button.h"
 
 namespace gpr::testing {
@@ -75,7 +76,7 @@ TEST_F(LevelEffectsTest, WaterSplashesOncePerEntry) {
     auto* splash = water->AddComponent<WaterSplash>();
     splash->sound = AudioClip::LoadFromData("sounds/splash.wav").value();
     Collider2D& body = *car()->gameObject().GetComponent<Collider2D>();
-    Collider2D& pickup = *GameObject::FindWithTag("CoinTrigger")->GetComponent<Collider2D>();
+    Collider2D& pickup = *GameObject::FindWithTag(kPickupSensorTag)->GetComponent<Collider2D>();
     splash->OnTriggerEnter2D(pickup);
     EXPECT_EQ(splash->splashes(), 0) << "only the truck's own body";
     splash->OnTriggerEnter2D(body);

@@ -16,6 +16,7 @@
 #include "level/LevelTriggers.h"
 #include "level/Pause.h"
 #include "level/SettingsLoader.h"
+#include "level/Tags.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/assets/DataPath.h"
@@ -99,13 +100,13 @@ class LevelFixture : public ::testing::Test {
     static void BuildTestLevel(Scene& s, const TestLevel& level,
                                const std::vector<TemplateRef>& cars) {
         GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
+        cam->tag = kMainCameraTag;
         cam->AddComponent<Camera>();
         cam->transform().SetPosition({0, 2, -15});
         if (level.levelCamera)
             cam->AddComponent<SmoothFollow2D>();
         GameObject* ground = GameObject::Create("Ground");
-        ground->tag = "Ground";
+        ground->tag = kGroundTag;
         ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {3000, 0}});
         if (level.truck) {
             GameObject* start = GameObject::Create("StartPoint");
@@ -114,7 +115,7 @@ class LevelFixture : public ::testing::Test {
             start->AddComponent<StartPoint>()->cars = cars;
         } else {
             GameObject* player = GameObject::Create("Player");
-            player->tag = "Player";
+            player->tag = kPlayerTag;
             player->transform().SetPosition(level.playerAt);
             player->AddComponent<CarController>();
         }

@@ -1,6 +1,7 @@
 #include "level/LevelTriggers.h"
 
 #include "LevelFixture.h"
+#include "level/Tags.h"
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics3d/BoxCollider.h"
@@ -131,7 +132,7 @@ TEST_F(LevelTriggersTest, ObstacleCarImpactSoundReArms) {
     CarColTrigger* obstacle = nullptr;
     Enter({.build = [&](LevelUi&) {
         GameObject* go = GameObject::Create("ObstacleCar");
-        go->tag = "CarCol";
+        go->tag = kObstacleCarTag;
         go->transform().SetPosition({300, 1, 0});
         obstacle = go->AddComponent<CarColTrigger>();
         obstacle->sndCar = {Clip("car_impact_1.wav"), Clip("car_impact_2.wav")};
@@ -164,7 +165,7 @@ TEST_F(LevelTriggersTest, ObstacleCarImpactSoundReArms) {
 TEST_F(LevelTriggersTest, DrivingIntoAnObstacleCarSoundsIt) {
     Enter({.build = [&](LevelUi&) {
         GameObject* go = GameObject::Create("ObstacleCar");
-        go->tag = "CarCol";
+        go->tag = kObstacleCarTag;
         go->transform().SetPosition({9, 0.5f, 0});
         go->AddComponent<BoxCollider2D>()->SetSize({2, 1});
         go->AddComponent<CarColTrigger>()->sndCar = {Clip("car_impact_1.wav")};
@@ -240,7 +241,7 @@ TEST_F(LevelTriggersTest, ThreeDimensionalFinishAndCoin) {
     finish->OnTriggerEnter(*otherCol);
     EXPECT_FALSE(menu->activeSelf());
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
-    other->tag = "Player";
+    other->tag = kPlayerTag;
     finish->OnTriggerEnter(*otherCol);
     EXPECT_TRUE(menu->activeSelf());
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);

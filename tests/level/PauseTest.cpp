@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 #include "level/LevelViews.h"
+#include "level/Tags.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/SceneManager.h"
@@ -157,7 +158,7 @@ TEST_F(PauseTest, LeavingBeforeTheFinishPanelKeepsTheScore) {
         Enter({.truck = false, .playerAt = {0, 0, 0}});
         Frames(2);
         ASSERT_TRUE(ui()->started());
-        GameObject::FindWithTag("Player")->transform().SetPosition({1501, 0, 0});
+        GameObject::FindWithTag(kPlayerTag)->transform().SetPosition({1501, 0, 0});
         car()->backFlipTemp = 2;
         car()->frontFlipTemp = 1;
         Frames(3);

@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 #include "app/content/TerrainContent.h"
+#include "level/Tags.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -19,7 +20,7 @@ class ScoreItemTest : public LevelFixture {
         return Instantiate(*engine.FindTemplate(templ), at)->GetComponent<ScoreItem>();
     }
     Collider2D& Sensor() const {
-        return *GameObject::FindWithTag("CoinTrigger")->GetComponent<BoxCollider2D>();
+        return *GameObject::FindWithTag(kPickupSensorTag)->GetComponent<BoxCollider2D>();
     }
 };
 

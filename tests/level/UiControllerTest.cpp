@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 #include "level/LevelViews.h"
+#include "level/Tags.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/games/GamesServices.h"
 #include "platform/games/ScriptedGamesClient.h"
@@ -18,7 +19,7 @@ using save::keys::HighScore;
 
 class UiControllerTest : public LevelFixture {
   protected:
-    GameObject* Player() const { return GameObject::FindWithTag("Player"); }
+    GameObject* Player() const { return GameObject::FindWithTag(kPlayerTag); }
     // Plays the display-only level until the run has lasted t seconds of scaled time, with
     // the player at x. Frames of 0.5 s keep the clock exact.
     void PlayFor(float t, float x) {

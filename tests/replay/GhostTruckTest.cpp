@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "level/LevelTriggers.h"
+#include "level/Tags.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
@@ -39,10 +40,10 @@ TEST(GhostTruckTest, GhostIsNeverThePlayerAndChangesNothing) {
         ASSERT_NE(ghost, nullptr);
         EXPECT_EQ(ghost->partCount(), 5);
         EXPECT_TRUE(ghost->shown());
-        std::vector<GameObject*> players = GameObject::FindGameObjectsWithTag("Player");
+        std::vector<GameObject*> players = GameObject::FindGameObjectsWithTag(kPlayerTag);
         ASSERT_EQ(players.size(), 1u);
         EXPECT_NE(players[0]->GetComponent<CarController>(), nullptr);
-        EXPECT_EQ(GameObject::FindWithTag("Player"), players[0]);
+        EXPECT_EQ(GameObject::FindWithTag(kPlayerTag), players[0]);
         std::vector<GameObject*> tree;
         CollectTree(ghost->gameObject(), tree);
         int renderers = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "level/GameManager.h"
+#include "level/Tags.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -14,13 +15,13 @@ class CameraTest : public ::testing::Test {
     void SetUp() override {
         engine.RegisterScene("ControllerUi", -1, [](Scene&) {});
         GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
+        cam->tag = kMainCameraTag;
         camera = cam->AddComponent<Camera>();
         cam->transform().SetPosition({0, 0, -15});
         follow = cam->AddComponent<SmoothFollow2D>();
         gm = GameObject::Create("Rules")->AddComponent<GameManager>();
         target = GameObject::Create("Truck");
-        target->tag = "Player";
+        target->tag = kPlayerTag;
         target->transform().SetPosition({10, 3, 0});
     }
     void Frames(int n) {
@@ -125,12 +126,12 @@ TEST_F(CameraTest, ARunningShakeStaysFrozenWhereItIsWhenFollowingStops) {
         gm->isDeadFish = false;
         if (target == nullptr) {
             target = GameObject::Create("Truck");
-            target->tag = "Player";
+            target->tag = kPlayerTag;
             target->transform().SetPosition({10, 3, 0});
         }
         DestroyImmediate(&follow->gameObject());
         GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
+        cam->tag = kMainCameraTag;
         camera = cam->AddComponent<Camera>();
         cam->transform().SetPosition({0, 0, -15});
         follow = cam->AddComponent<SmoothFollow2D>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/content/CarTemplates.h"
+#include "level/Tags.h"
 #include "platform/physics2d/EdgeCollider2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
@@ -17,11 +18,11 @@ class VehicleTest : public ::testing::Test {
     void SetUp() override {
         PlayerPrefs::SetStore(MakeMemoryPrefsStore());
         GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
+        cam->tag = kMainCameraTag;
         camera = cam->AddComponent<Camera>();
         cam->transform().SetPosition({0, 2, -15});
         GameObject* ground = GameObject::Create("Ground");
-        ground->tag = "Ground";
+        ground->tag = kGroundTag;
         ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {2000, 0}});
         for (const auto& car : LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars")) {
             ASSERT_TRUE(car.has_value());

@@ -12,7 +12,7 @@ namespace gpr {
 
 void EditorView::Create() {
     GameObject* go = GameObject::Create("Editor Camera");
-    go->tag = "MainCamera";
+    go->tag = kMainCameraTag;
     Camera* cam = go->AddComponent<Camera>();
     cam->orthographic = true;
     cam->orthographicSize = 6.0f;

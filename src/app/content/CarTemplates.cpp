@@ -8,6 +8,7 @@
 #include "level/LevelEffects.h"
 #include "level/LevelTriggers.h"
 #include "level/ScoreItem.h"
+#include "level/Tags.h"
 #include "menu/DeadInMenu.h"
 #include "platform/app/Log.h"
 #include "platform/audio/AudioClip.h"
@@ -106,7 +107,7 @@ void AddLevelComponents(const CarSpec& s, GameObject& body, Rigidbody2D& bodyRb,
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
     GameObject* sensor = Child(body, "PickupSensor", {0, 0, 0});
-    sensor->tag = "CoinTrigger";
+    sensor->tag = kPickupSensorTag;
     auto* box = sensor->AddComponent<BoxCollider2D>();
     box->SetSize(hi - lo);
     box->SetOffset((lo + hi) * 0.5f);
@@ -163,7 +164,7 @@ void BuildBody(CarBuild& c) {
     bodyMat->friction = 0.4f;
 
     c.body = Child(c.root, "Body", {0, 0, kTruckZ});
-    c.body->tag = "Player";
+    c.body->tag = kPlayerTag;
     c.bodyRb = c.body->AddComponent<Rigidbody2D>();
     Rigidbody2DDef def;
     def.mass = s.bodyMass;

@@ -22,6 +22,7 @@
 #include "level/LevelViews.h"
 #include "level/RunOutcome.h"
 #include "level/SettingsLoader.h"
+#include "level/Tags.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/app/Log.h"
@@ -153,7 +154,7 @@ class GroundDust : public Component {
 void BuildFinish(float x, const GroundProfile& ground, const LevelDefinition& level) {
     float y = ground.HeightAt(x);
     GameObject* finish = GameObject::Create("Finish");
-    finish->tag = "Finish";
+    finish->tag = kFinishTag;
     finish->transform().SetPosition({x, y, 0});
     auto* trigger = finish->AddComponent<BoxCollider2D>();
     trigger->SetSize({1.0f, kFinishBelow + kFinishAbove});
@@ -182,7 +183,7 @@ void BuildSlowZone(const LevelSpan& zone, const GroundProfile& ground, int index
     float low = ground.MinHeight(zone.from, zone.to) - 10.0f;
     float high = ground.MaxHeight(zone.from, zone.to) + 60.0f;
     GameObject* go = GameObject::Create("SlowZone" + std::to_string(index));
-    go->tag = "Slow";
+    go->tag = kSlowZoneTag;
     go->transform().SetPosition({(zone.from + zone.to) / 2.0f, (low + high) / 2.0f, 0});
     auto* trigger = go->AddComponent<BoxCollider2D>();
     trigger->SetSize({zone.to - zone.from, high - low});
@@ -214,7 +215,7 @@ void BuildWater(const LevelWater& water, const GroundProfile& ground, int index,
                 const AudioClipRef& splash) {
     float bottom = ground.MinHeight(water.from, water.to);
     GameObject* go = GameObject::Create("Water" + std::to_string(index));
-    go->tag = "Water";
+    go->tag = kWaterTag;
     // The trigger starts a little under the surface, so the truck is seen to go in.
     float top = water.surface - 0.25f;
     float low = bottom - 2.0f;
@@ -292,7 +293,7 @@ std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
     const std::shared_ptr<Mesh> wreck = art.BuildMesh();
     auto material = FlatMaterial("wreck", Color::white());
     t->build = [impacts, crashes, wreck, material](GameObject& root) {
-        root.tag = "CarCol";
+        root.tag = kObstacleCarTag;
         root.AddComponent<CarColTrigger>()->sndCar = impacts;
         root.AddComponent<CarCrush>()->carCrush = crashes;
         // Sloped ends, so a truck's wheels can climb it.
@@ -447,7 +448,7 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
         startPoint->overrideCarID = *settings.car;
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->tag = "MainCamera";
+    cameraObject->tag = kMainCameraTag;
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 50.0f;
     // Upright phones see as much road ahead as a 4:3 screen does.
@@ -467,7 +468,7 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     terrain->mainCamera = camera;
     terrain->offset = 6.0f;
     // The ground the truck's sensors react to.
-    terrain->chunkTag = "Ground";
+    terrain->chunkTag = kGroundTag;
 
     BuildFinish(level.levelLength, ground, level);
     for (size_t i = 0; i < level.slowZones.size(); ++i)

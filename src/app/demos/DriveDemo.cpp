@@ -7,6 +7,7 @@
 #include "app/content/CarTemplates.h"
 #include "app/content/TerrainContent.h"
 #include "app/content/ThemeScenery.h"
+#include "level/Tags.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
@@ -133,7 +134,7 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     RegisterTerrainContent(engine);
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->tag = "MainCamera";
+    cameraObject->tag = kMainCameraTag;
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 50.0f;
     // Upright phones see as much road ahead as a 4:3 screen does.
@@ -159,7 +160,7 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     terrain->mainCamera = camera;
     terrain->offset = 6.0f;
     // The ground the truck's sensors react to.
-    terrain->chunkTag = "Ground";
+    terrain->chunkTag = kGroundTag;
     // The ground under the start and the widest first view ahead of it exists from the first
     // frame; later chunks arrive one per frame, ahead of the view.
     terrain->previewChunks = static_cast<int>(std::ceil((kStartX + 40.0f) / terrain->chunkLength));

@@ -218,7 +218,7 @@ void BuildSineGround(Camera& camera) {
 
 void BuildRenderDemo(Scene& /*scene*/, const RenderDemoSettings& settings) {
     GameObject* camObject = GameObject::Create("Main Camera");
-    camObject->tag = "MainCamera";
+    camObject->tag = kMainCameraTag;
     camObject->transform().SetPosition({0.0f, settings.cameraHeight, -settings.cameraDistance});
     Camera* camera = camObject->AddComponent<Camera>();
     camera->fieldOfView = 60.0f;

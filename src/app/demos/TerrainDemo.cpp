@@ -55,7 +55,7 @@ void BuildTerrainDemo(Scene& /*scene*/, const TerrainDemoSettings& settings) {
     }
 
     GameObject* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->tag = "MainCamera";
+    cameraObject->tag = kMainCameraTag;
     Camera* camera = cameraObject->AddComponent<Camera>();
     DressSky(*cameraObject->AddComponent<SkyBackdrop>(), LevelTheme::Grass);
     ApplyThemeLight(LevelTheme::Grass);

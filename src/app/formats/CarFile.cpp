@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
+#include <variant>
 
 #include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
@@ -145,13 +147,13 @@ bool IsConvexCounterClockwise(const std::vector<Vector2>& pts) {
     return true;
 }
 
-void ReadOutline(FieldReader& r, std::vector<Vector2>& out) {
+void ReadOutline(FieldReader& r, std::string_view name, std::vector<Vector2>& out) {
     AssetErrors& errors = r.errors();
     bool isNull = false;
-    const AssetJson* shape = r.Array("shape", false, isNull);
+    const AssetJson* shape = r.Array(name, false, isNull);
     if (shape == nullptr)
         return;
-    const std::string at = r.Path("shape");
+    const std::string at = r.Path(name);
     if (shape->size() < 3 || shape->size() > 8) {
         errors.Fail(at, "must be 3 to 8 points of a convex outline, counter-clockwise");
         return;
@@ -174,6 +176,84 @@ void ReadOutline(FieldReader& r, std::vector<Vector2>& out) {
     }
     if (!IsConvexCounterClockwise(out))
         errors.Fail(at, "must be 3 to 8 points of a convex outline, counter-clockwise");
+}
+
+// The fields of a car file's sections, in the order they are read: the section, the name in
+// the file, the member, and the loader's bound for a number (and for each value of an upgrade
+// list: each level replaces the controller value it names, so it keeps that value's range).
+// Points are body-local coordinates and colours [r, g, b] in 0..1 whatever the field.
+struct CarField {
+    using Member =
+        std::variant<float CarSpec::*, bool CarSpec::*, Vector2 CarSpec::*, Color CarSpec::*,
+                     std::vector<float> CarSpec::*, std::vector<Vector2> CarSpec::*>;
+    std::string_view section;
+    std::string_view name;
+    Member member;
+    Range bound{0.0f, 0.0f};
+};
+
+constexpr std::string_view kCarSections[] = {"body", "wheels", "driver", "controller", "upgrade"};
+
+const CarField kCarFields[] = {
+    {"body", "shape", &CarSpec::bodyShape},
+    {"body", "mass", &CarSpec::bodyMass, kBodyMass},
+    {"body", "angularDrag", &CarSpec::angularDrag, kAngularDrag},
+    {"body", "centerOfMass", &CarSpec::centerOfMass},
+    {"body", "color", &CarSpec::bodyColor},
+    {"body", "trim", &CarSpec::trimColor},
+    {"body", "exhaust", &CarSpec::exhaust},
+    {"wheels", "radius", &CarSpec::wheelRadius, kWheelRadius},
+    {"wheels", "mass", &CarSpec::wheelMass, kWheelMass},
+    {"wheels", "friction", &CarSpec::wheelFriction, kFriction},
+    {"wheels", "back", &CarSpec::backWheel},
+    {"wheels", "front", &CarSpec::frontWheel},
+    {"wheels", "maxMotorTorque", &CarSpec::maxMotorTorque, kMotorTorque},
+    {"wheels", "dampingRatio", &CarSpec::dampingRatio, kDampingRatio},
+    {"wheels", "angle", &CarSpec::suspensionAngle, kSuspensionAngle},
+    {"wheels", "color", &CarSpec::wheelColor},
+    {"driver", "seat", &CarSpec::seat},
+    {"driver", "mass", &CarSpec::driverMass, kDriverMass},
+    {"driver", "color", &CarSpec::driverColor},
+    {"controller", "motorPower", &CarSpec::motorPower, kMotorPower},
+    {"controller", "maxSpeed", &CarSpec::maxSpeed, kMaxSpeed},
+    {"controller", "Suspension", &CarSpec::Suspension, kSuspensionFrequency},
+    {"controller", "RotateForce", &CarSpec::RotateForce, kRotateForce},
+    {"controller", "useSmoke", &CarSpec::useSmoke},
+    {"controller", "smokeTargetSpeed", &CarSpec::smokeTargetSpeed, kSmokeTargetSpeed},
+    {"upgrade", "engineUpgrade", &CarSpec::engineUpgrade, kMotorPower},
+    {"upgrade", "speedUpgrade", &CarSpec::speedUpgrade, kMaxSpeed},
+    {"upgrade", "rotateUpgrade", &CarSpec::rotateUpgrade, kRotateForce},
+    {"upgrade", "suspensionUpgrade", &CarSpec::suspensionUpgrade, kSuspensionFrequency},
+};
+
+// Reads one field of the table into s (a problem is recorded in r's errors).
+void ReadCarField(FieldReader& r, const CarField& f, CarSpec& s) {
+    if (auto* m = std::get_if<float CarSpec::*>(&f.member))
+        Number(r, f.name, s.**m, f.bound);
+    else if (auto* flag = std::get_if<bool CarSpec::*>(&f.member))
+        r.Bool(f.name, s.**flag);
+    else if (auto* point = std::get_if<Vector2 CarSpec::*>(&f.member))
+        ReadVec2(r, f.name, s.**point);
+    else if (auto* color = std::get_if<Color CarSpec::*>(&f.member))
+        ReadColor(r, f.name, s.**color);
+    else if (auto* list = std::get_if<std::vector<float> CarSpec::*>(&f.member))
+        ReadFloats(r, f.name, s.**list, f.bound, kMaxUpgradeLevels);
+    else
+        ReadOutline(r, f.name, s.*std::get<std::vector<Vector2> CarSpec::*>(f.member));
+}
+
+// What a section's fields must meet together, checked once they are read.
+void CheckCarSection(std::string_view section, FieldReader& r, FieldReader& top, CarSpec& s) {
+    AssetErrors& errors = r.errors();
+    if (errors.failed())
+        return;
+    if (section == "wheels" && s.frontWheel.x <= s.backWheel.x)
+        errors.Fail(r.Path("front"), "must lie ahead of (right of) the back wheel");
+    if (section == "upgrade" && s.carID == 1 &&
+        (s.engineUpgrade.empty() || s.speedUpgrade.empty() || s.rotateUpgrade.empty() ||
+         s.suspensionUpgrade.empty())) {
+        errors.Fail(top.Path("upgrade"), "car 1 needs at least one value in every list");
+    }
 }
 
 // The "look" object: every field optional, each checked; a name or a field it does not know is
@@ -231,59 +311,16 @@ Result<CarSpec> LoadCarSpec(const std::string& path) {
         errors.Fail("carID", "must lie in 0 to " + std::to_string(kMaxCarCount - 1) + ", found " +
                                  std::to_string(s.carID));
     }
-    if (const AssetJson* body = top.Object("body")) {
-        FieldReader r(errors, *body, top.Path("body"));
-        ReadOutline(r, s.bodyShape);
-        Number(r, "mass", s.bodyMass, kBodyMass);
-        Number(r, "angularDrag", s.angularDrag, kAngularDrag);
-        ReadVec2(r, "centerOfMass", s.centerOfMass);
-        ReadColor(r, "color", s.bodyColor);
-        ReadColor(r, "trim", s.trimColor);
-        ReadVec2(r, "exhaust", s.exhaust);
-    }
-    if (const AssetJson* w = top.Object("wheels")) {
-        FieldReader r(errors, *w, top.Path("wheels"));
-        Number(r, "radius", s.wheelRadius, kWheelRadius);
-        Number(r, "mass", s.wheelMass, kWheelMass);
-        Number(r, "friction", s.wheelFriction, kFriction);
-        ReadVec2(r, "back", s.backWheel);
-        ReadVec2(r, "front", s.frontWheel);
-        Number(r, "maxMotorTorque", s.maxMotorTorque, kMotorTorque);
-        Number(r, "dampingRatio", s.dampingRatio, kDampingRatio);
-        Number(r, "angle", s.suspensionAngle, kSuspensionAngle);
-        ReadColor(r, "color", s.wheelColor);
-        if (!errors.failed() && s.frontWheel.x <= s.backWheel.x) {
-            errors.Fail(r.Path("front"), "must lie ahead of (right of) the back wheel");
+    for (std::string_view section : kCarSections) {
+        const AssetJson* object = top.Object(section);
+        if (object == nullptr)
+            continue;
+        FieldReader r(errors, *object, top.Path(section));
+        for (const CarField& f : kCarFields) {
+            if (f.section == section)
+                ReadCarField(r, f, s);
         }
-    }
-    if (const AssetJson* d = top.Object("driver")) {
-        FieldReader r(errors, *d, top.Path("driver"));
-        ReadVec2(r, "seat", s.seat);
-        Number(r, "mass", s.driverMass, kDriverMass);
-        ReadColor(r, "color", s.driverColor);
-    }
-    if (const AssetJson* c = top.Object("controller")) {
-        FieldReader r(errors, *c, top.Path("controller"));
-        Number(r, "motorPower", s.motorPower, kMotorPower);
-        Number(r, "maxSpeed", s.maxSpeed, kMaxSpeed);
-        Number(r, "Suspension", s.Suspension, kSuspensionFrequency);
-        Number(r, "RotateForce", s.RotateForce, kRotateForce);
-        r.Bool("useSmoke", s.useSmoke);
-        Number(r, "smokeTargetSpeed", s.smokeTargetSpeed, kSmokeTargetSpeed);
-    }
-    if (const AssetJson* u = top.Object("upgrade")) {
-        FieldReader r(errors, *u, top.Path("upgrade"));
-        // Each level replaces the controller value it names, so it keeps that value's range.
-        ReadFloats(r, "engineUpgrade", s.engineUpgrade, kMotorPower, kMaxUpgradeLevels);
-        ReadFloats(r, "speedUpgrade", s.speedUpgrade, kMaxSpeed, kMaxUpgradeLevels);
-        ReadFloats(r, "rotateUpgrade", s.rotateUpgrade, kRotateForce, kMaxUpgradeLevels);
-        ReadFloats(r, "suspensionUpgrade", s.suspensionUpgrade, kSuspensionFrequency,
-                   kMaxUpgradeLevels);
-        if (!errors.failed() && s.carID == 1 &&
-            (s.engineUpgrade.empty() || s.speedUpgrade.empty() || s.rotateUpgrade.empty() ||
-             s.suspensionUpgrade.empty())) {
-            errors.Fail(top.Path("upgrade"), "car 1 needs at least one value in every list");
-        }
+        CheckCarSection(section, r, top, s);
     }
     // The look: what the number and colours give, then whatever the file says.
     s.look = DerivedLook(s.carID, s.bodyColor, s.trimColor, s.wheelColor, s.driverColor);

@@ -233,6 +233,18 @@ Status CheckPrefabs(const PrefabPoolData& p, const std::string& file) {
     return errors.failed() ? Status::Fail(errors.message()) : Status::Ok();
 }
 
+// One number field of the table: read, bounded and stored; false after recording the problem.
+bool ReadLevelField(FieldReader& r, const LevelField& f, int levelNumber, LevelDefinition& level) {
+    const LevelFieldBound b = f.bound(level, levelNumber);
+    if (auto* member = std::get_if<float LevelDefinition::*>(&f.member))
+        return InRange(r, f.name, b.lo, b.hi, level.**member);
+    int& out = level.*std::get<int LevelDefinition::*>(f.member);
+    const int lo = static_cast<int>(b.lo);
+    if (f.equalsWhy != nullptr)
+        return IntEquals(r, f.name, lo, f.equalsWhy, out);
+    return IntInRange(r, f.name, lo, static_cast<int>(b.hi), out);
+}
+
 }  // namespace
 
 Result<LevelDefinition> LoadLevel(const std::string& folder, int levelNumber) {
@@ -269,22 +281,20 @@ Result<LevelDefinition> LoadLevel(const std::string& folder, int levelNumber) {
     std::string type;
     if (top.String("type", type) && type != "Level")
         errors.Fail("type", "must be \"Level\"");
-    if (!errors.failed() &&
-        InRange(top, "levelLength", kMinLevelLength, kMaxLevelLength, level.levelLength)) {
+    for (const LevelField& f : kLevelFields) {
+        if (errors.failed())
+            break;
+        if (!ReadLevelField(top, f, levelNumber, level))
+            continue;
         // The spline must carry the ground past the finish.
-        if (Status s = CheckSpline(*level.spline, *level.terrain, level.levelLength, splineFile);
-            !s) {
-            return Result<LevelDefinition>::Fail(s.error());
+        if (f.checksGround) {
+            if (Status s =
+                    CheckSpline(*level.spline, *level.terrain, level.levelLength, splineFile);
+                !s) {
+                return Result<LevelDefinition>::Fail(s.error());
+            }
         }
     }
-    if (!errors.failed())
-        IntEquals(top, "LevelCompleted", levelNumber, "the level's number", level.LevelCompleted);
-    if (!errors.failed())
-        IntInRange(top, "NextLevelUnlock", 0, 10, level.NextLevelUnlock);
-    if (!errors.failed())
-        IntInRange(top, "NextLevelScene", 0, 11, level.NextLevelScene);
-    if (!errors.failed())
-        InRange(top, "startX", 0.0f, level.levelLength - 10.0f, level.startX);
     level.theme = DefaultTheme(levelNumber);
     if (!errors.failed() && json.value().contains("theme")) {
         std::string name;

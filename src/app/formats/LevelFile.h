@@ -6,8 +6,11 @@
 // naming the file and the field, and no level. Nothing here ever writes a file.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/formats/LevelTheme.h"
@@ -74,6 +77,49 @@ inline constexpr const char* kLevelFileName = "level.json";
 inline constexpr const char* kLevelTerrainFileName = "terrain.json";
 inline constexpr const char* kLevelSplineFileName = "spline.json";
 inline constexpr const char* kLevelPrefabsFileName = "prefabs.json";
+
+// The number fields of a level file, in the order they are read: the name in the file, the
+// member, and the loader's bound, which may depend on the level's number and on the fields read
+// before it. A whole number whose bound is one value must equal it (equalsWhy says why).
+struct LevelFieldBound {
+    float lo = 0.0f;
+    float hi = 0.0f;
+};
+struct LevelField {
+    using Member = std::variant<float LevelDefinition::*, int LevelDefinition::*>;
+    std::string_view name;
+    Member member;
+    LevelFieldBound (*bound)(const LevelDefinition& read, int levelNumber);
+    const char* equalsWhy = nullptr;
+    bool checksGround = false;  // the spline is checked against it once it is read
+};
+
+inline constexpr std::array<LevelField, 5> kLevelFields = {{
+    {"levelLength", &LevelDefinition::levelLength,
+     [](const LevelDefinition&, int) {
+         return LevelFieldBound{kMinLevelLength, kMaxLevelLength};
+     },
+     nullptr, true},
+    {"LevelCompleted", &LevelDefinition::LevelCompleted,
+     [](const LevelDefinition&, int n) {
+         return LevelFieldBound{static_cast<float>(n), static_cast<float>(n)};
+     },
+     "the level's number"},
+    {"NextLevelUnlock", &LevelDefinition::NextLevelUnlock,
+     [](const LevelDefinition&, int) {
+         return LevelFieldBound{0, kLevelCount};
+     }},
+    // A build index: the menu's 0 or a level's, one past the last level included.
+    {"NextLevelScene", &LevelDefinition::NextLevelScene,
+     [](const LevelDefinition&, int) {
+         return LevelFieldBound{0, kLevelCount + 1};
+     }},
+    // The start stays 10 units short of the finish.
+    {"startX", &LevelDefinition::startX,
+     [](const LevelDefinition& l, int) {
+         return LevelFieldBound{0.0f, l.levelLength - 10.0f};
+     }},
+}};
 
 // Reads and checks the level in folder. levelNumber is the number the level must carry in
 // LevelCompleted (the scene it is registered as).

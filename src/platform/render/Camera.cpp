@@ -23,7 +23,7 @@ Matrix4x4 CameraToWorld(const Transform& t) {
 Camera* Camera::main() {
     Camera* first = nullptr;
     for (Camera* c : RenderSystem::Get().cameras()) {
-        if (c->gameObject().CompareTag("MainCamera"))
+        if (c->gameObject().CompareTag(kMainCameraTag))
             return c;
         if (first == nullptr)
             first = c;

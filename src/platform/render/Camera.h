@@ -15,6 +15,9 @@
 
 namespace gpr {
 
+// The tag of the camera Camera::main() picks first.
+inline constexpr const char* kMainCameraTag = "MainCamera";
+
 enum class CameraClearFlags {
     SolidColor,  // background colour (and the sky backdrop, if the object has one)
     DepthOnly,   // keeps what earlier cameras drew

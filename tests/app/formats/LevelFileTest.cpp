@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <variant>
 
 #include "platform/assets/TempFolder.h"
 
@@ -250,6 +251,32 @@ TEST(LevelFileTest, ABrokenFileIsRefusedNamingTheFileAndTheField) {
         ASSERT_FALSE(level);
         EXPECT_NE(level.error().find(dir.File(c.file)), std::string::npos) << level.error();
         EXPECT_NE(level.error().find(c.field), std::string::npos) << level.error();
+    }
+}
+
+// Every number field of the table is held to its bound on both sides: a step past either is
+// refused, naming the level file and the field.
+TEST(LevelFileTest, EveryNumberFieldIsHeldToItsBoundOnBothSides) {
+    LevelDefinition read;
+    read.levelLength = LevelJson()["levelLength"].get<float>();
+    for (const LevelField& f : kLevelFields) {
+        const LevelFieldBound b = f.bound(read, 1);
+        const bool whole = std::holds_alternative<int LevelDefinition::*>(f.member);
+        const float step = whole ? 1.0f : 0.5f;
+        for (float value : {b.lo - step, b.hi + step}) {
+            test::TempFolder dir;
+            Files files;
+            if (whole)
+                files.level[std::string(f.name)] = static_cast<int>(value);
+            else
+                files.level[std::string(f.name)] = value;
+            WriteLevel(dir, files);
+            auto level = LoadLevel(dir.path(), 1);
+            ASSERT_FALSE(level) << f.name << " = " << value;
+            EXPECT_NE(level.error().find(kLevelFileName), std::string::npos) << level.error();
+            EXPECT_NE(level.error().find(std::string(f.name) + ":"), std::string::npos)
+                << f.name << " = " << value << ": " << level.error();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/content/ContentMeshes.h"
 #include "app/content/TerrainContent.h"
 #include "app/content/ThemeScenery.h"
+#include "level/Tags.h"
 #include "platform/physics2d/EdgeCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
@@ -15,7 +16,7 @@ namespace gpr::menu_views {
 
 void BuildWorld(MenuParts& parts) {
     GameObject* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->tag = "MainCamera";
+    cameraObject->tag = kMainCameraTag;
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 40.0f;
     DressSky(*cameraObject->AddComponent<SkyBackdrop>(), LevelTheme::Grass);
@@ -32,7 +33,7 @@ void BuildWorld(MenuParts& parts) {
     RegisterTerrainContent(engine);
     const TerrainMaterials& table = TerrainMaterials::Current();
     GameObject* ground = GameObject::Create("Ground");
-    ground->tag = "Ground";
+    ground->tag = kGroundTag;
     ground->AddComponent<EdgeCollider2D>()->SetPoints({{-40, 0}, {40, 0}});
     AddMeshChild(*ground, "Grass", RectMesh(-40, -0.25f, 40, 0, 0.2f),
                  {table.FindMaterial(AssetRef{"TerrainGrassEdge"})});
