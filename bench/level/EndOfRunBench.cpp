@@ -17,6 +17,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
 #include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 

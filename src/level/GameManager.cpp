@@ -1,7 +1,7 @@
 #include "level/GameManager.h"
 
-#include "level/LevelTriggers.h"
 #include "level/LevelViews.h"
+#include "level/SlowMotion.h"
 #include "level/UiController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundCarrier.h"

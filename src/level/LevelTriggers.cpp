@@ -1,4 +1,11 @@
-#include "level/LevelTriggers.h"
+#include "level/Coin.h"
+#include "level/CrashSensors.h"
+#include "level/DriverSound.h"
+#include "level/FinishTrigger.h"
+#include "level/ObstacleCarSounds.h"
+#include "level/SlowMotion.h"
+#include "level/WaterImpact.h"
+#include "level/WheelDust.h"
 
 #include "level/GameManager.h"
 #include "level/Tags.h"
@@ -149,44 +156,24 @@ void SlowMotion::OnTriggerExit2D(Collider2D& other) {
 
 // ---- wheel dust ------------------------------------------------------------------------------
 
-void DirtTrigger::Start() {
+void WheelDustSwitch::Start() {
     carController = FindObjectOfType<CarController>();
 }
 
-void DirtTrigger::OnCollisionEnter2D(Collision2D& collision) {
+void WheelDustSwitch::OnCollisionEnter2D(Collision2D& collision) {
+    Touch(collision, true);
+}
+
+void WheelDustSwitch::OnCollisionExit2D(Collision2D& collision) {
+    Touch(collision, false);
+}
+
+void WheelDustSwitch::Touch(Collision2D& collision, bool touching) {
     if (!collision.gameObject->CompareTag(kGroundTag))
         return;
     if (carController)
-        carController->stopem = false;
-    enter = true;
-}
-
-void DirtTrigger::OnCollisionExit2D(Collision2D& collision) {
-    if (!collision.gameObject->CompareTag(kGroundTag))
-        return;
-    if (carController)
-        carController->stopem = true;
-    enter = false;
-}
-
-void DirtTriggerFr::Start() {
-    carController = FindObjectOfType<CarController>();
-}
-
-void DirtTriggerFr::OnCollisionEnter2D(Collision2D& collision) {
-    if (!collision.gameObject->CompareTag(kGroundTag))
-        return;
-    if (carController)
-        carController->stopemFr = false;
-    enter = true;
-}
-
-void DirtTriggerFr::OnCollisionExit2D(Collision2D& collision) {
-    if (!collision.gameObject->CompareTag(kGroundTag))
-        return;
-    if (carController)
-        carController->stopemFr = true;
-    enter = false;
+        (front_ ? carController->stopemFr : carController->stopem) = !touching;
+    enter = touching;
 }
 
 // ---- finish and pickups reacting to 3D triggers ----------------------------------------------

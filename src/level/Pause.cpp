@@ -1,8 +1,8 @@
 #include "level/Pause.h"
 
 #include "level/GameManager.h"
-#include "level/LevelTriggers.h"
 #include "level/LevelViews.h"
+#include "level/SlowMotion.h"
 #include "level/SoundToggles.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/scene/Engine.h"

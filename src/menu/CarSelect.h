@@ -1,16 +1,8 @@
-// The shop panels: a row of cars (CarSelect) or levels (LevelSelect), each item with a price,
-// a lock overlay and its own button; the item at the row's centre is the current one, told to
-// its panel by the item's CurrentSelected. Purchases spend "Coins" and mark ownership with
-// kOwned under "Car" + index or "Level" + index. A card's button acts on that card alone: an
-// owned card confirms it (SELECT), any other is bought (BUY). Owned cars are car 0 and every
-// car bought; owned levels are the ones that can be played (level 1, the ones unlocked by play
-// and the ones bought).
+// The car shop's row: ShopPanel over the cars, and the chooser it turns to the car selected.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "menu/Purchase.h"
+#include "menu/ShopPanel.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -19,45 +11,6 @@
 namespace gpr {
 
 class ScrollSnapRect;
-class Text;
-class Transform;
-
-// What CarSelect and LevelSelect share: the fields, the cards and the purchase.
-class ShopPanel : public Component {
-  public:
-    int id = 0;  // the item at the centre
-    Ref<Text> CoinsTXT;
-    std::vector<int> priceList;
-    std::vector<Ref<Text>> levelTexts;  // price labels (LevelSelect fills them)
-    std::vector<Ref<GameObject>> locks;
-    Ref<GameObject> shop;  // shown when the balance is too low
-    Ref<GameObject> nextMenu;
-    Ref<GameObject> currentMenu;
-    // Per card, optional: its status line ("OWNED", else the price) and its button's label
-    // ("SELECT", else "BUY"), kept up to date every frame.
-    std::vector<Ref<Text>> statusTexts;
-    std::vector<Ref<Text>> buttonTexts;
-
-    // Card num alone: owned, it is confirmed (its number stored as the selection); otherwise
-    // it is bought when the balance covers its price, else shop shows. A number outside the
-    // price list does nothing.
-    void Buy(int num);
-    // Confirms the centre item when it is owned.
-    void Select();
-    void Update() override;
-    // Item index may be used (cars: driven, levels: played) without buying it.
-    virtual bool Owned(int index) const = 0;
-
-  protected:
-    virtual PurchaseResult Pay(int index, int price, int& balance) const = 0;
-    virtual const save::IntKey& SelectedKey() const = 0;
-    // After a confirmation has stored the selection and switched the menus.
-    virtual void Confirmed(int /*index*/) {}
-    void RefreshCards();
-
-  private:
-    void Confirm(int value);
-};
 
 class CarSelect : public ShopPanel {
   public:
@@ -75,35 +28,6 @@ class CarSelect : public ShopPanel {
     }
     const save::IntKey& SelectedKey() const override { return save::keys::SelectedCar; }
     void Confirmed(int index) override;
-};
-
-// Level items are indexed by level number; item 0 names no level and is owned by every start.
-class LevelSelect : public ShopPanel {
-  public:
-    void Start() override;
-    void SetLevelID(int num) { id = num; }
-    bool Owned(int index) const override;
-
-  protected:
-    PurchaseResult Pay(int index, int price, int& balance) const override {
-        return PurchaseLevel(index, price, balance);
-    }
-    const save::IntKey& SelectedKey() const override { return save::keys::SelectedLevel; }
-    // A confirmed level that can be played starts.
-    void Confirmed(int index) override;
-};
-
-// On one item of a row: tells the panel(s) its index while it is within 100 units of the
-// row's centre point.
-class CurrentSelected : public Component {
-  public:
-    int id = 0;
-    Ref<GameObject> centerPoint;  // the row's centre point
-    float Dist = 0.0f;
-    Ref<CarSelect> carSelect;
-    Ref<LevelSelect> levelSelect;
-
-    void Update() override;
 };
 
 }  // namespace gpr

@@ -3,7 +3,7 @@
 #include "level/Tags.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/scene/Engine.h"
-#include "vehicle/CarSetup.h"
+#include "vehicle/CarInMenu.h"
 
 namespace gpr {
 

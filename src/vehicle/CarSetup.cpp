@@ -1,4 +1,6 @@
-#include "vehicle/CarSetup.h"
+#include "vehicle/CarInMenu.h"
+#include "vehicle/StartPoint.h"
+#include "vehicle/UpgradeLoader.h"
 
 #include <algorithm>
 #include <string>
@@ -7,6 +9,7 @@
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/scene/Engine.h"
 #include "save/PrefKeys.h"
+#include "vehicle/CameraShake.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SmoothFollow2D.h"
 

@@ -1,4 +1,6 @@
 #include "vehicle/SmoothFollow2D.h"
+#include "vehicle/CameraFollow.h"
+#include "vehicle/CameraShake.h"
 
 #include "level/GameManager.h"
 #include "platform/math/Random.h"

@@ -46,27 +46,4 @@ class SmoothFollow2D : public Component {
     bool shaken_ = false;
 };
 
-// The menu camera's shake: random offsets around the rest position taken when it is enabled.
-class CameraShake : public Component {
-  public:
-    Ref<GameObject> camTransform;  // defaults to this object
-    float shakeDuration = 0.0f;
-    float decreaseFactor = 1.0f;
-
-    void Awake() override;
-    void OnEnable() override;
-    void Update() override;
-
-  private:
-    float shakeAmount_ = 0.7f;
-    Vector3 originalPos_;
-};
-
-// Copies a target's x and y, keeping its own z.
-class CameraFollow : public Component {
-  public:
-    Ref<GameObject> target;
-    void Update() override;
-};
-
 }  // namespace gpr

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <iomanip>
-
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "DriveDemoStart.h"
 #include "app/demos/DriveDemo.h"
 #include "app/formats/CarFile.h"
+#include "platform/GoldenHash.h"
 #include "platform/app/Application.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
+#include "platform/physics2d/PhysicsDemo.h"
+#include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics2d/box2d/World2D.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
@@ -27,7 +30,21 @@ struct DriveResult {
     float x = 0;
     bool broken = false;
     std::string trace;
+    uint64_t hash = 14695981039346656037ull;  // every body's state at every step
 };
+
+void Fold(uint64_t& h, uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+        h ^= (v >> (8 * i)) & 0xff;
+        h *= 1099511628211ull;
+    }
+}
+
+std::string Hex(uint64_t h) {
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
 
 DriveResult Drive(int car, uint32_t seed, int frames,
                   detail::World2D::ZoneCheck* checkZones = nullptr) {
@@ -47,6 +64,7 @@ DriveResult Drive(int car, uint32_t seed, int frames,
     std::ostringstream trace;
     for (int i = 0; i < frames; ++i) {
         engine.Frame(1.0f / 60.0f);
+        Fold(r.hash, HashBodyStates(engine.FindObjectsOfType<Rigidbody2D>()));
         CarController* cc = FindObjectOfType<CarController>();
         if (cc != nullptr && i % 30 == 0) {
             trace << "t=" << i / 60.0f << " x=" << cc->transform().position().x
@@ -87,34 +105,34 @@ TEST(DriveDemoTest, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain) {
     EXPECT_GT(check.overlaps, 100);
 }
 
-// The truck's x after a minute of the headless autopilot, recorded on the build before the
-// engine kept per-hook lists and the endless terrain released what lies behind: the order hooks
-// run in, the physics and the ground must give the same drive to the last bit. Recorded again
-// when the course moved right (the same with and without the engine rework), when the truck
-// gained its pickup sensor (without the sensor the drive is still the one before), when the
-// static triggers and the truck's sensors left Box2D for the zones: Box2D orders the contacts it
-// solves by its broad phase, which then held fewer shapes (the zones give Box2D's sensors'
-// events step by step, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain), when the float
-// trigonometry became the project's own (the C libraries' differ in the last bit from
-// platform to platform), and when the cars were tuned for flips (less angular drag, more tilt
-// torque; car 1 a stiffer suspension).
-TEST(DriveDemoTest, HeadlessDrivesKeepTheirRecordedTruckX) {
-    struct Case {
-        int car;
-        uint32_t seed;
-        float truckX;
-    };
-    const Case cases[] = {
-        {0, 1, 801.453735f}, {0, 2, 812.680481f}, {0, 3, 811.318115f},
-        {1, 1, 836.836731f}, {1, 2, 921.252502f}, {1, 3, 827.819519f},
-        {2, 1, 833.639099f}, {2, 2, 838.483765f}, {2, 3, 835.99939f},
-    };
-    for (const Case& c : cases) {
-        DriveResult r = Drive(c.car, c.seed, 60 * 60);
-        EXPECT_EQ(r.x, c.truckX) << "car " << c.car << " seed " << c.seed << " x "
-                                 << std::setprecision(9) << r.x << "\n"
-                                 << r.trace;
+// Nine drives (three cars, three seeds) of a minute of the headless autopilot, every body's
+// state at every step folded into one hash: the order hooks run in, the physics and the ground
+// must give the same drives to the last bit in every build of this code (normal and sanitizer
+// builds). GPR_UPDATE_GOLDEN=1 rewrites it after a deliberate change to the trucks, the
+// terrain, the autopilot or the physics.
+TEST(DriveDemoTest, HeadlessDrivesMatchTheGoldenHash) {
+    uint64_t hash = 14695981039346656037ull;
+    for (int car = 0; car < 3; ++car) {
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            DriveResult r = Drive(car, seed, 60 * 60);
+            uint32_t x = 0;
+            std::memcpy(&x, &r.x, sizeof x);
+            Fold(hash, r.hash);
+            Fold(hash, x);
+        }
     }
+    test::ExpectGoldenHash(std::string(GPR_APP_TEST_DIR) + "/golden/drive_demo_autopilot.hash",
+                           Hex(hash));
+}
+
+// The same drive twice in one process gives the same bits: nothing of one run leaks into the
+// next.
+TEST(DriveDemoTest, TheSameDriveTwiceIsTheSameToTheLastBit) {
+    const DriveResult first = Drive(1, 2, 60 * 60);
+    const DriveResult second = Drive(1, 2, 60 * 60);
+    EXPECT_EQ(Hex(second.hash), Hex(first.hash));
+    EXPECT_EQ(second.x, first.x);
+    EXPECT_GT(first.x, 250.0f) << first.trace;
 }
 
 }  // namespace

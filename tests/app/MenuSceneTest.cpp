@@ -10,7 +10,7 @@
 #include "MenuFixture.h"
 #include "app/content/TerrainContent.h"
 #include "app/formats/CarFile.h"
-#include "level/LevelTriggers.h"
+#include "level/DriverSound.h"
 #include "menu/CarSelect.h"
 #include "menu/CardRow.h"
 #include "menu/DeadInMenu.h"
@@ -31,9 +31,11 @@
 #include "platform/ui/UiViewManager.h"
 #include "save/PrefKeys.h"
 #include "services/PlayGameService.h"
+#include "vehicle/CameraShake.h"
 #include "vehicle/CarController.h"
-#include "vehicle/CarSetup.h"
+#include "vehicle/CarInMenu.h"
 #include "vehicle/SmoothFollow2D.h"
+#include "vehicle/StartPoint.h"
 
 namespace gpr::testing {
 namespace {

@@ -1,4 +1,10 @@
-#include "level/LevelTriggers.h"
+#include "level/Coin.h"
+#include "level/CrashSensors.h"
+#include "level/DriverSound.h"
+#include "level/FinishTrigger.h"
+#include "level/ObstacleCarSounds.h"
+#include "level/SlowMotion.h"
+#include "level/WheelDust.h"
 
 #include "LevelFixture.h"
 #include "level/Tags.h"

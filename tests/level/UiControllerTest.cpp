@@ -8,6 +8,7 @@
 #include "platform/games/ScriptedGamesClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
 #include "services/GamesConfig.h"

@@ -1,4 +1,7 @@
 #include "menu/CarSelect.h"
+#include "menu/CurrentSelected.h"
+#include "menu/LevelSelect.h"
+#include "menu/ShopPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "level/LevelTriggers.h"
+#include "level/CrashSensors.h"
 #include "level/Tags.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/physics2d/Collider2D.h"

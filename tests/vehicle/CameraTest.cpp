@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
+#include "vehicle/CameraShake.h"
 #include "vehicle/SmoothFollow2D.h"
 
 namespace gpr {

@@ -7,8 +7,10 @@
 #include "platform/assets/TempFolder.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "save/PrefKeys.h"
-#include "vehicle/CarSetup.h"
+#include "vehicle/CameraShake.h"
+#include "vehicle/CarInMenu.h"
 #include "vehicle/SmoothFollow2D.h"
+#include "vehicle/StartPoint.h"
 #include "vehicle/VehicleFixture.h"
 
 namespace gpr {

@@ -9,63 +9,56 @@ namespace {
 using Jump = Course::Jump;
 
 // Jump sizes. Gaps are measured from the lip to the top of the landing slope and sized for the
-// slowest truck's flight; the landing slopes are long enough for the fastest one's.
+// slowest truck's flight; the landing slopes are long enough for the fastest one's. Fields
+// left out keep Jump's defaults.
 Jump Small() {
-    Jump j;
-    j.run = 10;
-    j.height = 1.8f;
-    j.angle = 16;
-    j.gap = 7;
-    j.depth = 2;
-    j.landingDrop = 0.5f;
-    j.landingAngle = 14;
-    j.landingRun = 20;
-    j.coinArc = 4;
-    return j;
+    return {.run = 10,
+            .height = 1.8f,
+            .angle = 16,
+            .gap = 7,
+            .depth = 2,
+            .landingDrop = 0.5f,
+            .landingAngle = 14,
+            .landingRun = 20,
+            .coinArc = 4};
 }
 
 Jump Medium() {
-    Jump j;
-    j.run = 14;
-    j.height = 3;
-    j.angle = 22;
-    j.gap = 9;
-    j.depth = 2.5f;
-    j.landingDrop = 0.8f;
-    j.landingAngle = 15;
-    j.landingRun = 26;
-    j.coinArc = 5;
-    return j;
+    return {.run = 14,
+            .height = 3,
+            .angle = 22,
+            .gap = 9,
+            .depth = 2.5f,
+            .landingDrop = 0.8f,
+            .landingAngle = 15,
+            .landingRun = 26,
+            .coinArc = 5};
 }
 
 Jump Large() {
-    Jump j;
-    j.run = 20;
-    j.height = 4.5f;
-    j.angle = 27;
-    j.gap = 11;
-    j.depth = 3;
-    j.landingDrop = 1.5f;
-    j.landingAngle = 15;
-    j.landingRun = 34;
-    j.coinArc = 6;
-    j.slow = true;
-    return j;
+    return {.run = 20,
+            .height = 4.5f,
+            .angle = 27,
+            .gap = 11,
+            .depth = 3,
+            .landingDrop = 1.5f,
+            .landingAngle = 15,
+            .landingRun = 34,
+            .slow = true,
+            .coinArc = 6};
 }
 
 Jump Huge() {
-    Jump j;
-    j.run = 25;
-    j.height = 6;
-    j.angle = 30;
-    j.gap = 13;
-    j.depth = 3.5f;
-    j.landingDrop = 3;
-    j.landingAngle = 16;
-    j.landingRun = 46;
-    j.coinArc = 8;
-    j.slow = true;
-    return j;
+    return {.run = 25,
+            .height = 6,
+            .angle = 30,
+            .gap = 13,
+            .depth = 3.5f,
+            .landingDrop = 3,
+            .landingAngle = 16,
+            .landingRun = 46,
+            .slow = true,
+            .coinArc = 8};
 }
 
 // A jump over water: fall short and the truck sinks. The water is wider than the longest

@@ -5,10 +5,14 @@
 
 #include "app/content/ContentSounds.h"
 #include "app/content/TruckArt.h"
+#include "level/CrashSensors.h"
+#include "level/DriverSound.h"
 #include "level/LevelEffects.h"
-#include "level/LevelTriggers.h"
 #include "level/ScoreItem.h"
+#include "level/SlowMotion.h"
 #include "level/Tags.h"
+#include "level/WaterImpact.h"
+#include "level/WheelDust.h"
 #include "menu/DeadInMenu.h"
 #include "platform/app/Log.h"
 #include "platform/audio/AudioClip.h"
@@ -25,8 +29,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "vehicle/CarController.h"
-#include "vehicle/CarSetup.h"
+#include "vehicle/CarInMenu.h"
 #include "vehicle/TruckVisuals.h"
+#include "vehicle/UpgradeLoader.h"
 
 namespace gpr {
 

@@ -18,8 +18,8 @@
 #include "level/ControlsHint.h"
 #include "level/GameManager.h"
 #include "level/LevelEffects.h"
-#include "level/LevelTriggers.h"
 #include "level/LevelViews.h"
+#include "level/ObstacleCarSounds.h"
 #include "level/RunOutcome.h"
 #include "level/SettingsLoader.h"
 #include "level/Tags.h"
@@ -41,8 +41,8 @@
 #include "save/PrefKeys.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "vehicle/CarController.h"
-#include "vehicle/CarSetup.h"
 #include "vehicle/SmoothFollow2D.h"
+#include "vehicle/StartPoint.h"
 
 namespace gpr {
 
@@ -465,10 +465,7 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     terrain->terrainData = assets.terrain;
     terrain->splineData = assets.spline;
     terrain->prefabPoolData = assets.prefabs;
-    terrain->mainCamera = camera;
-    terrain->offset = 6.0f;
-    // The ground the truck's sensors react to.
-    terrain->chunkTag = kGroundTag;
+    SetUpDrivingTerrain(*terrain, camera);
 
     BuildFinish(level.levelLength, ground, level);
     for (size_t i = 0; i < level.slowZones.size(); ++i)

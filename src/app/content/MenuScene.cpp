@@ -9,6 +9,7 @@
 #include "app/content/menu/MenuViews.h"
 #include "menu/CarSelect.h"
 #include "menu/ItemSelect.h"
+#include "menu/LevelSelect.h"
 #include "menu/MenuConfig.h"
 #include "menu/MenuTools.h"
 #include "menu/UIScript.h"

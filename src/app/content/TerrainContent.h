@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "level/Tags.h"
 #include "platform/scene/Component.h"
 #include "terrain/geometry/EndlessPrefabPoolData.h"
 #include "terrain/geometry/NoiseData.h"
@@ -12,6 +13,7 @@
 
 namespace gpr {
 
+class Camera;
 class Engine;
 
 // Registers them with the current engine (idempotent: a second call changes nothing).
@@ -27,6 +29,15 @@ struct EndlessTerrainAssets {
     std::shared_ptr<EndlessPrefabPoolData> scenery;
 };
 EndlessTerrainAssets LoadEndlessTerrainAssets(const std::string& folder);
+
+// What the level's and the sandbox's terrain share: the camera it builds its chunks ahead of,
+// its depth and the tag of the ground the truck's sensors react to.
+template <typename Generator>
+void SetUpDrivingTerrain(Generator& terrain, Camera* camera) {
+    terrain.mainCamera = camera;
+    terrain.offset = 6.0f;
+    terrain.chunkTag = kGroundTag;
+}
 
 // The data folder (DataDirectory: the one the binary ships with unless set otherwise).
 std::string DataFolder();

@@ -18,8 +18,8 @@
 #include "platform/time/Time.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 #include "vehicle/CarController.h"
-#include "vehicle/CarSetup.h"
 #include "vehicle/SmoothFollow2D.h"
+#include "vehicle/StartPoint.h"
 
 namespace gpr {
 
@@ -157,10 +157,7 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     terrain->noiseData = assets.noise;
     terrain->endlessPrefabPoolData = assets.prefabs;
     terrain->sceneryPoolData = assets.scenery;
-    terrain->mainCamera = camera;
-    terrain->offset = 6.0f;
-    // The ground the truck's sensors react to.
-    terrain->chunkTag = kGroundTag;
+    SetUpDrivingTerrain(*terrain, camera);
     // The ground under the start and the widest first view ahead of it exists from the first
     // frame; later chunks arrive one per frame, ahead of the view.
     terrain->previewChunks = static_cast<int>(std::ceil((kStartX + 40.0f) / terrain->chunkLength));

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "level/ControlButtons.h"
-#include "level/LevelTriggers.h"
+#include "level/ObstacleCarSounds.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Physics2D.h"

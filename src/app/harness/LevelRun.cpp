@@ -13,7 +13,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiViewManager.h"
 #include "vehicle/CarController.h"
-#include "vehicle/CarSetup.h"
+#include "vehicle/StartPoint.h"
 
 namespace gpr {
 

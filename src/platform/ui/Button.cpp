@@ -1,4 +1,6 @@
 #include "platform/ui/Button.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 
 #include <algorithm>
 #include <cmath>

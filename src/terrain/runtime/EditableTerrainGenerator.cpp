@@ -451,12 +451,7 @@ void EditableTerrainGenerator::UpdateAllChunks() {
 void EditableTerrainGenerator::DeleteAllChunks() {
     if (!IsSetup())
         return;
-    // No ground is left to seat them on: the clones go with their chunks, records included.
-    for (const auto& chunk : chunkPool->chunks) {
-        if (GameObject* go = chunk->chunkObject.get())
-            prefabPool->DeleteAllPrefabClonesUnder(*go);
-    }
-    chunkPool->DeleteAllChunks();
+    DeleteChunksWithTheirClones(*chunkPool);
 }
 
 // ---- clone editing ------------------------------------------------------------------------

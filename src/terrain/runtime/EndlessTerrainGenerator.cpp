@@ -386,12 +386,7 @@ void EndlessTerrainGenerator::InsertChunk(int chunkIndex) {
 void EndlessTerrainGenerator::DeleteAllChunks() {
     if (!IsSetup())
         return;
-    // Clones die with the chunk objects they stand on; their records must not outlive them.
-    for (const auto& chunk : chunkPool->chunks) {
-        if (GameObject* go = chunk->chunkObject.get())
-            prefabPool->DeleteAllPrefabClonesUnder(*go);
-    }
-    chunkPool->DeleteAllChunks();
+    DeleteChunksWithTheirClones(*chunkPool);
     ClearReleased();
 }
 

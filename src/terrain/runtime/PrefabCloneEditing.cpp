@@ -1,5 +1,7 @@
 #include "terrain/runtime/PrefabCloneEditing.h"
 
+#include "terrain/runtime/ChunkPool.h"
+
 namespace gpr {
 
 int PrefabCloneEditing::GetPrefabsCount() const {
@@ -102,6 +104,14 @@ void PrefabCloneEditing::DeletePrefabClonesBetween(int prefabIndex, float min, f
 void PrefabCloneEditing::DeleteAllPrefabClonesBetween(float min, float max) {
     if (prefabPool)
         prefabPool->DeleteAllPrefabClonesBetween(min, max);
+}
+
+void PrefabCloneEditing::DeleteChunksWithTheirClones(ChunkPool& chunks) {
+    for (const auto& chunk : chunks.chunks) {
+        if (GameObject* go = chunk->chunkObject.get())
+            prefabPool->DeleteAllPrefabClonesUnder(*go);
+    }
+    chunks.DeleteAllChunks();
 }
 
 }  // namespace gpr

@@ -11,6 +11,8 @@
 
 namespace gpr {
 
+class ChunkPool;
+
 class PrefabCloneEditing {
   public:
     virtual ~PrefabCloneEditing() = default;
@@ -42,6 +44,9 @@ class PrefabCloneEditing {
   protected:
     Prefab& PrefabAt(int prefabIndex) const;
     Clone& CloneAt(int prefabIndex, int cloneIndex) const;
+    // Deletes every chunk of chunks and, first, the clones standing on each: no ground is left
+    // to seat them on, and their records must not outlive the chunk objects they stand on.
+    void DeleteChunksWithTheirClones(ChunkPool& chunks);
 
     // The generator's template pool; null until the generator is set up.
     std::unique_ptr<PrefabPool> prefabPool;

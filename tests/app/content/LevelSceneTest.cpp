@@ -13,7 +13,7 @@
 #include "app/content/Decorations.h"
 #include "app/harness/LevelRun.h"
 #include "level/GameManager.h"
-#include "level/LevelTriggers.h"
+#include "level/ObstacleCarSounds.h"
 #include "level/Pause.h"
 #include "level/SettingsLoader.h"
 #include "level/UiController.h"
@@ -34,8 +34,8 @@
 #include "save/PrefKeys.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "vehicle/CarController.h"
-#include "vehicle/CarSetup.h"
 #include "vehicle/SmoothFollow2D.h"
+#include "vehicle/StartPoint.h"
 
 namespace gpr {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
-#include "vehicle/CarSetup.h"
+#include "vehicle/CarInMenu.h"
 #include "vehicle/TruckVisuals.h"
 
 namespace gpr {

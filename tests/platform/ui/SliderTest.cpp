@@ -4,6 +4,7 @@
 #include "UiTestFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 
 namespace gpr {
 namespace {

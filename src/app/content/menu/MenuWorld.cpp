@@ -10,6 +10,7 @@
 #include "platform/render/SkyBackdrop.h"
 #include "platform/scene/Engine.h"
 #include "terrain/runtime/TerrainMaterials.h"
+#include "vehicle/CameraShake.h"
 #include "vehicle/SmoothFollow2D.h"
 
 namespace gpr::menu_views {

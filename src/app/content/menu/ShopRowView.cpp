@@ -5,6 +5,8 @@
 
 #include "menu/CarSelect.h"
 #include "menu/CardRow.h"
+#include "menu/CurrentSelected.h"
+#include "menu/LevelSelect.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/Graphic.h"
 

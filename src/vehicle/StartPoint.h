@@ -1,18 +1,14 @@
-// Putting the chosen truck into a scene: the level's start point, the per-car tuning applied
-// before the controller starts, and the menu's display truck.
+// The level's start point: puts the chosen truck into the scene.
 #pragma once
 
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectTemplate.h"
 #include "platform/scene/Ref.h"
 
 namespace gpr {
-
-class CarController;
-class CameraShake;
-class HingeJoint2D;
 
 // Creates the car stored under "CarID" at its own pose when it starts, when the player owns
 // it (car 0 always; else "Car" + id holds kOwned), otherwise car 0. A stored number outside the
@@ -33,30 +29,6 @@ class StartPoint : public Component {
   private:
     Ref<GameObject> spawned_;
     int spawnedCar_ = -1;
-};
-
-// On a car's template: tunes the controller on creation, before any component starts.
-class UpgradeLoader : public Component {
-  public:
-    int carID = 0;
-    Ref<CarController> carController;
-    std::vector<float> engineUpgrade;      // values for motorPower
-    std::vector<float> speedUpgrade;       // values for maxSpeed
-    std::vector<float> rotateUpgrade;      // values for RotateForce
-    std::vector<float> suspensionUpgrade;  // values for Suspension
-
-    void Awake() override;
-};
-
-// The menu's display truck: breaks apart with a short camera shake.
-class CarInMenu : public Component {
-  public:
-    void Start() override;
-    void Breakeuy();
-
-  private:
-    std::vector<Ref<HingeJoint2D>> hingeJoint;
-    Ref<CameraShake> camShake;
 };
 
 }  // namespace gpr

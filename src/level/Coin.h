@@ -1,0 +1,16 @@
+// A pickup reacting to 3D triggers.
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+
+namespace gpr {
+
+// A pickup reacting to 3D triggers: any trigger removes it.
+class Coin : public Component {
+  public:
+    void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace gpr
