@@ -54,7 +54,7 @@ TEST(HeadlessStartTest, TheMenuAndALevelRunWithoutTheWindowAndSoundLibraries) {
           &VorbisFileLibrary(), &StbLibrary()})
         EXPECT_FALSE(Mapped(lib->soname())) << lib->soname() << " was loaded";
     // The check itself sees a library that is loaded.
-    EXPECT_TRUE(Mapped("libsqlite3.so.0"));
+    EXPECT_TRUE(Mapped("libbox2d.so.2"));
 }
 
 }  // namespace
