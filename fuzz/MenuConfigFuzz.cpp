@@ -6,7 +6,7 @@
 
 #include "FuzzInput.h"
 #include "menu/MenuConfig.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "services/GamesConfig.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "FuzzInput.h"
 #include "menu/MenuConfig.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "save/PrefKeys.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 
 struct pg_conn;
 struct pg_result;

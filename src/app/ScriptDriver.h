@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Engine.h"
 

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <utility>
 
-#include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
+#include "platform/base/Log.h"
 
 namespace gpr {
 

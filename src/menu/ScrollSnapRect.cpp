@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/math/Mathf.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
+#include "platform/base/Log.h"
 #include "platform/games/GamesServices.h"
 #include "platform/games/OnlineGamesClient.h"
 

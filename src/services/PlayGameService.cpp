@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/games/GamesServices.h"
 #include "platform/scene/Ref.h"
 #include "services/GamesConfig.h"

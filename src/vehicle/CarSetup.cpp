@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/scene/Engine.h"
 #include "save/PrefKeys.h"

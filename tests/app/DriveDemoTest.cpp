@@ -30,21 +30,8 @@ struct DriveResult {
     float x = 0;
     bool broken = false;
     std::string trace;
-    uint64_t hash = 14695981039346656037ull;  // every body's state at every step
+    uint64_t hash = test::kHashBasis;  // every body's state at every step
 };
-
-void Fold(uint64_t& h, uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-        h ^= (v >> (8 * i)) & 0xff;
-        h *= 1099511628211ull;
-    }
-}
-
-std::string Hex(uint64_t h) {
-    char buf[20];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
-}
 
 DriveResult Drive(int car, uint32_t seed, int frames,
                   detail::World2D::ZoneCheck* checkZones = nullptr) {
@@ -64,7 +51,7 @@ DriveResult Drive(int car, uint32_t seed, int frames,
     std::ostringstream trace;
     for (int i = 0; i < frames; ++i) {
         engine.Frame(1.0f / 60.0f);
-        Fold(r.hash, HashBodyStates(engine.FindObjectsOfType<Rigidbody2D>()));
+        test::FoldHash(r.hash, HashBodyStates(engine.FindObjectsOfType<Rigidbody2D>()));
         CarController* cc = FindObjectOfType<CarController>();
         if (cc != nullptr && i % 30 == 0) {
             trace << "t=" << i / 60.0f << " x=" << cc->transform().position().x
@@ -111,18 +98,18 @@ TEST(DriveDemoTest, ZonesFindWhatBox2DsSensorsFindOnEndlessTerrain) {
 // builds). GPR_UPDATE_GOLDEN=1 rewrites it after a deliberate change to the trucks, the
 // terrain, the autopilot or the physics.
 TEST(DriveDemoTest, HeadlessDrivesMatchTheGoldenHash) {
-    uint64_t hash = 14695981039346656037ull;
+    uint64_t hash = test::kHashBasis;
     for (int car = 0; car < 3; ++car) {
         for (uint32_t seed : {1u, 2u, 3u}) {
             DriveResult r = Drive(car, seed, 60 * 60);
             uint32_t x = 0;
             std::memcpy(&x, &r.x, sizeof x);
-            Fold(hash, r.hash);
-            Fold(hash, x);
+            test::FoldHash(hash, r.hash);
+            test::FoldHash(hash, x);
         }
     }
     test::ExpectGoldenHash(std::string(GPR_APP_TEST_DIR) + "/golden/drive_demo_autopilot.hash",
-                           Hex(hash));
+                           test::HashHex(hash));
 }
 
 // The same drive twice in one process gives the same bits: nothing of one run leaks into the
@@ -130,7 +117,7 @@ TEST(DriveDemoTest, HeadlessDrivesMatchTheGoldenHash) {
 TEST(DriveDemoTest, TheSameDriveTwiceIsTheSameToTheLastBit) {
     const DriveResult first = Drive(1, 2, 60 * 60);
     const DriveResult second = Drive(1, 2, 60 * 60);
-    EXPECT_EQ(Hex(second.hash), Hex(first.hash));
+    EXPECT_EQ(test::HashHex(second.hash), test::HashHex(first.hash));
     EXPECT_EQ(second.x, first.x);
     EXPECT_GT(first.x, 250.0f) << first.trace;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "MenuFixture.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiSprites.h"

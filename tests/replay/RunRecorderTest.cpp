@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/base/Log.h"
 #include "replay/ReplayTestRun.h"
 
 namespace gpr {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/base/Log.h"
 
 namespace gpr {
 namespace {

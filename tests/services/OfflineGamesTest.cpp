@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ServicesFixture.h"
-#include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/base/Log.h"
 #include "platform/games/LocalGamesService.h"
 
 namespace gpr::testing {

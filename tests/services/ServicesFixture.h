@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/games/GamesServices.h"
 #include "platform/games/ScriptedGamesClient.h"
 #include "platform/prefs/PlayerPrefs.h"

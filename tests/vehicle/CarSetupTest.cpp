@@ -3,8 +3,8 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/base/Log.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "save/PrefKeys.h"
 #include "vehicle/CameraShake.h"

@@ -40,7 +40,7 @@
 #include "app/replay/ReplayRun.h"
 #include "app/replay/RunFile.h"
 #include "menu/ItemSelect.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Engine.h"

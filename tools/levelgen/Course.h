@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/formats/LevelFile.h"
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 
 namespace gpr::levelgen {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 
 namespace gpr::soundgen {
 

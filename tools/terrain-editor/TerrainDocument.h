@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
 #include "terrain/geometry/ControlPointMode.h"

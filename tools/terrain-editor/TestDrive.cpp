@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "TerrainDocument.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/prefs/StoreFiles.h"
 
 extern char** environ;

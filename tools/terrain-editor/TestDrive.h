@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace gpr {

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/app/Log.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectTemplate.h"
 

@@ -9,8 +9,8 @@
 #include "level/LevelEffects.h"
 #include "level/ScoreItem.h"
 
-#include "platform/app/Log.h"
 #include "platform/assets/DataPath.h"
+#include "platform/base/Log.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/PhysicsMaterial2D.h"
 #include "platform/physics3d/PhysicMaterial.h"

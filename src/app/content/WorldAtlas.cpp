@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/app/Log.h"
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/DataPath.h"
+#include "platform/base/Log.h"
 
 #include <stb_image.h>
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/DataPath.h"
+#include "platform/base/Log.h"
 
 namespace gpr {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/formats/CarLook.h"
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Color.h"
 #include "save/PrefKeys.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/formats/LevelTheme.h"
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/math/Vector3.h"
 #include "save/PrefKeys.h"
 #include "terrain/geometry/PrefabPoolData.h"

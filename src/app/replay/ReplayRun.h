@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/replay/RunFile.h"
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace gpr {

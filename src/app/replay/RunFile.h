@@ -15,7 +15,7 @@
 
 #include "app/replay/RunActions.h"
 #include "level/RunOutcome.h"
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/time/Time.h"
 
 namespace gpr {

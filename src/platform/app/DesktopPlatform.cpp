@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/app/Log.h"
 #include "platform/app/UrlCheck.h"
+#include "platform/base/Log.h"
 
 extern char** environ;
 

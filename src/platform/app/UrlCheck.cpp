@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 
 namespace gpr {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 
 namespace gpr {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 
 union SDL_Event;
 struct SDL_Window;

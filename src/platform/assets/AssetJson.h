@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/Result.h"
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/ExtraFields.h"
+#include "platform/base/Result.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 

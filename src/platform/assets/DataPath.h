@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 
 namespace gpr {
 

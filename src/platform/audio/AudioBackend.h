@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/app/Result.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/base/Result.h"
 
 namespace gpr {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 
 // Whether long clips may decode on worker threads (the browser build has none).
 #ifndef GPR_AUDIO_WORKERS

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/app/Application.h"
-#include "platform/app/Log.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/base/Log.h"
 #include "platform/time/Time.h"
 
 namespace gpr {

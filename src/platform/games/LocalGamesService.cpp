@@ -11,8 +11,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/app/Log.h"
-#include "platform/app/Result.h"
+#include "platform/base/Log.h"
+#include "platform/base/Result.h"
 #include "platform/games/LocalGamesScreens.h"
 #include "platform/prefs/StoreFiles.h"
 #include "platform/scene/Engine.h"

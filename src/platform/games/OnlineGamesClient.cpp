@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/games/Base64.h"
 #include "platform/games/LocalGamesScreens.h"
 #include "platform/scene/Engine.h"

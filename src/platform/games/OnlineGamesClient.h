@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/games/GamesTransport.h"
 #include "platform/games/LocalGamesService.h"
 

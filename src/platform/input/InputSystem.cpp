@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/math/Mathf.h"
 #include "platform/time/Time.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <variant>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 
 namespace gpr {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 
 namespace gpr {
 

@@ -13,7 +13,7 @@
 #include <set>
 #include <variant>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/StoreFiles.h"
 

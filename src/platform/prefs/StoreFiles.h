@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 
 namespace gpr {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/render/RenderBackend.h"
 
 namespace gpr {

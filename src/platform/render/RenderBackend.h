@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/render/Color.h"
 #include "platform/render/Material.h"

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/RenderBackend.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/render/Color.h"
 
 namespace gpr {

@@ -2,7 +2,7 @@
 // entry point (and tests) call it once the window exists.
 #pragma once
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 
 namespace gpr {
 

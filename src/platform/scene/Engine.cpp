@@ -4,7 +4,7 @@
 #include <cassert>
 #include <limits>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/app/Log.h"
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/DataPath.h"
+#include "platform/base/Log.h"
 
 namespace gpr {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "platform/render/Texture.h"
 
 namespace gpr {

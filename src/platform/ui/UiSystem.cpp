@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/app/Application.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/app/Log.h"
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/DataPath.h"
+#include "platform/base/Log.h"
 #include "terrain/geometry/PrefabRuleFields.h"
 #include "terrain/geometry/TerrainLimits.h"
 

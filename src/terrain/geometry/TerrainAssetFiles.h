@@ -20,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/app/Result.h"
+#include "platform/base/Result.h"
 #include "terrain/geometry/EndlessPrefabPoolData.h"
 #include "terrain/geometry/NoiseData.h"
 #include "terrain/geometry/PrefabPoolData.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
+#include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "terrain/geometry/SplineSegmenter.h"

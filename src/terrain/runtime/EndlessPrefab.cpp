@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
+#include "platform/base/Log.h"
 #include "platform/math/Random.h"
 #include "terrain/geometry/TerrainLimits.h"
 

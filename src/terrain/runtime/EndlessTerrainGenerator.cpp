@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"

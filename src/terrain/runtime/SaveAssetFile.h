@@ -2,7 +2,7 @@
 // is left alone, and a failed write is logged, since authoring saves have no caller to tell.
 #pragma once
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 
 namespace gpr {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/base/Log.h"
 
 namespace gpr {
 namespace {

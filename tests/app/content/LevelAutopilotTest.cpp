@@ -228,16 +228,9 @@ TEST(LevelAutopilotTest, ZonesFindWhatBox2DsSensorsFindOverWholeLevels) {
 // Level 1 played whole by the autopilot on car 0 with a fixed seed, hashed frame by frame: the
 // state of every body in the scene after each frame, then what the run scored.
 struct HashedRun {
-    uint64_t hash = 14695981039346656037ull;
+    uint64_t hash = test::kHashBasis;
     LevelRunResult result;
 };
-
-void Fold(uint64_t& h, uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-        h ^= (v >> (8 * i)) & 0xff;
-        h *= 1099511628211ull;
-    }
-}
 
 // extraTrigger: a static trigger nobody ever touches, far off the road, is added at the start.
 HashedRun RunHashed(bool extraTrigger = false) {
@@ -256,7 +249,7 @@ HashedRun RunHashed(bool extraTrigger = false) {
             box->SetSize({1.0f, 1.0f});
             box->SetIsTrigger(true);
         }
-        Fold(run.hash, HashBodyStates(engine.FindObjectsOfType<Rigidbody2D>()));
+        test::FoldHash(run.hash, HashBodyStates(engine.FindObjectsOfType<Rigidbody2D>()));
     };
     run.result = RunLevelHeadless(o);
     uint32_t time = 0;
@@ -265,14 +258,8 @@ HashedRun RunHashed(bool extraTrigger = false) {
          {static_cast<uint64_t>(run.result.score), static_cast<uint64_t>(time),
           static_cast<uint64_t>(run.result.frames), static_cast<uint64_t>(run.result.backFlips),
           static_cast<uint64_t>(run.result.frontFlips)})
-        Fold(run.hash, v);
+        test::FoldHash(run.hash, v);
     return run;
-}
-
-std::string Hex(uint64_t h) {
-    char buf[20];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
 }
 
 // The same bits in every run and every build of this code (normal and sanitizer builds).
@@ -284,8 +271,8 @@ TEST(LevelAutopilotTest, WholeLevelRunMatchesTheGoldenHash) {
     HashedRun first = RunHashed();
     ASSERT_TRUE(first.result.loaded);
     ASSERT_EQ(first.result.outcome, RunOutcome::Finished);
-    const std::string got = Hex(first.hash);
-    EXPECT_EQ(Hex(RunHashed().hash), got) << "two runs differ";
+    const std::string got = test::HashHex(first.hash);
+    EXPECT_EQ(test::HashHex(RunHashed().hash), got) << "two runs differ";
     test::ExpectGoldenHash(path, got);
 }
 
@@ -293,7 +280,7 @@ TEST(LevelAutopilotTest, WholeLevelRunMatchesTheGoldenHash) {
 // one nobody ever touches leaves the drive as it was to the last bit (as a Box2D sensor, such a
 // trigger 5 km away changed it).
 TEST(LevelAutopilotTest, AStaticTriggerNobodyTouchesLeavesTheDriveAsItWas) {
-    EXPECT_EQ(Hex(RunHashed(true).hash), Hex(RunHashed().hash));
+    EXPECT_EQ(test::HashHex(RunHashed(true).hash), test::HashHex(RunHashed().hash));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
-#include "platform/app/Host.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/host/Host.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 

@@ -10,7 +10,7 @@
 
 #include "GamesTestFixture.h"
 #include "platform/KilledWriter.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 
 namespace gpr::testing {

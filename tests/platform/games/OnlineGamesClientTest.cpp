@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "GamesTestFixture.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/games/GamesServices.h"
 #include "platform/games/LocalGamesScreens.h"
 #include "platform/render/Screen.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"

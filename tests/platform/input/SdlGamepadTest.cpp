@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"

@@ -56,12 +56,6 @@ DriveResult RunFixedDrive(float fps, bool interpolate) {
     return {drive->hashAtEnd, drive->rig.body->position().x, drive->rig.body->rotation()};
 }
 
-std::string Hex(uint64_t h) {
-    char buf[20];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
-}
-
 TEST(PhysicsDemoTest, FixedStepDriveIsBitIdenticalAtAnyFrameRate) {
     DriveResult reference = RunFixedDrive(50.0f, false);
     // The rig made it over the hills and is upright.
@@ -70,7 +64,7 @@ TEST(PhysicsDemoTest, FixedStepDriveIsBitIdenticalAtAnyFrameRate) {
     for (float fps : {30.0f, 60.0f, 144.0f}) {
         for (bool interpolate : {false, true}) {
             DriveResult r = RunFixedDrive(fps, interpolate);
-            EXPECT_EQ(Hex(r.hash), Hex(reference.hash))
+            EXPECT_EQ(test::HashHex(r.hash), test::HashHex(reference.hash))
                 << fps << " fps, interpolation " << interpolate;
         }
     }
@@ -107,15 +101,15 @@ TEST(PhysicsDemoTest, DriveAfterAnEmptiedWorldMatchesAFreshOne) {
     engine.LoadSceneNow("Drive");
     while (drive->steps <= kDriveSteps)
         engine.Frame(1.0f / 50.0f);
-    EXPECT_EQ(Hex(drive->hashAtEnd), Hex(fresh.hash));
+    EXPECT_EQ(test::HashHex(drive->hashAtEnd), test::HashHex(fresh.hash));
 }
 
 // The golden hash is the same in every build of this code (normal and sanitizer builds).
 // GPR_UPDATE_GOLDEN=1 rewrites the file after a deliberate change to the physics.
 TEST(PhysicsDemoTest, DriveMatchesTheGoldenHash) {
     const std::string path = std::string(GPR_PHYSICS2D_TEST_DIR) + "/golden/demo_drive.hash";
-    std::string got = Hex(RunFixedDrive(50.0f, false).hash);
-    EXPECT_EQ(Hex(RunFixedDrive(50.0f, false).hash), got) << "two runs differ";
+    std::string got = test::HashHex(RunFixedDrive(50.0f, false).hash);
+    EXPECT_EQ(test::HashHex(RunFixedDrive(50.0f, false).hash), got) << "two runs differ";
     test::ExpectGoldenHash(path, got);
 }
 

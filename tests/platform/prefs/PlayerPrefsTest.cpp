@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/KilledWriter.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsFileFixture.h"
 

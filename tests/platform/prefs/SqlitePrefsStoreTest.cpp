@@ -12,7 +12,7 @@
 #include <functional>
 #include <limits>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PrefsFileFixture.h"
 

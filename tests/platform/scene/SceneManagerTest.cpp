@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/scene/SceneManager.h"
 
 namespace gpr {

@@ -2,9 +2,9 @@
 #include <filesystem>
 
 #include "UiTestFixture.h"
-#include "platform/app/Log.h"
 #include "platform/assets/DataPath.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/base/Log.h"
 #include "platform/ui/Text.h"
 
 namespace gpr {

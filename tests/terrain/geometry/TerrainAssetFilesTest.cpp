@@ -8,9 +8,9 @@
 #include <functional>
 #include <limits>
 
-#include "platform/app/Log.h"
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/base/Log.h"
 #include "terrain/geometry/TerrainLimits.h"
 
 namespace gpr {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "TerrainTestWorld.h"
-#include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/base/Log.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 
 namespace gpr {

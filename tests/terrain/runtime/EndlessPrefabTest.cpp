@@ -7,7 +7,7 @@
 #include <set>
 
 #include "TerrainTestWorld.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/math/Random.h"
 #include "terrain/runtime/EndlessPrefabPool.h"
 

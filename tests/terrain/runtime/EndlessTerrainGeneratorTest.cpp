@@ -8,8 +8,8 @@
 #include <map>
 
 #include "TerrainTestWorld.h"
-#include "platform/app/Log.h"
 #include "platform/assets/TempFolder.h"
+#include "platform/base/Log.h"
 #include "platform/math/Random.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 

@@ -6,7 +6,7 @@
 #include "app/content/MenuScene.h"
 #include "app/content/TerrainContent.h"
 #include "app/content/TruckArt.h"
-#include "platform/app/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiSprites.h"
 #include "save/PrefKeys.h"

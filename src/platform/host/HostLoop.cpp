@@ -1,12 +1,12 @@
-#include "platform/app/HostLoop.h"
+#include "platform/host/HostLoop.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 
 #include "platform/app/Application.h"
-#include "platform/app/Log.h"
 #include "platform/app/Window.h"
+#include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 
 namespace gpr {

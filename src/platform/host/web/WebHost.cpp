@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/app/Host.h"
-#include "platform/app/HostLoop.h"
-#include "platform/app/web/WebPage.h"
+#include "platform/host/Host.h"
+#include "platform/host/HostLoop.h"
+#include "platform/host/web/WebPage.h"
 
 namespace gpr {
 

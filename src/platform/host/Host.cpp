@@ -1,13 +1,13 @@
-#include "platform/app/Host.h"
+#include "platform/host/Host.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 
-#include "platform/app/HostLoop.h"
-#include "platform/app/Log.h"
 #include "platform/app/Window.h"
+#include "platform/base/Log.h"
+#include "platform/host/HostLoop.h"
 
 namespace gpr {
 

@@ -3,7 +3,7 @@
 // the game. Platform-internal, browser build only.
 #pragma once
 
-#include "platform/app/Host.h"
+#include "platform/host/Host.h"
 
 namespace gpr {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/app/Host.h"
+#include "platform/host/Host.h"
 
 namespace gpr {
 

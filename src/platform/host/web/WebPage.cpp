@@ -1,4 +1,4 @@
-#include "platform/app/web/WebPage.h"
+#include "platform/host/web/WebPage.h"
 
 #include <SDL.h>
 #include <emscripten.h>

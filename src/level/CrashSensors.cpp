@@ -1,0 +1,57 @@
+#include "level/CrashSensors.h"
+
+#include "level/GameManager.h"
+#include "level/Tags.h"
+#include "level/TriggerSupport.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundCarrier.h"
+#include "platform/math/Random.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Collision2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics3d/Collider.h"
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+#include "save/PrefKeys.h"
+#include "vehicle/CarController.h"
+#include "vehicle/SmoothFollow2D.h"
+
+namespace gpr {
+
+using namespace triggers;
+
+void DeadTrigger::Start() {
+    manager = FindObjectOfType<GameManager>();
+}
+
+bool DeadTrigger::HearsTriggersFrom(const GameObject& other) const {
+    return IsGroundOrCar(other) || other.CompareTag(kFinishTag);
+}
+
+void DeadTrigger::OnTriggerEnter2D(Collider2D& other) {
+    if (IsGroundOrCar(other.gameObject())) {
+        if (manager)
+            manager->StartDead();
+        Destroy(&gameObject());
+    }
+    if (other.gameObject().CompareTag(kFinishTag) && manager)
+        manager->Finish();
+}
+
+void DeadMenu::Start() {
+    carController = FindObjectOfType<CarController>();
+}
+
+bool DeadMenu::HearsTriggersFrom(const GameObject& other) const {
+    return IsGroundOrCar(other);
+}
+
+void DeadMenu::OnTriggerEnter2D(Collider2D& other) {
+    if (!HearsTriggersFrom(other.gameObject()))
+        return;
+    if (carController)
+        carController->Breakeuy();
+    Destroy(&gameObject());
+}
+
+}  // namespace gpr

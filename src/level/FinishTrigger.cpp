@@ -1,0 +1,28 @@
+#include "level/FinishTrigger.h"
+
+#include "level/GameManager.h"
+#include "level/Tags.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundCarrier.h"
+#include "platform/math/Random.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Collision2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics3d/Collider.h"
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+#include "save/PrefKeys.h"
+#include "vehicle/CarController.h"
+#include "vehicle/SmoothFollow2D.h"
+
+namespace gpr {
+
+void FinishTrigger::OnTriggerEnter(Collider& other) {
+    if (!other.gameObject().CompareTag(kPlayerTag))
+        return;
+    if (finishMenu)
+        finishMenu->SetActive(true);
+    Time::SetTimeScale(0.0f);
+}
+
+}  // namespace gpr

@@ -1,0 +1,40 @@
+#include "level/WheelDust.h"
+
+#include "level/GameManager.h"
+#include "level/Tags.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundCarrier.h"
+#include "platform/math/Random.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Collision2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics3d/Collider.h"
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+#include "save/PrefKeys.h"
+#include "vehicle/CarController.h"
+#include "vehicle/SmoothFollow2D.h"
+
+namespace gpr {
+
+void WheelDustSwitch::Start() {
+    carController = FindObjectOfType<CarController>();
+}
+
+void WheelDustSwitch::OnCollisionEnter2D(Collision2D& collision) {
+    Touch(collision, true);
+}
+
+void WheelDustSwitch::OnCollisionExit2D(Collision2D& collision) {
+    Touch(collision, false);
+}
+
+void WheelDustSwitch::Touch(Collision2D& collision, bool touching) {
+    if (!collision.gameObject->CompareTag(kGroundTag))
+        return;
+    if (carController)
+        (front_ ? carController->stopemFr : carController->stopem) = !touching;
+    enter = touching;
+}
+
+}  // namespace gpr
