@@ -13,7 +13,7 @@
 #include "platform/app/Application.h"
 #include "platform/assets/DataPath.h"
 #include "platform/input/InputSystem.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -29,7 +29,7 @@ void Drive(std::vector<gpr::ScriptCommand> commands, const std::string& path) {
     const bool wasHeadless = Application::isHeadless();
     Application::SetHeadless(true);
     Application::ResetQuit();
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     DataDirectory::Set(GPR_DATA_DIR);
     {
         Engine engine;
@@ -47,7 +47,7 @@ void Drive(std::vector<gpr::ScriptCommand> commands, const std::string& path) {
         if (!driver.error().empty() && driver.error().rfind(path + ":", 0) != 0)
             fuzz::Broken("a driver message that does not name the script", driver.error());
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     Application::ResetQuit();
     Application::SetHeadless(wasHeadless);
 }

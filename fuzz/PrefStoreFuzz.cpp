@@ -20,7 +20,7 @@
 #include "platform/app/Application.h"
 #include "platform/assets/DataPath.h"
 #include "platform/input/InputSystem.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -55,24 +55,24 @@ class Bytes {
 };
 
 void Fill(Bytes& in) {
-    using gpr::PlayerPrefs;
+    using gpr::Prefs;
     for (const gpr::save::RegisteredKey& key : gpr::save::RegisteredKeys()) {
         switch (in.Byte() % 4) {
             case 0:
                 break;
             case 1:
-                PlayerPrefs::SetInt(key.name, static_cast<int>(in.Word()));
+                Prefs::SetInt(key.name, static_cast<int>(in.Word()));
                 break;
             case 2: {
                 uint32_t bits = in.Word();
                 float v;
                 std::memcpy(&v, &bits, sizeof v);
                 if (std::isfinite(v))
-                    PlayerPrefs::SetFloat(key.name, v);
+                    Prefs::SetFloat(key.name, v);
                 break;
             }
             default:
-                PlayerPrefs::SetString(key.name, in.Text());
+                Prefs::SetString(key.name, in.Text());
                 break;
         }
     }
@@ -103,7 +103,7 @@ void MenuStart(const uint8_t* data, size_t size) {
     in.Byte();  // the level byte, read by the level start
     const bool wasHeadless = Application::isHeadless();
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     Fill(in);
     DataDirectory::Set(GPR_DATA_DIR);
     {
@@ -119,7 +119,7 @@ void MenuStart(const uint8_t* data, size_t size) {
         if (engine.activeScene() == nullptr || engine.activeScene()->name() != kMainMenuScene)
             fuzz::Broken("the menu did not stay up", "");
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     Application::SetHeadless(wasHeadless);
 }
 

@@ -18,7 +18,7 @@
 #include "platform/app/Application.h"
 #include "platform/math/Random.h"
 #include "platform/physics2d/box2d/World2D.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 
@@ -51,7 +51,7 @@ BENCHMARK(BM_PlainBox2DRigSimSecond)
 struct Sandbox {
     explicit Sandbox(int car) {
         Application::SetHeadless(true);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         Random::InitState(1);
         engine.GetOrAddSystem<RenderSystem>();
         DriveDemoSettings settings;
@@ -62,7 +62,7 @@ struct Sandbox {
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
         engine.LoadSceneNow("DriveDemo");
     }
-    ~Sandbox() { PlayerPrefs::SetStore(nullptr); }
+    ~Sandbox() { Prefs::SetStore(nullptr); }
     Engine engine;
 };
 

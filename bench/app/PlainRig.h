@@ -13,7 +13,7 @@
 namespace gpr::bench {
 
 constexpr float kStep = 0.02f;
-constexpr float kDeg2Rad = 3.14159265f / 180.0f;
+constexpr float kDegToRad = 3.14159265f / 180.0f;
 
 inline b2Body* Dynamic(b2World& world, b2Vec2 at) {
     b2BodyDef def;
@@ -149,8 +149,8 @@ struct Rig {
             b2RevoluteJointDef rd;
             rd.Initialize(body, to, at + local);
             rd.enableLimit = true;
-            rd.lowerAngle = -limit * kDeg2Rad;
-            rd.upperAngle = limit * kDeg2Rad;
+            rd.lowerAngle = -limit * kDegToRad;
+            rd.upperAngle = limit * kDegToRad;
             world.CreateJoint(&rd);
         };
         hinge(torso, hip, 10.0f);
@@ -159,7 +159,7 @@ struct Rig {
 
     // Drives back and forth so that the rig stays on the ground however long the run.
     void Step(int n) {
-        float speed = ((n / 250) % 2 == 0 ? -900.0f : 900.0f) * kDeg2Rad;
+        float speed = ((n / 250) % 2 == 0 ? -900.0f : 900.0f) * kDegToRad;
         back->SetMotorSpeed(speed);
         front->SetMotorSpeed(speed);
         world.Step(kStep, 8, 3);

@@ -9,7 +9,7 @@
 
 #include "platform/games/GamesServices.h"
 #include "platform/games/LocalGamesService.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "services/GamesConfig.h"
 #include "services/PlayGameService.h"
@@ -87,8 +87,8 @@ void BM_MenuStartWithSignIn(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     TempFolder dir("menu");
     const std::string file = dir.File("games.sqlite");
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
-    PlayerPrefs::SetInt("RaceScore", 9000);
+    Prefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetInt("RaceScore", 9000);
     GamesIdentifiers::SetCurrent(BenchIdentifiers());
     {
         auto s = SignedIn(file);
@@ -97,7 +97,7 @@ void BM_MenuStartWithSignIn(benchmark::State& state) {
     }
     Engine engine;
     engine.RegisterScene("Menu", 0, [](Scene&) {
-        GameObject::Create("GameServices")->AddComponent<PlayGameService>();
+        SceneObject::Create("GameServices")->AddComponent<PlayGameService>();
     });
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,7 +111,7 @@ void BM_MenuStartWithSignIn(benchmark::State& state) {
     }
     GamesServices::SetClient(nullptr);
     GamesIdentifiers::SetCurrent({});
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
 }
 BENCHMARK(BM_MenuStartWithSignIn)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 

@@ -14,7 +14,7 @@
 #include "level/Tags.h"
 #include "level/UiController.h"
 #include "platform/app/Application.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -44,21 +44,21 @@ void BM_EndOfRunWrites(benchmark::State& state) {
             state.SkipWithError(opened.error().c_str());
             return;
         }
-        PlayerPrefs::SetStore(std::move(opened).value());
+        Prefs::SetStore(std::move(opened).value());
     } else {
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
     }
     Engine engine;
     int run = 0;
     engine.RegisterScene("Bench", 1, [&run](Scene& s) {
-        GameObject* player = GameObject::Create("Player");
+        SceneObject* player = SceneObject::Create("Player");
         player->tag = kPlayerTag;
         player->AddComponent<CarController>();
         LevelUi ui = BuildLevelUi(s);
         ui.gameManager->LevelCompleted = 1;
         ui.gameManager->NextLevelUnlock = 2;
         // A distance that grows run by run, so every run is a new high score.
-        auto* slider = GameObject::Create("Distance")->AddComponent<Slider>();
+        auto* slider = SceneObject::Create("Distance")->AddComponent<Slider>();
         slider->SetMaxValue(1e9f);
         slider->SetValue(static_cast<float>(100 + run));
         ui.uiController->DistanceSlider = slider;
@@ -69,8 +69,8 @@ void BM_EndOfRunWrites(benchmark::State& state) {
         save::keys::Loaded.Set(save::kLoadedReloading);  // play the one pass
         engine.LoadSceneNow("Bench");
         engine.Frame(1.0f / 60.0f);
-        GameManager* gm = FindObjectOfType<GameManager>();
-        FindObjectOfType<CarController>()->backFlipTemp = 2;
+        GameManager* gm = FindSingle<GameManager>();
+        FindSingle<CarController>()->backFlipTemp = 2;
         gm->AddCoinToTally(300);
         state.ResumeTiming();
         if (end == End::Crash)
@@ -78,10 +78,10 @@ void BM_EndOfRunWrites(benchmark::State& state) {
         else
             gm->Finish();
     }
-    UiController* ui = FindObjectOfType<UiController>();
+    UiController* ui = FindSingle<UiController>();
     if (ui == nullptr || !ui->scoreStored() || save::keys::HighScore(1).Get() != ui->totalScore())
         state.SkipWithError("the last run was not stored");
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     if (!dir.empty())
         std::filesystem::remove_all(dir);
 }

@@ -16,7 +16,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
 #include "platform/physics2d/box2d/World2D.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 
@@ -57,7 +57,7 @@ BENCHMARK(BM_Level1Autopilot)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 // after the entry's double load; the share of wall time outside Box2D's steps beside them.
 void BM_Level1Frame(benchmark::State& state) {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     Random::InitState(7);
     {
         Engine engine;
@@ -82,7 +82,7 @@ void BM_Level1Frame(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["outside_step"] = 1.0 - world.stepSeconds / wall;
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
 }
 // Level 1 takes about 3,000 frames to its end panel: every measured frame drives.
 BENCHMARK(BM_Level1Frame)->Iterations(2700)->Unit(benchmark::kMicrosecond);
@@ -114,7 +114,7 @@ void BM_LevelEntry(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         engine.LoadSceneNow("Other");
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         state.ResumeTiming();
         engine.LoadSceneNow(LevelSceneName(level));
         int n = 0;
@@ -130,7 +130,7 @@ void BM_LevelEntry(benchmark::State& state) {
     }
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
 }
 BENCHMARK(BM_LevelEntry)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -13,12 +13,12 @@
 #include "platform/app/Application.h"
 #include "platform/assets/DataPath.h"
 #include "platform/input/InputSystem.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "save/PrefKeys.h"
 
@@ -30,7 +30,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // The game's scene table in a headless engine on a store in memory.
 std::unique_ptr<Engine> MakeGame() {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     DataDirectory::Set(GPR_DATA_DIR);
     auto engine = std::make_unique<Engine>();
     engine->GetOrAddSystem<InputSystem>();
@@ -48,8 +48,8 @@ void BM_ChooserDragAndSnapFrame(benchmark::State& state) {
     engine->LoadSceneNow(kMainMenuScene);
     for (int i = 0; i < 5; ++i)
         engine->Frame(kFrame);
-    GameObject* chooser = GameObject::Find(kCarChooserObject);
-    const Rect r = chooser->GetComponent<RectTransform>()->screenRect();
+    SceneObject* chooser = SceneObject::Find(kCarChooserObject);
+    const Rect r = chooser->GetComponent<UiRect>()->screenRect();
     const Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
     UiSystem& ui = UiSystem::Get();
     long frame = 0;
@@ -89,7 +89,7 @@ void BM_ScriptedMenuToLevelOne(benchmark::State& state) {
             ++frames;
             if (SceneManager::GetActiveScene().name == "Level1" &&
                 save::keys::Loaded.Get() == save::kLoadedPlaying &&
-                GameObject::Find("PauseButton") != nullptr)
+                SceneObject::Find("PauseButton") != nullptr)
                 break;
         }
         if (!driver.error().empty())

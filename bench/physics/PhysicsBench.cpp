@@ -19,7 +19,7 @@ class ShuttleDrive : public Component {
   public:
     DemoRig rig;
     int steps = 0;
-    void FixedUpdate() override {
+    void PhysicsStep() override {
         rig.Drive((steps / 250) % 2 == 0 ? -900.0f : 900.0f);
         ++steps;
     }
@@ -27,13 +27,13 @@ class ShuttleDrive : public Component {
 
 void Setup(bool interpolate) {
     BuildDemoGround();
-    GameObject* driver = GameObject::Create("driver");
+    SceneObject* driver = SceneObject::Create("driver");
     auto* drive = driver->AddComponent<ShuttleDrive>();
     drive->rig = BuildDemoRig({.position = {20.0f, 6.0f}, .interpolate = interpolate});
 }
 
 // One frame of exactly one fixed step (its time is the cost of a step): components'
-// FixedUpdate, the physics step, writing poses and delivering events.
+// PhysicsStep, the physics step, writing poses and delivering events.
 void BM_RigFixedStep(benchmark::State& state) {
     Engine engine;
     Setup(false);
@@ -65,19 +65,19 @@ BENCHMARK(BM_RigFrameAt144Interpolated)->Unit(benchmark::kMicrosecond);
 void BM_StripJoinFrame(benchmark::State& state) {
     Engine engine;
     const int strips = static_cast<int>(state.range(0));
-    std::vector<GameObject*> objects;
+    std::vector<SceneObject*> objects;
     for (int c = 0; c < strips; ++c) {
         std::vector<Vector2> points;
         for (int i = 0; i <= 12; ++i) {
             float x = 3.0f * static_cast<float>(c) + 0.25f * static_cast<float>(i);
             points.push_back({x, std::sin(x * 0.1f)});
         }
-        GameObject* go = GameObject::Create("strip");
+        SceneObject* go = SceneObject::Create("strip");
         go->AddComponent<EdgeCollider2D>()->SetPoints(std::move(points));
         objects.push_back(go);
     }
     engine.Frame(Time::fixedDeltaTime);
-    GameObject* toggled = objects[objects.size() / 2];
+    SceneObject* toggled = objects[objects.size() / 2];
     for (auto _ : state) {
         toggled->SetActive(!toggled->activeSelf());
         engine.Frame(Time::fixedDeltaTime);

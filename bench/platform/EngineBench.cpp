@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 
@@ -22,14 +22,14 @@ class Spinner : public Component {
 
 class Drifter : public Component {
   public:
-    void FixedUpdate() override { transform().Translate({0.01f, 0, 0}); }
+    void PhysicsStep() override { transform().Translate({0.01f, 0, 0}); }
 };
 
 void BM_FrameWithObjects(benchmark::State& state) {
     Engine engine;
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
-        GameObject* go = GameObject::Create("obj" + std::to_string(i));
+        SceneObject* go = SceneObject::Create("obj" + std::to_string(i));
         go->AddComponent<Spinner>();
         go->AddComponent<Drifter>();
     }

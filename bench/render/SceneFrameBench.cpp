@@ -20,7 +20,7 @@
 #include "platform/assets/DataPath.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowRenderer.h"
 #include "platform/scene/Engine.h"
@@ -58,7 +58,7 @@ double Percentile(std::vector<double> v, double p) {
 void BM_SceneFrameTimes1280x720(benchmark::State& state) {
     // The game as a player starts it in a window (fonts, sky, sound), on a store in memory.
     Application::SetHeadless(false);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     DataDirectory::Set(GPR_DATA_DIR);
     Random::InitState(7);
     // The engine outlives the window, whose closing frees the GPU objects it holds.
@@ -118,7 +118,7 @@ void BM_SceneFrameTimes1280x720(benchmark::State& state) {
     }
     window.reset();
     engine.reset();
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
 }
 BENCHMARK(BM_SceneFrameTimes1280x720)
     ->Arg(0)

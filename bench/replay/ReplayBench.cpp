@@ -91,12 +91,12 @@ void BM_GhostFrame(benchmark::State& state) {
     PlayLevel1(true, prefs, nullptr, [&](Engine& engine, long frame) {
         if (frame != 600)
             return;
-        auto* ghost = engine.FindObjectOfType<GhostTruck>();
+        auto* ghost = engine.FindSingle<GhostTruck>();
         if (ghost == nullptr || !ghost->shown())
             return;
         ran = true;
         for (auto _ : state)
-            ghost->LateUpdate();
+            ghost->AfterUpdate();
         state.counters["parts"] = ghost->partCount();
     });
     std::error_code ec;

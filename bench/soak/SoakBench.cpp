@@ -12,7 +12,7 @@
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/math/Random.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
@@ -26,7 +26,7 @@ double HeapMiB() {
 
 int ChunksMade(const Engine& engine) {
     int n = 0;
-    for (auto* g : engine.FindObjectsOfType<EndlessTerrainGenerator>())
+    for (auto* g : engine.FindAll<EndlessTerrainGenerator>())
         n += g->chunksMade();
     return n;
 }
@@ -37,7 +37,7 @@ int ChunksMade(const Engine& engine) {
 void BM_EndlessSixHours(benchmark::State& state) {
     for (auto _ : state) {
         Application::SetHeadless(true);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         Random::InitState(1);
         {
             Engine engine;
@@ -75,7 +75,7 @@ void BM_EndlessSixHours(benchmark::State& state) {
             state.counters["objects_1min"] = static_cast<double>(objectsAfterMinute);
             state.counters["objects_6h"] = static_cast<double>(engine.AllObjects().size());
         }
-        PlayerPrefs::SetStore(nullptr);
+        Prefs::SetStore(nullptr);
     }
 }
 BENCHMARK(BM_EndlessSixHours)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
@@ -91,7 +91,7 @@ struct Census {
 Census Count(const Engine& engine) {
     Census c;
     c.scenes = engine.loadedScenes().size();
-    engine.ForEachObject([&c](GameObject& go) {
+    engine.ForEachObject([&c](SceneObject& go) {
         ++c.objects;
         c.sources += go.GetComponents<AudioSource>().size();
         return true;
@@ -119,7 +119,7 @@ void BM_RetryCycles(benchmark::State& state) {
                 last = Count(engine);
                 return;
             }
-            if (Pause* pause = engine.FindObjectOfType<Pause>())
+            if (Pause* pause = engine.FindSingle<Pause>())
                 pause->Retry();
         };
         RunLevelHeadless(o);

@@ -90,7 +90,7 @@ void BM_EndlessAppendChunk(benchmark::State& state) {
     Engine engine;
     Random::InitState(1);
     RegisterTemplates(engine);
-    GameObject* go = GameObject::Create("Endless");
+    SceneObject* go = SceneObject::Create("Endless");
     auto* gen = go->AddComponent<EndlessTerrainGenerator>();
     gen->terrainData = FullTerrain();
     gen->noiseData = std::make_shared<NoiseData>();
@@ -121,7 +121,7 @@ BENCHMARK(BM_EndlessAppendChunk)
 // range(1): 1 when the pool may search its chunks in x order (endless), 0 when it scans.
 void BM_GetFixedPosition(benchmark::State& state) {
     Engine engine;
-    GameObject* go = GameObject::Create("Terrain");
+    SceneObject* go = SceneObject::Create("Terrain");
     auto data = std::make_shared<TerrainDataCea>();  // no faces: only the points matter here
     data->collider = TerrainDataCea::Collider::TwoD;
     ChunkPool pool(data, go->transform());
@@ -155,7 +155,7 @@ void BM_EditableLoad(benchmark::State& state) {
     RegisterTemplates(engine);
     const int curves = static_cast<int>(state.range(0));
     const int clones = curves * 5 / 2;
-    GameObject* go = GameObject::Create("Editable");
+    SceneObject* go = SceneObject::Create("Editable");
     auto* gen = go->AddComponent<EditableTerrainGenerator>();
     gen->terrainData = FullTerrain();
     auto points = std::make_shared<std::vector<Vector3>>();
@@ -181,7 +181,7 @@ void BM_EditableDeleteFirstChunk(benchmark::State& state) {
     RegisterTemplates(engine);
     const int curves = 20;
     const int clones = static_cast<int>(state.range(0));
-    GameObject* go = GameObject::Create("Editable");
+    SceneObject* go = SceneObject::Create("Editable");
     auto* gen = go->AddComponent<EditableTerrainGenerator>();
     gen->terrainData = FullTerrain();
     auto points = std::make_shared<std::vector<Vector3>>();

@@ -26,28 +26,28 @@ struct Scene200 {
         Screen::SetSize(1920, 1080);
         Canvas* canvas = CreateCanvas("Canvas");
         for (int p = 0; p < 20; ++p) {
-            RectTransform* panel = CreateUiObject("panel", canvas->gameObject());
+            UiRect* panel = CreateUiObject("panel", canvas->sceneObject());
             panel->Place({(p % 5 + 0.5f) / 5.0f, (p / 5 + 0.5f) / 4.0f}, {0, 0}, {240, 160});
-            auto* bg = panel->gameObject().AddComponent<Image>();
+            auto* bg = panel->sceneObject().AddComponent<Image>();
             bg->sprite = UiSprites::Panel();
             bg->type = Image::Type::Sliced;
             ++widgets;
             for (int b = 0; b < 4; ++b) {
-                RectTransform* btn = CreateUiObject("button", panel->gameObject());
+                UiRect* btn = CreateUiObject("button", panel->sceneObject());
                 btn->Place({(b + 0.5f) / 4.0f, 0.35f}, {0, 0}, {50, 50});
-                btn->gameObject().AddComponent<Image>()->sprite = UiSprites::Button();
-                btn->gameObject().AddComponent<Button>();
-                RectTransform* icon = CreateUiObject("icon", btn->gameObject());
+                btn->sceneObject().AddComponent<Image>()->sprite = UiSprites::Button();
+                btn->sceneObject().AddComponent<Button>();
+                UiRect* icon = CreateUiObject("icon", btn->sceneObject());
                 icon->Stretch(8, 8, 8, 8);
-                auto* img = icon->gameObject().AddComponent<Image>();
+                auto* img = icon->sceneObject().AddComponent<Image>();
                 img->sprite = UiSprites::Icon(static_cast<UiIcon>(b));
                 img->raycastTarget = false;
                 widgets += 2;
             }
-            RectTransform* label = CreateUiObject("label", panel->gameObject());
+            UiRect* label = CreateUiObject("label", panel->sceneObject());
             label->SetAnchors({0, 0.7f}, {1, 1});
             label->SetSizeDelta({-20, 0});
-            auto* text = label->gameObject().AddComponent<Text>();
+            auto* text = label->sceneObject().AddComponent<Text>();
             text->text = "Panel " + std::to_string(p);
             text->fontSize = 22;
             ++widgets;

@@ -7,12 +7,12 @@
 
 #include "platform/app/Application.h"
 #include "platform/assets/AssetFile.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace gpr {
@@ -141,17 +141,17 @@ ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, std::string file
 
 bool FindTouchableWidget(const std::string& name, TouchableWidget& out) {
     UiSystem& ui = UiSystem::Get();
-    for (GameObject* go : Engine::Current().AllObjects()) {
+    for (SceneObject* go : Engine::Current().AllObjects()) {
         if (go->name != name || !go->activeInHierarchy())
             continue;
-        auto* rt = go->GetComponent<RectTransform>();
+        auto* rt = go->GetComponent<UiRect>();
         if (rt == nullptr)
             continue;
         const Rect r = rt->screenRect();
         const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         // On top at its centre: what a finger there would touch.
         Graphic* hit = ui.Raycast(centre);
-        if (hit == nullptr || !Within(&hit->gameObject().transform(), go->transform()))
+        if (hit == nullptr || !Within(&hit->sceneObject().transform(), go->transform()))
             continue;
         out.object = go;
         out.centre = centre;

@@ -43,7 +43,7 @@ Result<std::vector<ScriptCommand>> LoadUiScript(const std::string& path);
 
 // An active widget of that name on top at its centre, where a finger there would touch it.
 struct TouchableWidget {
-    GameObject* object = nullptr;
+    SceneObject* object = nullptr;
     Vector2 centre;      // pixels, from the bottom left
     Vector2 size;        // pixels
     float scale = 1.0f;  // pixels per canvas unit

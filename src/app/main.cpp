@@ -22,7 +22,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/math/Random.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowRenderer.h"
 #include "platform/scene/Engine.h"
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     const std::string prefsPath = o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath;
     if (!o.replay.empty())
         return Replay(o.replay, prefsPath);
-    PlayerPrefs::UseFile(prefsPath);
+    Prefs::UseFile(prefsPath);
     // The games service: online when an address is given or configured, offline otherwise;
     // its file lies beside the preference store either way.
     UseGamesServices(prefsPath, DataFolder(), o.gamesService);

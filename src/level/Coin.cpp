@@ -17,8 +17,8 @@
 
 namespace gpr {
 
-void Coin::OnTriggerEnter(Collider& /*other*/) {
-    Destroy(&gameObject());
+void Coin::OnOverlapBegin3D(Collider& /*other*/) {
+    Destroy(&sceneObject());
 }
 
 }  // namespace gpr

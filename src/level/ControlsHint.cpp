@@ -11,7 +11,7 @@ void ControlsHint::Start() {
     showing_ = hint && save::keys::ControlsHint.Get() != save::kHintShown;
     if (hint)
         hint->SetActive(showing_);
-    if (GameObject* p = GameObject::FindWithTag(kPlayerTag)) {
+    if (SceneObject* p = SceneObject::FindFirstWithTag(kPlayerTag)) {
         player_ = p;
         startX_ = p->transform().position().x;
     }

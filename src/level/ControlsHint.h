@@ -4,14 +4,14 @@
 #pragma once
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
 class ControlsHint : public Component {
   public:
-    Ref<GameObject> hint;   // hidden from the start; shown when it has not been seen yet
+    Ref<SceneObject> hint;  // hidden from the start; shown when it has not been seen yet
     float showFor = 7.0f;   // scaled seconds it stays
     float hideAfterX = 60;  // or until the truck has come this far from where it started
 
@@ -26,7 +26,7 @@ class ControlsHint : public Component {
     bool showing_ = false;
     float shownFor_ = 0.0f;
     float startX_ = 0.0f;
-    Ref<GameObject> player_;
+    Ref<SceneObject> player_;
 };
 
 }  // namespace gpr

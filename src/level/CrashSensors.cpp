@@ -21,37 +21,37 @@ namespace gpr {
 using namespace triggers;
 
 void DeadTrigger::Start() {
-    manager = FindObjectOfType<GameManager>();
+    manager = FindSingle<GameManager>();
 }
 
-bool DeadTrigger::HearsTriggersFrom(const GameObject& other) const {
-    return IsGroundOrCar(other) || other.CompareTag(kFinishTag);
+bool DeadTrigger::HearsTriggersFrom(const SceneObject& other) const {
+    return IsGroundOrCar(other) || other.HasTag(kFinishTag);
 }
 
-void DeadTrigger::OnTriggerEnter2D(Collider2D& other) {
-    if (IsGroundOrCar(other.gameObject())) {
+void DeadTrigger::OnOverlapBegin2D(Collider2D& other) {
+    if (IsGroundOrCar(other.sceneObject())) {
         if (manager)
             manager->StartDead();
-        Destroy(&gameObject());
+        Destroy(&sceneObject());
     }
-    if (other.gameObject().CompareTag(kFinishTag) && manager)
+    if (other.sceneObject().HasTag(kFinishTag) && manager)
         manager->Finish();
 }
 
 void DeadMenu::Start() {
-    carController = FindObjectOfType<CarController>();
+    carController = FindSingle<CarController>();
 }
 
-bool DeadMenu::HearsTriggersFrom(const GameObject& other) const {
+bool DeadMenu::HearsTriggersFrom(const SceneObject& other) const {
     return IsGroundOrCar(other);
 }
 
-void DeadMenu::OnTriggerEnter2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void DeadMenu::OnOverlapBegin2D(Collider2D& other) {
+    if (!HearsTriggersFrom(other.sceneObject()))
         return;
     if (carController)
         carController->Breakeuy();
-    Destroy(&gameObject());
+    Destroy(&sceneObject());
 }
 
 }  // namespace gpr

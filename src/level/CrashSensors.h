@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -17,8 +17,8 @@ class DeadTrigger : public Component {
   public:
     Ref<GameManager> manager;
     void Start() override;
-    void OnTriggerEnter2D(Collider2D& other) override;
-    bool HearsTriggersFrom(const GameObject& other) const override;
+    void OnOverlapBegin2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const SceneObject& other) const override;
 };
 
 // Crash sensor without level rules: touching "Ground" or "CarCol" breaks the truck.
@@ -26,8 +26,8 @@ class DeadMenu : public Component {
   public:
     Ref<CarController> carController;
     void Start() override;
-    void OnTriggerEnter2D(Collider2D& other) override;
-    bool HearsTriggersFrom(const GameObject& other) const override;
+    void OnOverlapBegin2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const SceneObject& other) const override;
 };
 
 }  // namespace gpr

@@ -22,14 +22,14 @@ using namespace triggers;
 
 void DriverSound::Start() {
     activeCol = true;
-    camShake = FindObjectOfType<SmoothFollow2D>();
+    camShake = FindSingle<SmoothFollow2D>();
 }
 
-void DriverSound::OnCollisionEnter2D(Collision2D& collision) {
-    if (collision.gameObject == nullptr || !IsGroundOrCar(*collision.gameObject))
+void DriverSound::OnContactBegin2D(Collision2D& collision) {
+    if (collision.sceneObject == nullptr || !IsGroundOrCar(*collision.sceneObject))
         return;
     if (!activeCol) {
-        StartCoroutine(Rearm());
+        RunSequence(Rearm());
         return;
     }
     SoundCarrier::PlayClipAt(PickClip(Drvsound), transform().position(), SfxVolume(),
@@ -40,7 +40,7 @@ void DriverSound::OnCollisionEnter2D(Collision2D& collision) {
 }
 
 Sequence DriverSound::Rearm() {
-    co_await WaitForSeconds{0.2f};
+    co_await WaitSeconds{0.2f};
     activeCol = true;
 }
 

@@ -5,8 +5,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -21,7 +21,7 @@ class DriverSound : public Component {
     bool activeCol = false;
     bool Menu = false;  // placed in the menu scene: no shake
     void Start() override;
-    void OnCollisionEnter2D(Collision2D& collision) override;
+    void OnContactBegin2D(Collision2D& collision) override;
 
   private:
     Sequence Rearm();

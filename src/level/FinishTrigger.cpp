@@ -17,8 +17,8 @@
 
 namespace gpr {
 
-void FinishTrigger::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag(kPlayerTag))
+void FinishTrigger::OnOverlapBegin3D(Collider& other) {
+    if (!other.sceneObject().HasTag(kPlayerTag))
         return;
     if (finishMenu)
         finishMenu->SetActive(true);

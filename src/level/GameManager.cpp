@@ -6,7 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundCarrier.h"
 #include "platform/games/GamesServices.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -24,7 +24,7 @@ namespace {
 // run's values are there or none. The store commits first.
 struct EndOfRunWrites {
     GamesServices::ReportBatch posts;
-    PlayerPrefs::Batch values;
+    Prefs::Batch values;
 };
 
 }  // namespace
@@ -32,17 +32,17 @@ struct EndOfRunWrites {
 void GameManager::Start() {
     if (BoomFinish)
         BoomFinish->Stop();
-    AudioSource* source = SoundCarrier::CreateOwned(gameObject(), "GameManagerSound");
+    AudioSource* source = SoundCarrier::CreateOwned(sceneObject(), "GameManagerSound");
     audioSource = source;
-    sound = &source->gameObject();
-    carController = FindObjectOfType<CarController>();
-    camShake = FindObjectOfType<SmoothFollow2D>();
-    SM = FindObjectOfType<SlowMotion>();
+    sound = &source->sceneObject();
+    carController = FindSingle<CarController>();
+    camShake = FindSingle<SmoothFollow2D>();
+    SM = FindSingle<SlowMotion>();
     Time::SetTimeScale(1.0f);
 }
 
 UiController* GameManager::LookUpUi() {
-    UC = FindObjectOfType<UiController>();
+    UC = FindSingle<UiController>();
     return UC.get();
 }
 
@@ -55,7 +55,7 @@ void GameManager::StartDead() {
     if (ended_ == Ending::None)
         ended_ = Ending::Crash;
     const EndOfRunWrites writes;
-    StartCoroutine(CrashSequence());
+    RunSequence(CrashSequence());
     if (carController) {
         carController->Breakeuy();
         carController->GasBrakeRelease();
@@ -68,10 +68,10 @@ void GameManager::StartDead() {
 }
 
 Sequence GameManager::CrashSequence() {
-    co_await WaitForSeconds{1.0f};
+    co_await WaitSeconds{1.0f};
     if (audioSource && lostSound) {
         audioSource->clip = lostSound;
-        audioSource->PlayOneShot(lostSound, save::keys::SfxVolume.Get());
+        audioSource->PlayOnce(lostSound, save::keys::SfxVolume.Get());
     }
     UiViewManager::ShowView(kLevelViewCategory, kEndView);
     LookUpUi();
@@ -93,14 +93,14 @@ void GameManager::Finish() {
         float volume = save::keys::SfxVolume.Get();
         if (winSound) {
             audioSource->clip = winSound;
-            audioSource->PlayOneShot(winSound, volume);
+            audioSource->PlayOnce(winSound, volume);
         }
         if (ExplodeSound) {
             audioSource->clip = ExplodeSound;
-            audioSource->PlayOneShot(ExplodeSound, volume);
+            audioSource->PlayOnce(ExplodeSound, volume);
         }
     }
-    StartCoroutine(WinSequence());
+    RunSequence(WinSequence());
     CheckLevelUnlock();
     SetLevelCompleted();
     if (carController) {
@@ -116,7 +116,7 @@ void GameManager::Finish() {
 }
 
 Sequence GameManager::WinSequence() {
-    co_await WaitForSeconds{2.0f};
+    co_await WaitSeconds{2.0f};
     if (UiController* ui = LookUpUi())
         ui->ShowFinished();
     UiViewManager::ShowView(kLevelViewCategory, kEndView);

@@ -6,8 +6,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -73,7 +73,7 @@ class GameManager : public Component {
     Ref<CarController> carController;
     Ref<UiController> UC;
     Ref<AudioSource> audioSource;
-    Ref<GameObject> sound;
+    Ref<SceneObject> sound;
     Ending ended_ = Ending::None;
     int coinTally_ = 0;
     bool coinsCredited_ = false;

@@ -31,11 +31,11 @@ void PlayEffectAt(const AudioClipRef& sound, const Vector3& position, float pitc
 
 ParticleSystem* Burst(const Vector3& position, int count, const Color& color, float speed,
                       float size, float lifetime, float gravity, bool additive) {
-    GameObject* go = GameObject::Create("Burst");
+    SceneObject* go = SceneObject::Create("Burst");
     go->transform().SetPosition(position);
     auto* ps = go->AddComponent<ParticleSystem>();
     ps->main.loop = false;
-    ps->main.playOnAwake = false;
+    ps->main.playOnCreate = false;
     ps->main.startLifetime = {lifetime * 0.6f, lifetime};
     ps->main.startSpeed = {speed * 0.4f, speed};
     ps->main.startSize = {size * 0.6f, size};
@@ -55,7 +55,7 @@ ParticleSystem* Burst(const Vector3& position, int count, const Color& color, fl
 }
 
 void PickupFeedback::Start() {
-    item_ = gameObject().GetComponent<ScoreItem>();
+    item_ = sceneObject().GetComponent<ScoreItem>();
 }
 
 void PickupFeedback::Update() {
@@ -69,7 +69,7 @@ void PickupFeedback::Update() {
 }
 
 void PickupLook::Start() {
-    item_ = gameObject().GetComponent<ScoreItem>();
+    item_ = sceneObject().GetComponent<ScoreItem>();
     // Coins next to each other turn out of step.
     phase_ = std::fmod(std::fabs(transform().position().x) * 1.7f, 8.0f);
 }
@@ -82,7 +82,7 @@ void PickupLook::Update() {
         const int f = static_cast<int>(std::floor(t * framesPerSecond + phase_)) % n;
         sr->sprite = frames[static_cast<size_t>((f + n) % n)];
     }
-    GameObject* g = glint.get();
+    SceneObject* g = glint.get();
     if (g == nullptr)
         return;
     if (item_ && item_->fading()) {
@@ -98,7 +98,7 @@ void PickupLook::Update() {
 }
 
 void FlipBadge::OnEnable() {
-    if (auto* animator = gameObject().GetComponent<Animator>())
+    if (auto* animator = sceneObject().GetComponent<Animator>())
         animator->Play("Pop", -1, 0.0f);
     Update();
 }
@@ -110,10 +110,10 @@ void FlipBadge::Update() {
     icon->sprite = back ? backIcon : frontIcon;
 }
 
-GameObject* MakeScorePop(const Vector3& position, int value,
-                         const std::vector<std::shared_ptr<Sprite>>& glyphs,
-                         const std::shared_ptr<Sprite>& ring) {
-    GameObject* pop = GameObject::Create("ScorePop");
+SceneObject* MakeScorePop(const Vector3& position, int value,
+                          const std::vector<std::shared_ptr<Sprite>>& glyphs,
+                          const std::shared_ptr<Sprite>& ring) {
+    SceneObject* pop = SceneObject::Create("ScorePop");
     pop->transform().SetPosition(position + Vector3(0, 0, -0.2f));
     // Large enough to read at a glance from the level camera's distance.
     pop->transform().SetLocalScale(Vector3::one() * 1.7f);
@@ -122,7 +122,7 @@ GameObject* MakeScorePop(const Vector3& position, int value,
         const float step = 0.3f;
         float x = -step * static_cast<float>(text.size() - 1) / 2.0f;
         for (char ch : text) {
-            GameObject* g = GameObject::Create("Glyph");
+            SceneObject* g = SceneObject::Create("Glyph");
             g->transform().SetParent(&pop->transform(), false);
             g->transform().SetLocalPosition({x, 0.35f, 0});
             g->AddComponent<SpriteRenderer>()->sprite =
@@ -131,7 +131,7 @@ GameObject* MakeScorePop(const Vector3& position, int value,
         }
     }
     if (ring) {
-        GameObject* r = GameObject::Create("Ring");
+        SceneObject* r = SceneObject::Create("Ring");
         r->transform().SetParent(&pop->transform(), false);
         r->AddComponent<SpriteRenderer>()->sprite = ring;
     }
@@ -144,7 +144,7 @@ void ScorePop::Update() {
     const float t = std::clamp(age_ / lifetime, 0.0f, 1.0f);
     transform().Translate(Vector3(0, 2.2f * Time::deltaTime() * (1.0f - t), 0));
     for (int i = 0; i < transform().childCount(); ++i) {
-        GameObject& child = transform().GetChild(i)->gameObject();
+        SceneObject& child = transform().GetChild(i)->sceneObject();
         auto* sr = child.GetComponent<SpriteRenderer>();
         if (sr == nullptr)
             continue;
@@ -162,11 +162,11 @@ void ScorePop::Update() {
         }
     }
     if (age_ >= lifetime)
-        Destroy(&gameObject());
+        Destroy(&sceneObject());
 }
 
 void LandingFeedback::Start() {
-    car_ = gameObject().GetComponent<CarController>();
+    car_ = sceneObject().GetComponent<CarController>();
 }
 
 void LandingFeedback::Update() {
@@ -189,7 +189,7 @@ void LandingFeedback::Update() {
             SoundCarrier::PlayClipAt(thump, at, save::keys::SfxVolume.Get() * hard,
                                      Time::timeScale());
         }
-        for (GameObject* dustAt : {cc->particlePosition.get(), cc->particlePositionFR.get()}) {
+        for (SceneObject* dustAt : {cc->particlePosition.get(), cc->particlePositionFR.get()}) {
             if (dustAt != nullptr)
                 Burst(dustAt->transform().position(), static_cast<int>(10 * hard) + 4, dust,
                       3.0f * hard + 1.0f, 0.6f, 0.8f, -0.05f, false);
@@ -199,9 +199,9 @@ void LandingFeedback::Update() {
     fallSpeed_ = 0.0f;
 }
 
-void ImpactSparks::OnCollisionEnter2D(Collision2D& collision) {
-    if (collision.gameObject == nullptr || !(collision.gameObject->CompareTag(kGroundTag) ||
-                                             collision.gameObject->CompareTag(kObstacleCarTag)))
+void ImpactSparks::OnContactBegin2D(Collision2D& collision) {
+    if (collision.sceneObject == nullptr || !(collision.sceneObject->HasTag(kGroundTag) ||
+                                              collision.sceneObject->HasTag(kObstacleCarTag)))
         return;
     if (collision.relativeVelocity.magnitude() < minSpeed || collision.contactCount == 0)
         return;
@@ -215,12 +215,12 @@ void ImpactSparks::OnCollisionEnter2D(Collision2D& collision) {
           0.18f, 0.45f, 0.6f, true);
 }
 
-bool WaterSplash::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag(kPlayerTag);
+bool WaterSplash::HearsTriggersFrom(const SceneObject& other) const {
+    return other.HasTag(kPlayerTag);
 }
 
-void WaterSplash::OnTriggerEnter2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()) || Time::time() - lastSplash_ < 1.0f)
+void WaterSplash::OnOverlapBegin2D(Collider2D& other) {
+    if (!HearsTriggersFrom(other.sceneObject()) || Time::time() - lastSplash_ < 1.0f)
         return;
     lastSplash_ = Time::time();
     ++splashes_;

@@ -57,7 +57,7 @@ class PickupLook : public Component {
   public:
     Ref<SpriteRenderer> picture;  // the sprite that turns through the frames
     std::vector<std::shared_ptr<Sprite>> frames;
-    Ref<GameObject> glint;
+    Ref<SceneObject> glint;
     float framesPerSecond = 14.0f;
 
     void Start() override;
@@ -93,9 +93,9 @@ class FlipBadge : public Component {
 };
 
 // Makes a ScorePop at position: the number in glyphs (none when empty) and the ring.
-GameObject* MakeScorePop(const Vector3& position, int value,
-                         const std::vector<std::shared_ptr<Sprite>>& glyphs,
-                         const std::shared_ptr<Sprite>& ring);
+SceneObject* MakeScorePop(const Vector3& position, int value,
+                          const std::vector<std::shared_ptr<Sprite>>& glyphs,
+                          const std::shared_ptr<Sprite>& ring);
 
 // On the truck's body: when it comes down on its wheels after a flight, a thump as loud as the
 // landing was hard and a puff of dust at each wheel. A flight counts (the drop at the level's
@@ -124,7 +124,7 @@ class LandingFeedback : public Component {
 class ImpactSparks : public Component {
   public:
     float minSpeed = 5.0f;
-    void OnCollisionEnter2D(Collision2D& collision) override;
+    void OnContactBegin2D(Collision2D& collision) override;
     int sprays() const { return sprays_; }
 
   private:
@@ -138,8 +138,8 @@ class WaterSplash : public Component {
   public:
     AudioClipRef sound;
     float surface = 0.0f;  // world y of the water line
-    void OnTriggerEnter2D(Collider2D& other) override;
-    bool HearsTriggersFrom(const GameObject& other) const override;
+    void OnOverlapBegin2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const SceneObject& other) const override;
     int splashes() const { return splashes_; }
 
   private:

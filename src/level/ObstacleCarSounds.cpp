@@ -22,48 +22,48 @@ using namespace triggers;
 
 void CarColTrigger::Start() {
     activeCol = true;
-    AudioSource* source = SoundCarrier::CreateOwned(gameObject());
+    AudioSource* source = SoundCarrier::CreateOwned(sceneObject());
     audioSource = source;
-    sound = &source->gameObject();
+    sound = &source->sceneObject();
 }
 
-void CarColTrigger::OnCollisionEnter2D(Collision2D& collision) {
-    if (collision.gameObject == nullptr || !collision.gameObject->CompareTag(kPlayerTag))
+void CarColTrigger::OnContactBegin2D(Collision2D& collision) {
+    if (collision.sceneObject == nullptr || !collision.sceneObject->HasTag(kPlayerTag))
         return;
     if (!activeCol) {
-        StartCoroutine(Rearm());
+        RunSequence(Rearm());
         return;
     }
     AudioClipRef clip = PickClip(sndCar);
     if (audioSource && clip) {
         audioSource->clip = clip;
         audioSource->pitch = Time::timeScale();
-        audioSource->PlayOneShot(clip, SfxVolume());
+        audioSource->PlayOnce(clip, SfxVolume());
     }
     activeCol = false;
 }
 
 Sequence CarColTrigger::Rearm() {
-    co_await WaitForSeconds{0.5f};
+    co_await WaitSeconds{0.5f};
     activeCol = true;
 }
 
 void CarCrush::Start() {
-    manager = FindObjectOfType<GameManager>();
+    manager = FindSingle<GameManager>();
 }
 
-void CarCrush::OnCollisionEnter2D(Collision2D& /*collision*/) {
+void CarCrush::OnContactBegin2D(Collision2D& /*collision*/) {
     if (!manager || !manager->isDead)
         return;
     manager->isDead = false;
-    StartCoroutine(Remove());
+    RunSequence(Remove());
     SoundCarrier::PlayClipAt(PickClip(carCrush), transform().position(), SfxVolume(),
                              Time::timeScale());
 }
 
 Sequence CarCrush::Remove() {
-    co_await WaitForSeconds{2.0f};
-    Destroy(&gameObject());
+    co_await WaitSeconds{2.0f};
+    Destroy(&sceneObject());
 }
 
 }  // namespace gpr

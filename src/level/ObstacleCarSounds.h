@@ -5,8 +5,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -20,12 +20,12 @@ class CarColTrigger : public Component {
     std::vector<AudioClipRef> sndCar;  // not empty
     bool activeCol = false;            // the next contact sounds
     void Start() override;
-    void OnCollisionEnter2D(Collision2D& collision) override;
+    void OnContactBegin2D(Collision2D& collision) override;
 
   private:
     Sequence Rearm();
     Ref<AudioSource> audioSource;
-    Ref<GameObject> sound;
+    Ref<SceneObject> sound;
 };
 
 // On obstacle cars: the first contact after a crash report sounds a crash, clears the report
@@ -35,7 +35,7 @@ class CarCrush : public Component {
     Ref<GameManager> manager;
     std::vector<AudioClipRef> carCrush;  // not empty
     void Start() override;
-    void OnCollisionEnter2D(Collision2D& collision) override;
+    void OnContactBegin2D(Collision2D& collision) override;
 
   private:
     Sequence Remove();

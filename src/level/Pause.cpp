@@ -18,8 +18,8 @@
 namespace gpr {
 
 void Pause::Start() {
-    SF = FindObjectOfType<SmoothFollow2D>();
-    gg = FindObjectOfType<GameManager>();
+    SF = FindSingle<SmoothFollow2D>();
+    gg = FindSingle<GameManager>();
     sound_toggles::ReadStored(musicOn, sfxOn);
 }
 
@@ -36,7 +36,7 @@ void Pause::Pausing() {
 }
 
 void Pause::Resume() {
-    sm = FindObjectOfType<SlowMotion>();
+    sm = FindSingle<SlowMotion>();
     AudioListener::SetPause(false);
     Time::SetTimeScale(sm && sm->enter ? 0.2f : 1.0f);
     UiViewManager::HideView(kLevelViewCategory, kPauseView);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -22,7 +22,7 @@ class Text;
 class Pause : public Component {
   public:
     Ref<GameManager> gg;
-    Ref<GameObject> SettingMen;  // settings panel inside the pause view
+    Ref<SceneObject> SettingMen;  // settings panel inside the pause view
     Ref<SmoothFollow2D> SF;
     Ref<Text> SoundState;  // "On" / "Off"
     Ref<Text> MusicState;  // "On" / "Off"

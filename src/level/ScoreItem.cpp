@@ -20,19 +20,19 @@ void ScoreItem::Start() {
     CoinCollectedTemp = 0;
     // The picture floats and fades; the trigger on the item's own object stays put, so touching
     // a fading item again still counts.
-    sprite = gameObject().GetComponentInChildren<SpriteRenderer>();
+    sprite = sceneObject().GetComponentInChildren<SpriteRenderer>();
     trans = sprite ? &sprite->transform() : &transform();
-    man = FindObjectOfType<GameManager>();
+    man = FindSingle<GameManager>();
 }
 
-bool ScoreItem::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag(kPickupSensorTag);
+bool ScoreItem::HearsTriggersFrom(const SceneObject& other) const {
+    return other.HasTag(kPickupSensorTag);
 }
 
-void ScoreItem::OnTriggerEnter2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void ScoreItem::OnOverlapBegin2D(Collider2D& other) {
+    if (!HearsTriggersFrom(other.sceneObject()))
         return;
-    CC = FindObjectOfType<CarController>();
+    CC = FindSingle<CarController>();
     if (CC && CC->engineBroke)
         return;
     if (type == ScoreType::Coin) {
@@ -67,7 +67,7 @@ void ScoreItem::Update() {
         return;
     float alpha = sprite->color.a;
     if (alpha <= 0.0f) {
-        Destroy(&gameObject());
+        Destroy(&sceneObject());
         return;
     }
     sprite->color = Color{1, 1, 1, alpha - FadeSpeed * dt};

@@ -38,8 +38,8 @@ class ScoreItem : public Component {
 
     void Start() override;
     void Update() override;
-    void OnTriggerEnter2D(Collider2D& other) override;
-    bool HearsTriggersFrom(const GameObject& other) const override;
+    void OnOverlapBegin2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const SceneObject& other) const override;
 
     bool fading() const { return Fade; }
 

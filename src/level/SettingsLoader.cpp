@@ -10,11 +10,11 @@
 namespace gpr {
 
 void SettingsLoader::Start() {
-    StartCoroutine(StartSequence());
+    RunSequence(StartSequence());
 }
 
 Sequence SettingsLoader::StartSequence() {
-    if (GameObject* menuMusic = GameObject::Find(kMenuMusicObject))
+    if (SceneObject* menuMusic = SceneObject::Find(kMenuMusicObject))
         Destroy(menuMusic);
     if (coinAudio)
         coinAudio->volume = save::keys::CoinAudio.Get() == save::kAudible ? 1.0f : 0.0f;
@@ -26,8 +26,8 @@ Sequence SettingsLoader::StartSequence() {
         SceneManager::LoadScene(SceneManager::GetActiveScene().name);
         save::keys::Loaded.Set(save::kLoadedReloading);
     }
-    co_await WaitForEndOfFrame{};
-    if (CarController* car = FindObjectOfType<CarController>()) {
+    co_await WaitEndOfFrame{};
+    if (CarController* car = FindSingle<CarController>()) {
         if (car->EngineSoundS)
             car->EngineSoundS->volume = save::keys::EngineVolume.Get();
     }
@@ -36,10 +36,10 @@ Sequence SettingsLoader::StartSequence() {
 void SettingsLoader::Update() {
     // One player for the whole stay in the levels; it survives the scene loads between them.
     if (!music_)
-        music_ = GameObject::Find(kLevelMusicObject);
+        music_ = SceneObject::Find(kLevelMusicObject);
     if (!music_ && musicPrefab) {
-        GameObject* go = Instantiate(*musicPrefab);
-        DontDestroyOnLoad(go);
+        SceneObject* go = Instantiate(*musicPrefab);
+        KeepAcrossLoads(go);
         music_ = go;
     }
     if (!music_)

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectTemplate.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -26,7 +26,7 @@ class SettingsLoader : public Component {
 
   private:
     Sequence StartSequence();
-    Ref<GameObject> music_;
+    Ref<SceneObject> music_;
 };
 
 }  // namespace gpr

@@ -24,25 +24,25 @@ void SlowMotion::PlayOnNewCarrier(const AudioClipRef& clip) {
     // Each change of zone gets its own carrier, which stays in the scene.
     AudioSource* source = SoundCarrier::Create(transform().position());
     audioSource = source;
-    sound = &source->gameObject();
+    sound = &source->sceneObject();
     if (clip)
-        source->PlayOneShot(clip, SfxVolume());
+        source->PlayOnce(clip, SfxVolume());
 }
 
-bool SlowMotion::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag(kSlowZoneTag);
+bool SlowMotion::HearsTriggersFrom(const SceneObject& other) const {
+    return other.HasTag(kSlowZoneTag);
 }
 
-void SlowMotion::OnTriggerEnter2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void SlowMotion::OnOverlapBegin2D(Collider2D& other) {
+    if (!HearsTriggersFrom(other.sceneObject()))
         return;
     PlayOnNewCarrier(slowIn);
     Time::SetTimeScale(0.2f);
     enter = true;
 }
 
-void SlowMotion::OnTriggerExit2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void SlowMotion::OnOverlapEnd2D(Collider2D& other) {
+    if (!HearsTriggersFrom(other.sceneObject()))
         return;
     PlayOnNewCarrier(slowOut);
     Time::SetTimeScale(1.0f);

@@ -3,8 +3,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -17,14 +17,14 @@ class SlowMotion : public Component {
     bool enter = false;  // slow motion on
     AudioClipRef slowIn;
     AudioClipRef slowOut;
-    void OnTriggerEnter2D(Collider2D& other) override;
-    bool HearsTriggersFrom(const GameObject& other) const override;
-    void OnTriggerExit2D(Collider2D& other) override;
+    void OnOverlapBegin2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const SceneObject& other) const override;
+    void OnOverlapEnd2D(Collider2D& other) override;
 
   private:
     void PlayOnNewCarrier(const AudioClipRef& clip);
     Ref<AudioSource> audioSource;
-    Ref<GameObject> sound;
+    Ref<SceneObject> sound;
 };
 
 }  // namespace gpr

@@ -7,13 +7,13 @@
 #include "level/Tags.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/math/Random.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "save/PrefKeys.h"
 
 namespace gpr::triggers {
 
-inline bool IsGroundOrCar(const GameObject& go) {
-    return go.CompareTag(kGroundTag) || go.CompareTag(kObstacleCarTag);
+inline bool IsGroundOrCar(const SceneObject& go) {
+    return go.HasTag(kGroundTag) || go.HasTag(kObstacleCarTag);
 }
 
 // A clip picked uniformly from the list; null for an empty list.

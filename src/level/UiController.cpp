@@ -5,14 +5,14 @@
 #include "level/GameManager.h"
 #include "level/Tags.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "save/PrefKeys.h"
 #include "services/InGameService.h"
 #include "vehicle/CarController.h"
@@ -25,11 +25,11 @@ namespace {
 constexpr const char* kControllerUiScene = "ControllerUi";
 
 // The active object of that name in the on-screen controls scene, or null.
-GameObject* FindInControllerUi(const char* name) {
+SceneObject* FindInControllerUi(const char* name) {
     for (Scene* scene : Engine::Current().loadedScenes()) {
         if (scene->name() != kControllerUiScene)
             continue;
-        for (GameObject* go : scene->objects()) {
+        for (SceneObject* go : scene->objects()) {
             if (go->name == name && go->activeInHierarchy())
                 return go;
         }
@@ -42,7 +42,7 @@ void SetText(const Ref<Text>& text, std::string value) {
         text->text = std::move(value);
 }
 
-void SetActive(const Ref<GameObject>& go, bool active) {
+void SetActive(const Ref<SceneObject>& go, bool active) {
     if (go)
         go->SetActive(active);
 }
@@ -65,28 +65,28 @@ int ToInt(long long v) {
 }
 
 std::string N0(long long v) {
-    return Mathf::FormatN0(static_cast<double>(v));
+    return Math::FormatN0(static_cast<double>(v));
 }
 
 }  // namespace
 
 std::string UiController::TimerString(float t) {
     long long minutes = static_cast<long long>(t) / 60;
-    return std::to_string(minutes) + ":" + Mathf::FormatF2(std::fmod(t, 60.0f));
+    return std::to_string(minutes) + ":" + Math::FormatF2(std::fmod(t, 60.0f));
 }
 
 void UiController::Start() {
     StartTime = Time::time();
     startTime_ = Time::timeAsDouble();
-    StartCoroutine(StartSequence());
-    CC = FindObjectOfType<CarController>();
-    GM = FindObjectOfType<GameManager>();
-    IGS = FindObjectOfType<InGameService>();
+    RunSequence(StartSequence());
+    CC = FindSingle<CarController>();
+    GM = FindSingle<GameManager>();
+    IGS = FindSingle<InGameService>();
 }
 
 Sequence UiController::StartSequence() {
-    co_await WaitForEndOfFrame{};
-    player = GameObject::FindWithTag(kPlayerTag);
+    co_await WaitEndOfFrame{};
+    player = SceneObject::FindFirstWithTag(kPlayerTag);
     startSequenceRan_ = true;
     TryStart();
 }
@@ -107,7 +107,7 @@ bool UiController::TryStart() {
     if (Started)
         return true;
     if (!player)
-        player = GameObject::FindWithTag(kPlayerTag);
+        player = SceneObject::FindFirstWithTag(kPlayerTag);
     if (!player || !FindWidgets())
         return false;
     Started = true;
@@ -146,10 +146,10 @@ void UiController::Update() {
 }
 
 void UiController::ControlBack() {
-    GameObject* c = Controller.get();
+    SceneObject* c = Controller.get();
     if (c == nullptr)
         return;
-    if (auto* rt = c->GetComponent<RectTransform>()) {
+    if (auto* rt = c->GetComponent<UiRect>()) {
         Vector2 p = rt->anchoredPosition();
         if (p.y != 20.0f)
             rt->SetAnchoredPosition({p.x, 20.0f});
@@ -166,7 +166,7 @@ void UiController::ShowStuntAward() {
         StuntSound->Play();
     }
     if (!CC)
-        CC = FindObjectOfType<CarController>();
+        CC = FindSingle<CarController>();
     if (BFlip) {
         stuntScore_ = CC ? CC->backFlipTemp : 0;
         stuntType_ = "BACKFLIP +";
@@ -180,11 +180,11 @@ void UiController::ShowStuntAward() {
         SetText(StuntType, stuntType_);
     }
     ++awardsShown_;
-    StartCoroutine(CloseAward());
+    RunSequence(CloseAward());
 }
 
 Sequence UiController::CloseAward() {
-    co_await WaitForSeconds{5.0f};
+    co_await WaitSeconds{5.0f};
     SetActive(StuntAward, false);
 }
 
@@ -217,11 +217,11 @@ void UiController::Score(Ending ending) {
 
 void UiController::CalculateScore() {
     if (!CC)
-        CC = FindObjectOfType<CarController>();
+        CC = FindSingle<CarController>();
     if (!GM)
-        GM = FindObjectOfType<GameManager>();
+        GM = FindSingle<GameManager>();
     if (!IGS)
-        IGS = FindObjectOfType<InGameService>();
+        IGS = FindSingle<InGameService>();
     int f = CC ? CC->frontFlipTemp : 0;
     int b = CC ? CC->backFlipTemp : 0;
     int p = save::keys::StuntPoint.Get();

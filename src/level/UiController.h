@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -35,10 +35,10 @@ class UiController : public Component {
     Ref<Text> StuntType;          // flip name shown in the stunt award
     Ref<AudioSource> StuntSound;  // optional
     Ref<Text> TimerText;
-    Ref<Text> CoinsText;         // optional: the run's coins so far, beside the timer
-    Ref<GameObject> StuntAward;  // the stunt award pop-up
-    bool BFlip = false;          // the next award announces a back flip
-    bool FFlip = false;          // the next award announces a front flip
+    Ref<Text> CoinsText;          // optional: the run's coins so far, beside the timer
+    Ref<SceneObject> StuntAward;  // the stunt award pop-up
+    bool BFlip = false;           // the next award announces a back flip
+    bool FFlip = false;           // the next award announces a front flip
     // End panel.
     Ref<Text> BackflipPoint;
     Ref<Text> FrontflipPoint;
@@ -49,15 +49,15 @@ class UiController : public Component {
     Ref<Text> CoinsEnd;  // optional: "+" and the run's coins
     Ref<Text> Title;
     Ref<Text> FinishedTime;
-    Ref<GameObject> HighestScoreStamp;
-    Ref<GameObject> TimeStamp;
-    Ref<GameObject> CrashedBtn;    // after a crash
-    Ref<GameObject> FinishBtn;     // after a finish with a next level
-    Ref<GameObject> CompletedBtn;  // after the last level
+    Ref<SceneObject> HighestScoreStamp;
+    Ref<SceneObject> TimeStamp;
+    Ref<SceneObject> CrashedBtn;    // after a crash
+    Ref<SceneObject> FinishBtn;     // after a finish with a next level
+    Ref<SceneObject> CompletedBtn;  // after the last level
     // On-screen controls.
-    Ref<GameObject> Controller;
-    Ref<GameObject> PauseBtn;
-    Ref<GameObject> Distance;
+    Ref<SceneObject> Controller;
+    Ref<SceneObject> PauseBtn;
+    Ref<SceneObject> Distance;
 
     void Start() override;
     void Update() override;
@@ -104,7 +104,7 @@ class UiController : public Component {
     Ref<CarController> CC;
     Ref<GameManager> GM;
     Ref<InGameService> IGS;  // none in a level without games services: nothing is posted
-    Ref<GameObject> player;
+    Ref<SceneObject> player;
     bool Started = false;
     float DistanceTemp = 0.0f;
     float StartTime = 0.0f;

@@ -18,17 +18,17 @@
 namespace gpr {
 
 void WaterImpact::Start() {
-    gameManager = FindObjectOfType<GameManager>();
+    gameManager = FindSingle<GameManager>();
 }
 
-bool WaterImpact::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag(kWaterTag);
+bool WaterImpact::HearsTriggersFrom(const SceneObject& other) const {
+    return other.HasTag(kWaterTag);
 }
 
-void WaterImpact::OnTriggerEnter2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void WaterImpact::OnOverlapBegin2D(Collider2D& other) {
+    if (!HearsTriggersFrom(other.sceneObject()))
         return;
-    StartCoroutine(Drown());
+    RunSequence(Drown());
     if (gameManager)
         gameManager->isDeadFish = true;
     if (!Driver.empty() && Driver[0]) {
@@ -43,8 +43,8 @@ void WaterImpact::OnTriggerEnter2D(Collider2D& other) {
     enter = true;
 }
 
-void WaterImpact::OnTriggerExit2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void WaterImpact::OnOverlapEnd2D(Collider2D& other) {
+    if (!HearsTriggersFrom(other.sceneObject()))
         return;
     if (!car.empty() && car[0])
         car[0]->SetGravityScale(2.0f);
@@ -54,7 +54,7 @@ void WaterImpact::OnTriggerExit2D(Collider2D& other) {
 }
 
 Sequence WaterImpact::Drown() {
-    co_await WaitForSeconds{0.1f};
+    co_await WaitSeconds{0.1f};
     if (gameManager)
         gameManager->StartDead();
 }

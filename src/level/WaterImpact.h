@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -21,9 +21,9 @@ class WaterImpact : public Component {
     std::vector<Ref<Rigidbody2D>> car;     // the truck's bodies
     std::vector<Ref<Rigidbody2D>> Driver;  // the driver's bodies
     void Start() override;
-    void OnTriggerEnter2D(Collider2D& other) override;
-    bool HearsTriggersFrom(const GameObject& other) const override;
-    void OnTriggerExit2D(Collider2D& other) override;
+    void OnOverlapBegin2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const SceneObject& other) const override;
+    void OnOverlapEnd2D(Collider2D& other) override;
 
   private:
     Sequence Drown();

@@ -18,19 +18,19 @@
 namespace gpr {
 
 void WheelDustSwitch::Start() {
-    carController = FindObjectOfType<CarController>();
+    carController = FindSingle<CarController>();
 }
 
-void WheelDustSwitch::OnCollisionEnter2D(Collision2D& collision) {
+void WheelDustSwitch::OnContactBegin2D(Collision2D& collision) {
     Touch(collision, true);
 }
 
-void WheelDustSwitch::OnCollisionExit2D(Collision2D& collision) {
+void WheelDustSwitch::OnContactEnd2D(Collision2D& collision) {
     Touch(collision, false);
 }
 
 void WheelDustSwitch::Touch(Collision2D& collision, bool touching) {
-    if (!collision.gameObject->CompareTag(kGroundTag))
+    if (!collision.sceneObject->HasTag(kGroundTag))
         return;
     if (carController)
         (front_ ? carController->stopemFr : carController->stopem) = !touching;

@@ -15,8 +15,8 @@ class WheelDustSwitch : public Component {
     Ref<CarController> carController;
     bool enter = false;  // touching ground
     void Start() override;
-    void OnCollisionEnter2D(Collision2D& collision) override;
-    void OnCollisionExit2D(Collision2D& collision) override;
+    void OnContactBegin2D(Collision2D& collision) override;
+    void OnContactEnd2D(Collision2D& collision) override;
 
   protected:
     explicit WheelDustSwitch(bool front) : front_(front) {}

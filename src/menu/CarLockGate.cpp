@@ -3,7 +3,7 @@
 #include "menu/Purchase.h"
 #include "menu/ScrollSnapRect.h"
 #include "menu/UIScript.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/ui/Text.h"
 #include "save/PrefKeys.h"
 
@@ -41,7 +41,7 @@ void CarLockGate::Play() {
                                  : "CAR " + std::to_string(car + 1);
     if (offerText) {
         offerText->text =
-            price >= 0 ? name + " COSTS " + Mathf::FormatN0(price) : name + " IS NOT FOR SALE";
+            price >= 0 ? name + " COSTS " + Math::FormatN0(price) : name + " IS NOT FOR SALE";
     }
     if (buyButton)
         buyButton->SetActive(price >= 0);

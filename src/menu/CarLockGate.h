@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -20,14 +20,14 @@ class CarLockGate : public Component {
   public:
     Ref<ScrollSnapRect> chooser;
     Ref<UIScript> ui;
-    std::vector<int> priceList;              // by car number; empty: no car is for sale
-    std::vector<std::string> carNames;       // by car number
-    std::vector<Ref<GameObject>> pageLocks;  // per page: shown while its car is not owned
-    Ref<GameObject> offer;                   // the offer, hidden until PLAY on a locked car
-    Ref<Text> offerText;                     // names the car and its price
-    Ref<GameObject> buyButton;               // in the offer; hidden for a car not for sale
-    Ref<GameObject> carShop;                 // the car shop panel
-    Ref<Text> CoinsTXT;                      // the balance, after a purchase
+    std::vector<int> priceList;               // by car number; empty: no car is for sale
+    std::vector<std::string> carNames;        // by car number
+    std::vector<Ref<SceneObject>> pageLocks;  // per page: shown while its car is not owned
+    Ref<SceneObject> offer;                   // the offer, hidden until PLAY on a locked car
+    Ref<Text> offerText;                      // names the car and its price
+    Ref<SceneObject> buyButton;               // in the offer; hidden for a car not for sale
+    Ref<SceneObject> carShop;                 // the car shop panel
+    Ref<Text> CoinsTXT;                       // the balance, after a purchase
 
     void Update() override;
     // The chooser's car owned: the level menu. Otherwise the offer for it.

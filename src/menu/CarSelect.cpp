@@ -4,7 +4,7 @@
 #include "menu/ShopPanel.h"
 
 #include "menu/ScrollSnapRect.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
@@ -18,7 +18,7 @@ void ShopPanel::RefreshCards() {
         if (i < locks.size() && locks[i])
             locks[i]->SetActive(!owned);
         if (i < statusTexts.size() && statusTexts[i])
-            statusTexts[i]->text = owned ? "OWNED" : Mathf::FormatN0(priceList[i]);
+            statusTexts[i]->text = owned ? "OWNED" : Math::FormatN0(priceList[i]);
         if (i < buttonTexts.size() && buttonTexts[i])
             buttonTexts[i]->text = owned ? "SELECT" : "BUY";
     }

@@ -5,7 +5,7 @@
 
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace gpr {
 
@@ -25,7 +25,7 @@ void CardRow::ShowButtons() {
 }
 
 void CardRow::Start() {
-    auto bind = [this](const Ref<GameObject>& go, void (CardRow::*action)()) {
+    auto bind = [this](const Ref<SceneObject>& go, void (CardRow::*action)()) {
         if (!go)
             return;
         if (auto* b = go->GetComponent<Button>()) {
@@ -87,7 +87,7 @@ void CardRow::OnBeginDrag(PointerEventData& e) {
 void CardRow::OnDrag(PointerEventData& e) {
     if (!dragging_ || !content)
         return;
-    RectTransform* parent = content->parentRect();
+    UiRect* parent = content->parentRect();
     const float scale = parent != nullptr ? parent->lastPlacement().scale.x : 1.0f;
     const float moved = (e.position.x - pointerStartX_) / (scale != 0.0f ? scale : 1.0f);
     const float x = std::clamp(dragStartX_ + moved, RestX(LastFirst()), RestX(0));

@@ -6,26 +6,26 @@
 #pragma once
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiEvents.h"
 
 namespace gpr {
 
-class RectTransform;
+class UiRect;
 
 class CardRow : public Component,
                 public IBeginDragHandler,
                 public IDragHandler,
                 public IEndDragHandler {
   public:
-    Ref<RectTransform> content;  // holds the cards, card i at i × cardSpacing from its left
+    Ref<UiRect> content;         // holds the cards, card i at i × cardSpacing from its left
     float cardSpacing = 230.0f;  // canvas units from one card's left edge to the next one's
     int cardCount = 0;
-    int visibleCards = 1;        // cards the window holds
-    float glideRate = 12.0f;     // share of the way to the resting place per second
-    Ref<GameObject> prevButton;  // optional; hidden on the first window
-    Ref<GameObject> nextButton;  // optional; hidden on the last window
+    int visibleCards = 1;         // cards the window holds
+    float glideRate = 12.0f;      // share of the way to the resting place per second
+    Ref<SceneObject> prevButton;  // optional; hidden on the first window
+    Ref<SceneObject> nextButton;  // optional; hidden on the last window
 
     void Start() override;
     void Update() override;

@@ -4,8 +4,8 @@
 #include "menu/CarSelect.h"
 #include "menu/LevelSelect.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -14,7 +14,7 @@ namespace gpr {
 class CurrentSelected : public Component {
   public:
     int id = 0;
-    Ref<GameObject> centerPoint;  // the row's centre point
+    Ref<SceneObject> centerPoint;  // the row's centre point
     float Dist = 0.0f;
     Ref<CarSelect> carSelect;
     Ref<LevelSelect> levelSelect;

@@ -8,19 +8,19 @@
 namespace gpr {
 
 void DeadInMenu::Start() {
-    carInMenu = FindObjectOfType<CarInMenu>();
+    carInMenu = FindSingle<CarInMenu>();
 }
 
-bool DeadInMenu::HearsTriggersFrom(const GameObject& other) const {
-    return other.CompareTag(kGroundTag) || other.CompareTag(kObstacleCarTag);
+bool DeadInMenu::HearsTriggersFrom(const SceneObject& other) const {
+    return other.HasTag(kGroundTag) || other.HasTag(kObstacleCarTag);
 }
 
-void DeadInMenu::OnTriggerEnter2D(Collider2D& other) {
-    if (!HearsTriggersFrom(other.gameObject()))
+void DeadInMenu::OnOverlapBegin2D(Collider2D& other) {
+    if (!HearsTriggersFrom(other.sceneObject()))
         return;
     if (carInMenu)
         carInMenu->Breakeuy();
-    Destroy(&gameObject());
+    Destroy(&sceneObject());
 }
 
 }  // namespace gpr

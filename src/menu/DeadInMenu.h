@@ -13,8 +13,8 @@ class DeadInMenu : public Component {
   public:
     Ref<CarInMenu> carInMenu;  // looked up at start
     void Start() override;
-    void OnTriggerEnter2D(Collider2D& other) override;
-    bool HearsTriggersFrom(const GameObject& other) const override;
+    void OnOverlapBegin2D(Collider2D& other) override;
+    bool HearsTriggersFrom(const SceneObject& other) const override;
 };
 
 }  // namespace gpr

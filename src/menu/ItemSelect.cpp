@@ -123,7 +123,7 @@ void ItemSelect::SelectCurrent() {
         PlayClip(errorClip);
         return;
     }
-    gameObject().SetActive(false);
+    sceneObject().SetActive(false);
     if (nextMen)
         nextMen->SetActive(true);
     (itemType == ItemType::Level ? save::keys::SelectedLevel : save::keys::SelectedCar).Set(id);
@@ -141,7 +141,7 @@ bool LevelStartable(int level) {
 }  // namespace
 
 void ItemSelect::SelectStage() {
-    gameObject().SetActive(false);
+    sceneObject().SetActive(false);
 }
 
 void ItemSelect::StartLevel(int level) {
@@ -152,7 +152,7 @@ void ItemSelect::SelectLevel(int name) {
     // A number that names no level scene would leave the player on an emptied menu.
     if (itemType != ItemType::Level || name < 0 || !Owned(name) || !LevelStartable(name))
         return;
-    gameObject().SetActive(false);
+    sceneObject().SetActive(false);
     save::keys::SelectedLevel.Set(name);
     StartLevel(save::keys::SelectedLevel.Get());
 }
@@ -160,7 +160,7 @@ void ItemSelect::SelectLevel(int name) {
 void ItemSelect::SelectFirstLevel(int name) {
     if (itemType != ItemType::Level || name < 0 || !LevelStartable(name))
         return;
-    gameObject().SetActive(false);
+    sceneObject().SetActive(false);
     save::keys::SelectedLevel.Set(name);
     StartLevel(name);
 }

@@ -9,8 +9,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "save/PrefKeys.h"
 
 namespace gpr {
@@ -33,9 +33,9 @@ class ItemSelect : public Component {
     Ref<AudioSource> audioSource;
     AudioClipRef okClip;
     AudioClipRef errorClip;
-    Ref<GameObject> shopOffer;
-    Ref<GameObject> lockIcon;
-    Ref<GameObject> nextMen;
+    Ref<SceneObject> shopOffer;
+    Ref<SceneObject> lockIcon;
+    Ref<SceneObject> nextMen;
     int id = 0;
     bool canAnim = false;
     bool animaState = false;

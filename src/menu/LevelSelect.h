@@ -4,8 +4,8 @@
 #include "menu/Purchase.h"
 #include "menu/ShopPanel.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "save/PrefKeys.h"
 
 namespace gpr {

@@ -17,17 +17,17 @@ void MenuTools::Start() {
     // would otherwise leave the chooser's snap slow or stopped and the menu silent.
     Time::SetTimeScale(1.0f);
     AudioListener::SetPause(false);
-    if (GameObject* levelMusic = GameObject::Find(kLevelMusicObject))
+    if (SceneObject* levelMusic = SceneObject::Find(kLevelMusicObject))
         Destroy(levelMusic);
     save::WriteFirstRunDefaults();
 }
 
 void MenuTools::Update() {
     if (!music_)
-        music_ = GameObject::Find(kMenuMusicObject);
+        music_ = SceneObject::Find(kMenuMusicObject);
     if (!music_ && manuMusic) {
-        GameObject* go = Instantiate(*manuMusic);
-        DontDestroyOnLoad(go);
+        SceneObject* go = Instantiate(*manuMusic);
+        KeepAcrossLoads(go);
         music_ = go;
     }
     if (!music_)
@@ -50,17 +50,17 @@ void MenuTools::RateAPP(const std::string& packageName) {
     OpenGooglePlay(packageName);
 }
 
-void MenuTools::SetTrue(GameObject* target) {
+void MenuTools::SetTrue(SceneObject* target) {
     if (target != nullptr)
         target->SetActive(true);
 }
 
-void MenuTools::SetFalse(GameObject* target) {
+void MenuTools::SetFalse(SceneObject* target) {
     if (target != nullptr)
         target->SetActive(false);
 }
 
-void MenuTools::ToggleObject(GameObject* target) {
+void MenuTools::ToggleObject(SceneObject* target) {
     if (target != nullptr)
         target->SetActive(!target->activeSelf());
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectTemplate.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -21,16 +21,16 @@ class MenuTools : public Component {
     // The app's store page: "market://details?id=" on Android, else the store's web page.
     void OpenGooglePlay(const std::string& packageName);
     void RateAPP(const std::string& packageName);
-    void SetTrue(GameObject* target);
-    void SetFalse(GameObject* target);
-    void ToggleObject(GameObject* target);
+    void SetTrue(SceneObject* target);
+    void SetFalse(SceneObject* target);
+    void ToggleObject(SceneObject* target);
     void LoadLevel(const std::string& name);
     void LoadLevelAsync(const std::string& name);
     void OpenURL(const std::string& url);
     void Exit();
 
   private:
-    Ref<GameObject> music_;
+    Ref<SceneObject> music_;
 };
 
 }  // namespace gpr

@@ -1,6 +1,6 @@
 #include "menu/Purchase.h"
 
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace gpr {
 
@@ -14,7 +14,7 @@ PurchaseResult Buy(const save::IntKey& ownedKey, int price, int& balance, int op
     balance = save::SaturatingAdd(coins, -static_cast<long long>(price));
     // The item, its level and its price in one commit: a kill never leaves the coins paid
     // without the item, nor the item without its price.
-    const PlayerPrefs::Batch purchase;
+    const Prefs::Batch purchase;
     ownedKey.Set(save::kOwned);
     save::OpenLevel(openLevel);
     save::keys::Coins.Set(balance);

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "platform/base/Log.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/UiRect.h"
 #include "save/PrefKeys.h"
 
 namespace gpr {
@@ -27,8 +27,8 @@ void ScrollSnapRect::SetContentPosition(const Vector2& p) {
 }
 
 void ScrollSnapRect::Start() {
-    _scrollRectComponent = gameObject().GetComponent<ScrollRect>();
-    _scrollRectRect = gameObject().GetComponent<RectTransform>();
+    _scrollRectComponent = sceneObject().GetComponent<ScrollView>();
+    _scrollRectRect = sceneObject().GetComponent<UiRect>();
     if (_scrollRectComponent)
         _container = _scrollRectComponent->content;
     _pageCount = _container ? _container->transform().childCount() : 0;
@@ -92,7 +92,7 @@ void ScrollSnapRect::SetPagePositions() {
     for (int i = 0; i < _pageCount; ++i) {
         Vector2 at = _horizontal ? Vector2(static_cast<float>(i * w - contentW / 2 + w / 2), 0.0f)
                                  : Vector2(0.0f, -static_cast<float>(i * h - contentH / 2 + h / 2));
-        if (auto* page = content.GetChild(i)->gameObject().GetComponent<RectTransform>())
+        if (auto* page = content.GetChild(i)->sceneObject().GetComponent<UiRect>())
             page->SetAnchoredPosition(at);
         _pagePositions.push_back(-at);
     }
@@ -169,7 +169,7 @@ void ScrollSnapRect::InitPageSelection() {
     _pageSelectionImages.clear();
     for (int i = 0; i < pageSelectionIcons->transform().childCount(); ++i) {
         Image* image =
-            pageSelectionIcons->transform().GetChild(i)->gameObject().GetComponent<Image>();
+            pageSelectionIcons->transform().GetChild(i)->sceneObject().GetComponent<Image>();
         if (image == nullptr)
             Log::Warning("Page selection icon at position " + std::to_string(i) +
                          " is missing Image component");

@@ -8,15 +8,15 @@
 
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiEvents.h"
 
 namespace gpr {
 
 class Image;
-class RectTransform;
-class ScrollRect;
+class UiRect;
+class ScrollView;
 class Sprite;
 class Transform;
 
@@ -29,11 +29,11 @@ class ScrollSnapRect : public Component,
     float fastSwipeThresholdTime = 0.3f;     // unscaled seconds
     int fastSwipeThresholdDistance = 100;    // UI units
     float decelerationRate = 10.0f;          // speed of the snap
-    Ref<GameObject> prevButton;              // optional
-    Ref<GameObject> nextButton;              // optional
+    Ref<SceneObject> prevButton;             // optional
+    Ref<SceneObject> nextButton;             // optional
     std::shared_ptr<Sprite> unselectedPage;  // icon of the pages not shown
     std::shared_ptr<Sprite> selectedPage;    // icon of the page shown
-    Ref<GameObject> pageSelectionIcons;      // one child per page
+    Ref<SceneObject> pageSelectionIcons;     // one child per page
 
     void Start() override;
     void Update() override;
@@ -64,9 +64,9 @@ class ScrollSnapRect : public Component,
     void SetContentPosition(const Vector2& p);
 
     int _fastSwipeThresholdMaxLimit = 0;
-    Ref<ScrollRect> _scrollRectComponent;
-    Ref<RectTransform> _scrollRectRect;
-    Ref<RectTransform> _container;
+    Ref<ScrollView> _scrollRectComponent;
+    Ref<UiRect> _scrollRectRect;
+    Ref<UiRect> _container;
     bool _horizontal = true;
     int _pageCount = 0;
     int _currentPage = 0;

@@ -11,8 +11,8 @@
 
 #include "menu/Purchase.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "save/PrefKeys.h"
 
 namespace gpr {
@@ -26,10 +26,10 @@ class ShopPanel : public Component {
     Ref<Text> CoinsTXT;
     std::vector<int> priceList;
     std::vector<Ref<Text>> levelTexts;  // price labels (LevelSelect fills them)
-    std::vector<Ref<GameObject>> locks;
-    Ref<GameObject> shop;  // shown when the balance is too low
-    Ref<GameObject> nextMenu;
-    Ref<GameObject> currentMenu;
+    std::vector<Ref<SceneObject>> locks;
+    Ref<SceneObject> shop;  // shown when the balance is too low
+    Ref<SceneObject> nextMenu;
+    Ref<SceneObject> currentMenu;
     // Per card, optional: its status line ("OWNED", else the price) and its button's label
     // ("SELECT", else "BUY"), kept up to date every frame.
     std::vector<Ref<Text>> statusTexts;

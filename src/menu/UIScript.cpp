@@ -2,7 +2,7 @@
 
 #include "menu/MenuConfig.h"
 #include "platform/app/Application.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiViewManager.h"
@@ -56,7 +56,7 @@ void LevelCheck::Update() {
         return;
     if (BestText) {
         const save::IntKey best = save::keys::HighScore(Lvl);
-        std::string text = best.Exists() ? "BEST " + Mathf::FormatN0(best.Get()) : "";
+        std::string text = best.Exists() ? "BEST " + Math::FormatN0(best.Get()) : "";
         if (BestText->text != text)
             BestText->text = std::move(text);
     }

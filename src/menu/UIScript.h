@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -35,8 +35,8 @@ class UIScript : public Component {
 class LevelCheck : public Component {
   public:
     Ref<AnimatedButton> Button;  // the level button with its idle loop
-    Ref<GameObject> LockImg;     // shown while locked
-    Ref<GameObject> TextLvl;     // level number, shown while unlocked
+    Ref<SceneObject> LockImg;    // shown while locked
+    Ref<SceneObject> TextLvl;    // level number, shown while unlocked
     int Lvl = 1;                 // 1 … 10
     Ref<Text> BestText;          // optional: the level's best score, once it has one
 

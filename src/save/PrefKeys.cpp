@@ -1,37 +1,37 @@
 #include "save/PrefKeys.h"
 
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace gpr::save {
 
 int IntKey::Get() const {
-    return PlayerPrefs::GetInt(name());
+    return Prefs::GetInt(name());
 }
 void IntKey::Set(int value) const {
-    PlayerPrefs::SetInt(name(), value);
+    Prefs::SetInt(name(), value);
 }
 bool IntKey::Exists() const {
-    return PlayerPrefs::HasKey(name());
+    return Prefs::HasKey(name());
 }
 
 float FloatKey::Get() const {
-    return PlayerPrefs::GetFloat(name());
+    return Prefs::GetFloat(name());
 }
 void FloatKey::Set(float value) const {
-    PlayerPrefs::SetFloat(name(), value);
+    Prefs::SetFloat(name(), value);
 }
 bool FloatKey::Exists() const {
-    return PlayerPrefs::HasKey(name());
+    return Prefs::HasKey(name());
 }
 
 std::string TextKey::Get() const {
-    return PlayerPrefs::GetString(name());
+    return Prefs::GetString(name());
 }
 void TextKey::Set(std::string_view value) const {
-    PlayerPrefs::SetString(name(), value);
+    Prefs::SetString(name(), value);
 }
 bool TextKey::Exists() const {
-    return PlayerPrefs::HasKey(name());
+    return Prefs::HasKey(name());
 }
 
 std::vector<RegisteredKey> RegisteredKeys() {

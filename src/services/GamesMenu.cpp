@@ -7,8 +7,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprites.h"
 #include "services/PlayGameService.h"
 
@@ -19,19 +19,19 @@ namespace {
 const Color kButtonColour{0.25f, 0.55f, 0.95f, 1.0f};
 const Color kTextColour{1.0f, 1.0f, 1.0f, 1.0f};
 
-Button* ActionButton(GameObject& parent, const char* name, const char* label, Vector2 anchor,
+Button* ActionButton(SceneObject& parent, const char* name, const char* label, Vector2 anchor,
                      Vector2 position, Vector2 size, Ref<PlayGameService> service,
                      void (PlayGameService::*action)()) {
-    RectTransform* rt = CreateUiObject(name, parent);
+    UiRect* rt = CreateUiObject(name, parent);
     rt->Place(anchor, position, size);
-    auto* bg = rt->gameObject().AddComponent<Image>();
+    auto* bg = rt->sceneObject().AddComponent<Image>();
     bg->sprite = UiSprites::Button();
     bg->type = Image::Type::Sliced;
     bg->color = kButtonColour;
-    auto* button = rt->gameObject().AddComponent<Button>();
-    RectTransform* labelRt = CreateUiObject(std::string(name) + "Label", rt->gameObject());
+    auto* button = rt->sceneObject().AddComponent<Button>();
+    UiRect* labelRt = CreateUiObject(std::string(name) + "Label", rt->sceneObject());
     labelRt->Stretch();
-    auto* text = labelRt->gameObject().AddComponent<Text>();
+    auto* text = labelRt->sceneObject().AddComponent<Text>();
     text->text = label;
     text->fontSize = 24;
     text->alignment = TextAnchor::MiddleCenter;
@@ -47,12 +47,12 @@ Button* ActionButton(GameObject& parent, const char* name, const char* label, Ve
 
 }  // namespace
 
-GamesMenu AddGamesServicesToMenu(GameObject& parent, const GamesMenuLayout& layout) {
+GamesMenu AddGamesServicesToMenu(SceneObject& parent, const GamesMenuLayout& layout) {
     GamesMenu menu;
-    menu.service = FindObjectOfType<PlayGameService>();
+    menu.service = FindSingle<PlayGameService>();
     if (menu.service == nullptr)
         menu.service =
-            GameObject::Create(kPlayGameServiceObjectName)->AddComponent<PlayGameService>();
+            SceneObject::Create(kPlayGameServiceObjectName)->AddComponent<PlayGameService>();
     Ref<PlayGameService> service(menu.service);
     float offset = (layout.buttonSize.x + layout.gap) * 0.5f;
     menu.achievements =

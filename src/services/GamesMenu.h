@@ -8,7 +8,7 @@
 namespace gpr {
 
 class Button;
-class GameObject;
+class SceneObject;
 class PlayGameService;
 
 // Object names, for the scripted UI driver and tests.
@@ -34,7 +34,7 @@ struct GamesMenu {
 // Builds into the scene being built: a root object carrying PlayGameService (the one already in
 // the scene, if any, is used instead) and, under parent (a UI object: a canvas or a view), the
 // two labelled buttons. Call it once from the menu scene's builder; the buttons can be moved
-// afterwards through their RectTransforms.
-GamesMenu AddGamesServicesToMenu(GameObject& parent, const GamesMenuLayout& layout = {});
+// afterwards through their UiRects.
+GamesMenu AddGamesServicesToMenu(SceneObject& parent, const GamesMenuLayout& layout = {});
 
 }  // namespace gpr

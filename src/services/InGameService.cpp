@@ -19,7 +19,7 @@ void Post(int score, const std::string& board) {
 
 }  // namespace
 
-void InGameService::Awake() {
+void InGameService::OnCreate() {
     GamesServices::AttachTo(Engine::Current());
 }
 

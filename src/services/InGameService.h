@@ -8,7 +8,7 @@ namespace gpr {
 
 class InGameService : public Component {
   public:
-    void Awake() override;
+    void OnCreate() override;
     // Activates the client unless the player is signed in already.
     void Start() override;
 

@@ -52,7 +52,7 @@ void MergeOnlineScore(const save::IntKey& key, int value) {
         key.Set(value);
 }
 
-void PlayGameService::Awake() {
+void PlayGameService::OnCreate() {
     GamesServices::AttachTo(Engine::Current());
 }
 

@@ -14,7 +14,7 @@ class PlayGameService : public Component {
     int RaceScore = 0;   // the player's race-board score from the last fetch
     int StuntScore = 0;  // the player's stunt-board score from the last fetch
 
-    void Awake() override;
+    void OnCreate() override;
     // Signed in already: nothing. Otherwise activates the client and signs in.
     void Start() override;
 

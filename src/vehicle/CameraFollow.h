@@ -2,15 +2,15 @@
 #pragma once
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
 // Copies a target's x and y, keeping its own z.
 class CameraFollow : public Component {
   public:
-    Ref<GameObject> target;
+    Ref<SceneObject> target;
     void Update() override;
 };
 

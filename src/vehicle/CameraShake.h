@@ -3,19 +3,19 @@
 
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
 // The menu camera's shake: random offsets around the rest position taken when it is enabled.
 class CameraShake : public Component {
   public:
-    Ref<GameObject> camTransform;  // defaults to this object
+    Ref<SceneObject> camTransform;  // defaults to this object
     float shakeDuration = 0.0f;
     float decreaseFactor = 1.0f;
 
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void Update() override;
 

@@ -6,7 +6,7 @@
 #include "level/UiController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
@@ -49,7 +49,7 @@ void CarController::SetCameraZ() {
     }
 }
 
-void CarController::Awake() {
+void CarController::OnCreate() {
     SetCameraZ();
 }
 
@@ -59,10 +59,10 @@ void CarController::SetEmission(const Ref<ParticleSystem>& ps, bool on) {
 }
 
 void CarController::Start() {
-    UC = FindObjectOfType<UiController>();
+    UC = FindSingle<UiController>();
     stopem = true;
     stopemFr = true;
-    Rigidbody2D* body = gameObject().GetComponent<Rigidbody2D>();
+    Rigidbody2D* body = sceneObject().GetComponent<Rigidbody2D>();
     if (body != nullptr && centerOfMass) {
         Vector3 c = centerOfMass->transform().localPosition();
         body->SetCenterOfMass({c.x, c.y});
@@ -81,7 +81,7 @@ void CarController::Start() {
         RrShock.frequency = Suspension;
         backWheel->SetSuspension(RrShock);
     }
-    EngineSoundS = gameObject().GetComponent<AudioSource>();
+    EngineSoundS = sceneObject().GetComponent<AudioSource>();
     SetEmission(wheelParticle, false);
     SetEmission(wheelParticleFR, false);
     if (smoke)
@@ -99,7 +99,7 @@ void CarController::WriteMotors(float motorSpeed) {
 }
 
 void CarController::DustStep(bool offGround, const Ref<ParticleSystem>& ps,
-                             const Ref<GameObject>& at) {
+                             const Ref<SceneObject>& at) {
     if (!offGround) {
         if (ps && at)
             ps->transform().SetPosition(at->transform().position());
@@ -112,7 +112,7 @@ void CarController::DustStep(bool offGround, const Ref<ParticleSystem>& ps,
 void CarController::Update() {
     const float dt = Time::deltaTime();
     const float axis = Axis();
-    Rigidbody2D* body = gameObject().GetComponent<Rigidbody2D>();
+    Rigidbody2D* body = sceneObject().GetComponent<Rigidbody2D>();
 
     // 1. Speed cap: only x is tested, the whole velocity is rescaled.
     if (Body) {
@@ -164,9 +164,9 @@ void CarController::Update() {
     }
     // 7. Zoom, taking effect at step 2 of the next frame.
     if (HoriTemp == 0.0f)
-        cameraDistance = Mathf::MoveTowards(cameraDistance, 8.0f, smoothSpeed * dt);
+        cameraDistance = Math::MoveTowards(cameraDistance, 8.0f, smoothSpeed * dt);
     if (speed > 10.0f)
-        cameraDistance = Mathf::MoveTowards(cameraDistance, 16.0f, smoothSpeed * dt);
+        cameraDistance = Math::MoveTowards(cameraDistance, 16.0f, smoothSpeed * dt);
     // 8. Engine sound.
     EngineSoundMobile();
     // 9. Keyboard mode copies the axis.
@@ -177,8 +177,8 @@ void CarController::Update() {
         SetEmission(smoke, (axis > 0.0f || HoriTemp > 0.0f) && speed < smokeTargetSpeed);
 }
 
-void CarController::LateUpdate() {
-    Rigidbody2D* body = gameObject().GetComponent<Rigidbody2D>();
+void CarController::AfterUpdate() {
+    Rigidbody2D* body = sceneObject().GetComponent<Rigidbody2D>();
     if (body == nullptr)
         return;
     speed = body->velocity().magnitude();
@@ -207,7 +207,7 @@ void CarController::EngineSoundMin() {
 
 void CarController::Breakeuy() {
     hingeJoint.clear();
-    for (HingeJoint2D* j : gameObject().GetComponents<HingeJoint2D>())
+    for (HingeJoint2D* j : sceneObject().GetComponents<HingeJoint2D>())
         hingeJoint.emplace_back(j);
     for (auto& j : hingeJoint) {
         engineBroke = true;
@@ -226,10 +226,10 @@ void CarController::Recentre(float r) {
     frontRot = r - 270.0f;
 }
 
-void CarController::FixedUpdate() {
+void CarController::PhysicsStep() {
     if (engineBroke)
         return;
-    Rigidbody2D* body = gameObject().GetComponent<Rigidbody2D>();
+    Rigidbody2D* body = sceneObject().GetComponent<Rigidbody2D>();
     if (body == nullptr)
         return;
     float r = body->rotation();
@@ -243,7 +243,7 @@ void CarController::FixedUpdate() {
     }
     if (r >= backRot && backFCount) {
         backFlipTemp += 1;
-        UC = FindObjectOfType<UiController>();
+        UC = FindSingle<UiController>();
         if (UC) {
             UC->BFlip = true;
             UC->FFlip = false;
@@ -253,7 +253,7 @@ void CarController::FixedUpdate() {
     }
     if (r <= frontRot && frontFCount) {
         frontFlipTemp += 1;
-        UC = FindObjectOfType<UiController>();
+        UC = FindSingle<UiController>();
         if (UC) {
             UC->BFlip = false;
             UC->FFlip = true;
@@ -266,12 +266,12 @@ void CarController::FixedUpdate() {
 // ---- CarInput ------------------------------------------------------------------------------
 
 void CarInput::Start() {
-    StartCoroutine(LookUp());
+    RunSequence(LookUp());
 }
 
 Sequence CarInput::LookUp() {
-    co_await WaitForSeconds{0.3f};
-    carController = FindObjectOfType<CarController>();
+    co_await WaitSeconds{0.3f};
+    carController = FindSingle<CarController>();
     ready_ = true;
     Apply();
 }

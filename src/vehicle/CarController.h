@@ -10,8 +10,8 @@
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics2d/WheelJoint2D.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -21,8 +21,8 @@ class ParticleSystem;
 
 class CarController : public Component {
   public:
-    Ref<GameObject> centerOfMass;  // its local (x, y) becomes the body's centre of mass
-    bool engineBroke = false;      // set for good by Breakeuy
+    Ref<SceneObject> centerOfMass;  // its local (x, y) becomes the body's centre of mass
+    bool engineBroke = false;       // set for good by Breakeuy
     Ref<WheelJoint2D> frontWheel;
     Ref<WheelJoint2D> backWheel;
     Ref<Rigidbody2D> wheelSpeed;      // its angular velocity feeds the engine sound
@@ -38,8 +38,8 @@ class CarController : public Component {
     bool isMobile = false;
     Ref<ParticleSystem> wheelParticle;    // rear wheel dust
     Ref<ParticleSystem> wheelParticleFR;  // front wheel dust
-    Ref<GameObject> particlePosition;
-    Ref<GameObject> particlePositionFR;
+    Ref<SceneObject> particlePosition;
+    Ref<SceneObject> particlePositionFR;
     bool useSmoke = false;
     Ref<ParticleSystem> smoke;
     float smokeTargetSpeed = 17.0f;  // smoke only below this signed speed
@@ -69,11 +69,11 @@ class CarController : public Component {
     // Lowers the engine pitch by 1.4 per second while it is above its lower bound.
     void EngineSoundMin();
 
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
     void Update() override;
-    void LateUpdate() override;
-    void FixedUpdate() override;
+    void AfterUpdate() override;
+    void PhysicsStep() override;
 
     // Read-outs for the display, the demo report and tests.
     float HoriTempValue() const { return HoriTemp; }
@@ -87,7 +87,7 @@ class CarController : public Component {
     void SetCameraZ();
     void WriteMotors(float motorSpeed);
     void SetEmission(const Ref<ParticleSystem>& ps, bool on);
-    void DustStep(bool grounded, const Ref<ParticleSystem>& ps, const Ref<GameObject>& at);
+    void DustStep(bool grounded, const Ref<ParticleSystem>& ps, const Ref<SceneObject>& at);
     void Recentre(float r);
 
     Ref<UiController> UC;

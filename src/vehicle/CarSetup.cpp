@@ -55,7 +55,7 @@ void StartPoint::Start() {
     spawnedCar_ = i;
 }
 
-void UpgradeLoader::Awake() {
+void UpgradeLoader::OnCreate() {
     if (carID != 1 || !carController)
         return;
     if (engineUpgrade.empty() || speedUpgrade.empty() || suspensionUpgrade.empty() ||
@@ -70,12 +70,12 @@ void UpgradeLoader::Awake() {
 }
 
 void CarInMenu::Start() {
-    camShake = FindObjectOfType<CameraShake>();
+    camShake = FindSingle<CameraShake>();
 }
 
 void CarInMenu::Breakeuy() {
     hingeJoint.clear();
-    for (HingeJoint2D* j : gameObject().GetComponents<HingeJoint2D>())
+    for (HingeJoint2D* j : sceneObject().GetComponents<HingeJoint2D>())
         hingeJoint.emplace_back(j);
     for (auto& j : hingeJoint) {
         if (j)

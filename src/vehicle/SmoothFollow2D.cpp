@@ -11,20 +11,20 @@
 
 namespace gpr {
 
-void SmoothFollow2D::Awake() {
+void SmoothFollow2D::OnCreate() {
     if (!camTransform)
-        camTransform = &gameObject();
+        camTransform = &sceneObject();
 }
 
 void SmoothFollow2D::Start() {
-    StartCoroutine(StartSequence());
+    RunSequence(StartSequence());
 }
 
 Sequence SmoothFollow2D::StartSequence() {
     SceneManager::LoadSceneAsync("ControllerUi", LoadSceneMode::Additive);
-    gameManager_ = FindObjectOfType<GameManager>();
-    co_await WaitForEndOfFrame{};
-    target_ = GameObject::FindWithTag(targetTag);
+    gameManager_ = FindSingle<GameManager>();
+    co_await WaitEndOfFrame{};
+    target_ = SceneObject::FindFirstWithTag(targetTag);
 }
 
 void SmoothFollow2D::TakeOffShake() {
@@ -42,17 +42,17 @@ void SmoothFollow2D::Update() {
     GameManager* gm = gameManager_.get();
     bool finished = gm != nullptr && gm->isFinish;
     bool drowned = gm != nullptr && gm->isDeadFish;
-    GameObject* t = target_.get();
+    SceneObject* t = target_.get();
     if (t != nullptr && !finished && !drowned) {
         // Following and shaking both work from the rest position.
         TakeOffShake();
-        Camera* cam = gameObject().GetComponent<Camera>();
+        Camera* cam = sceneObject().GetComponent<Camera>();
         if (cam != nullptr) {
             float d = cam->WorldToViewportPoint(t->transform().position()).z;
             Vector3 anchor = cam->ViewportToWorldPoint({position.x, position.y, d});
             Vector3 destination = transform().position() + (t->transform().position() - anchor);
-            transform().SetPosition(Vector3::SmoothDamp(transform().position(), destination,
-                                                        velocity_, 0.0f, Time::deltaTime()));
+            transform().SetPosition(Vector3::SmoothTowards(transform().position(), destination,
+                                                           velocity_, 0.0f, Time::deltaTime()));
         }
         ShakeStep();
     } else if (drowned) {
@@ -73,7 +73,7 @@ void SmoothFollow2D::ShakeStep() {
         Transform& cam = camTransform->transform();
         Vector3 p = cam.localPosition();
         rest_ = {p.x, p.y};
-        Vector3 offset = Random::insideUnitSphere() * shakeAmount_;
+        Vector3 offset = Random::PointInUnitSphere() * shakeAmount_;
         cam.SetLocalPosition({p.x + offset.x, p.y + offset.y, p.z});
         shaken_ = true;
         shakeDuration -= dt * decreaseFactor;
@@ -82,9 +82,9 @@ void SmoothFollow2D::ShakeStep() {
     }
 }
 
-void CameraShake::Awake() {
+void CameraShake::OnCreate() {
     if (!camTransform)
-        camTransform = &gameObject();
+        camTransform = &sceneObject();
 }
 
 void CameraShake::OnEnable() {
@@ -97,7 +97,7 @@ void CameraShake::Update() {
         return;
     Transform& cam = camTransform->transform();
     if (shakeDuration > 0.0f) {
-        cam.SetLocalPosition(originalPos_ + Random::insideUnitSphere() * shakeAmount_);
+        cam.SetLocalPosition(originalPos_ + Random::PointInUnitSphere() * shakeAmount_);
         shakeDuration -= Time::deltaTime() * decreaseFactor;
     } else {
         shakeDuration = 0.0f;

@@ -7,8 +7,8 @@
 #include "level/Tags.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -20,15 +20,15 @@ class SmoothFollow2D : public Component {
     Vector2 position{0.3f, 0.5f};  // viewport point the target is held at
     // What the shake moves; the camera's own object when not set (the follow and the shake then
     // share one resting position, so shakes never accumulate).
-    Ref<GameObject> camTransform;
+    Ref<SceneObject> camTransform;
     float shakeDuration = 0.0f;   // remaining shake, scaled seconds; set > 0 to start one
     float decreaseFactor = 1.0f;  // shake time consumed per second
 
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
     void Update() override;
 
-    GameObject* target() const { return target_.get(); }
+    SceneObject* target() const { return target_.get(); }
 
   private:
     Sequence StartSequence();
@@ -38,7 +38,7 @@ class SmoothFollow2D : public Component {
 
     Ref<GameManager> gameManager_;
     Vector3 velocity_;
-    Ref<GameObject> target_;
+    Ref<SceneObject> target_;
     float shakeAmount_ = 0.7f;  // world units
     // camTransform's local x and y without the shake offset, valid while shaken_. The shake
     // moves x and y only: the camera's z is the zoom, which the truck sets every frame.

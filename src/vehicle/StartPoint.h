@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectTemplate.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -22,12 +22,12 @@ class StartPoint : public Component {
     int overrideCarID = -1;
 
     void Start() override;
-    GameObject* spawned() const { return spawned_.get(); }
+    SceneObject* spawned() const { return spawned_.get(); }
     // The number of the car created (-1 before, or when none could be).
     int spawnedCar() const { return spawnedCar_; }
 
   private:
-    Ref<GameObject> spawned_;
+    Ref<SceneObject> spawned_;
     int spawnedCar_ = -1;
 };
 

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
-void SuspensionLink::LateUpdate() {
-    GameObject* w = wheel.get();
+void SuspensionLink::AfterUpdate() {
+    SceneObject* w = wheel.get();
     Transform* body = transform().parent();
     if (w == nullptr || body == nullptr)
         return;
@@ -23,7 +23,7 @@ void SuspensionLink::LateUpdate() {
     length_ = d.magnitude();
     if (length_ < 1e-4f)
         return;
-    float degrees = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
+    float degrees = std::atan2(d.y, d.x) * Math::RadToDeg;
     if (alongY)
         degrees -= 90.0f;
     transform().SetLocalPosition({start.x, start.y, depth});
@@ -32,11 +32,11 @@ void SuspensionLink::LateUpdate() {
 }
 
 void TruckDamage::Start() {
-    for (HingeJoint2D* h : gameObject().GetComponents<HingeJoint2D>())
+    for (HingeJoint2D* h : sceneObject().GetComponents<HingeJoint2D>())
         hinges_.emplace_back(h);
 }
 
-void TruckDamage::LateUpdate() {
+void TruckDamage::AfterUpdate() {
     if (damaged_)
         return;
     bool broken = false;
@@ -45,7 +45,7 @@ void TruckDamage::LateUpdate() {
     if (!broken)
         return;
     damaged_ = true;
-    if (auto* filter = gameObject().GetComponent<MeshFilter>(); filter != nullptr && wrecked)
+    if (auto* filter = sceneObject().GetComponent<MeshFilter>(); filter != nullptr && wrecked)
         filter->sharedMesh = wrecked;
     if (ParticleSystem* ps = smoke.get()) {
         ps->emission.enabled = true;

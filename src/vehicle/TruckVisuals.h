@@ -23,13 +23,13 @@ class ParticleSystem;
 // (an arm) and stretched to fit.
 class SuspensionLink : public Component {
   public:
-    Ref<GameObject> wheel;
+    Ref<SceneObject> wheel;
     Vector2 from;
     bool fromWheel = false;  // a spring stands on the wheel; an arm hangs from the chassis
     bool alongY = true;
     float depth = 0.0f;  // its z in the body's space
 
-    void LateUpdate() override;
+    void AfterUpdate() override;
     float length() const { return length_; }
 
   private:
@@ -44,7 +44,7 @@ class TruckDamage : public Component {
     Ref<ParticleSystem> smoke;
 
     void Start() override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
     bool damaged() const { return damaged_; }
 
   private:

@@ -20,7 +20,7 @@ class UpgradeLoader : public Component {
     std::vector<float> rotateUpgrade;      // values for RotateForce
     std::vector<float> suspensionUpgrade;  // values for Suspension
 
-    void Awake() override;
+    void OnCreate() override;
 };
 
 }  // namespace gpr

@@ -1,11 +1,11 @@
 #include "vehicle/Wheel.h"
 
 #include "platform/physics3d/WheelCollider.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
-void Wheel::FixedUpdate() {
+void Wheel::PhysicsStep() {
     if (!wheelCollider)
         return;
     Vector3 position;

@@ -12,7 +12,7 @@ class WheelCollider;
 class Wheel : public Component {
   public:
     Ref<WheelCollider> wheelCollider;
-    void FixedUpdate() override;
+    void PhysicsStep() override;
 };
 
 }  // namespace gpr

@@ -6,12 +6,12 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlGamepad.h"
 #include "platform/physics2d/EdgeCollider2D.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "vehicle/CarController.h"
 
@@ -21,15 +21,15 @@ namespace {
 // A flat level with a truck under the on-screen controls, past the input adapter's look-up.
 struct ControlsRig {
     ControlsRig() {
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         engine.GetOrAddSystem<InputSystem>();
         engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
         engine.GetOrAddSystem<UiSystem>();
         engine.RegisterScene("Level", -1, [](Scene&) {
-            GameObject* cam = GameObject::Create("Main Camera");
+            SceneObject* cam = SceneObject::Create("Main Camera");
             cam->tag = kMainCameraTag;
             cam->AddComponent<Camera>();
-            GameObject* ground = GameObject::Create("Ground");
+            SceneObject* ground = SceneObject::Create("Ground");
             ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {500, 0}});
         });
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
@@ -44,15 +44,15 @@ struct ControlsRig {
         engine.LoadSceneNow("ControllerUi", LoadSceneMode::Additive);
         Frames(30);  // past the input adapter's 0.3 s look-up
     }
-    ~ControlsRig() { PlayerPrefs::SetStore(nullptr); }
+    ~ControlsRig() { Prefs::SetStore(nullptr); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             engine.Frame(1.0f / 60.0f);
     }
     static Vector2 CentreOf(const char* name) {
-        GameObject* go = GameObject::Find(name);
+        SceneObject* go = SceneObject::Find(name);
         EXPECT_NE(go, nullptr) << name;
-        return go != nullptr ? go->GetComponent<RectTransform>()->screenRect().center() : Vector2{};
+        return go != nullptr ? go->GetComponent<UiRect>()->screenRect().center() : Vector2{};
     }
     // The back motor's speed, 0 while the motors are off.
     float Motor() const {
@@ -242,14 +242,14 @@ TEST(ControllerUiGamepad, TriggersSticksShouldersAndStartHoldTheButtons) {
         pads.OnEvent(c.press);
         rig.Frames(5);
         for (const char* name : all) {
-            auto* b = GameObject::Find(name)->GetComponent<Button>();
+            auto* b = SceneObject::Find(name)->GetComponent<Button>();
             EXPECT_EQ(b->pressed(), std::string(name) == c.button) << name;
         }
         EXPECT_EQ(rig.car->HoriTempValue(), c.hori);
         EXPECT_EQ(rig.car->FlipTemp, c.flip);
         pads.OnEvent(c.release);
         rig.Frames(1);
-        EXPECT_FALSE(GameObject::Find(c.button)->GetComponent<Button>()->pressed());
+        EXPECT_FALSE(SceneObject::Find(c.button)->GetComponent<Button>()->pressed());
         EXPECT_EQ(rig.car->HoriTempValue(), 0.0f);
         EXPECT_EQ(rig.car->FlipTemp, 0.0f);
         EXPECT_EQ(rig.Motor(), 0.0f);  // the frame after release, the motors are off

@@ -14,7 +14,7 @@
 #include "platform/physics2d/PhysicsDemo.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics2d/box2d/World2D.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
@@ -36,7 +36,7 @@ struct DriveResult {
 DriveResult Drive(int car, uint32_t seed, int frames,
                   detail::World2D::ZoneCheck* checkZones = nullptr) {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     Random::InitState(seed);
     Engine engine;
     engine.GetOrAddSystem<RenderSystem>();
@@ -51,8 +51,8 @@ DriveResult Drive(int car, uint32_t seed, int frames,
     std::ostringstream trace;
     for (int i = 0; i < frames; ++i) {
         engine.Frame(1.0f / 60.0f);
-        test::FoldHash(r.hash, HashBodyStates(engine.FindObjectsOfType<Rigidbody2D>()));
-        CarController* cc = FindObjectOfType<CarController>();
+        test::FoldHash(r.hash, HashBodyStates(engine.FindAll<Rigidbody2D>()));
+        CarController* cc = FindSingle<CarController>();
         if (cc != nullptr && i % 30 == 0) {
             trace << "t=" << i / 60.0f << " x=" << cc->transform().position().x
                   << " y=" << cc->transform().position().y << " rot=" << cc->Body->rotation()
@@ -66,7 +66,7 @@ DriveResult Drive(int car, uint32_t seed, int frames,
     r.trace = trace.str();
     if (checkZones != nullptr)
         *checkZones = engine.GetOrAddSystem<detail::World2D>().zoneCheck();
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     return r;
 }
 
@@ -130,14 +130,14 @@ namespace {
 
 TEST(DriveDemoTest, APlayersRunStartsOverAfterACrashOrOnR) {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     Engine engine;
     engine.GetOrAddSystem<RenderSystem>();
     engine.GetOrAddSystem<InputSystem>();
     test::StartDriveDemo(engine);
     for (int i = 0; i < 30; ++i)
         engine.Frame(1.0f / 60.0f);
-    Ref<CarController> first = FindObjectOfType<CarController>();
+    Ref<CarController> first = FindSingle<CarController>();
     ASSERT_TRUE(first);
     first->Breakeuy();
     for (int i = 0; i < 2 * 60; ++i)
@@ -146,7 +146,7 @@ TEST(DriveDemoTest, APlayersRunStartsOverAfterACrashOrOnR) {
     for (int i = 0; i < 2 * 60; ++i)
         engine.Frame(1.0f / 60.0f);
     EXPECT_FALSE(first);  // the scene was loaded again
-    Ref<CarController> second = FindObjectOfType<CarController>();
+    Ref<CarController> second = FindSingle<CarController>();
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->engineBroke);
 
@@ -154,15 +154,15 @@ TEST(DriveDemoTest, APlayersRunStartsOverAfterACrashOrOnR) {
     for (int i = 0; i < 3; ++i)
         engine.Frame(1.0f / 60.0f);
     EXPECT_FALSE(second);
-    EXPECT_TRUE(FindObjectOfType<CarController>());
-    PlayerPrefs::SetStore(nullptr);
+    EXPECT_TRUE(FindSingle<CarController>());
+    Prefs::SetStore(nullptr);
 }
 
 // The sandbox keeps the driving buttons but not the level's distance bar and pause button:
 // Esc stays the window's, and leaving the game pauses nothing.
 TEST(DriveDemoTest, TheSandboxShowsTheDrivingButtonsWithoutLevelWidgets) {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     {
         Engine engine;
         engine.GetOrAddSystem<RenderSystem>();
@@ -172,17 +172,17 @@ TEST(DriveDemoTest, TheSandboxShowsTheDrivingButtonsWithoutLevelWidgets) {
         engine.LoadSceneNow("DriveDemo");
         for (int i = 0; i < 30; ++i)
             engine.Frame(1.0f / 60.0f);
-        EXPECT_NE(GameObject::Find("GasButton"), nullptr);
-        EXPECT_NE(GameObject::Find("BrakeButton"), nullptr);
-        EXPECT_EQ(GameObject::Find(kDistanceDisplay), nullptr);
-        EXPECT_EQ(GameObject::Find(kPauseButton), nullptr);
+        EXPECT_NE(SceneObject::Find("GasButton"), nullptr);
+        EXPECT_NE(SceneObject::Find("BrakeButton"), nullptr);
+        EXPECT_EQ(SceneObject::Find(kDistanceDisplay), nullptr);
+        EXPECT_EQ(SceneObject::Find(kPauseButton), nullptr);
         EXPECT_FALSE(Application::escapeClaimed());
         Application::SetInBackground(true);
         engine.Frame(1.0f / 60.0f);
         Application::SetInBackground(false);
         EXPECT_EQ(Time::timeScale(), 1.0f);
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
 }
 
 }  // namespace
@@ -203,7 +203,7 @@ struct ViewMargins {
 // the nearest (8) and furthest (16) camera distances the truck's zoom uses.
 ViewMargins MarginsOn(int width, int height, bool autopilot, int frames) {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     Random::InitState(4);
     ViewMargins m;
     {
@@ -221,8 +221,8 @@ ViewMargins MarginsOn(int width, int height, bool autopilot, int frames) {
                 InputSystem::Get().QueueKey(KeyCode::R, true);  // a restart half-way
             engine.Frame(1.0f / 60.0f);
             Camera* cam = Camera::main();
-            auto* terrain = FindObjectOfType<EndlessTerrainGenerator>();
-            CarController* car = FindObjectOfType<CarController>();
+            auto* terrain = FindSingle<EndlessTerrainGenerator>();
+            CarController* car = FindSingle<CarController>();
             // The camera takes its place at the end of its first frame (and again after a
             // restart, which brings a new truck).
             if (car != seen) {
@@ -254,14 +254,14 @@ ViewMargins MarginsOn(int width, int height, bool autopilot, int frames) {
                               .InverseTransformPoint({at.x + (2 * vx - 1) * now.x, 0, 0})
                               .x;
                 int c = pool.GetChunkIndex(x);
-                const GameObject* go = c >= 0 && c < pool.GetChunksCount()
-                                           ? pool.chunks[static_cast<size_t>(c)]->chunkObject.get()
-                                           : nullptr;
+                const SceneObject* go = c >= 0 && c < pool.GetChunksCount()
+                                            ? pool.chunks[static_cast<size_t>(c)]->chunkObject.get()
+                                            : nullptr;
                 m.groundGaps += go != nullptr && go->activeSelf() ? 0 : 1;
             }
         }
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     return m;
 }
 

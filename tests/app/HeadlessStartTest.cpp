@@ -14,11 +14,11 @@
 #include "platform/app/ondemand/OnDemandLibrary.h"
 #include "platform/assets/DataPath.h"
 #include "platform/input/InputSystem.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 namespace {
@@ -32,7 +32,7 @@ bool Mapped(const char* soname) {
 
 TEST(HeadlessStartTest, TheMenuAndALevelRunWithoutTheWindowAndSoundLibraries) {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     DataDirectory::Set(GPR_DATA_DIR);
     {
         Engine engine;
@@ -46,9 +46,9 @@ TEST(HeadlessStartTest, TheMenuAndALevelRunWithoutTheWindowAndSoundLibraries) {
         for (int i = 0; i < 120; ++i)
             engine.Frame(1.0f / 60.0f);
         ASSERT_EQ(SceneManager::GetActiveScene().name, "Level1");
-        ASSERT_NE(GameObject::FindWithTag(kPlayerTag), nullptr) << "the truck drives";
+        ASSERT_NE(SceneObject::FindFirstWithTag(kPlayerTag), nullptr) << "the truck drives";
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     for (OnDemandLibrary* lib :
          {&Sdl2Library(), &Sdl2TtfLibrary(), &OpenGlLibrary(), &OpenAlLibrary(), &X11Library(),
           &VorbisFileLibrary(), &StbLibrary()})

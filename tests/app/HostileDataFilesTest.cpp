@@ -20,7 +20,7 @@
 #include "platform/assets/DataPath.h"
 #include "platform/assets/TempFolder.h"
 #include "platform/base/Log.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
@@ -184,7 +184,7 @@ TEST_P(HostileDataFiles, GiveOneMessageNamingFileAndFieldToEveryReader) {
 
     // A short headless run over the spoilt data folder: it runs on and says it once.
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     {
         LogCapture log;
         Engine engine;
@@ -195,7 +195,7 @@ TEST_P(HostileDataFiles, GiveOneMessageNamingFileAndFieldToEveryReader) {
         test::StartDriveDemo(engine, settings);
         for (int i = 0; i < 60; ++i)
             engine.Frame(1.0f / 60.0f);
-        CarController* car = FindObjectOfType<CarController>();
+        CarController* car = FindSingle<CarController>();
         ASSERT_NE(car, nullptr);
         Vector3 at = car->transform().position();
         EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << at.x << " " << at.y;
@@ -204,7 +204,7 @@ TEST_P(HostileDataFiles, GiveOneMessageNamingFileAndFieldToEveryReader) {
             said += Occurrences(e.message, message);
         EXPECT_EQ(said, c.runLoadsIt ? 1 : 0);
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
 }
 
 const char* kEndlessTerrain = "terrain/endless/terrain.json";

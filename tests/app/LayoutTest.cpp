@@ -19,7 +19,7 @@
 #include "platform/app/Application.h"
 #include "platform/assets/DataPath.h"
 #include "platform/input/InputSystem.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -29,9 +29,9 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiViewManager.h"
 #include "save/PrefKeys.h"
@@ -73,7 +73,7 @@ struct Case {
 
 // One thing on the screen: where it is, what it is, the object it belongs to.
 struct Element {
-    GameObject* go;
+    SceneObject* go;
     Rect rect;  // pixels, clipped by the masks above it
     bool text;
     bool control;  // a button, or a text or picture outside any button
@@ -89,18 +89,18 @@ bool Inside(const Rect& in, const Rect& out, float slack) {
            in.yMax() <= out.yMax() + slack;
 }
 
-bool IsAncestor(const GameObject& a, const GameObject& b) {
+bool IsAncestor(const SceneObject& a, const SceneObject& b) {
     for (Transform* t = b.transform().parent(); t != nullptr; t = t->parent()) {
-        if (&t->gameObject() == &a)
+        if (&t->sceneObject() == &a)
             return true;
     }
     return false;
 }
 
 template <typename T>
-T* Above(const GameObject& go) {
+T* Above(const SceneObject& go) {
     for (Transform* t = go.transform().parent(); t != nullptr; t = t->parent()) {
-        if (T* c = t->gameObject().GetComponent<T>())
+        if (T* c = t->sceneObject().GetComponent<T>())
             return c;
     }
     return nullptr;
@@ -110,7 +110,7 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
   protected:
     static void SetUpTestSuite() { Application::SetHeadless(true); }
     void SetUp() override {
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         DataDirectory::Set(GPR_DATA_DIR);
         const Case c = GetParam();
         engine = std::make_unique<Engine>();
@@ -131,7 +131,7 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
     void TearDown() override {
         Screen::SetSize(1280, 720);
         engine.reset();
-        PlayerPrefs::SetStore(nullptr);
+        Prefs::SetStore(nullptr);
         Time::SetTimeScale(1.0f);
     }
     void Frames(int n) {
@@ -141,14 +141,14 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
 
     // Everything drawn of the interface that a player can see, of the view on top (under root
     // when set).
-    std::vector<Element> Visible(const GameObject* root) {
+    std::vector<Element> Visible(const SceneObject* root) {
         const Case c = GetParam();
         const Rect screen(0, 0, static_cast<float>(c.size.w), static_cast<float>(c.size.h));
         std::vector<Element> out;
-        for (GameObject* go : engine->AllObjects()) {
+        for (SceneObject* go : engine->AllObjects()) {
             if (!go->activeInHierarchy() || (root != nullptr && !IsAncestor(*root, *go)))
                 continue;
-            auto* rt = go->GetComponent<RectTransform>();
+            auto* rt = go->GetComponent<UiRect>();
             auto* g = go->GetComponent<Graphic>();
             if (rt == nullptr || g == nullptr || !g->enabled() || g->color.a < 0.05f)
                 continue;
@@ -161,9 +161,9 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
             // Scrolled out of a window that clips: not seen at all.
             bool hidden = false;
             for (Transform* t = go->transform().parent(); t != nullptr; t = t->parent()) {
-                if (t->gameObject().GetComponent<RectMask2D>() == nullptr)
+                if (t->sceneObject().GetComponent<RectMask2D>() == nullptr)
                     continue;
-                const Rect m = t->gameObject().GetComponent<RectTransform>()->screenRect();
+                const Rect m = t->sceneObject().GetComponent<UiRect>()->screenRect();
                 hidden = hidden || !(r.xMax() > m.x + 0.5f && r.x < m.xMax() - 0.5f &&
                                      r.yMax() > m.y + 0.5f && r.y < m.yMax() - 0.5f);
             }
@@ -179,15 +179,15 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
     }
 
     // Opens the view; returns the object of the view on top when it covers the others.
-    GameObject* Open(View v) {
-        GameObject* top = nullptr;
+    SceneObject* Open(View v) {
+        SceneObject* top = nullptr;
         switch (v) {
             case View::Menu:
             case View::CarShop:
                 engine->LoadScene("MainMenu");
                 Frames(5);
                 if (v == View::CarShop) {
-                    for (GameObject* go : engine->AllObjects()) {
+                    for (SceneObject* go : engine->AllObjects()) {
                         if (go->name == "CarShop")
                             top = go;
                     }
@@ -204,9 +204,9 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
                 engine->LoadScene(LevelSceneName(n));
                 Frames(90);
                 if (v == View::LevelPanels) {
-                    engine->FindObjectOfType<Pause>()->Pausing();
+                    engine->FindSingle<Pause>()->Pausing();
                     Frames(20);
-                    for (GameObject* go : engine->AllObjects()) {
+                    for (SceneObject* go : engine->AllObjects()) {
                         if (go->name == kPauseView)
                             top = go;
                     }
@@ -221,7 +221,7 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
         return top;
     }
 
-    void CheckLayout(const GameObject* root) {
+    void CheckLayout(const SceneObject* root) {
         const Case c = GetParam();
         const Rect screen(0, 0, static_cast<float>(c.size.w), static_cast<float>(c.size.h));
         const std::vector<Element> all = Visible(root);
@@ -233,19 +233,19 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
             if (!e.text)
                 continue;
             auto* text = e.go->GetComponent<Text>();
-            auto* rt = e.go->GetComponent<RectTransform>();
+            auto* rt = e.go->GetComponent<UiRect>();
             if (!text->text.empty()) {
                 EXPECT_LE(text->preferredWidth(), rt->rect().width + 1.0f)
                     << e.go->name << ": \"" << text->text << "\" is wider than its rectangle";
             }
             // Inside the panel or button it sits on.
             for (Transform* t = e.go->transform().parent(); t != nullptr; t = t->parent()) {
-                auto* holder = t->gameObject().GetComponent<Image>();
-                auto* hrt = t->gameObject().GetComponent<RectTransform>();
+                auto* holder = t->sceneObject().GetComponent<Image>();
+                auto* hrt = t->sceneObject().GetComponent<UiRect>();
                 if (holder == nullptr || hrt == nullptr || !holder->enabled())
                     continue;
                 EXPECT_TRUE(Inside(e.rect, hrt->screenRect(), 1.0f))
-                    << e.go->name << " sticks out of " << t->gameObject().name;
+                    << e.go->name << " sticks out of " << t->sceneObject().name;
                 break;
             }
         }

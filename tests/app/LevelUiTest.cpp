@@ -12,8 +12,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprites.h"
 #include "platform/ui/UiViewManager.h"
 #include "services/InGameService.h"
@@ -39,18 +39,18 @@ class LevelUiTest : public LevelFixture {
         RegisterExitScenes();
     }
     // Taps the active button of that name (under parent when given) as a finger would.
-    void Tap(const char* name, GameObject* parent = nullptr) {
-        GameObject* go = nullptr;
+    void Tap(const char* name, SceneObject* parent = nullptr) {
+        SceneObject* go = nullptr;
         if (parent != nullptr) {
             for (Button* b : parent->GetComponentsInChildren<Button>()) {
-                if (b->gameObject().name == name)
-                    go = &b->gameObject();
+                if (b->sceneObject().name == name)
+                    go = &b->sceneObject();
             }
         } else {
-            go = GameObject::Find(name);
+            go = SceneObject::Find(name);
         }
         ASSERT_NE(go, nullptr) << name;
-        Vector2 at = go->GetComponent<RectTransform>()->screenRect().center();
+        Vector2 at = go->GetComponent<UiRect>()->screenRect().center();
         InputSystem& input = InputSystem::Get();
         input.QueueTouch(7, PointerPhase::Down, at);
         Frames(1);
@@ -65,11 +65,11 @@ class LevelUiTest : public LevelFixture {
 // One of each level component, the two views hidden, the panels' fields wired.
 TEST_F(LevelUiTest, BuildsTheLevelsInterface) {
     Enter({});
-    EXPECT_EQ(FindObjectsOfType<GameManager>().size(), 1u);
-    EXPECT_EQ(FindObjectsOfType<UiController>().size(), 1u);
-    EXPECT_EQ(FindObjectsOfType<Pause>().size(), 1u);
-    EXPECT_EQ(FindObjectsOfType<SettingsLoader>().size(), 1u);
-    EXPECT_EQ(FindObjectsOfType<InGameService>().size(), 1u);
+    EXPECT_EQ(FindAll<GameManager>().size(), 1u);
+    EXPECT_EQ(FindAll<UiController>().size(), 1u);
+    EXPECT_EQ(FindAll<Pause>().size(), 1u);
+    EXPECT_EQ(FindAll<SettingsLoader>().size(), 1u);
+    EXPECT_EQ(FindAll<InGameService>().size(), 1u);
     ASSERT_NE(UiViewManager::FindView(kLevelViewCategory, kEndView), nullptr);
     ASSERT_NE(UiViewManager::FindView(kLevelViewCategory, kPauseView), nullptr);
     EXPECT_FALSE(Shown(kEndView));
@@ -79,8 +79,8 @@ TEST_F(LevelUiTest, BuildsTheLevelsInterface) {
                                &u->BackflipPoint, &u->FrontflipPoint, &u->StuntBonusEnd,
                                &u->FinishedTime, &u->TimerText, &u->StuntScore, &u->StuntType})
         EXPECT_TRUE(*t);
-    for (const Ref<GameObject>* g : {&u->HighestScoreStamp, &u->TimeStamp, &u->CrashedBtn,
-                                     &u->FinishBtn, &u->CompletedBtn, &u->StuntAward}) {
+    for (const Ref<SceneObject>* g : {&u->HighestScoreStamp, &u->TimeStamp, &u->CrashedBtn,
+                                      &u->FinishBtn, &u->CompletedBtn, &u->StuntAward}) {
         ASSERT_TRUE(*g);
         EXPECT_FALSE((*g)->activeSelf());
     }
@@ -90,7 +90,7 @@ TEST_F(LevelUiTest, BuildsTheLevelsInterface) {
     EXPECT_EQ(p->menuLevelName, "MainMenu");
     EXPECT_TRUE(gm()->coinSound && gm()->BoomFinish && gm()->lostSound && gm()->winSound &&
                 gm()->ExplodeSound);
-    EXPECT_EQ(FindObjectOfType<SettingsLoader>()->coinAudio, gm()->coinSound);
+    EXPECT_EQ(FindSingle<SettingsLoader>()->coinAudio, gm()->coinSound);
 }
 
 // The controls a player uses: the pause button (tap or P), the pause view's buttons, the
@@ -234,11 +234,11 @@ TEST_F(LevelUiTest, TheSettingsPanelCoversThePausePanel) {
     Frames(20);
     Tap("SettingsButton");
     Frames(1);
-    GameObject* pausePanel = GameObject::Find("PausePanel");
+    SceneObject* pausePanel = SceneObject::Find("PausePanel");
     ASSERT_NE(pausePanel, nullptr);
     ASSERT_TRUE(pause()->SettingMen->activeInHierarchy());
-    const Rect under = pausePanel->GetComponent<RectTransform>()->screenRect();
-    const Rect over = pause()->SettingMen->GetComponent<RectTransform>()->screenRect();
+    const Rect under = pausePanel->GetComponent<UiRect>()->screenRect();
+    const Rect over = pause()->SettingMen->GetComponent<UiRect>()->screenRect();
     EXPECT_LE(over.x, under.x);
     EXPECT_LE(over.y, under.y);
     EXPECT_GE(over.x + over.width, under.x + under.width);
@@ -255,10 +255,10 @@ TEST_F(LevelUiTest, TheTopRowKeepsApartOnOtherScreenShapes) {
         Frames(30);
         ASSERT_TRUE(ui()->TimerText && ui()->Distance && ui()->PauseBtn);
         ASSERT_TRUE(ui()->CoinsText);
-        const Rect timer = ui()->TimerText->rectTransform()->screenRect();
-        const Rect coins = ui()->CoinsText->rectTransform()->screenRect();
-        const Rect bar = ui()->Distance->GetComponent<RectTransform>()->screenRect();
-        const Rect pauseButton = ui()->PauseBtn->GetComponent<RectTransform>()->screenRect();
+        const Rect timer = ui()->TimerText->uiRect()->screenRect();
+        const Rect coins = ui()->CoinsText->uiRect()->screenRect();
+        const Rect bar = ui()->Distance->GetComponent<UiRect>()->screenRect();
+        const Rect pauseButton = ui()->PauseBtn->GetComponent<UiRect>()->screenRect();
         EXPECT_LE(timer.x + timer.width, coins.x) << w << "x" << h;
         EXPECT_NEAR(coins.y, timer.y, 1.0f) << "the coins stand beside the timer";
         EXPECT_LE(coins.x + coins.width, bar.x) << w << "x" << h;
@@ -289,9 +289,9 @@ TEST_F(LevelUiTest, TheFrameTimeOverlayCoversNoLevelWidget) {
         EXPECT_LE(panel.y + panel.height, static_cast<float>(h));
         for (const char* name : {"Timer", kRunCoinsText, kDistanceDisplay, kPauseButton, kGasButton,
                                  kBrakeButton, kTiltLeftButton, kTiltRightButton, "StuntAward"}) {
-            GameObject* go = GameObject::Find(name);
+            SceneObject* go = SceneObject::Find(name);
             ASSERT_NE(go, nullptr) << name;
-            const Rect r = go->GetComponent<RectTransform>()->screenRect();
+            const Rect r = go->GetComponent<UiRect>()->screenRect();
             const bool apart = r.x + r.width <= panel.x || panel.x + panel.width <= r.x ||
                                r.y + r.height <= panel.y || panel.y + panel.height <= r.y;
             EXPECT_TRUE(apart) << name << " at " << w << "x" << h << ": " << r.x << "," << r.y
@@ -318,7 +318,7 @@ TEST_F(LevelUiTest, TheStuntAwardPopsInAndTurnsTheWayTheFlipWent) {
         ui()->ShowStuntAward();
         ASSERT_TRUE(ui()->StuntAward->activeSelf());
         Frames(1);
-        auto* icon = GameObject::Find("StuntIcon")->GetComponent<Image>();
+        auto* icon = SceneObject::Find("StuntIcon")->GetComponent<Image>();
         EXPECT_EQ(icon->sprite, UiSprites::Icon(c.icon, 96));
         Transform& award = ui()->StuntAward->transform();
         Frames(7);  // mid-pop
@@ -340,7 +340,7 @@ TEST_F(LevelUiTest, TheRunsCoinsShowBesideTheTimerAndOnTheEndPanel) {
     }});
     Frames(3);
     ASSERT_TRUE(ui()->CoinsText && ui()->CoinsEnd);
-    EXPECT_EQ(ui()->CoinsText->gameObject().name, kRunCoinsText);
+    EXPECT_EQ(ui()->CoinsText->sceneObject().name, kRunCoinsText);
     EXPECT_EQ(ui()->CoinsText->text, "200");
     gm()->StartDead();
     Frames(90);
@@ -356,7 +356,7 @@ TEST_F(LevelUiTest, TheControlsHintShowsOnceAndTakesNoTouches) {
         SCOPED_TRACE(entry);
         Enter({.doubleLoad = true});
         Frames(30);  // the driving buttons take touches after 0.3 s
-        auto* hint = FindObjectOfType<ControlsHint>();
+        auto* hint = FindSingle<ControlsHint>();
         ASSERT_NE(hint, nullptr);
         ASSERT_TRUE(hint->hint);
         EXPECT_EQ(hint->showing(), entry == 0);
@@ -364,14 +364,14 @@ TEST_F(LevelUiTest, TheControlsHintShowsOnceAndTakesNoTouches) {
         if (entry == 0) {
             EXPECT_FALSE(save::keys::ControlsHint.Exists());
             // The gas button drives through the hint.
-            GameObject* gas = GameObject::Find(kGasButton);
+            SceneObject* gas = SceneObject::Find(kGasButton);
             ASSERT_NE(gas, nullptr);
-            InputSystem::Get().QueueTouch(
-                3, PointerPhase::Down, gas->GetComponent<RectTransform>()->screenRect().center());
+            InputSystem::Get().QueueTouch(3, PointerPhase::Down,
+                                          gas->GetComponent<UiRect>()->screenRect().center());
             Frames(2);
             EXPECT_EQ(car()->HoriTempValue(), 2.0f);
-            InputSystem::Get().QueueTouch(
-                3, PointerPhase::Up, gas->GetComponent<RectTransform>()->screenRect().center());
+            InputSystem::Get().QueueTouch(3, PointerPhase::Up,
+                                          gas->GetComponent<UiRect>()->screenRect().center());
             Frames(static_cast<int>(hint->showFor * 60));
             EXPECT_FALSE(hint->showing());
             EXPECT_FALSE(hint->hint->activeSelf());
@@ -389,7 +389,7 @@ TEST_F(LevelUiTest, FinishPanelGoesOnToTheNextLevel) {
     ASSERT_TRUE(ui()->FinishBtn->activeSelf());
     Tap("NextLevelButton", ui()->FinishBtn.get());
     Frames(2);
-    EXPECT_NE(GameObject::Find("NextMarker"), nullptr);
+    EXPECT_NE(SceneObject::Find("NextMarker"), nullptr);
 }
 
 // Whatever the store holds (wrong kinds, out-of-range numbers), the level is entered, played
@@ -403,17 +403,17 @@ TEST_F(LevelUiTest, BadStoredValuesArePlayedThrough) {
     const Case cases[] = {
         {"wrong kinds",
          [] {
-             PlayerPrefs::SetString("CarID", "two");
-             PlayerPrefs::SetFloat("Loaded", 3.0f);
-             PlayerPrefs::SetFloat("Level_3", 2.0f);
-             PlayerPrefs::SetString("Level_4", "1");
-             PlayerPrefs::SetFloat("HighScore3", 9999.5f);
-             PlayerPrefs::SetString("StuntPoint", "lots");
-             PlayerPrefs::SetFloat("Coins", 10.5f);
-             PlayerPrefs::SetString("SfxVolume", "loud");
-             PlayerPrefs::SetInt("MusicVolume", 1);
-             PlayerPrefs::SetFloat("CoinAudio", 3.0f);
-             PlayerPrefs::SetString("RaceScore", "many");
+             Prefs::SetString("CarID", "two");
+             Prefs::SetFloat("Loaded", 3.0f);
+             Prefs::SetFloat("Level_3", 2.0f);
+             Prefs::SetString("Level_4", "1");
+             Prefs::SetFloat("HighScore3", 9999.5f);
+             Prefs::SetString("StuntPoint", "lots");
+             Prefs::SetFloat("Coins", 10.5f);
+             Prefs::SetString("SfxVolume", "loud");
+             Prefs::SetInt("MusicVolume", 1);
+             Prefs::SetFloat("CoinAudio", 3.0f);
+             Prefs::SetString("RaceScore", "many");
          },
          [this] {
              EXPECT_EQ(builds, 2);  // a float "Loaded" is not 3: the double load runs
@@ -465,7 +465,7 @@ TEST_F(LevelUiTest, BadStoredValuesArePlayedThrough) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         builds = 0;
         c.fill();
         Enter({.doubleLoad = true, .build = [](LevelUi& ui) {
@@ -485,7 +485,7 @@ TEST_F(LevelUiTest, BadStoredValuesArePlayedThrough) {
         // last car drives (owned here), below it (or not a number) car 0.
         const CarSpec& driven =
             save::keys::CarID.Get() == INT_MAX ? carFiles.back() : carFiles.front();
-        EXPECT_EQ(car()->transform().parent()->gameObject().name, driven.name + "(Clone)");
+        EXPECT_EQ(car()->transform().parent()->sceneObject().name, driven.name + "(Clone)");
         EXPECT_TRUE(gm()->isFinish);
         EXPECT_TRUE(UiViewManager::IsViewVisible(kLevelViewCategory, kEndView));
         c.check();

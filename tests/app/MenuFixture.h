@@ -11,7 +11,7 @@
 #include "platform/app/Application.h"
 #include "platform/assets/DataPath.h"
 #include "platform/input/InputSystem.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -27,7 +27,7 @@ class GameScenesTest : public ::testing::Test {
     GameScenesTest() : GameScenesTest(CommandLine{}) {}
     // The scene table as the binary registers it for these options.
     explicit GameScenesTest(const CommandLine& options) {
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         DataDirectory::Set(GPR_DATA_DIR);
         engine = std::make_unique<Engine>();
         engine->GetOrAddSystem<InputSystem>();
@@ -38,7 +38,7 @@ class GameScenesTest : public ::testing::Test {
     }
     ~GameScenesTest() override {
         engine.reset();
-        PlayerPrefs::SetStore(nullptr);
+        Prefs::SetStore(nullptr);
         Time::SetTimeScale(1.0f);
     }
     void Frames(int n = 1) {

@@ -26,8 +26,8 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiViewManager.h"
 #include "save/PrefKeys.h"
 #include "services/PlayGameService.h"
@@ -46,10 +46,10 @@ class MenuSceneTest : public GameScenesTest {
         engine->LoadSceneNow(kMainMenuScene);
         Frames(frames);
     }
-    GameObject* Truck() { return GameObject::Find(kMenuDisplayTruck); }
+    SceneObject* Truck() { return SceneObject::Find(kMenuDisplayTruck); }
     // Also the hidden ones (the shop panels wait hidden until opened).
-    GameObject* FindAny(const std::string& name) const {
-        for (GameObject* go : engine->AllObjects()) {
+    SceneObject* FindAny(const std::string& name) const {
+        for (SceneObject* go : engine->AllObjects()) {
             if (go->name == name)
                 return go;
         }
@@ -66,16 +66,16 @@ TEST_F(MenuSceneTest, TheMenuIsTheFirstSceneAtBuildIndexZeroAndTheSandboxStaysRe
     EXPECT_EQ(SceneManager::GetActiveScene().name, kMainMenuScene);
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 0);
     // One of each menu component that the menu's controls and the games services use.
-    EXPECT_EQ(FindObjectsOfType<MenuTools>().size(), 1u);
-    EXPECT_EQ(FindObjectsOfType<ScrollSnapRect>().size(), 1u);
-    EXPECT_EQ(FindObjectsOfType<SettingsMenu>().size(), 0u);  // its view starts hidden
-    EXPECT_EQ(FindObjectsOfType<PlayGameService>().size(), 1u);
-    EXPECT_EQ(FindObjectsOfType<LevelCheck>().size(), 0u);  // the level menu is hidden
+    EXPECT_EQ(FindAll<MenuTools>().size(), 1u);
+    EXPECT_EQ(FindAll<ScrollSnapRect>().size(), 1u);
+    EXPECT_EQ(FindAll<SettingsMenu>().size(), 0u);  // its view starts hidden
+    EXPECT_EQ(FindAll<PlayGameService>().size(), 1u);
+    EXPECT_EQ(FindAll<LevelCheck>().size(), 0u);  // the level menu is hidden
     EXPECT_TRUE(UiViewManager::IsViewVisible("General", "CarMenu"));
     for (const char* view : {"LevelMenu", "SettingMenu"})
         EXPECT_FALSE(UiViewManager::IsViewVisible("General", view)) << view;
     EXPECT_FALSE(UiViewManager::IsViewVisible("VehicleSelect", "BuyBlackWindow"));
-    EXPECT_NE(GameObject::Find("MenuMusic(Clone)"), nullptr);
+    EXPECT_NE(SceneObject::Find("MenuMusic(Clone)"), nullptr);
 }
 
 // The panels that open over the car menu hide what lies under them: nothing of the car's
@@ -84,7 +84,7 @@ TEST_F(MenuSceneTest, PanelsOverTheCarMenuAreOpaque) {
     OpenMenu();
     for (const char* name : {"SettingsPanel", "LevelPanel", "CarShopPanel", "CarCarouselPanel",
                              "LevelShopPanel", "LevelCarouselPanel"}) {
-        GameObject* panel = FindAny(name);
+        SceneObject* panel = FindAny(name);
         ASSERT_NE(panel, nullptr) << name;
         ASSERT_NE(panel->GetComponent<Image>(), nullptr) << name;
         EXPECT_EQ(panel->GetComponent<Image>()->color.a, 1.0f) << name;
@@ -103,9 +103,9 @@ TEST_F(MenuSceneTest, TheCarMenusWidgetsDoNotOverlapOnOtherScreenShapes) {
         OpenMenu();
         std::vector<Rect> rects;
         for (const char* name : widgets) {
-            GameObject* go = GameObject::Find(name);
+            SceneObject* go = SceneObject::Find(name);
             ASSERT_NE(go, nullptr) << name;
-            const Rect r = go->GetComponent<RectTransform>()->screenRect();
+            const Rect r = go->GetComponent<UiRect>()->screenRect();
             EXPECT_GE(r.x, -0.5f) << name << " at " << w << "x" << h;
             EXPECT_LE(r.x + r.width, w + 0.5f) << name << " at " << w << "x" << h;
             rects.push_back(r);
@@ -132,19 +132,19 @@ TEST_F(MenuSceneTest, ShopRowsShowWholeCardsFromTheLeftEdgeOnEveryScreenShape) {
         OpenMenu();
         for (const std::string prefix : {"CarShop", "LevelShop"}) {
             SCOPED_TRACE(prefix + " at " + std::to_string(w) + "x" + std::to_string(h));
-            GameObject* overlay = FindAny(prefix);
+            SceneObject* overlay = FindAny(prefix);
             ASSERT_NE(overlay, nullptr);
             overlay->SetActive(true);
             Frames(2);
             auto* row = FindAny(prefix + "Row")->GetComponent<CardRow>();
             ASSERT_NE(row, nullptr);
-            const Rect window = row->gameObject().GetComponent<RectTransform>()->screenRect();
+            const Rect window = row->sceneObject().GetComponent<UiRect>()->screenRect();
             EXPECT_GE(window.x, 0.0f);
             EXPECT_LE(window.x + window.width, static_cast<float>(w));
-            std::vector<RectTransform*> cards;
+            std::vector<UiRect*> cards;
             for (int i = 0; i <= save::kLevelCount; ++i) {
-                if (GameObject* card = FindAny(prefix + "Item" + std::to_string(i)))
-                    cards.push_back(card->GetComponent<RectTransform>());
+                if (SceneObject* card = FindAny(prefix + "Item" + std::to_string(i)))
+                    cards.push_back(card->GetComponent<UiRect>());
             }
             ASSERT_GE(cards.size(), 3u);
             auto wholeCardsFrom = [&](size_t first) {
@@ -188,7 +188,7 @@ TEST_F(MenuSceneTest, ShopRowsShowWholeCardsFromTheLeftEdgeOnEveryScreenShape) {
 TEST_F(MenuSceneTest, ShopCardsShowTheTrucksAndTheLevelsThemselves) {
     OpenMenu();
     auto picture = [&](const std::string& name) -> std::shared_ptr<Texture> {
-        GameObject* go = FindAny(name);
+        SceneObject* go = FindAny(name);
         EXPECT_NE(go, nullptr) << name;
         auto* img = go != nullptr ? go->GetComponent<Image>() : nullptr;
         return img != nullptr && img->sprite ? img->sprite->texture() : nullptr;
@@ -237,7 +237,7 @@ TEST_F(MenuSceneTest, PlayGoesOnWithAnOwnedCarAndOffersALockedOne) {
     EXPECT_FALSE(FindAny("CarLock0")->activeSelf());
     EXPECT_TRUE(FindAny("CarLock1")->activeSelf());
     auto click = [this](const char* name) {
-        GameObject* go = FindAny(name);
+        SceneObject* go = FindAny(name);
         ASSERT_NE(go, nullptr) << name;
         go->GetComponent<Button>()->onClick.Invoke();
         Frames(20);
@@ -248,13 +248,13 @@ TEST_F(MenuSceneTest, PlayGoesOnWithAnOwnedCarAndOffersALockedOne) {
     click(kCarOfferBuyButton);
     EXPECT_EQ(save::keys::CarOwned(1).Get(), save::kOwned);
     EXPECT_EQ(save::keys::Coins.Get(), 5);
-    EXPECT_EQ(GameObject::Find(kCoinsText)->GetComponent<Text>()->text, "5");
+    EXPECT_EQ(SceneObject::Find(kCoinsText)->GetComponent<Text>()->text, "5");
     EXPECT_FALSE(FindAny(kCarOfferObject)->activeSelf());
     EXPECT_FALSE(FindAny("CarLock1")->activeSelf());
     EXPECT_TRUE(UiViewManager::IsViewVisible("General", "LevelMenu"));
     // Too few coins for car 2: the offer leads to the car shop.
-    FindObjectOfType<UIScript>()->CloseLevelMenu();
-    FindObjectOfType<ScrollSnapRect>()->GoToPage(2);
+    FindSingle<UIScript>()->CloseLevelMenu();
+    FindSingle<ScrollSnapRect>()->GoToPage(2);
     Frames(60);
     click(kPlayButton);
     EXPECT_TRUE(FindAny(kCarOfferObject)->activeSelf());
@@ -266,7 +266,7 @@ TEST_F(MenuSceneTest, PlayGoesOnWithAnOwnedCarAndOffersALockedOne) {
     // Selecting an owned car in the shop turns the chooser to it: it is the car driven.
     FindAny("CarShop")->GetComponent<CarSelect>()->Buy(1);
     Frames(60);
-    EXPECT_EQ(FindObjectOfType<ScrollSnapRect>()->currentPage(), 1);
+    EXPECT_EQ(FindSingle<ScrollSnapRect>()->currentPage(), 1);
     EXPECT_EQ(save::keys::CarID.Get(), 1);
     EXPECT_FALSE(FindAny("CarShop")->activeSelf());
 }
@@ -290,11 +290,11 @@ TEST_F(MenuSceneTest, OneCarListServesTheChooserTheShopTheCarouselAndTheLevels) 
     ASSERT_GE(cars, 3u);
     save::keys::CarID.Set(1);
     OpenMenu();
-    auto* chooser = FindObjectOfType<ScrollSnapRect>();
+    auto* chooser = FindSingle<ScrollSnapRect>();
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(static_cast<size_t>(chooser->pageCount()), cars);
-    GameObject* shop = FindAny("CarShop");
-    GameObject* carousel = FindAny("CarCarousel");
+    SceneObject* shop = FindAny("CarShop");
+    SceneObject* carousel = FindAny("CarCarousel");
     ASSERT_NE(shop, nullptr);
     ASSERT_NE(carousel, nullptr);
     EXPECT_EQ(shop->GetComponent<CarSelect>()->priceList.size(), cars);
@@ -304,7 +304,7 @@ TEST_F(MenuSceneTest, OneCarListServesTheChooserTheShopTheCarouselAndTheLevels) 
     // Car 0 is free, so a fresh store can own it.
     EXPECT_EQ(shop->GetComponent<CarSelect>()->priceList[0], 0);
     // The display truck is the chooser's car: a menu truck without drive.
-    GameObject* truck = Truck();
+    SceneObject* truck = Truck();
     ASSERT_NE(truck, nullptr);
     EXPECT_EQ(truck->GetComponentInChildren<CarInMenu>() != nullptr, true);
     EXPECT_EQ(truck->GetComponentInChildren<CarController>(), nullptr);
@@ -319,27 +319,27 @@ TEST_F(MenuSceneTest, OneCarListServesTheChooserTheShopTheCarouselAndTheLevels) 
     // The level creates from the same list.
     engine->LoadSceneNow("Level1");
     Frames(1);
-    auto* start = FindObjectOfType<StartPoint>();
+    auto* start = FindSingle<StartPoint>();
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->cars.size(), cars);
 }
 
 TEST_F(MenuSceneTest, TheDisplayTruckBreaksApartOnTheGroundWithAShortShake) {
     OpenMenu();
-    GameObject* truck = Truck();
+    SceneObject* truck = Truck();
     ASSERT_NE(truck, nullptr);
     auto* sensor = truck->GetComponentInChildren<DeadInMenu>();
     ASSERT_NE(sensor, nullptr);
-    GameObject* ground = GameObject::Find("Ground");
+    SceneObject* ground = SceneObject::Find("Ground");
     ASSERT_NE(ground, nullptr);
     std::vector<HingeJoint2D*> hinges = truck->GetComponentsInChildren<HingeJoint2D>();
     ASSERT_FALSE(hinges.empty());
     Collider2D* groundCollider = ground->GetComponent<Collider2D>();
     ASSERT_NE(groundCollider, nullptr);
-    sensor->OnTriggerEnter2D(*groundCollider);
+    sensor->OnOverlapBegin2D(*groundCollider);
     for (HingeJoint2D* h : hinges)
         EXPECT_FALSE(h->enabled());
-    EXPECT_FLOAT_EQ(FindObjectOfType<CameraShake>()->shakeDuration, 0.1f);
+    EXPECT_FLOAT_EQ(FindSingle<CameraShake>()->shakeDuration, 0.1f);
     Frames(1);
     EXPECT_EQ(truck->GetComponentInChildren<DeadInMenu>(), nullptr);
 }
@@ -350,8 +350,8 @@ TEST_F(MenuSceneTest, StoredValuesOfAnyKindOrRangeAreReadAsTheMenuSays) {
         std::function<void()> store;
         std::function<void()> check;
     };
-    auto chooserPage = [] { return FindObjectOfType<ScrollSnapRect>()->currentPage(); };
-    auto coinsText = [] { return GameObject::Find(kCoinsText)->GetComponent<Text>()->text; };
+    auto chooserPage = [] { return FindSingle<ScrollSnapRect>()->currentPage(); };
+    auto coinsText = [] { return SceneObject::Find(kCoinsText)->GetComponent<Text>()->text; };
     const std::vector<Case> cases = {
         {"CarID -3", [] { save::keys::CarID.Set(-3); },
          [&] {
@@ -360,14 +360,14 @@ TEST_F(MenuSceneTest, StoredValuesOfAnyKindOrRangeAreReadAsTheMenuSays) {
          }},
         {"CarID 99", [] { save::keys::CarID.Set(99); },
          [&] {
-             EXPECT_EQ(chooserPage(), FindObjectOfType<ScrollSnapRect>()->pageCount() - 1);
+             EXPECT_EQ(chooserPage(), FindSingle<ScrollSnapRect>()->pageCount() - 1);
              EXPECT_EQ(save::keys::CarID.Get(), 99);
          }},
-        {"CarID as text", [] { PlayerPrefs::SetString("CarID", "two"); },
+        {"CarID as text", [] { Prefs::SetString("CarID", "two"); },
          [&] { EXPECT_EQ(chooserPage(), 0); }},
         {"Coins negative", [] { save::keys::Coins.Set(-40); },
          [&] { EXPECT_EQ(coinsText(), "-40"); }},
-        {"Coins as float", [] { PlayerPrefs::SetFloat("Coins", 12.5f); },
+        {"Coins as float", [] { Prefs::SetFloat("Coins", 12.5f); },
          [&] { EXPECT_EQ(coinsText(), "0"); }},
         {"Level_5 = 7", [] { save::keys::LevelProgress(5).Set(7); },
          [&] { EXPECT_EQ(save::keys::LevelProgress(5).Get(), 7); }},
@@ -384,13 +384,13 @@ TEST_F(MenuSceneTest, StoredValuesOfAnyKindOrRangeAreReadAsTheMenuSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         c.store();
         OpenMenu();
         c.check();
         // Every panel opened once on these values.
         for (const char* panel : {"CarShop", "CarCarousel", "LevelShop", "LevelCarousel"}) {
-            GameObject* go = FindAny(panel);
+            SceneObject* go = FindAny(panel);
             ASSERT_NE(go, nullptr) << panel;
             go->SetActive(true);
         }
@@ -408,12 +408,12 @@ TEST_F(MenuSceneTest, AStoredVolumeOtherThanOnOrOffLeavesTheToggleConfigured) {
     OpenMenu();
     UiViewManager::ShowView("General", "SettingMenu");
     Frames(2);
-    auto* settings = FindObjectOfType<SettingsMenu>();
+    auto* settings = FindSingle<SettingsMenu>();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->sfxOn);
     EXPECT_FALSE(settings->musicOn);
-    EXPECT_EQ(GameObject::Find("SoundState")->GetComponent<Text>()->text, "On");
-    EXPECT_EQ(GameObject::Find("MusicState")->GetComponent<Text>()->text, "Off");
+    EXPECT_EQ(SceneObject::Find("SoundState")->GetComponent<Text>()->text, "On");
+    EXPECT_EQ(SceneObject::Find("MusicState")->GetComponent<Text>()->text, "Off");
 }
 
 TEST_F(MenuSceneTest, ALevelFiveStoredAsSevenIsUnlockedOnItsButton) {
@@ -431,8 +431,8 @@ TEST_F(MenuSceneTest, SettingsSwitchTheGhostRun) {
     OpenMenu();
     UiViewManager::ShowView("General", "SettingMenu");
     Frames(2);
-    GameObject* toggle = GameObject::Find("GhostToggle");
-    GameObject* state = GameObject::Find("GhostState");
+    SceneObject* toggle = SceneObject::Find("GhostToggle");
+    SceneObject* state = SceneObject::Find("GhostState");
     ASSERT_NE(toggle, nullptr);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->GetComponent<Text>()->text, "On");
@@ -448,7 +448,7 @@ TEST_F(MenuSceneTest, SettingsSwitchTheGhostRun) {
 // menu still opens and its shop sells nothing of that kind.
 TEST(MenuContentTest, BadShopDataIsReportedOnceAndTheMenuStillOpens) {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     gpr::test::TempFolder dir;
     // Three of the cars, for the three car prices below.
     std::filesystem::create_directories(dir.File("cars"));
@@ -476,11 +476,11 @@ TEST(MenuContentTest, BadShopDataIsReportedOnceAndTheMenuStillOpens) {
         EXPECT_EQ(log.Count(LogLevel::Error, "shop.json: cars.prices[1]: must be 0"), 1);
         EXPECT_EQ(log.Count(LogLevel::Error, "shop.json: levels.prices: holds 1 entries"), 1);
         EXPECT_EQ(log.Count(LogLevel::Error, "shop.json"), 2);
-        ASSERT_NE(FindObjectOfType<ScrollSnapRect>(), nullptr);
-        EXPECT_EQ(FindObjectOfType<ScrollSnapRect>()->pageCount(), 3);
+        ASSERT_NE(FindSingle<ScrollSnapRect>(), nullptr);
+        EXPECT_EQ(FindSingle<ScrollSnapRect>()->pageCount(), 3);
     }
     DataDirectory::Set(before);
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ CommandLine AutopilotLevels() {
 class RegisteredKeysTest : public GameScenesTest {
   protected:
     RegisteredKeysTest() : GameScenesTest(AutopilotLevels()) {
-        PlayerPrefs::SetStore(std::make_unique<RecordingStore>(writes, &kinds));
+        Prefs::SetStore(std::make_unique<RecordingStore>(writes, &kinds));
         GamesIdentifiers ids;
         ids.leaderboard_race_master = "race";
         ids.leaderboard_stunt_master = "stunt";

@@ -8,7 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/content/TerrainContent.h"
 #include "platform/app/Application.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "terrain/geometry/NoiseData.h"
@@ -26,7 +26,7 @@ struct Course {
 // Builds a scene as the binary does from these arguments and reads its ground.
 Course Build(const std::vector<std::string>& args, const char* scene) {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     RunReport::Clear();
     ParsedCommandLine parsed = ParseCommandLine(args);
     EXPECT_EQ(parsed.error, "");
@@ -38,7 +38,7 @@ Course Build(const std::vector<std::string>& args, const char* scene) {
         engine.LoadSceneNow(scene);
         engine.Frame(1.0f / 60.0f);
         engine.Frame(1.0f / 60.0f);
-        auto* gen = FindObjectOfType<EndlessTerrainGenerator>();
+        auto* gen = FindSingle<EndlessTerrainGenerator>();
         EXPECT_NE(gen, nullptr);
         if (gen != nullptr && gen->noiseData && gen->GetChunkPool() != nullptr) {
             c.seed = gen->noiseData->seed;
@@ -47,7 +47,7 @@ Course Build(const std::vector<std::string>& args, const char* scene) {
         }
         c.report = RunReport::ToJson();
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     return c;
 }
 

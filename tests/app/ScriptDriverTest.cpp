@@ -16,7 +16,7 @@
 #include "app/content/TerrainContent.h"
 #include "app/formats/CarFile.h"
 #include "platform/assets/TempFolder.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "save/PrefKeys.h"
 #include "vehicle/CarController.h"
 
@@ -109,8 +109,8 @@ class ScriptDriverTest : public GameScenesTest {
             const std::string scene = SceneManager::GetActiveScene().name;
             if (visited.empty() || visited.back() != scene)
                 visited.push_back(scene);
-            if (auto* car = engine->FindObjectOfType<CarController>(); car && drove.empty())
-                drove = car->transform().parent()->gameObject().name;
+            if (auto* car = engine->FindSingle<CarController>(); car && drove.empty())
+                drove = car->transform().parent()->sceneObject().name;
         }
         return *driver;
     }
@@ -156,8 +156,8 @@ TEST_F(ScriptDriverTest, FromTheMenuToLevelOneAndBackThroughThePlayersControls) 
     EXPECT_EQ(save::keys::Loaded.Get(), save::kLoadedPlaying);
     // Left through the pause menu: the menu runs unpaused at normal speed.
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_NE(GameObject::Find("MenuMusic(Clone)"), nullptr);
-    EXPECT_EQ(GameObject::Find("LevelMusic(Clone)"), nullptr);
+    EXPECT_NE(SceneObject::Find("MenuMusic(Clone)"), nullptr);
+    EXPECT_EQ(SceneObject::Find("LevelMusic(Clone)"), nullptr);
 }
 
 TEST_F(ScriptDriverTest, AQuickDragSwipesTheChooserOnePage) {

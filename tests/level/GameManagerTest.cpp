@@ -27,10 +27,10 @@ class GameManagerTest : public LevelFixture {
     // Releases the driver's hinges, as on a truck built without them: breaking it then
     // leaves engineBroke false.
     void RemoveHinges() {
-        for (HingeJoint2D* h : car()->gameObject().GetComponents<HingeJoint2D>())
+        for (HingeJoint2D* h : car()->sceneObject().GetComponents<HingeJoint2D>())
             Destroy(h);
         Frames(1);
-        ASSERT_TRUE(car()->gameObject().GetComponents<HingeJoint2D>().empty());
+        ASSERT_TRUE(car()->sceneObject().GetComponents<HingeJoint2D>().empty());
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(GameManagerTest, ARunEndsOnceInEitherOrder) {
     for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
         SCOPED_TRACE(::testing::Message()
                      << "crash first " << c.crashFirst << " hinges " << c.hinges);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         Enter({});
         Frames(5);
         if (!c.hinges)
@@ -126,7 +126,7 @@ TEST_F(GameManagerTest, ASecondCrashReportAfterAnObstacleClearedTheFlagScoresOnc
     save::keys::Coins.Set(50);
     CarCrush* crush = nullptr;
     Enter({.build = [&](LevelUi&) {
-        GameObject* obstacle = GameObject::Create("Obstacle");
+        SceneObject* obstacle = SceneObject::Create("Obstacle");
         obstacle->tag = kObstacleCarTag;
         obstacle->transform().SetPosition({40, 1, 0});
         crush = obstacle->AddComponent<CarCrush>();
@@ -144,11 +144,11 @@ TEST_F(GameManagerTest, ASecondCrashReportAfterAnObstacleClearedTheFlagScoresOnc
     EXPECT_EQ(Plays("lost"), 1);
 
     Collision2D hit;
-    hit.gameObject = &car()->gameObject();
-    crush->OnCollisionEnter2D(hit);
+    hit.sceneObject = &car()->sceneObject();
+    crush->OnContactBegin2D(hit);
     EXPECT_FALSE(gm()->isDead);
     EXPECT_EQ(Plays("crash"), 1);
-    crush->OnCollisionEnter2D(hit);  // no crash report pending: silent
+    crush->OnContactBegin2D(hit);  // no crash report pending: silent
     EXPECT_EQ(Plays("crash"), 1);
 
     gm()->StartDead();
@@ -162,7 +162,7 @@ TEST_F(GameManagerTest, ASecondCrashReportAfterAnObstacleClearedTheFlagScoresOnc
     EXPECT_EQ(ui()->StuntBonusEnd->text, "+3");
     // The obstacle goes 2 s after its crash sound.
     Frames(60);
-    EXPECT_EQ(GameObject::Find("Obstacle"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Obstacle"), nullptr);
 }
 
 // Water: the truck floats up and the camera stops at once, the crash follows 0.1 s later.
@@ -170,7 +170,7 @@ TEST_F(GameManagerTest, FallingIntoWaterDrownsTheTruck) {
     Enter({.playerAt = {0, 3, 0}, .build = [](LevelUi&) { Zone("Water", {0, 1.5f}, {30, 3}); }});
     ASSERT_TRUE(RunUntil([&] { return gm()->isDeadFish; }, 120));
     EXPECT_FALSE(gm()->isDead);
-    auto* water = FindObjectOfType<WaterImpact>();
+    auto* water = FindSingle<WaterImpact>();
     ASSERT_NE(water, nullptr);
     EXPECT_TRUE(water->enter);
     EXPECT_FLOAT_EQ(water->car[0]->gravityScale(), -0.2f);
@@ -189,24 +189,24 @@ TEST_F(GameManagerTest, FallingIntoWaterDrownsTheTruck) {
 TEST_F(GameManagerTest, EnteringWaterTwice) {
     for (bool clearedBetween : {false, true}) {
         SCOPED_TRACE(clearedBetween);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         BoxCollider2D* lake = nullptr;
         Enter({.build = [&](LevelUi&) {
             lake = Zone("Water", {500, -20}, {10, 4})->GetComponent<BoxCollider2D>();
         }});
         Frames(5);
         car()->frontFlipTemp = 1;
-        auto* water = FindObjectOfType<WaterImpact>();
-        water->OnTriggerEnter2D(*lake);
+        auto* water = FindSingle<WaterImpact>();
+        water->OnOverlapBegin2D(*lake);
         Frames(10);
         EXPECT_TRUE(gm()->isDead);
-        water->OnTriggerExit2D(*lake);
+        water->OnOverlapEnd2D(*lake);
         EXPECT_FALSE(water->enter);
         EXPECT_FLOAT_EQ(water->car[0]->gravityScale(), 2.0f);
         EXPECT_FLOAT_EQ(water->Driver[0]->gravityScale(), 1.0f);
         if (clearedBetween)
             gm()->isDead = false;  // what CarCrush does when it sounds
-        water->OnTriggerEnter2D(*lake);
+        water->OnOverlapBegin2D(*lake);
         Frames(80);
         EXPECT_TRUE(gm()->isDead);
         EXPECT_EQ(Plays("lost"), clearedBetween ? 2 : 1);
@@ -237,7 +237,7 @@ TEST_F(GameManagerTest, ProgressKeysOnlyRise) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "unlock " << c.nextUnlock << " completed " << c.completed);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         for (auto [level, value] : c.before)
             LevelProgress(level).Set(value);
         Enter({.build = [&](LevelUi& ui) {
@@ -268,7 +268,7 @@ TEST_F(GameManagerTest, CoinSoundPitchFollowsSlowMotion) {
         SCOPED_TRACE(::testing::Message() << c.truck << c.slow);
         Enter({.truck = c.truck});
         if (c.slow)
-            FindObjectOfType<SlowMotion>()->enter = true;
+            FindSingle<SlowMotion>()->enter = true;
         gm()->CoinSound();
         ASSERT_TRUE(gm()->coinSound);
         EXPECT_FLOAT_EQ(gm()->coinSound->pitch, c.pitch);
@@ -284,7 +284,7 @@ TEST_F(GameManagerTest, CoinsReachTheWalletOncePerRun) {
     RegisterTerrainContent(engine);
     for (bool finish : {false, true}) {
         SCOPED_TRACE(finish);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         save::keys::Coins.Set(25);
         Enter({.build = [&](LevelUi&) {
             Instantiate(*engine.FindTemplate("Coin"), {0.5f, 1.3f, 0});
@@ -295,10 +295,11 @@ TEST_F(GameManagerTest, CoinsReachTheWalletOncePerRun) {
         EXPECT_EQ(gm()->coinTally(), 200);
         EXPECT_EQ(ScoreItem::CoinCollectedTemp, 200);
         // A fading coin touched again counts in the shared count, not in the tally.
-        auto* sensor = GameObject::FindWithTag(kPickupSensorTag)->GetComponent<BoxCollider2D>();
-        for (ScoreItem* item : FindObjectsOfType<ScoreItem>()) {
+        auto* sensor =
+            SceneObject::FindFirstWithTag(kPickupSensorTag)->GetComponent<BoxCollider2D>();
+        for (ScoreItem* item : FindAll<ScoreItem>()) {
             if (item->type == ScoreType::Coin) {
-                item->OnTriggerEnter2D(*sensor);
+                item->OnOverlapBegin2D(*sensor);
                 break;
             }
         }
@@ -355,9 +356,9 @@ TEST_F(GameManagerTest, TheEndOfARunIsOneCommitAndItsPostsAnother) {
         SCOPED_TRACE(finish ? "finish" : "crash");
         std::vector<std::string> log;
         GamesServices::SetClient(std::make_unique<RecordingGamesClient>(log));
-        PlayerPrefs::SetStore(std::make_unique<RecordingStore>(log));
+        Prefs::SetStore(std::make_unique<RecordingStore>(log));
         Enter({.build = [](LevelUi&) {
-            GameObject::Create("Services")->AddComponent<InGameService>();
+            SceneObject::Create("Services")->AddComponent<InGameService>();
         }});
         Frames(5);
         log.clear();

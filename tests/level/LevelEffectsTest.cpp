@@ -13,7 +13,7 @@ class LevelEffectsTest : public LevelFixture {
         LevelFixture::SetUp();
         save::keys::SfxVolume.Set(0.8f);
     }
-    LandingFeedback* landing() const { return FindObjectOfType<LandingFeedback>(); }
+    LandingFeedback* landing() const { return FindSingle<LandingFeedback>(); }
 };
 
 // A drop onto the wheels thumps once, louder the harder it was; standing on the ground, or a
@@ -44,17 +44,17 @@ TEST_F(LevelEffectsTest, ALandingAfterAFlightThumpsOnce) {
 TEST_F(LevelEffectsTest, HardHitsSpraySparks) {
     Enter({});
     Frames(2);
-    auto* sparks = car()->gameObject().GetComponent<ImpactSparks>();
+    auto* sparks = car()->sceneObject().GetComponent<ImpactSparks>();
     ASSERT_NE(sparks, nullptr);
-    GameObject* ground = GameObject::Find("Ground");
-    GameObject* other = Zone("Slow", {500, 0}, {1, 1});
-    auto hit = [&](GameObject* with, float speed) {
+    SceneObject* ground = SceneObject::Find("Ground");
+    SceneObject* other = Zone("Slow", {500, 0}, {1, 1});
+    auto hit = [&](SceneObject* with, float speed) {
         Collision2D c;
-        c.gameObject = with;
+        c.sceneObject = with;
         c.relativeVelocity = {0, speed};
         c.contactCount = 1;
         c.contacts[0].point = {1, 0};
-        sparks->OnCollisionEnter2D(c);
+        sparks->OnContactBegin2D(c);
     };
     hit(ground, 2.0f);
     EXPECT_EQ(sparks->sprays(), 0) << "a gentle touch";
@@ -72,19 +72,20 @@ TEST_F(LevelEffectsTest, HardHitsSpraySparks) {
 TEST_F(LevelEffectsTest, WaterSplashesOncePerEntry) {
     Enter({});
     Frames(2);
-    GameObject* water = Zone("Water", {300, -5}, {10, 4});
+    SceneObject* water = Zone("Water", {300, -5}, {10, 4});
     auto* splash = water->AddComponent<WaterSplash>();
     splash->sound = AudioClip::LoadFromData("sounds/splash.wav").value();
-    Collider2D& body = *car()->gameObject().GetComponent<Collider2D>();
-    Collider2D& pickup = *GameObject::FindWithTag(kPickupSensorTag)->GetComponent<Collider2D>();
-    splash->OnTriggerEnter2D(pickup);
+    Collider2D& body = *car()->sceneObject().GetComponent<Collider2D>();
+    Collider2D& pickup =
+        *SceneObject::FindFirstWithTag(kPickupSensorTag)->GetComponent<Collider2D>();
+    splash->OnOverlapBegin2D(pickup);
     EXPECT_EQ(splash->splashes(), 0) << "only the truck's own body";
-    splash->OnTriggerEnter2D(body);
-    splash->OnTriggerEnter2D(body);
+    splash->OnOverlapBegin2D(body);
+    splash->OnOverlapBegin2D(body);
     EXPECT_EQ(splash->splashes(), 1);
     EXPECT_EQ(Plays("splash"), 1);
     Frames(70);
-    splash->OnTriggerEnter2D(body);
+    splash->OnOverlapBegin2D(body);
     EXPECT_EQ(Plays("splash"), 2);
 }
 
@@ -95,16 +96,16 @@ TEST_F(LevelEffectsTest, ButtonsClickThroughThePause) {
     Frames(2);
     pause()->Pausing();
     Frames(1);
-    GameObject* settings = GameObject::Find("SettingsButton");
+    SceneObject* settings = SceneObject::Find("SettingsButton");
     ASSERT_NE(settings, nullptr);
     settings->GetComponent<Button>()->onClick.Invoke();
     ASSERT_EQ(Plays("button"), 1);
     EXPECT_TRUE(audio->paused());
     EXPECT_TRUE(audio->IsActive(LastPlay("button")->voice));
-    EXPECT_NE(GameObject::Find("ButtonSound"), nullptr);
+    EXPECT_NE(SceneObject::Find("ButtonSound"), nullptr);
     Frames(20);
     EXPECT_FALSE(audio->IsActive(LastPlay("button")->voice)) << "played to its end";
-    EXPECT_EQ(GameObject::Find("ButtonSound"), nullptr);
+    EXPECT_EQ(SceneObject::Find("ButtonSound"), nullptr);
 }
 
 }  // namespace

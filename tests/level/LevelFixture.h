@@ -32,11 +32,11 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/input/InputSystem.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/EdgeCollider2D.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
@@ -68,7 +68,7 @@ class LevelFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         Application::SetHeadless(true);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         DataDirectory::Set(GPR_DATA_DIR);
         auto backend = std::make_unique<NullAudioBackend>();
         audio = backend.get();
@@ -86,7 +86,7 @@ class LevelFixture : public ::testing::Test {
     }
     void TearDown() override {
         Time::SetTimeScale(1.0f);
-        PlayerPrefs::SetStore(nullptr);
+        Prefs::SetStore(nullptr);
     }
 
     // Registers the level as "TestLevel" and enters it; returns after the first frame.
@@ -106,22 +106,22 @@ class LevelFixture : public ::testing::Test {
 
     static void BuildTestLevel(Scene& s, const TestLevel& level,
                                const std::vector<TemplateRef>& cars) {
-        GameObject* cam = GameObject::Create("Main Camera");
+        SceneObject* cam = SceneObject::Create("Main Camera");
         cam->tag = kMainCameraTag;
         cam->AddComponent<Camera>();
         cam->transform().SetPosition({0, 2, -15});
         if (level.levelCamera)
             cam->AddComponent<SmoothFollow2D>();
-        GameObject* ground = GameObject::Create("Ground");
+        SceneObject* ground = SceneObject::Create("Ground");
         ground->tag = kGroundTag;
         ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {3000, 0}});
         if (level.truck) {
-            GameObject* start = GameObject::Create("StartPoint");
+            SceneObject* start = SceneObject::Create("StartPoint");
             start->transform().SetPosition(level.playerAt);
             start->transform().SetEulerAngles({0, 0, level.truckRoll});
             start->AddComponent<StartPoint>()->cars = cars;
         } else {
-            GameObject* player = GameObject::Create("Player");
+            SceneObject* player = SceneObject::Create("Player");
             player->tag = kPlayerTag;
             player->transform().SetPosition(level.playerAt);
             player->AddComponent<CarController>();
@@ -137,13 +137,13 @@ class LevelFixture : public ::testing::Test {
     // Where the level's buttons lead, each marked by an object: the menu ("MenuMarker") and
     // the next level at build index 2 ("NextMarker").
     void RegisterExitScenes() {
-        engine.RegisterScene("MainMenu", 0, [](Scene&) { GameObject::Create("MenuMarker"); });
-        engine.RegisterScene("NextLevel", 2, [](Scene&) { GameObject::Create("NextMarker"); });
+        engine.RegisterScene("MainMenu", 0, [](Scene&) { SceneObject::Create("MenuMarker"); });
+        engine.RegisterScene("NextLevel", 2, [](Scene&) { SceneObject::Create("NextMarker"); });
     }
 
     // A static box trigger with a tag, e.g. the finish, water or a slow-motion zone.
-    static GameObject* Zone(const char* tag, Vector2 centre, Vector2 size) {
-        GameObject* go = GameObject::Create(tag);
+    static SceneObject* Zone(const char* tag, Vector2 centre, Vector2 size) {
+        SceneObject* go = SceneObject::Create(tag);
         go->tag = tag;
         go->transform().SetPosition({centre.x, centre.y, 0});
         auto* box = go->AddComponent<BoxCollider2D>();
@@ -166,10 +166,10 @@ class LevelFixture : public ::testing::Test {
         return done();
     }
 
-    GameManager* gm() const { return FindObjectOfType<GameManager>(); }
-    UiController* ui() const { return FindObjectOfType<UiController>(); }
-    Pause* pause() const { return FindObjectOfType<Pause>(); }
-    CarController* car() const { return FindObjectOfType<CarController>(); }
+    GameManager* gm() const { return FindSingle<GameManager>(); }
+    UiController* ui() const { return FindSingle<UiController>(); }
+    Pause* pause() const { return FindSingle<Pause>(); }
+    CarController* car() const { return FindSingle<CarController>(); }
     int ControllerUiScenes() const {
         int n = 0;
         for (Scene* s : engine.loadedScenes())

@@ -28,14 +28,14 @@ class LevelTriggersTest : public LevelFixture {
     static Collider2D& Tagged(const char* tag) {
         return *Zone(tag, {-400, -50}, {1, 1})->GetComponent<BoxCollider2D>();
     }
-    static Collision2D HitBy(GameObject& other) {
+    static Collision2D HitBy(SceneObject& other) {
         Collision2D c;
-        c.gameObject = &other;
+        c.sceneObject = &other;
         return c;
     }
     int Carriers() const {
         int n = 0;
-        for (GameObject* go : engine.AllObjects())
+        for (SceneObject* go : engine.AllObjects())
             n += go->name == "SoundCarrier" ? 1 : 0;
         return n;
     }
@@ -54,18 +54,18 @@ TEST_F(LevelTriggersTest, CrashSensorReactsByTag) {
                    Case{"Finish", false, true, false}, Case{"Water", false, false, false},
                    Case{"Slow", false, false, false}, Case{"Untagged", false, false, false}}) {
         SCOPED_TRACE(c.tag);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         Enter({});
         Frames(2);
-        auto* sensor = FindObjectOfType<DeadTrigger>();
+        auto* sensor = FindSingle<DeadTrigger>();
         ASSERT_NE(sensor, nullptr);
         EXPECT_EQ(sensor->manager.get(), gm());
-        sensor->OnTriggerEnter2D(Tagged(c.tag));
+        sensor->OnOverlapBegin2D(Tagged(c.tag));
         Frames(1);
         EXPECT_EQ(gm()->isDead, c.dead);
         EXPECT_EQ(gm()->isFinish, c.finish);
         EXPECT_EQ(car()->engineBroke, c.dead || c.finish);
-        EXPECT_EQ(FindObjectOfType<DeadTrigger>() == nullptr, c.sensorGoes);
+        EXPECT_EQ(FindSingle<DeadTrigger>() == nullptr, c.sensorGoes);
     }
 }
 
@@ -73,14 +73,14 @@ TEST_F(LevelTriggersTest, CrashSensorReactsByTag) {
 TEST_F(LevelTriggersTest, SandboxCrashSensorOnlyBreaksTheTruck) {
     Enter({});
     Frames(2);
-    GameObject* root = Instantiate(*MakeCarTemplate(carFiles[0]), {200, 1.3f, 0});
+    SceneObject* root = Instantiate(*MakeCarTemplate(carFiles[0]), {200, 1.3f, 0});
     auto* sandboxCar = root->GetComponentInChildren<CarController>();
     Frames(1);
     auto* sensor = root->GetComponentInChildren<DeadMenu>();
     ASSERT_NE(sensor, nullptr);
     EXPECT_EQ(root->GetComponentInChildren<DeadTrigger>(), nullptr);
     sensor->carController = sandboxCar;
-    sensor->OnTriggerEnter2D(Tagged("Ground"));
+    sensor->OnOverlapBegin2D(Tagged("Ground"));
     EXPECT_TRUE(sandboxCar->engineBroke);
     EXPECT_FALSE(gm()->isDead);
 }
@@ -89,8 +89,8 @@ TEST_F(LevelTriggersTest, SandboxCrashSensorOnlyBreaksTheTruck) {
 // off once it has left.
 TEST_F(LevelTriggersTest, DustSwitchesFollowTheTyresOnTheGround) {
     Enter({});
-    auto* rear = FindObjectOfType<DirtTrigger>();
-    auto* front = FindObjectOfType<DirtTriggerFr>();
+    auto* rear = FindSingle<DirtTrigger>();
+    auto* front = FindSingle<DirtTriggerFr>();
     ASSERT_NE(rear, nullptr);
     ASSERT_NE(front, nullptr);
     EXPECT_TRUE(car()->stopem);  // dropped from above the ground
@@ -99,7 +99,7 @@ TEST_F(LevelTriggersTest, DustSwitchesFollowTheTyresOnTheGround) {
     EXPECT_FALSE(car()->stopemFr);
     EXPECT_TRUE(rear->enter);
     EXPECT_TRUE(front->enter);
-    for (Rigidbody2D* rb : FindObjectsOfType<Rigidbody2D>())
+    for (Rigidbody2D* rb : FindAll<Rigidbody2D>())
         rb->SetPosition(rb->position() + Vector2(0, 6));
     Frames(2);
     EXPECT_TRUE(car()->stopem);
@@ -113,7 +113,7 @@ TEST_F(LevelTriggersTest, DustSwitchesFollowTheTyresOnTheGround) {
 TEST_F(LevelTriggersTest, SlowMotionZone) {
     Enter({.build = [](LevelUi&) { Zone("Slow", {0, 1.5f}, {30, 4}); }});
     Frames(3);
-    auto* slow = FindObjectOfType<SlowMotion>();
+    auto* slow = FindSingle<SlowMotion>();
     EXPECT_TRUE(slow->enter);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.2f);
     EXPECT_EQ(Plays("slowmo_in"), 1);
@@ -122,11 +122,11 @@ TEST_F(LevelTriggersTest, SlowMotionZone) {
     EXPECT_GE(carriers, 1);
 
     Time::SetTimeScale(0.5f);  // something else changed it meanwhile
-    slow->OnTriggerExit2D(Tagged("Slow"));
+    slow->OnOverlapEnd2D(Tagged("Slow"));
     EXPECT_FALSE(slow->enter);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(Plays("slowmo_out"), 1);
-    slow->OnTriggerEnter2D(Tagged("Water"));  // other zones are not slow
+    slow->OnOverlapBegin2D(Tagged("Water"));  // other zones are not slow
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     Frames(300);
     EXPECT_EQ(Carriers(), carriers + 1);
@@ -137,7 +137,7 @@ TEST_F(LevelTriggersTest, SlowMotionZone) {
 TEST_F(LevelTriggersTest, ObstacleCarImpactSoundReArms) {
     CarColTrigger* obstacle = nullptr;
     Enter({.build = [&](LevelUi&) {
-        GameObject* go = GameObject::Create("ObstacleCar");
+        SceneObject* go = SceneObject::Create("ObstacleCar");
         go->tag = kObstacleCarTag;
         go->transform().SetPosition({300, 1, 0});
         obstacle = go->AddComponent<CarColTrigger>();
@@ -145,23 +145,23 @@ TEST_F(LevelTriggersTest, ObstacleCarImpactSoundReArms) {
     }});
     Frames(1);
     EXPECT_TRUE(obstacle->activeCol);
-    GameObject& truck = car()->gameObject();
-    GameObject* wheel = GameObject::Find("BackWheel");
+    SceneObject& truck = car()->sceneObject();
+    SceneObject* wheel = SceneObject::Find("BackWheel");
     Collision2D byTruck = HitBy(truck);
     Collision2D byWheel = HitBy(*wheel);
-    obstacle->OnCollisionEnter2D(byWheel);  // only the tagged truck body counts
+    obstacle->OnContactBegin2D(byWheel);  // only the tagged truck body counts
     EXPECT_EQ(Plays("car_impact"), 0);
-    obstacle->OnCollisionEnter2D(byTruck);
+    obstacle->OnContactBegin2D(byTruck);
     EXPECT_EQ(Plays("car_impact"), 1);
     EXPECT_FALSE(obstacle->activeCol);
-    obstacle->OnCollisionEnter2D(byTruck);  // starts the re-arm, silent
+    obstacle->OnContactBegin2D(byTruck);  // starts the re-arm, silent
     EXPECT_EQ(Plays("car_impact"), 1);
     Frames(20);
     EXPECT_FALSE(obstacle->activeCol);
     Frames(15);
     EXPECT_TRUE(obstacle->activeCol);
     Time::SetTimeScale(0.2f);
-    obstacle->OnCollisionEnter2D(byTruck);
+    obstacle->OnContactBegin2D(byTruck);
     EXPECT_EQ(Plays("car_impact"), 2);
     EXPECT_FLOAT_EQ(LastPlay("car_impact")->pitch, 0.2f);
     EXPECT_FLOAT_EQ(LastPlay("car_impact")->volume, 0.8f);
@@ -170,7 +170,7 @@ TEST_F(LevelTriggersTest, ObstacleCarImpactSoundReArms) {
 // Driving into an obstacle car sounds it through the physics contact.
 TEST_F(LevelTriggersTest, DrivingIntoAnObstacleCarSoundsIt) {
     Enter({.build = [&](LevelUi&) {
-        GameObject* go = GameObject::Create("ObstacleCar");
+        SceneObject* go = SceneObject::Create("ObstacleCar");
         go->tag = kObstacleCarTag;
         go->transform().SetPosition({9, 0.5f, 0});
         go->AddComponent<BoxCollider2D>()->SetSize({2, 1});
@@ -190,23 +190,23 @@ TEST_F(LevelTriggersTest, DriverSoundShakesTheLevelCamera) {
         SCOPED_TRACE(menu);
         Enter({});
         Frames(1);
-        auto* driver = FindObjectOfType<DriverSound>();
+        auto* driver = FindSingle<DriverSound>();
         ASSERT_NE(driver, nullptr);
         ASSERT_FALSE(driver->Drvsound.empty());
         driver->Menu = menu;
-        auto* follow = FindObjectOfType<SmoothFollow2D>();
-        GameObject& ground = *GameObject::Find("Ground");
+        auto* follow = FindSingle<SmoothFollow2D>();
+        SceneObject& ground = *SceneObject::Find("Ground");
         Collision2D hit = HitBy(ground);
-        Collision2D other = HitBy(*GameObject::Find("Main Camera"));
-        driver->OnCollisionEnter2D(other);
+        Collision2D other = HitBy(*SceneObject::Find("Main Camera"));
+        driver->OnContactBegin2D(other);
         EXPECT_EQ(Plays("driver_hit"), 0);
-        driver->OnCollisionEnter2D(hit);
+        driver->OnContactBegin2D(hit);
         EXPECT_EQ(Plays("driver_hit"), 1);
         EXPECT_FLOAT_EQ(follow->shakeDuration, menu ? 0.0f : 0.2f);
-        driver->OnCollisionEnter2D(hit);
+        driver->OnContactBegin2D(hit);
         EXPECT_EQ(Plays("driver_hit"), 1);
         Frames(15);
-        driver->OnCollisionEnter2D(hit);
+        driver->OnContactBegin2D(hit);
         EXPECT_EQ(Plays("driver_hit"), 2);
         audio->ClearPlays();
     }
@@ -216,21 +216,21 @@ TEST_F(LevelTriggersTest, DriverSoundShakesTheLevelCamera) {
 TEST_F(LevelTriggersTest, CarCrushSoundsOncePerCrashReport) {
     CarCrush* crush = nullptr;
     Enter({.build = [&](LevelUi&) {
-        GameObject* go = GameObject::Create("ObstacleCar");
+        SceneObject* go = SceneObject::Create("ObstacleCar");
         crush = go->AddComponent<CarCrush>();
         crush->carCrush = {Clip("crash_1.wav")};
     }});
     Frames(1);
-    Collision2D hit = HitBy(car()->gameObject());
-    crush->OnCollisionEnter2D(hit);
+    Collision2D hit = HitBy(car()->sceneObject());
+    crush->OnContactBegin2D(hit);
     EXPECT_EQ(Plays("crash"), 0);
     gm()->StartDead();
     Time::SetTimeScale(0.2f);
-    crush->OnCollisionEnter2D(hit);
+    crush->OnContactBegin2D(hit);
     EXPECT_EQ(Plays("crash"), 1);
     EXPECT_FLOAT_EQ(LastPlay("crash")->pitch, 0.2f);
     EXPECT_FALSE(gm()->isDead);
-    crush->OnCollisionEnter2D(hit);
+    crush->OnContactBegin2D(hit);
     EXPECT_EQ(Plays("crash"), 1);
 }
 
@@ -238,24 +238,24 @@ TEST_F(LevelTriggersTest, CarCrushSoundsOncePerCrashReport) {
 // goes on any trigger.
 TEST_F(LevelTriggersTest, ThreeDimensionalFinishAndCoin) {
     Enter({.truck = false});
-    GameObject* menu = GameObject::Create("FinishMenu");
+    SceneObject* menu = SceneObject::Create("FinishMenu");
     menu->SetActive(false);
-    auto* finish = GameObject::Create("Finish3D")->AddComponent<FinishTrigger>();
+    auto* finish = SceneObject::Create("Finish3D")->AddComponent<FinishTrigger>();
     finish->finishMenu = menu;
-    GameObject* other = GameObject::Create("Other");
+    SceneObject* other = SceneObject::Create("Other");
     auto* otherCol = other->AddComponent<BoxCollider>();
-    finish->OnTriggerEnter(*otherCol);
+    finish->OnOverlapBegin3D(*otherCol);
     EXPECT_FALSE(menu->activeSelf());
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     other->tag = kPlayerTag;
-    finish->OnTriggerEnter(*otherCol);
+    finish->OnOverlapBegin3D(*otherCol);
     EXPECT_TRUE(menu->activeSelf());
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
 
-    auto* coin = GameObject::Create("Coin3D")->AddComponent<Coin>();
-    coin->OnTriggerEnter(*otherCol);
+    auto* coin = SceneObject::Create("Coin3D")->AddComponent<Coin>();
+    coin->OnOverlapBegin3D(*otherCol);
     Frames(1);
-    EXPECT_EQ(GameObject::Find("Coin3D"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Coin3D"), nullptr);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class PauseTest : public LevelFixture {
 TEST_F(PauseTest, PausingFreezesTheLevelAndResumeRestoresIt) {
     Enter({});
     Frames(5);
-    auto* follow = FindObjectOfType<SmoothFollow2D>();
+    auto* follow = FindSingle<SmoothFollow2D>();
     follow->shakeDuration = 0.4f;
     pause()->Pausing();
     EXPECT_EQ(Time::timeScale(), 0.0f);
@@ -66,7 +66,7 @@ TEST_F(PauseTest, ResumeIntoSlowMotion) {
                }});
         Frames(3);
         if (c.inZone) {
-            EXPECT_TRUE(FindObjectOfType<SlowMotion>()->enter);
+            EXPECT_TRUE(FindSingle<SlowMotion>()->enter);
             EXPECT_FLOAT_EQ(Time::timeScale(), 0.2f);
         }
         pause()->Pausing();
@@ -102,7 +102,7 @@ TEST_F(PauseTest, LeavingFromThePausedStateRestoresTimeAndSound) {
         EXPECT_EQ(Time::timeScale(), 1.0f);
         EXPECT_FALSE(AudioListener::pause());
         if (c.lands != nullptr) {
-            EXPECT_NE(GameObject::Find(c.lands), nullptr);
+            EXPECT_NE(SceneObject::Find(c.lands), nullptr);
         }
         if (std::string(c.name) == "Retry") {
             EXPECT_GT(builds, before);
@@ -153,12 +153,12 @@ TEST_F(PauseTest, LeavingBeforeTheFinishPanelKeepsTheScore) {
     } cases[] = {{"Retry", &Pause::Retry}, {"Exit", &Pause::Exit}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         save::keys::StuntPoint.Set(10);
         Enter({.truck = false, .playerAt = {0, 0, 0}});
         Frames(2);
         ASSERT_TRUE(ui()->started());
-        GameObject::FindWithTag(kPlayerTag)->transform().SetPosition({1501, 0, 0});
+        SceneObject::FindFirstWithTag(kPlayerTag)->transform().SetPosition({1501, 0, 0});
         car()->backFlipTemp = 2;
         car()->frontFlipTemp = 1;
         Frames(3);
@@ -186,9 +186,9 @@ TEST_F(PauseTest, NextLevelLeavesTimeAndSoundAsTheyAre) {
     AudioListener::SetPause(true);
     pause()->NextLevel();
     Frames(1);
-    EXPECT_EQ(GameObject::Find("NextMarker"), nullptr);  // async: a frame later
+    EXPECT_EQ(SceneObject::Find("NextMarker"), nullptr);  // async: a frame later
     Frames(1);
-    EXPECT_NE(GameObject::Find("NextMarker"), nullptr);
+    EXPECT_NE(SceneObject::Find("NextMarker"), nullptr);
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(AudioListener::pause());
 }

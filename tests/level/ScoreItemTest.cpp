@@ -20,7 +20,7 @@ class ScoreItemTest : public LevelFixture {
         return Instantiate(*engine.FindTemplate(templ), at)->GetComponent<ScoreItem>();
     }
     Collider2D& Sensor() const {
-        return *GameObject::FindWithTag(kPickupSensorTag)->GetComponent<BoxCollider2D>();
+        return *SceneObject::FindFirstWithTag(kPickupSensorTag)->GetComponent<BoxCollider2D>();
     }
 };
 
@@ -52,7 +52,7 @@ TEST_F(ScoreItemTest, TheTruckCollectsCoinsAndFuel) {
         EXPECT_EQ(Plays(c.sound), 1);
         EXPECT_EQ(Plays(c.notSound), 0);
         EXPECT_EQ(item->pickupBurst && item->pickupBurst->isPlaying(), c.pops);
-        EXPECT_NE(GameObject::Find("ScorePop"), nullptr) << "a pop where it was taken";
+        EXPECT_NE(SceneObject::Find("ScorePop"), nullptr) << "a pop where it was taken";
         const Vector3 at = item->transform().position();
         float y = item->sprite->transform().position().y;
         float alpha = item->sprite->color.a;
@@ -78,13 +78,13 @@ TEST_F(ScoreItemTest, ABrokenTruckCollectsNothing) {
     car()->Breakeuy();
     coin = Place("Coin", {300, 30, 0});
     Frames(1);
-    coin->OnTriggerEnter2D(Sensor());
+    coin->OnOverlapBegin2D(Sensor());
     Frames(40);
     EXPECT_FALSE(coin->fading());
     EXPECT_EQ(ScoreItem::CoinCollectedTemp, 0);
     EXPECT_EQ(gm()->coinTally(), 0);
     EXPECT_EQ(Plays("coin"), 0);
-    EXPECT_NE(GameObject::Find("Coin(Clone)"), nullptr);
+    EXPECT_NE(SceneObject::Find("Coin(Clone)"), nullptr);
 }
 
 // Only the truck's pickup collider collects.
@@ -93,7 +93,7 @@ TEST_F(ScoreItemTest, OnlyThePickupColliderCollects) {
     Frames(2);
     ScoreItem* coin = Place("Coin", {300, 30, 0});
     Frames(1);
-    coin->OnTriggerEnter2D(*car()->gameObject().GetComponent<Collider2D>());
+    coin->OnOverlapBegin2D(*car()->sceneObject().GetComponent<Collider2D>());
     EXPECT_FALSE(coin->fading());
     EXPECT_EQ(ScoreItem::CoinCollectedTemp, 0);
 }
@@ -104,8 +104,8 @@ TEST_F(ScoreItemTest, AScoreItemStartingResetsTheSharedCount) {
     Frames(2);
     ScoreItem* coin = Place("Coin", {300, 30, 0});
     Frames(1);
-    coin->OnTriggerEnter2D(Sensor());
-    coin->OnTriggerEnter2D(Sensor());  // fading, touched again: counts and sounds again
+    coin->OnOverlapBegin2D(Sensor());
+    coin->OnOverlapBegin2D(Sensor());  // fading, touched again: counts and sounds again
     EXPECT_EQ(ScoreItem::CoinCollectedTemp, 200);
     EXPECT_EQ(Plays("coin"), 2);
     Place("Fuel", {400, 30, 0});

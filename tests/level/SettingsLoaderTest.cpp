@@ -12,17 +12,17 @@ class SettingsLoaderTest : public LevelFixture {
         LevelFixture::SetUp();
         auto music = std::make_shared<ObjectTemplate>();
         music->name = "LevelMusic";
-        music->build = [](GameObject& root) {
+        music->build = [](SceneObject& root) {
             auto* source = root.AddComponent<AudioSource>();
             source->clip = AudioClip::LoadFromData("sounds/level_music_grass.ogg").value();
             source->loop = true;
         };
         engine.RegisterTemplate(music);
     }
-    GameObject* LevelMusic() const { return GameObject::Find(kLevelMusicObject); }
+    SceneObject* LevelMusic() const { return SceneObject::Find(kLevelMusicObject); }
     int LevelMusicPlayers() const {
         int n = 0;
-        for (GameObject* go : engine.AllObjects())
+        for (SceneObject* go : engine.AllObjects())
             n += go->name == kLevelMusicObject ? 1 : 0;
         return n;
     }
@@ -53,11 +53,11 @@ TEST_F(SettingsLoaderTest, EveryEntryLoadsTheLevelTwice) {
 // pitch; the menu's player goes.
 TEST_F(SettingsLoaderTest, LevelMusicReplacesTheMenuMusic) {
     save::keys::MusicVolume.Set(0.6f);
-    GameObject* menuMusic = GameObject::Create(kMenuMusicObject);
-    DontDestroyOnLoad(menuMusic);
+    SceneObject* menuMusic = SceneObject::Create(kMenuMusicObject);
+    KeepAcrossLoads(menuMusic);
     Enter({});
-    EXPECT_EQ(GameObject::Find(kMenuMusicObject), nullptr);
-    GameObject* music = LevelMusic();
+    EXPECT_EQ(SceneObject::Find(kMenuMusicObject), nullptr);
+    SceneObject* music = LevelMusic();
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->scene(), &engine.persistentScene());
     auto* source = music->GetComponent<AudioSource>();
@@ -90,7 +90,7 @@ TEST_F(SettingsLoaderTest, CoinVolumeFollowsCoinAudio) {
     };
     for (Case c : {Case{3, 1.0f}, Case{0, 0.0f}, Case{4, 0.0f}, Case{-1, 0.0f}}) {
         SCOPED_TRACE(c.stored);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         if (c.stored >= 0)
             save::keys::CoinAudio.Set(c.stored);
         Enter({});

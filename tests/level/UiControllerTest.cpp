@@ -7,9 +7,9 @@
 #include "platform/games/GamesServices.h"
 #include "platform/games/ScriptedGamesClient.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiViewManager.h"
 #include "services/GamesConfig.h"
 
@@ -20,7 +20,7 @@ using save::keys::HighScore;
 
 class UiControllerTest : public LevelFixture {
   protected:
-    GameObject* Player() const { return GameObject::FindWithTag(kPlayerTag); }
+    SceneObject* Player() const { return SceneObject::FindFirstWithTag(kPlayerTag); }
     // Plays the display-only level until the run has lasted t seconds of scaled time, with
     // the player at x. Frames of 0.5 s keep the clock exact.
     void PlayFor(float t, float x) {
@@ -70,7 +70,7 @@ TEST_F(UiControllerTest, ScoresTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         save::keys::StuntPoint.Set(c.storedStunts);
         if (c.storedBest >= 0)
             HighScore(1).Set(c.storedBest);
@@ -83,9 +83,9 @@ TEST_F(UiControllerTest, ScoresTheRun) {
             gm()->StartDead();
         UiController* u = ui();
         EXPECT_EQ(u->totalScore(), c.total);
-        EXPECT_EQ(TextOf(u->DistanceScoreEnd), Mathf::FormatN0(c.distance));
-        EXPECT_EQ(TextOf(u->TimeBonusEnd), Mathf::FormatN0(c.bonus));
-        EXPECT_EQ(TextOf(u->TotalScoreEnd), Mathf::FormatN0(c.total));
+        EXPECT_EQ(TextOf(u->DistanceScoreEnd), Math::FormatN0(c.distance));
+        EXPECT_EQ(TextOf(u->TimeBonusEnd), Math::FormatN0(c.bonus));
+        EXPECT_EQ(TextOf(u->TotalScoreEnd), Math::FormatN0(c.total));
         EXPECT_EQ(TextOf(u->BackflipPoint), std::to_string(c.back));
         EXPECT_EQ(TextOf(u->FrontflipPoint), std::to_string(c.front));
         EXPECT_EQ(TextOf(u->StuntBonusEnd), "+" + std::to_string(c.back + c.front));
@@ -121,7 +121,7 @@ TEST_F(UiControllerTest, TheEndOfARunPostsTheRaceTotalThenTheStuntTotal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         save::keys::StuntPoint.Set(10);
         HighScore(2).Set(400);
         auto scripted = std::make_unique<ScriptedGamesClient>();
@@ -130,7 +130,7 @@ TEST_F(UiControllerTest, TheEndOfARunPostsTheRaceTotalThenTheStuntTotal) {
         GamesServices::SetClient(std::move(scripted));
         Enter({.truck = false, .playerAt = {3000, 0, 0}, .build = [&](LevelUi&) {
                    if (!c.withService)
-                       DestroyImmediate(GameObject::Find("InGameService"));
+                       DestroyNow(SceneObject::Find("InGameService"));
                }});
         Frames(3);
         car()->backFlipTemp = 2;
@@ -245,7 +245,7 @@ TEST_F(UiControllerTest, DistanceSliderIgnoresTouches) {
     Slider* slider = ui()->DistanceSlider.get();
     ASSERT_NE(slider, nullptr);
     EXPECT_FLOAT_EQ(slider->value(), 100.0f);
-    auto* rt = slider->gameObject().GetComponent<RectTransform>();
+    auto* rt = slider->sceneObject().GetComponent<UiRect>();
     Rect r = rt->screenRect();
     InputSystem& input = InputSystem::Get();
     input.QueueTouch(0, PointerPhase::Down, {r.x + r.width * 0.9f, r.y + r.height * 0.5f});
@@ -262,9 +262,9 @@ TEST_F(UiControllerTest, DistanceSliderIgnoresTouches) {
 TEST_F(UiControllerTest, PlacesAndHidesTheControls) {
     Enter({.truck = false});
     Frames(3);
-    GameObject* controller = ui()->Controller.get();
+    SceneObject* controller = ui()->Controller.get();
     ASSERT_NE(controller, nullptr);
-    auto* rt = controller->GetComponent<RectTransform>();
+    auto* rt = controller->GetComponent<UiRect>();
     rt->SetAnchoredPosition({15, 300});
     Frames(1);
     EXPECT_FLOAT_EQ(rt->anchoredPosition().y, 20.0f);
@@ -287,7 +287,7 @@ TEST_F(UiControllerTest, FinishButtonsOfTheLastLevel) {
     };
     for (Case c : {Case{10, 10, true}, Case{9, 9, false}, Case{10, 3, false}}) {
         SCOPED_TRACE(::testing::Message() << c.buildIndex << " " << c.levelCompleted);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         Enter({.truck = false, .buildIndex = c.buildIndex, .build = [c](LevelUi& ui) {
                    ui.gameManager->LevelCompleted = c.levelCompleted;
                    ui.gameManager->NextLevelUnlock = 0;

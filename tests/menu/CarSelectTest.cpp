@@ -26,7 +26,7 @@ class CarSelectTest : public MenuTest {
     // A panel of four items priced as given, with locks, labels, a shop notice and menus.
     template <typename P>
     P* MakePanel(std::vector<int> prices) {
-        GameObject& root = Ui("Panel");
+        SceneObject& root = Ui("Panel");
         auto* p = root.AddComponent<P>();
         p->priceList = std::move(prices);
         for (size_t i = 0; i < p->priceList.size(); ++i) {
@@ -84,7 +84,7 @@ TEST_F(CarSelectTest, BuyActsOnItsOwnCardAndPaysOnceOnlyWithEnoughCoins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Strings writes;
-        PlayerPrefs::SetStore(std::make_unique<RecordingStore>(writes));
+        Prefs::SetStore(std::make_unique<RecordingStore>(writes));
         if (c.coins)
             save::keys::Coins.Set(*c.coins);
         for (int o : c.owned)
@@ -115,8 +115,8 @@ TEST_F(CarSelectTest, BuyActsOnItsOwnCardAndPaysOnceOnlyWithEnoughCoins) {
         } else {
             EXPECT_TRUE(writes.empty());
         }
-        DestroyImmediate(p->nextMenu.get());
-        DestroyImmediate(&p->gameObject());
+        DestroyNow(p->nextMenu.get());
+        DestroyNow(&p->sceneObject());
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(CarSelectTest, LevelCardsBuyOpenAndStartTheirOwnLevel) {
     EXPECT_EQ(save::keys::LevelOwned(3).Get(), save::kOwned);
     EXPECT_EQ(save::keys::LevelProgress(3).Get(), save::kUnlocked);
     EXPECT_EQ(save::keys::Coins.Get(), 800);
-    EXPECT_TRUE(levels->gameObject().activeSelf());
+    EXPECT_TRUE(levels->sceneObject().activeSelf());
     // Opened by play: confirmed for nothing, and it starts.
     for (int opened : {1, 4, 6})
         EXPECT_TRUE(levels->Owned(opened)) << opened;
@@ -192,7 +192,7 @@ TEST_F(CarSelectTest, OwnedCardsSayOwnedAndSelectTheOthersTheirLockPriceAndBuy) 
     auto* levels = MakePanel<LevelSelect>({0, 0, 250});
     for (ShopPanel* p : std::initializer_list<ShopPanel*>{cars, levels}) {
         for (size_t i = 0; i < p->priceList.size(); ++i) {
-            GameObject& card = Ui("Card" + std::to_string(i), &p->gameObject());
+            SceneObject& card = Ui("Card" + std::to_string(i), &p->sceneObject());
             p->statusTexts.push_back(Ui("Status", &card).AddComponent<Text>());
             p->buttonTexts.push_back(Ui("Button", &card).AddComponent<Text>());
         }
@@ -219,7 +219,7 @@ TEST_F(CarSelectTest, OwnedCardsSayOwnedAndSelectTheOthersTheirLockPriceAndBuy) 
 TEST_F(CarSelectTest, TheItemNearTheCentreTellsItsPanel) {
     auto* cars = MakePanel<CarSelect>({0, 10, 20});
     auto* levels = MakePanel<LevelSelect>({0, 10, 20});
-    GameObject& centre = Ui("Centre");
+    SceneObject& centre = Ui("Centre");
     struct Case {
         float x;  // the item's distance from the centre
         bool told;
@@ -227,7 +227,7 @@ TEST_F(CarSelectTest, TheItemNearTheCentreTellsItsPanel) {
     for (const Case& c : {Case{0, true}, Case{99, true}, Case{100, false}, Case{-250, false}}) {
         cars->id = 0;
         levels->id = 0;
-        GameObject& item = Ui("Item");
+        SceneObject& item = Ui("Item");
         item.transform().SetPosition(centre.transform().position() + Vector3(c.x, 0, 0));
         auto* current = item.AddComponent<CurrentSelected>();
         current->id = 2;
@@ -238,7 +238,7 @@ TEST_F(CarSelectTest, TheItemNearTheCentreTellsItsPanel) {
         EXPECT_NEAR(current->Dist, std::abs(c.x), 1e-3f);
         EXPECT_EQ(cars->id, c.told ? 2 : 0) << c.x;
         EXPECT_EQ(levels->id, c.told ? 2 : 0) << c.x;
-        DestroyImmediate(&item);
+        DestroyNow(&item);
     }
 }
 

@@ -32,7 +32,7 @@ class ItemSelectTest : public MenuTest {
 
     // A carousel of count items (prices 0, 100, 200, …), not started yet.
     ItemSelect* MakeCarousel(ItemType type, size_t count) {
-        GameObject& root = Ui("Carousel");
+        SceneObject& root = Ui("Carousel");
         auto* s = root.AddComponent<ItemSelect>();
         s->itemType = type;
         s->itemIcons.assign(icons.begin(), icons.begin() + static_cast<long>(count));
@@ -41,13 +41,13 @@ class ItemSelectTest : public MenuTest {
         s->currentItemImage = Ui("Current", &root).AddComponent<Image>();
         s->prevItemImage = Ui("Prev", &root).AddComponent<Image>();
         s->nextItemImage = Ui("Next", &root).AddComponent<Image>();
-        auto* animator = s->currentItemImage->gameObject().AddComponent<Animator>();
+        auto* animator = s->currentItemImage->sceneObject().AddComponent<Animator>();
         animator->AddState("Idle", AnimationClip{});
         animator->AddState("Next", AnimationClip{});
         animator->AddState("Prev", AnimationClip{});
         s->currentAnimator = animator;
         auto* audio = root.AddComponent<AudioSource>();
-        audio->playOnAwake = false;
+        audio->playOnCreate = false;
         s->audioSource = audio;
         s->okClip = ok;
         s->errorClip = error;
@@ -71,7 +71,7 @@ TEST_F(ItemSelectTest, StartShowsTheStoredItemHeldInsideTheListAndLeavesTheStore
     };
     for (const Case& c : {Case{std::nullopt, 0}, Case{2, 2}, Case{3, 3}, Case{9, 3}, Case{-3, 0}}) {
         SCOPED_TRACE(c.stored.value_or(-100));
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         if (c.stored)
             save::keys::CarID.Set(*c.stored);
         save::keys::CarOwned(2).Set(save::kOwned);
@@ -92,8 +92,8 @@ TEST_F(ItemSelectTest, StartShowsTheStoredItemHeldInsideTheListAndLeavesTheStore
         if (c.stored) {
             EXPECT_EQ(save::keys::CarID.Get(), *c.stored);
         }
-        DestroyImmediate(s->nextMen.get());
-        DestroyImmediate(&s->gameObject());
+        DestroyNow(s->nextMen.get());
+        DestroyNow(&s->sceneObject());
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(ItemSelectTest, BuyPaysForTheShownItemOnceAndOnlyWithEnoughCoins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Strings writes;
-        PlayerPrefs::SetStore(std::make_unique<RecordingStore>(writes));
+        Prefs::SetStore(std::make_unique<RecordingStore>(writes));
         save::keys::CarID.Set(c.shown);
         if (c.coins)
             save::keys::Coins.Set(*c.coins);
@@ -182,8 +182,8 @@ TEST_F(ItemSelectTest, BuyPaysForTheShownItemOnceAndOnlyWithEnoughCoins) {
             EXPECT_EQ(writes, (Strings{"[", "Car" + std::to_string(c.shown), "Coins", "]"}));
         } else
             EXPECT_TRUE(writes.empty());
-        DestroyImmediate(s->nextMen.get());
-        DestroyImmediate(&s->gameObject());
+        DestroyNow(s->nextMen.get());
+        DestroyNow(&s->sceneObject());
     }
 }
 
@@ -194,11 +194,11 @@ TEST_F(ItemSelectTest, ConfirmingAnItemNotOwnedOnlyPlaysTheErrorClip) {
     s->NextCar();
     s->SelectCurrent();
     EXPECT_EQ(s->audioSource->clip, error);
-    EXPECT_TRUE(s->gameObject().activeSelf());
+    EXPECT_TRUE(s->sceneObject().activeSelf());
     EXPECT_FALSE(save::keys::SelectedLevel.Exists());
     save::keys::LevelOwned(2).Set(save::kOwned);
     s->SelectCurrent();
-    EXPECT_FALSE(s->gameObject().activeSelf());
+    EXPECT_FALSE(s->sceneObject().activeSelf());
     EXPECT_TRUE(s->nextMen->activeSelf());
     EXPECT_EQ(save::keys::SelectedLevel.Get(), 2);
 }
@@ -249,9 +249,9 @@ TEST_F(ItemSelectTest, LevelStartsNeedALevelSceneAndForSelectLevelOwnership) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         engine.LoadSceneNow("Menu");
-        canvas = &CreateCanvas("TestCanvas")->gameObject();
+        canvas = &CreateCanvas("TestCanvas")->sceneObject();
         if (c.owned)
             save::keys::LevelOwned(c.level).Set(save::kOwned);
         ItemSelect* s = MakeCarousel(c.type, 3);
@@ -261,7 +261,7 @@ TEST_F(ItemSelectTest, LevelStartsNeedALevelSceneAndForSelectLevelOwnership) {
         else
             s->SelectLevel(c.level);
         const bool starts = std::string(c.scene) != "Menu";
-        EXPECT_EQ(s->gameObject().activeSelf(), !starts);
+        EXPECT_EQ(s->sceneObject().activeSelf(), !starts);
         EXPECT_EQ(save::keys::SelectedLevel.Exists(), starts);
         if (starts) {
             EXPECT_EQ(save::keys::SelectedLevel.Get(), c.level);

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "save/PrefKeys.h"
 
@@ -21,13 +21,13 @@ namespace gpr::testing {
 class MenuTest : public ::testing::Test {
   protected:
     MenuTest() {
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         engine.AddSystem(std::make_unique<UiSystem>(MakeBuiltinFontBackend()));
         Screen::SetSize(1280, 720);
         Time::SetTimeScale(1.0f);
-        canvas = &CreateCanvas("TestCanvas")->gameObject();
+        canvas = &CreateCanvas("TestCanvas")->sceneObject();
     }
-    ~MenuTest() override { PlayerPrefs::SetStore(nullptr); }
+    ~MenuTest() override { Prefs::SetStore(nullptr); }
 
     void Frames(int n = 1, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i)
@@ -40,15 +40,15 @@ class MenuTest : public ::testing::Test {
         for (int n = 1; n <= save::kLevelCount; ++n)
             engine.RegisterScene("Level" + std::to_string(n), n, [](Scene&) {});
         engine.LoadSceneNow("Menu");
-        canvas = &CreateCanvas("TestCanvas")->gameObject();
+        canvas = &CreateCanvas("TestCanvas")->sceneObject();
     }
     // A UI object under the test canvas.
-    GameObject& Ui(const std::string& name, GameObject* parent = nullptr) {
-        return CreateUiObject(name, parent != nullptr ? *parent : *canvas)->gameObject();
+    SceneObject& Ui(const std::string& name, SceneObject* parent = nullptr) {
+        return CreateUiObject(name, parent != nullptr ? *parent : *canvas)->sceneObject();
     }
 
     Engine engine;
-    GameObject* canvas = nullptr;
+    SceneObject* canvas = nullptr;
 };
 
 }  // namespace gpr::testing

@@ -34,7 +34,7 @@ namespace {
 std::shared_ptr<ObjectTemplate> Player(const char* name) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = name;
-    t->build = [](GameObject& root) { root.AddComponent<AudioSource>()->playOnAwake = false; };
+    t->build = [](SceneObject& root) { root.AddComponent<AudioSource>()->playOnCreate = false; };
     return t;
 }
 
@@ -44,17 +44,17 @@ class MenuToolsTest : public MenuTest {
     MenuToolsTest() {
         engine.RegisterTemplate(Player("MenuMusic"));
         engine.RegisterScene("Menu", 0, [this](Scene&) {
-            tools = GameObject::Create("Tools")->AddComponent<MenuTools>();
+            tools = SceneObject::Create("Tools")->AddComponent<MenuTools>();
             tools->manuMusic = engine.FindTemplate("MenuMusic");
-            GameObject& view =
-                CreateUiObject("Settings", CreateCanvas("C")->gameObject())->gameObject();
+            SceneObject& view =
+                CreateUiObject("Settings", CreateCanvas("C")->sceneObject())->sceneObject();
             settings = view.AddComponent<SettingsMenu>();
         });
         engine.RegisterScene("Level", 1, [](Scene&) {});
     }
     int MenuPlayers() {
         int n = 0;
-        for (GameObject* go : engine.AllObjects())
+        for (SceneObject* go : engine.AllObjects())
             n += go->name == kMenuMusicObject ? 1 : 0;
         return n;
     }
@@ -92,27 +92,27 @@ TEST_F(MenuToolsTest, TwoMenuStartsKeepOneMenuPlayerAtTheMusicVolume) {
     EXPECT_EQ(MenuPlayers(), 1);
     save::keys::MusicVolume.Set(0.25f);
     Frames();
-    GameObject* player = GameObject::Find(kMenuMusicObject);
+    SceneObject* player = SceneObject::Find(kMenuMusicObject);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetComponent<AudioSource>()->volume, 0.25f);
 }
 
 TEST_F(MenuToolsTest, MenuStartRemovesTheLevelMusicAndUnfreezesTimeAndSound) {
     // Left from a level in slow motion or paused.
-    GameObject* levelMusic = Instantiate(*Player("LevelMusic"));
-    DontDestroyOnLoad(levelMusic);
+    SceneObject* levelMusic = Instantiate(*Player("LevelMusic"));
+    KeepAcrossLoads(levelMusic);
     Time::SetTimeScale(0.2f);
     AudioListener::SetPause(true);
     engine.LoadSceneNow("Menu");
     Frames(2);
-    EXPECT_EQ(GameObject::Find(kLevelMusicObject), nullptr);
+    EXPECT_EQ(SceneObject::Find(kLevelMusicObject), nullptr);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(AudioListener::pause());
 }
 
 TEST_F(MenuToolsTest, ObjectActionsSetClearAndToggle) {
     engine.LoadSceneNow("Menu");
-    GameObject* target = GameObject::Create("Target");
+    SceneObject* target = SceneObject::Create("Target");
     tools->SetFalse(target);
     EXPECT_FALSE(target->activeSelf());
     tools->ToggleObject(target);
@@ -138,7 +138,7 @@ TEST_F(MenuToolsTest, SettingsTogglesStartFromTheExactStoredValuesOnly) {
     for (const Case& c : {Case{0.0f, 0.0f, true, false, false}, Case{1.0f, 0.8f, false, true, true},
                           Case{0.5f, 0.5f, true, true, true}, Case{0.5f, 1.0f, false, false, false},
                           Case{std::nullopt, std::nullopt, true, false, false}}) {
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         if (c.music)
             save::keys::MusicVolume.Set(*c.music);
         if (c.sfx)
@@ -153,12 +153,12 @@ TEST_F(MenuToolsTest, SettingsTogglesStartFromTheExactStoredValuesOnly) {
 }
 
 TEST_F(MenuToolsTest, SettingsShowTheStateOnTheButtonsAndLabels) {
-    GameObject& view = Ui("Settings");
+    SceneObject& view = Ui("Settings");
     auto* s = view.AddComponent<SettingsMenu>();
     auto* music = Ui("Music", &view).AddComponent<Button>();
-    auto* musicImage = music->gameObject().AddComponent<Image>();
+    auto* musicImage = music->sceneObject().AddComponent<Image>();
     auto* sfx = Ui("Sfx", &view).AddComponent<Button>();
-    auto* sfxImage = sfx->gameObject().AddComponent<Image>();
+    auto* sfxImage = sfx->sceneObject().AddComponent<Image>();
     s->btnMusic = music;
     s->btnSfx = sfx;
     s->MusicState = Ui("MusicState", &view).AddComponent<Text>();
@@ -199,7 +199,7 @@ TEST_F(MenuToolsTest, ThePrivacyAndStorePagesOpenTheConfiguredAddresses) {
     std::filesystem::permissions(dir.File("opener"), std::filesystem::perms::owner_all);
     Application::SetUrlOpener(dir.File("opener"));
     engine.LoadSceneNow("Menu");
-    auto* ui = GameObject::Create("UI")->AddComponent<UIScript>();
+    auto* ui = SceneObject::Create("UI")->AddComponent<UIScript>();
 
     MenuConfig::SetCurrent(MenuConfig{});
     ui->PrivacyPolicy();

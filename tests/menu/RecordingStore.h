@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace gpr::testing {
 

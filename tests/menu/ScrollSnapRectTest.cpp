@@ -8,7 +8,7 @@
 #include "MenuFixture.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UiSprites.h"
 #include "save/PrefKeys.h"
 
@@ -25,22 +25,22 @@ class ScrollSnapRectTest : public MenuTest {
         bool vertical = false;  // also vertical: a confusing direction setting
     };
     ScrollSnapRect* MakeChooser(const Options& o) {
-        RectTransform* rt = CreateUiObject("Chooser", *canvas);
+        UiRect* rt = CreateUiObject("Chooser", *canvas);
         rt->Place({0.5f, 0.5f}, {0, 0}, {400, 100});
-        RectTransform* content = CreateUiObject("Pages", rt->gameObject());
+        UiRect* content = CreateUiObject("Pages", rt->sceneObject());
         content->Place({0.5f, 0.5f}, {0, 0}, {400, 100});
         for (int i = 0; i < o.pages; ++i)
-            CreateUiObject("Page" + std::to_string(i), content->gameObject())
+            CreateUiObject("Page" + std::to_string(i), content->sceneObject())
                 ->Place({0.5f, 0.5f}, {0, 0}, {400, 100});
-        auto* scroll = rt->gameObject().AddComponent<ScrollRect>();
+        auto* scroll = rt->sceneObject().AddComponent<ScrollView>();
         scroll->content = content;
         scroll->vertical = o.vertical;
         scroll->inertia = false;
-        auto* snap = rt->gameObject().AddComponent<ScrollSnapRect>();
+        auto* snap = rt->sceneObject().AddComponent<ScrollSnapRect>();
         if (o.icons >= 0) {
-            GameObject& icons = Ui("Icons");
+            SceneObject& icons = Ui("Icons");
             for (int i = 0; i < o.icons; ++i) {
-                GameObject& icon = Ui("Icon" + std::to_string(i), &icons);
+                SceneObject& icon = Ui("Icon" + std::to_string(i), &icons);
                 if (i != o.iconWithoutImage)
                     icon.AddComponent<Image>();
             }
@@ -53,10 +53,10 @@ class ScrollSnapRectTest : public MenuTest {
     }
     float ContentX() const { return content->anchoredPosition().x; }
     Image* IconImage(int i) {
-        return GameObject::Find("Icon" + std::to_string(i))->GetComponent<Image>();
+        return SceneObject::Find("Icon" + std::to_string(i))->GetComponent<Image>();
     }
 
-    RectTransform* content = nullptr;
+    UiRect* content = nullptr;
 };
 
 TEST_F(ScrollSnapRectTest, OpensOnTheStoredPageWithoutMotionAndLeavesTheStoredValue) {
@@ -66,7 +66,7 @@ TEST_F(ScrollSnapRectTest, OpensOnTheStoredPageWithoutMotionAndLeavesTheStoredVa
     };
     for (const Case& c : {Case{2, 2}, Case{9, 4}, Case{std::nullopt, 0}, Case{-3, 0}}) {
         SCOPED_TRACE(c.stored.value_or(-100));
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         if (c.stored)
             save::keys::CarID.Set(*c.stored);
         ScrollSnapRect* snap = MakeChooser({});
@@ -80,8 +80,8 @@ TEST_F(ScrollSnapRectTest, OpensOnTheStoredPageWithoutMotionAndLeavesTheStoredVa
         if (c.stored) {
             EXPECT_EQ(save::keys::CarID.Get(), *c.stored);
         }
-        DestroyImmediate(&snap->gameObject());
-        DestroyImmediate(GameObject::Find("Icons"));
+        DestroyNow(&snap->sceneObject());
+        DestroyNow(SceneObject::Find("Icons"));
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(ScrollSnapRectTest, ADragEndsOnTheNextPageOnlyForAQuickShortSwipe) {
          {Case{150, 5, 1}, Case{-150, 5, 3}, Case{150, 30, 2}, Case{650, 5, 0}, Case{400, 5, 1},
           Case{-400, 5, 3}, Case{100, 5, 2}, Case{101, 5, 1}, Case{90, 5, 2}, Case{-650, 30, 4}}) {
         SCOPED_TRACE("moved " + std::to_string(c.moved) + " in " + std::to_string(c.frames));
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         save::keys::CarID.Set(2);
         ScrollSnapRect* snap = MakeChooser({});
         Frames();
@@ -113,8 +113,8 @@ TEST_F(ScrollSnapRectTest, ADragEndsOnTheNextPageOnlyForAQuickShortSwipe) {
         EXPECT_FALSE(snap->lerping());
         EXPECT_EQ(ContentX(), 800.0f - 400.0f * static_cast<float>(c.page));
         EXPECT_EQ(snap->selectedPageIcon(), c.page);
-        DestroyImmediate(&snap->gameObject());
-        DestroyImmediate(GameObject::Find("Icons"));
+        DestroyNow(&snap->sceneObject());
+        DestroyNow(SceneObject::Find("Icons"));
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(ScrollSnapRectTest, IconProblemsAreWarnedAndPagingGoesOn) {
                   true},
          }) {
         SCOPED_TRACE(c.warning);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         LogCapture log;
         ScrollSnapRect* snap = MakeChooser(c.options);
         Frames();
@@ -209,9 +209,9 @@ TEST_F(ScrollSnapRectTest, IconProblemsAreWarnedAndPagingGoesOn) {
             EXPECT_EQ(IconImage(0)->sprite, snap->unselectedPage);
             EXPECT_EQ(IconImage(2)->sprite, snap->selectedPage);
         }
-        DestroyImmediate(&snap->gameObject());
-        if (GameObject* icons = GameObject::Find("Icons"))
-            DestroyImmediate(icons);
+        DestroyNow(&snap->sceneObject());
+        if (SceneObject* icons = SceneObject::Find("Icons"))
+            DestroyNow(icons);
     }
 }
 

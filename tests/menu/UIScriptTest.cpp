@@ -31,13 +31,13 @@ TEST_F(UIScriptTest, PlayStartsLevelOneAlwaysAndOtherLevelsUnlessLocked) {
           Case{5, 7, "Level5"}, Case{10, -4, "Level10"}, Case{0, std::nullopt, "Menu"},
           Case{11, 1, "Menu"}, Case{-2, std::nullopt, "Menu"}}) {
         SCOPED_TRACE("Play(" + std::to_string(c.id) + ")");
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         engine.LoadSceneNow("Menu");
         if (c.stored && c.id >= 1 && c.id <= save::kLevelCount)
             save::keys::LevelProgress(c.id).Set(*c.stored);
         if (c.id == 11)
-            PlayerPrefs::SetInt("Level_11", 1);
-        auto* ui = GameObject::Create("UI")->AddComponent<UIScript>();
+            Prefs::SetInt("Level_11", 1);
+        auto* ui = SceneObject::Create("UI")->AddComponent<UIScript>();
         ui->Play(c.id);
         Frames(3);
         EXPECT_EQ(SceneManager::GetActiveScene().name, c.expected);
@@ -46,7 +46,7 @@ TEST_F(UIScriptTest, PlayStartsLevelOneAlwaysAndOtherLevelsUnlessLocked) {
 
 TEST_F(UIScriptTest, ViewsSwitchAndTheSettingsComeWithTheirBackdrop) {
     auto view = [&](const char* category, const char* name, bool shown) {
-        GameObject& go = Ui(name);
+        SceneObject& go = Ui(name);
         auto* v = go.AddComponent<UiView>();
         v->category = category;
         v->viewName = name;
@@ -57,7 +57,7 @@ TEST_F(UIScriptTest, ViewsSwitchAndTheSettingsComeWithTheirBackdrop) {
     view(kMenuViewCategory, kLevelMenuView, false);
     view(kMenuViewCategory, kSettingView, false);
     view(kBackdropCategory, kBackdropView, false);
-    auto* ui = GameObject::Create("UI")->AddComponent<UIScript>();
+    auto* ui = SceneObject::Create("UI")->AddComponent<UIScript>();
     Frames();
     auto shown = [](const char* category, const char* name) {
         return UiViewManager::IsViewVisible(category, name);
@@ -82,8 +82,8 @@ TEST_F(UIScriptTest, ViewsSwitchAndTheSettingsComeWithTheirBackdrop) {
 // The button of level n with its lock and label, configured lock shown and label shown.
 struct LevelButton {
     AnimatedButton* button;
-    GameObject* lock;
-    GameObject* label;
+    SceneObject* lock;
+    SceneObject* label;
 };
 
 TEST_F(UIScriptTest, LevelButtonsShowLockLabelAndIdleLoopByProgress) {
@@ -100,12 +100,12 @@ TEST_F(UIScriptTest, LevelButtonsShowLockLabelAndIdleLoopByProgress) {
           Case{4, 0, false, true, false}, Case{4, 1, true, false, true},
           Case{4, 2, false, false, true}, Case{4, 7, true, false, true}}) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " = " + std::to_string(c.value));
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         save::keys::LevelProgress(c.level).Set(c.value);
-        GameObject& b = Ui("LevelButton");
+        SceneObject& b = Ui("LevelButton");
         auto* button = b.AddComponent<AnimatedButton>();
-        GameObject& lock = Ui("Lock", &b);
-        GameObject& label = Ui("Label", &b);
+        SceneObject& lock = Ui("Lock", &b);
+        SceneObject& label = Ui("Label", &b);
         auto* check = b.AddComponent<LevelCheck>();
         check->Button = button;
         check->LockImg = &lock;
@@ -115,7 +115,7 @@ TEST_F(UIScriptTest, LevelButtonsShowLockLabelAndIdleLoopByProgress) {
         EXPECT_EQ(button->loopAnimating(), c.looping);
         EXPECT_EQ(lock.activeSelf(), c.lockShown);
         EXPECT_EQ(label.activeSelf(), c.labelShown);
-        DestroyImmediate(&b);
+        DestroyNow(&b);
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(UIScriptTest, LevelButtonsWriteOnlyTheAbsentLevelDefaults) {
 
 // Each level button shows the level's best score once it has one, and follows it as it rises.
 TEST_F(UIScriptTest, LevelButtonsShowTheBestScore) {
-    GameObject& b = Ui("LevelButton");
+    SceneObject& b = Ui("LevelButton");
     auto* check = b.AddComponent<LevelCheck>();
     check->Lvl = 3;
     check->BestText = Ui("Best", &b).AddComponent<Text>();

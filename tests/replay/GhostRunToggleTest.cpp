@@ -4,7 +4,7 @@
 
 #include "level/LevelViews.h"
 #include "level/Pause.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "replay/ReplayTestRun.h"
@@ -25,13 +25,13 @@ TEST(GhostRunToggleTest, LevelSettingsPanelSwitchesTheGhost) {
     o.onFrame = [&](Engine& engine, long frame) {
         if (frame != 20)
             return;
-        Pause* pause = engine.FindObjectOfType<Pause>();
+        Pause* pause = engine.FindSingle<Pause>();
         ASSERT_NE(pause, nullptr);
         pause->Pausing();
         pause->settingMenu();
-        GameObject* toggle = GameObject::Find("GhostToggle");
+        SceneObject* toggle = SceneObject::Find("GhostToggle");
         ASSERT_NE(toggle, nullptr);
-        GameObject* state = GameObject::Find("GhostState");
+        SceneObject* state = SceneObject::Find("GhostState");
         ASSERT_NE(state, nullptr);
         Text* text = state->GetComponent<Text>();
         auto* button = toggle->GetComponent<Button>();
@@ -52,7 +52,7 @@ TEST(GhostRunToggleTest, LevelSettingsPanelSwitchesTheGhost) {
 
 // What the menu's settings view builds with it: an absent or unknown value shows the ghost.
 TEST(GhostRunToggleTest, StoredValues) {
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     struct Case {
         int stored;
         bool shown;
@@ -63,7 +63,7 @@ TEST(GhostRunToggleTest, StoredValues) {
         EXPECT_EQ(GhostRunToggle::GhostShown(), c.shown) << c.stored;
     }
     EXPECT_EQ(save::keys::GhostRun.name(), "GhostRun");
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
 }
 
 }  // namespace

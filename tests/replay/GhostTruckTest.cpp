@@ -15,10 +15,10 @@
 namespace gpr {
 namespace {
 
-void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
+void CollectTree(SceneObject& go, std::vector<SceneObject*>& out) {
     out.push_back(&go);
     for (int i = 0; i < go.transform().childCount(); ++i)
-        CollectTree(go.transform().GetChild(i)->gameObject(), out);
+        CollectTree(go.transform().GetChild(i)->sceneObject(), out);
 }
 
 // With a best run stored, the next run of the level draws it: five translucent parts that
@@ -36,18 +36,18 @@ TEST(GhostTruckTest, GhostIsNeverThePlayerAndChangesNothing) {
     auto look = [&](Engine& engine, long frame) {
         if (frame != 300 && frame != 600)
             return;
-        auto* ghost = engine.FindObjectOfType<GhostTruck>();
+        auto* ghost = engine.FindSingle<GhostTruck>();
         ASSERT_NE(ghost, nullptr);
         EXPECT_EQ(ghost->partCount(), 5);
         EXPECT_TRUE(ghost->shown());
-        std::vector<GameObject*> players = GameObject::FindGameObjectsWithTag(kPlayerTag);
+        std::vector<SceneObject*> players = SceneObject::FindAllWithTag(kPlayerTag);
         ASSERT_EQ(players.size(), 1u);
         EXPECT_NE(players[0]->GetComponent<CarController>(), nullptr);
-        EXPECT_EQ(GameObject::FindWithTag(kPlayerTag), players[0]);
-        std::vector<GameObject*> tree;
-        CollectTree(ghost->gameObject(), tree);
+        EXPECT_EQ(SceneObject::FindFirstWithTag(kPlayerTag), players[0]);
+        std::vector<SceneObject*> tree;
+        CollectTree(ghost->sceneObject(), tree);
         int renderers = 0;
-        for (GameObject* go : tree) {
+        for (SceneObject* go : tree) {
             EXPECT_EQ(go->tag, "Untagged") << go->name;
             EXPECT_EQ(go->GetComponent<Collider2D>(), nullptr) << go->name;
             EXPECT_EQ(go->GetComponent<Rigidbody2D>(), nullptr) << go->name;
@@ -86,7 +86,7 @@ TEST(GhostTruckTest, FollowsTheGhostRunSetting) {
     ASSERT_TRUE(test::StoreSharedRunAsBest(prefs));
     std::vector<bool> shown;
     auto flip = [&](Engine& engine, long frame) {
-        auto* ghost = engine.FindObjectOfType<GhostTruck>();
+        auto* ghost = engine.FindSingle<GhostTruck>();
         if (frame == 100)
             save::keys::GhostRun.Set(save::kGhostRunHidden);
         if (frame == 200)
@@ -108,7 +108,7 @@ TEST(GhostTruckTest, PosesBetweenSamples) {
     auto poses = [&](Engine& engine, long frame) {
         if (frame != 100)
             return;
-        auto* ghost = engine.FindObjectOfType<GhostTruck>();
+        auto* ghost = engine.FindSingle<GhostTruck>();
         ASSERT_NE(ghost, nullptr);
         RecordedRun run;
         run.ghostInterval = 1.0f;

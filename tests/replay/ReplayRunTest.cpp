@@ -15,7 +15,7 @@
 #include "platform/games/ScriptedGamesClient.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "replay/ReplayTestRun.h"
@@ -350,7 +350,7 @@ namespace {
 // replays exactly in an engine of its own.
 TEST(ReplayRunTest, RunEnteredFromTheMenuReplaysExactly) {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     Random::InitState(21);
     std::optional<RecordedRun> run;
     {
@@ -373,7 +373,7 @@ TEST(ReplayRunTest, RunEnteredFromTheMenuReplaysExactly) {
                 run = recorder.lastRun();
         }
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     ASSERT_TRUE(run) << "the level run did not end";
     EXPECT_GT(run->clocks.time, 1.9);
     EXPECT_TRUE(run->builtInFrame);

@@ -32,18 +32,18 @@ struct ActionCase {
 };
 
 float Drive() {
-    auto* car = FindObjectOfType<CarController>();
+    auto* car = FindSingle<CarController>();
     return car != nullptr ? car->HoriTempValue() : -1.0f;
 }
 float Tilt() {
-    auto* car = FindObjectOfType<CarController>();
+    auto* car = FindSingle<CarController>();
     return car != nullptr ? car->FlipTemp : -1.0f;
 }
 bool PauseShown() {
     return UiViewManager::IsViewVisible(kLevelViewCategory, kPauseView);
 }
 bool SettingsShown() {
-    auto* pause = FindObjectOfType<Pause>();
+    auto* pause = FindSingle<Pause>();
     return pause != nullptr && pause->SettingMen && pause->SettingMen->activeSelf();
 }
 
@@ -72,15 +72,15 @@ std::vector<ActionCase> AllActions() {
          "Retry",
          {},
          [] {
-             return GameObject::Find("RetryMarker") == nullptr &&
-                    FindObjectOfType<GameManager>() != nullptr;
+             return SceneObject::Find("RetryMarker") == nullptr &&
+                    FindSingle<GameManager>() != nullptr;
          }},
-        {A::Exit, "Exit", {}, [] { return GameObject::Find("MenuMarker") != nullptr; }},
+        {A::Exit, "Exit", {}, [] { return SceneObject::Find("MenuMarker") != nullptr; }},
         {A::EndGame,
          "EndGame",
          {},
-         [] { return LevelOutcome(FindObjectOfType<GameManager>()) == RunOutcome::Crashed; }},
-        {A::NextLevel, "NextLevel", {}, [] { return GameObject::Find("NextMarker") != nullptr; }},
+         [] { return LevelOutcome(FindSingle<GameManager>()) == RunOutcome::Crashed; }},
+        {A::NextLevel, "NextLevel", {}, [] { return SceneObject::Find("NextMarker") != nullptr; }},
         {A::SetSfxOn,
          "SetSfxOn",
          {},
@@ -110,9 +110,9 @@ class RunActionsTest : public LevelFixture, public ::testing::WithParamInterface
             engine.LoadSceneNow("TestLevel");
         }
         Frames(30);
-        GameObject::Create("RetryMarker");
-        ASSERT_NE(FindObjectOfType<CarInput>(), nullptr);
-        ASSERT_NE(FindObjectOfType<Pause>(), nullptr);
+        SceneObject::Create("RetryMarker");
+        ASSERT_NE(FindSingle<CarInput>(), nullptr);
+        ASSERT_NE(FindSingle<Pause>(), nullptr);
     }
 };
 
@@ -125,7 +125,7 @@ TEST_P(RunActionsTest, TakenRecordedAndReplayedActTheSame) {
     EnterLevel(true);
     for (RunAction a : c.before)
         TakeRunAction(a);
-    CarInput* input = FindObjectOfType<CarInput>();
+    CarInput* input = FindSingle<CarInput>();
     TakeRunAction(c.action, TargetOf(c.action) == RunActionTarget::Truck ? input : nullptr);
     Frames(3);
     EXPECT_TRUE(c.done()) << "taken";

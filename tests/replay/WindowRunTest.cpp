@@ -19,7 +19,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/math/Random.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WindowRenderer.h"
 
@@ -55,7 +55,7 @@ TEST(WindowRunTest, WindowedRunWithMeasuredFrameTimesReplaysTheSameWay) {
 
     std::optional<RecordedRun> run;
     Application::SetHeadless(false);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     Random::InitState(3);
     HostResult host;
     {
@@ -90,7 +90,7 @@ TEST(WindowRunTest, WindowedRunWithMeasuredFrameTimesReplaysTheSameWay) {
                 }
             });
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     Application::SetHeadless(true);
     Application::ResetQuit();
     ASSERT_EQ(host.exitCode, 0) << host.error;

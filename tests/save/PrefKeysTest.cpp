@@ -7,15 +7,15 @@
 #include <string>
 
 #include "platform/assets/TempFolder.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace gpr::save {
 namespace {
 
 class PrefKeysTest : public ::testing::Test {
   protected:
-    void SetUp() override { PlayerPrefs::SetStore(MakeMemoryPrefsStore()); }
-    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
+    void SetUp() override { Prefs::SetStore(MakeMemoryPrefsStore()); }
+    void TearDown() override { Prefs::SetStore(nullptr); }
 };
 
 // Composed keys: the prefix followed directly by the number in decimal.
@@ -54,12 +54,12 @@ TEST_F(PrefKeysTest, KindsAndAbsentValues) {
     EXPECT_TRUE(keys::Coins.Exists());
     EXPECT_EQ(keys::Coins.Get(), 0);
 
-    PlayerPrefs::SetFloat("HighScore3", 9999.5f);  // a damaged store: a float high score
+    Prefs::SetFloat("HighScore3", 9999.5f);  // a damaged store: a float high score
     EXPECT_TRUE(keys::HighScore(3).Exists());
     EXPECT_EQ(keys::HighScore(3).Get(), 0);
-    PlayerPrefs::SetString("SfxVolume", "loud");
+    Prefs::SetString("SfxVolume", "loud");
     EXPECT_EQ(keys::SfxVolume.Get(), 0.0f);
-    PlayerPrefs::SetInt("FirstRun", 1);
+    Prefs::SetInt("FirstRun", 1);
     EXPECT_EQ(keys::FirstRun.Get(), "");
 
     keys::SfxVolume.Set(kSfxOn);
@@ -75,17 +75,17 @@ TEST_F(PrefKeysTest, FloatsReadBackExactlyFromTheFileStore) {
     {
         auto store = OpenSqlitePrefsStore(path);
         ASSERT_TRUE(store) << store.error();
-        PlayerPrefs::SetStore(std::move(store).value());
+        Prefs::SetStore(std::move(store).value());
         keys::SfxVolume.Set(kSfxOn);
         keys::MusicVolume.Set(kMusicOn);
-        PlayerPrefs::SetStore(nullptr);
+        Prefs::SetStore(nullptr);
     }
     auto store = OpenSqlitePrefsStore(path);
     ASSERT_TRUE(store) << store.error();
-    PlayerPrefs::SetStore(std::move(store).value());
+    Prefs::SetStore(std::move(store).value());
     EXPECT_TRUE(keys::SfxVolume.Get() == kSfxOn);
     EXPECT_TRUE(keys::MusicVolume.Get() == kMusicOn);
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
 }
 
 // First run: exactly the defaults, once; later runs change nothing, even after the toggles
@@ -120,7 +120,7 @@ TEST_F(PrefKeysTest, LevelDefaultsKeepPresentKeys) {
     EXPECT_EQ(keys::LevelProgress(4).Get(), kCompleted);
     EXPECT_EQ(keys::LevelProgress(7).Get(), -3);
     EXPECT_EQ(keys::LevelProgress(10).Get(), kLocked);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     WriteLevelDefaults();
     EXPECT_EQ(keys::LevelProgress(1).Get(), kUnlocked);
     for (int n = 2; n <= kLevelCount; ++n)

@@ -9,8 +9,8 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace gpr::testing {
@@ -27,20 +27,20 @@ class GamesMenuTest : public ServicesTest {
         Screen::SetSize(1280, 720);
         engine.RegisterScene("GamesMenu", 2, [this](Scene&) {
             Canvas* canvas = CreateCanvas("MenuCanvas");
-            built = AddGamesServicesToMenu(canvas->gameObject());
+            built = AddGamesServicesToMenu(canvas->sceneObject());
         });
     }
 
     PlayGameService* StartGamesMenu() {
         engine.LoadSceneNow("GamesMenu");
         Frames();
-        return FindObjectOfType<PlayGameService>();
+        return FindSingle<PlayGameService>();
     }
     // Presses and releases the named widget through the pointer path a player uses.
     void Click(const char* name) {
-        GameObject* go = GameObject::Find(name);
+        SceneObject* go = SceneObject::Find(name);
         ASSERT_NE(go, nullptr) << name;
-        Vector2 at = go->GetComponent<RectTransform>()->screenRect().center();
+        Vector2 at = go->GetComponent<UiRect>()->screenRect().center();
         UiSystem::Get().Submit(UiInputEvent::Down(0, at));
         UiSystem::Get().Submit(UiInputEvent::Up(0, at));
         Frames();
@@ -53,7 +53,7 @@ TEST_F(GamesMenuTest, TheMenuGetsOneServiceThatSignsInAndTwoLabelledButtons) {
     PlayGameService* service = StartGamesMenu();
     ASSERT_NE(service, nullptr);
     EXPECT_EQ(service, built.service);
-    EXPECT_EQ(FindObjectsOfType<PlayGameService>().size(), 1u);
+    EXPECT_EQ(FindAll<PlayGameService>().size(), 1u);
     EXPECT_EQ(client->requests, (Strings{"activate", "sign-in"}));
 
     struct Case {
@@ -64,14 +64,14 @@ TEST_F(GamesMenuTest, TheMenuGetsOneServiceThatSignsInAndTwoLabelledButtons) {
     for (const Case& c : {Case{built.achievements, kAchievementsButtonName, "ACHIEVEMENTS"},
                           Case{built.leaderboards, kLeaderboardsButtonName, "LEADERBOARDS"}}) {
         ASSERT_NE(c.button, nullptr) << c.name;
-        EXPECT_EQ(c.button->gameObject().name, c.name);
-        Text* label = c.button->gameObject().GetComponentInChildren<Text>();
+        EXPECT_EQ(c.button->sceneObject().name, c.name);
+        Text* label = c.button->sceneObject().GetComponentInChildren<Text>();
         ASSERT_NE(label, nullptr) << c.name;
         EXPECT_EQ(label->text, c.label);
     }
     // Side by side, apart, inside the screen.
-    Rect a = built.achievements->gameObject().GetComponent<RectTransform>()->screenRect();
-    Rect l = built.leaderboards->gameObject().GetComponent<RectTransform>()->screenRect();
+    Rect a = built.achievements->sceneObject().GetComponent<UiRect>()->screenRect();
+    Rect l = built.leaderboards->sceneObject().GetComponent<UiRect>()->screenRect();
     EXPECT_LE(a.xMax(), l.xMin());
     for (const Rect& r : {a, l}) {
         EXPECT_GE(r.xMin(), 0.0f);
@@ -82,7 +82,7 @@ TEST_F(GamesMenuTest, TheMenuGetsOneServiceThatSignsInAndTwoLabelledButtons) {
 }
 
 TEST_F(GamesMenuTest, SignedInTheButtonsOpenTheirScreensAndTheLeaderboardsFetchAgain) {
-    PlayerPrefs::SetInt("RaceScore", 700);
+    Prefs::SetInt("RaceScore", 700);
     StartGamesMenu();
     Frames();  // the sign-in answer
     ASSERT_TRUE(client->IsSignedIn());
@@ -112,14 +112,14 @@ TEST_F(GamesMenuTest, SignedOutEitherButtonStartsASignInAndLogsTheText) {
 
 TEST_F(GamesMenuTest, AServiceAlreadyInTheSceneIsTheOneTheButtonsUse) {
     engine.RegisterScene("MenuWithService", 3, [this](Scene&) {
-        GameObject::Create("Existing")->AddComponent<PlayGameService>();
-        built = AddGamesServicesToMenu(CreateCanvas("MenuCanvas")->gameObject());
+        SceneObject::Create("Existing")->AddComponent<PlayGameService>();
+        built = AddGamesServicesToMenu(CreateCanvas("MenuCanvas")->sceneObject());
     });
     engine.LoadSceneNow("MenuWithService");
     Frames();
-    EXPECT_EQ(FindObjectsOfType<PlayGameService>().size(), 1u);
+    EXPECT_EQ(FindAll<PlayGameService>().size(), 1u);
     ASSERT_NE(built.service, nullptr);
-    EXPECT_EQ(built.service->gameObject().name, "Existing");
+    EXPECT_EQ(built.service->sceneObject().name, "Existing");
     EXPECT_EQ(client->requests, (Strings{"activate", "sign-in"}));  // one start, one sign-in
 }
 

@@ -74,7 +74,7 @@ TEST_F(InGameServiceTest, TheMenusSignInCarriesIntoTheLevel) {
     SignedInMenu();
     engine.LoadScene("Level");
     Frames();
-    InGameService* igs = FindObjectOfType<InGameService>();
+    InGameService* igs = FindSingle<InGameService>();
     ASSERT_NE(igs, nullptr);
     EndOfRun(*igs, 700, 2);
     EXPECT_EQ(client->scores, (std::vector<Score>{{"race", 700}, {"stunt", 2}}));

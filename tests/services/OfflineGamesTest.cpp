@@ -76,18 +76,18 @@ TEST_F(OfflineGamesTest, TheBestScoresSurviveALowerRunAndARestartAndComeBackAtSi
     Frames();
 
     // The game restarts on a store that lost both totals.
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     GamesServices::SetClient(nullptr);
     service = &StartGame();
     EXPECT_FALSE(SignedIn());
     StartMenu();
     Frames(2);  // the sign-in, then the two own scores
-    EXPECT_EQ(PlayerPrefs::GetInt("RaceScore"), 5000);
-    EXPECT_EQ(PlayerPrefs::GetInt("StuntPoint"), 40);
+    EXPECT_EQ(Prefs::GetInt("RaceScore"), 5000);
+    EXPECT_EQ(Prefs::GetInt("StuntPoint"), 40);
     // Judged on the totals stored before this sign-in's merge; the merged one counts from the
     // next check on.
     EXPECT_TRUE(UnlockedIds(*service).empty());
-    FindObjectOfType<PlayGameService>()->ShowLeaderboardsUI();
+    FindSingle<PlayGameService>()->ShowLeaderboardsUI();
     Frames(2);
     EXPECT_EQ(UnlockedIds(*service), (std::vector<std::string>{"newbie", "rookie", "beginner"}));
 }
@@ -95,7 +95,7 @@ TEST_F(OfflineGamesTest, TheBestScoresSurviveALowerRunAndARestartAndComeBackAtSi
 TEST_F(OfflineGamesTest, ADamagedServiceFileGetsOneMessageAndTheGamePlaysOnSignedOut) {
     fs::create_directories(dir / "profile");
     std::ofstream(gamesPath, std::ios::binary) << std::string(8192, 'x');
-    PlayerPrefs::SetInt("RaceScore", 900);
+    Prefs::SetInt("RaceScore", 900);
     {
         LogCapture log;
         StartGame();
@@ -112,7 +112,7 @@ TEST_F(OfflineGamesTest, ADamagedServiceFileGetsOneMessageAndTheGamePlaysOnSigne
         level->saveRaceScore(1200);
         Frames(2);
         EXPECT_EQ(log.Count(LogLevel::Error), 1);
-        EXPECT_EQ(PlayerPrefs::GetInt("RaceScore"), 900);
+        EXPECT_EQ(Prefs::GetInt("RaceScore"), 900);
     }
     // The next start begins a fresh file and signs in.
     GamesServices::SetClient(nullptr);

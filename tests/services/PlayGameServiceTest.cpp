@@ -27,7 +27,7 @@ Strings Unlocked(const ScriptedGamesClient& c) {
 }
 
 TEST_F(PlayGameServiceTest, MenuStartActivatesSignsInThenFetchesBothScoresAndTestsThresholds) {
-    PlayerPrefs::SetInt("RaceScore", 1600);
+    Prefs::SetInt("RaceScore", 1600);
     PlayGameService* menu = StartMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(client->requests, (Strings{"activate", "sign-in"}));
@@ -61,9 +61,9 @@ TEST_F(PlayGameServiceTest, ThresholdsAreStrictAndEveryPassedOneIsReportedInOrde
     PlayGameService* menu = SignedInMenu();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raceScore ? std::to_string(*c.raceScore) : "absent");
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         if (c.raceScore)
-            PlayerPrefs::SetInt("RaceScore", *c.raceScore);
+            Prefs::SetInt("RaceScore", *c.raceScore);
         ClearRecords();
         menu->unlockAchievment();
         EXPECT_EQ(Unlocked(*client), c.unlocked);
@@ -74,7 +74,7 @@ TEST_F(PlayGameServiceTest, ThresholdsAreStrictAndEveryPassedOneIsReportedInOrde
 
 TEST_F(PlayGameServiceTest, SignedOutNoAchievementIsReported) {
     client->signInSucceeds = false;
-    PlayerPrefs::SetInt("RaceScore", 9000);
+    Prefs::SetInt("RaceScore", 9000);
     PlayGameService* menu = StartMenu();
     Frames(3);
     EXPECT_EQ(client->answers, (Strings{"sign-in false"}));
@@ -118,12 +118,12 @@ TEST_F(PlayGameServiceTest, MergesOnlyRaiseWriteZeroWhenAbsentAndClampTheOnlineS
                            Board{"stunt", "StuntPoint", &PlayGameService::StuntScore}}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(b.key) + ": " + c.name);
-            PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+            Prefs::SetStore(MakeMemoryPrefsStore());
             if (c.stored)
-                PlayerPrefs::SetInt(b.key, *c.stored);
+                Prefs::SetInt(b.key, *c.stored);
             // Race and stunt are independent: the other key stays as it was.
             const char* otherKey = std::string(b.key) == "RaceScore" ? "StuntPoint" : "RaceScore";
-            PlayerPrefs::SetInt(otherKey, 77);
+            Prefs::SetInt(otherKey, 77);
             auto scripted = std::make_unique<ScriptedGamesClient>();
             client = scripted.get();
             GamesServices::SetClient(std::move(scripted));
@@ -132,23 +132,23 @@ TEST_F(PlayGameServiceTest, MergesOnlyRaiseWriteZeroWhenAbsentAndClampTheOnlineS
             menu->*b.field = -7;
             ASSERT_TRUE(client->AnswerScore(b.board, c.online));
             Frames();
-            EXPECT_EQ(PlayerPrefs::HasKey(b.key), c.after.has_value());
+            EXPECT_EQ(Prefs::HasKey(b.key), c.after.has_value());
             if (c.after) {
-                EXPECT_EQ(PlayerPrefs::GetInt(b.key), *c.after);
+                EXPECT_EQ(Prefs::GetInt(b.key), *c.after);
             }
             EXPECT_EQ(menu->*b.field, c.field);
-            EXPECT_EQ(PlayerPrefs::GetInt(otherKey), 77);
+            EXPECT_EQ(Prefs::GetInt(otherKey), 77);
         }
     }
 }
 
 TEST_F(PlayGameServiceTest, AchievementsAreJudgedOnTheScoreStoredBeforeThisSignInsMerge) {
-    PlayerPrefs::SetInt("RaceScore", 700);
+    Prefs::SetInt("RaceScore", 700);
     PlayGameService* menu = SignedInMenu();
     EXPECT_EQ(Unlocked(*client), (Strings{"newbie"}));
     client->AnswerScore("race", 9000);
     Frames();
-    EXPECT_EQ(PlayerPrefs::GetInt("RaceScore"), 9000);
+    EXPECT_EQ(Prefs::GetInt("RaceScore"), 9000);
     EXPECT_EQ(Unlocked(*client), (Strings{"newbie"}));  // not re-judged by the merge
     ClearRecords();
     menu->unlockAchievment();  // the next check counts the higher value
@@ -156,13 +156,13 @@ TEST_F(PlayGameServiceTest, AchievementsAreJudgedOnTheScoreStoredBeforeThisSignI
 }
 
 TEST_F(PlayGameServiceTest, OpeningTheLeaderboardsWhileSignedInFetchesAgainAndRetestsThresholds) {
-    PlayerPrefs::SetInt("RaceScore", 100);
+    Prefs::SetInt("RaceScore", 100);
     PlayGameService* menu = SignedInMenu();
     client->AnswerScore("race", 50);
     client->AnswerScore("stunt", 3);
     Frames();
     EXPECT_TRUE(client->progress.empty());
-    PlayerPrefs::SetInt("RaceScore", 1600);  // a run since then
+    Prefs::SetInt("RaceScore", 1600);  // a run since then
     ClearRecords();
 
     menu->ShowLeaderboardsUI();
@@ -171,14 +171,14 @@ TEST_F(PlayGameServiceTest, OpeningTheLeaderboardsWhileSignedInFetchesAgainAndRe
     client->AnswerScore("stunt", 40);
     client->AnswerScore("race", 2000);
     Frames();
-    EXPECT_EQ(PlayerPrefs::GetInt("RaceScore"), 2000);
-    EXPECT_EQ(PlayerPrefs::GetInt("StuntPoint"), 40);
+    EXPECT_EQ(Prefs::GetInt("RaceScore"), 2000);
+    EXPECT_EQ(Prefs::GetInt("StuntPoint"), 40);
     EXPECT_EQ(menu->RaceScore, 2000);
     EXPECT_EQ(menu->StuntScore, 40);
 }
 
 TEST_F(PlayGameServiceTest, TheAchievementsScreenOpensAloneWhileSignedIn) {
-    PlayerPrefs::SetInt("RaceScore", 9000);
+    Prefs::SetInt("RaceScore", 9000);
     PlayGameService* menu = SignedInMenu();
     ClearRecords();
     LogCapture log;
@@ -219,7 +219,7 @@ TEST_F(PlayGameServiceTest, ShowActionsSignedOutStartASignInAndLogTheSameText) {
 
 TEST_F(PlayGameServiceTest, MenuStartWhileSignedInDoesNothingAndSignedOutTriesAgainEachTime) {
     client->SetSignedIn(true);
-    PlayerPrefs::SetInt("RaceScore", 9000);
+    Prefs::SetInt("RaceScore", 9000);
     StartMenu();
     Frames(3);
     EXPECT_TRUE(client->requests.empty());
@@ -244,9 +244,9 @@ TEST_F(PlayGameServiceTest, CallbacksAreNeverReentrantAndMayComeInEitherOrder) {
         auto scripted = std::make_unique<ScriptedGamesClient>();
         client = scripted.get();
         GamesServices::SetClient(std::move(scripted));
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
-        PlayerPrefs::SetInt("RaceScore", 10);
-        PlayerPrefs::SetInt("StuntPoint", 10);
+        Prefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetInt("RaceScore", 10);
+        Prefs::SetInt("StuntPoint", 10);
 
         PlayGameService* menu = StartMenu();
         // SignIn returned without its callback: nothing was fetched inside the call.
@@ -261,14 +261,14 @@ TEST_F(PlayGameServiceTest, CallbacksAreNeverReentrantAndMayComeInEitherOrder) {
         const char* second = stuntFirst ? "race" : "stunt";
         client->AnswerScore(first, 300);
         Frames();
-        EXPECT_EQ(PlayerPrefs::GetInt(stuntFirst ? "StuntPoint" : "RaceScore"), 300);
-        EXPECT_EQ(PlayerPrefs::GetInt(stuntFirst ? "RaceScore" : "StuntPoint"), 10);
+        EXPECT_EQ(Prefs::GetInt(stuntFirst ? "StuntPoint" : "RaceScore"), 300);
+        EXPECT_EQ(Prefs::GetInt(stuntFirst ? "RaceScore" : "StuntPoint"), 10);
         client->AnswerScore(second, 400);
         client->AnswerScore(first, 200);  // a later, lower answer of the same board
         client->AnswerScore(second, 1);
         Frames();
-        EXPECT_EQ(PlayerPrefs::GetInt(stuntFirst ? "StuntPoint" : "RaceScore"), 300);
-        EXPECT_EQ(PlayerPrefs::GetInt(stuntFirst ? "RaceScore" : "StuntPoint"), 400);
+        EXPECT_EQ(Prefs::GetInt(stuntFirst ? "StuntPoint" : "RaceScore"), 300);
+        EXPECT_EQ(Prefs::GetInt(stuntFirst ? "RaceScore" : "StuntPoint"), 400);
         EXPECT_EQ(menu->*(stuntFirst ? &PlayGameService::StuntScore : &PlayGameService::RaceScore),
                   200);
         EXPECT_EQ(menu->*(stuntFirst ? &PlayGameService::RaceScore : &PlayGameService::StuntScore),
@@ -282,16 +282,16 @@ TEST_F(PlayGameServiceTest, CallbacksAreNeverReentrantAndMayComeInEitherOrder) {
 // Leaving the menu while both requests are out: the answers touch nothing of the destroyed
 // component (the sanitizer build would catch it), and the store merge still runs.
 TEST_F(PlayGameServiceTest, AnswersAfterTheMenuWasLeftAreSafeAndStillMerge) {
-    PlayerPrefs::SetInt("RaceScore", 100);
+    Prefs::SetInt("RaceScore", 100);
     SignedInMenu();
     engine.LoadScene("Other");
     Frames();
-    ASSERT_EQ(FindObjectOfType<PlayGameService>(), nullptr);
+    ASSERT_EQ(FindSingle<PlayGameService>(), nullptr);
     client->AnswerScore("race", 5000);
     client->AnswerScore("stunt", (int64_t{1} << 40));
     Frames();
-    EXPECT_EQ(PlayerPrefs::GetInt("RaceScore"), 5000);
-    EXPECT_EQ(PlayerPrefs::GetInt("StuntPoint"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(Prefs::GetInt("RaceScore"), 5000);
+    EXPECT_EQ(Prefs::GetInt("StuntPoint"), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(PlayGameServiceTest, ASignInAnsweredAfterTheMenuWasLeftRequestsNothing) {
@@ -310,13 +310,13 @@ TEST_F(PlayGameServiceTest, MissingIdentifiersSkipTheirReportsAndTheRestGoOn) {
     ids.leaderboard_stunt_master.clear();
     ids.achievement_rookie.clear();
     GamesIdentifiers::SetCurrent(ids);
-    PlayerPrefs::SetInt("RaceScore", 3500);
+    Prefs::SetInt("RaceScore", 3500);
     SignedInMenu();
     EXPECT_EQ(client->requests, (Strings{"activate", "sign-in", "load race", "progress newbie 100",
                                          "progress beginner 100"}));
     client->AnswerScore("race", 4000);
     Frames();
-    EXPECT_EQ(PlayerPrefs::GetInt("RaceScore"), 4000);
+    EXPECT_EQ(Prefs::GetInt("RaceScore"), 4000);
 }
 
 TEST(ClampOnlineScoreTest, HoldsEveryValueInTheStoresRange) {

@@ -10,7 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/games/GamesServices.h"
 #include "platform/games/ScriptedGamesClient.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "services/GamesConfig.h"
 #include "services/InGameService.h"
@@ -33,23 +33,23 @@ inline GamesIdentifiers TestIdentifiers() {
 class ServicesTest : public ::testing::Test {
   protected:
     ServicesTest() {
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         GamesIdentifiers::SetCurrent(TestIdentifiers());
         auto scripted = std::make_unique<ScriptedGamesClient>();
         client = scripted.get();
         GamesServices::SetClient(std::move(scripted));
         engine.RegisterScene("Menu", 0, [](Scene&) {
-            GameObject::Create("GameServices")->AddComponent<PlayGameService>();
+            SceneObject::Create("GameServices")->AddComponent<PlayGameService>();
         });
         engine.RegisterScene("Level", 1, [](Scene&) {
-            GameObject::Create("InGameService")->AddComponent<InGameService>();
+            SceneObject::Create("InGameService")->AddComponent<InGameService>();
         });
         engine.RegisterScene("Other", -1, [](Scene&) {});
     }
     ~ServicesTest() override {
         GamesServices::SetClient(nullptr);
         GamesIdentifiers::SetCurrent({});
-        PlayerPrefs::SetStore(nullptr);
+        Prefs::SetStore(nullptr);
     }
 
     void Frames(int n = 1) {
@@ -60,12 +60,12 @@ class ServicesTest : public ::testing::Test {
     PlayGameService* StartMenu() {
         engine.LoadSceneNow("Menu");
         Frames();
-        return FindObjectOfType<PlayGameService>();
+        return FindSingle<PlayGameService>();
     }
     InGameService* StartLevel() {
         engine.LoadSceneNow("Level");
         Frames();
-        return FindObjectOfType<InGameService>();
+        return FindSingle<InGameService>();
     }
     // Menu start with a successful sign-in, up to the two held score requests.
     PlayGameService* SignedInMenu() {

@@ -15,13 +15,13 @@ class CameraTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine.RegisterScene("ControllerUi", -1, [](Scene&) {});
-        GameObject* cam = GameObject::Create("Main Camera");
+        SceneObject* cam = SceneObject::Create("Main Camera");
         cam->tag = kMainCameraTag;
         camera = cam->AddComponent<Camera>();
         cam->transform().SetPosition({0, 0, -15});
         follow = cam->AddComponent<SmoothFollow2D>();
-        gm = GameObject::Create("Rules")->AddComponent<GameManager>();
-        target = GameObject::Create("Truck");
+        gm = SceneObject::Create("Rules")->AddComponent<GameManager>();
+        target = SceneObject::Create("Truck");
         target->tag = kPlayerTag;
         target->transform().SetPosition({10, 3, 0});
     }
@@ -33,7 +33,7 @@ class CameraTest : public ::testing::Test {
     Camera* camera = nullptr;
     SmoothFollow2D* follow = nullptr;
     GameManager* gm = nullptr;
-    GameObject* target = nullptr;
+    SceneObject* target = nullptr;
 };
 
 TEST_F(CameraTest, HoldsTheTargetAtItsViewportPointAtAnyDistance) {
@@ -116,7 +116,7 @@ TEST_F(CameraTest, ARunningShakeStaysFrozenWhereItIsWhenFollowingStops) {
         if (drown) {
             gm->isDeadFish = true;
         } else {
-            DestroyImmediate(target);
+            DestroyNow(target);
             target = nullptr;
         }
         for (int i = 0; i < 10; ++i) {
@@ -126,12 +126,12 @@ TEST_F(CameraTest, ARunningShakeStaysFrozenWhereItIsWhenFollowingStops) {
         // Set up again for the next case.
         gm->isDeadFish = false;
         if (target == nullptr) {
-            target = GameObject::Create("Truck");
+            target = SceneObject::Create("Truck");
             target->tag = kPlayerTag;
             target->transform().SetPosition({10, 3, 0});
         }
-        DestroyImmediate(&follow->gameObject());
-        GameObject* cam = GameObject::Create("Main Camera");
+        DestroyNow(&follow->sceneObject());
+        SceneObject* cam = SceneObject::Create("Main Camera");
         cam->tag = kMainCameraTag;
         camera = cam->AddComponent<Camera>();
         cam->transform().SetPosition({0, 0, -15});
@@ -167,7 +167,7 @@ TEST_F(CameraTest, ShakeStaysAroundTheFollowPointWhileTheTruckSetsTheZoom) {
 
 TEST(CameraShakeTest, AlwaysEndsBackAtTheRestPosition) {
     Engine engine;
-    GameObject* cam = GameObject::Create("MenuCamera");
+    SceneObject* cam = SceneObject::Create("MenuCamera");
     cam->transform().SetLocalPosition({1, 2, -10});
     auto* shake = cam->AddComponent<CameraShake>();
     shake->shakeDuration = 0.3f;

@@ -39,7 +39,7 @@ TEST_F(VehicleTest, ThrottleAccumulatesSaturatesAndResetsWhenCoasting) {
     CarController* cc = SpawnCar(0);
     Frames(30);  // settle on the ground
     cc->Body->SetVelocity({0, 0});
-    cc->LateUpdate();  // speed = 0
+    cc->AfterUpdate();  // speed = 0
     cc->Acceleration();
     const float dt = Time::deltaTime();
     cc->Update();
@@ -89,7 +89,7 @@ TEST_F(VehicleTest, ZoomMovesTowardsEightAtRestAndSixteenWhenFast) {
                    Case{12, true, 15, 15 + step}, Case{12, false, 15, 15}}) {
         cc->cameraDistance = c.from;
         cc->Body->SetVelocity({c.vx, 0});
-        cc->LateUpdate();  // speed from the velocity
+        cc->AfterUpdate();  // speed from the velocity
         if (c.throttle) {
             cc->Acceleration();
         } else {
@@ -122,14 +122,14 @@ TEST_F(VehicleTest, FlipsCountAtThreeQuartersAndRearmOnlyAfterAFullTurn) {
     };
     for (const Case& c : cases) {
         Engine e;
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
-        GameObject* ui = GameObject::Create("Ui");
+        Prefs::SetStore(MakeMemoryPrefsStore());
+        SceneObject* ui = SceneObject::Create("Ui");
         auto* uc = ui->AddComponent<UiController>();
         CarController* cc = SpawnCar(0);
         e.Frame(0.001f);  // start the components without a physics step
         for (float r : c.rotations) {
             cc->Body->SetRotation(r);
-            cc->FixedUpdate();
+            cc->PhysicsStep();
         }
         EXPECT_EQ(cc->backFlipTemp, c.back) << ::testing::PrintToString(c.rotations);
         EXPECT_EQ(cc->frontFlipTemp, c.front) << ::testing::PrintToString(c.rotations);
@@ -138,14 +138,14 @@ TEST_F(VehicleTest, FlipsCountAtThreeQuartersAndRearmOnlyAfterAFullTurn) {
 }
 
 TEST_F(VehicleTest, FlipHandsTheAwardToTheDisplay) {
-    GameObject* award = GameObject::Create("StuntAward");
+    SceneObject* award = SceneObject::Create("StuntAward");
     award->SetActive(false);
-    auto* uc = GameObject::Create("Ui")->AddComponent<UiController>();
+    auto* uc = SceneObject::Create("Ui")->AddComponent<UiController>();
     uc->StuntAward = award;
     CarController* cc = SpawnCar(0);
     Frames(1);
     cc->Body->SetRotation(-275);
-    cc->FixedUpdate();
+    cc->PhysicsStep();
     EXPECT_TRUE(uc->FFlip);
     EXPECT_FALSE(uc->BFlip);
     EXPECT_EQ(uc->stuntType(), "FRONTFLIP +");
@@ -158,7 +158,7 @@ TEST_F(VehicleTest, FlipHandsTheAwardToTheDisplay) {
 TEST_F(VehicleTest, BreakingReleasesTheDriverOnlyWhenThereAreHinges) {
     CarController* cc = SpawnCar(0);
     Frames(2);
-    auto hinges = cc->gameObject().GetComponents<HingeJoint2D>();
+    auto hinges = cc->sceneObject().GetComponents<HingeJoint2D>();
     ASSERT_FALSE(hinges.empty());
     cc->Breakeuy();
     EXPECT_TRUE(cc->engineBroke);
@@ -170,7 +170,7 @@ TEST_F(VehicleTest, BreakingReleasesTheDriverOnlyWhenThereAreHinges) {
     EXPECT_EQ(cc->FlipTemp, 0.0f);
     EXPECT_NE(cc->HoriTempValue(), 2.0f);
 
-    GameObject* bare = GameObject::Create("bare");
+    SceneObject* bare = SceneObject::Create("bare");
     bare->AddComponent<Rigidbody2D>();
     auto* lone = bare->AddComponent<CarController>();
     lone->Breakeuy();
@@ -180,10 +180,10 @@ TEST_F(VehicleTest, BreakingReleasesTheDriverOnlyWhenThereAreHinges) {
 // The pitch rises with the wheel's spin in either direction (forward driving spins the wheels
 // clockwise, negative), so the engine never falls silent on the way up to speed.
 TEST_F(VehicleTest, EnginePitchFollowsTheWheelSpinWithTheSlowMotionDivisorAtTimeScaleFifth) {
-    PlayerPrefs::SetFloat("SfxVolume", 0.8f);
+    Prefs::SetFloat("SfxVolume", 0.8f);
     CarController* cc = SpawnCar(0);
     Frames(2);
-    auto* src = cc->gameObject().GetComponent<AudioSource>();
+    auto* src = cc->sceneObject().GetComponent<AudioSource>();
     ASSERT_NE(src, nullptr);
     struct Case {
         float scale;
@@ -252,13 +252,13 @@ TEST_F(VehicleTest, OnlyKeyboardModeReadsTheHorizontalAxis) {
             input.QueueKey(key, false);
             Frames(30);  // the axis falls back to 0 in a third of a second
             EXPECT_FALSE(cc->backWheel->useMotor());
-            DestroyImmediate(&cc->transform().parent()->gameObject());
+            DestroyNow(&cc->transform().parent()->sceneObject());
         }
     }
 }
 
 TEST_F(VehicleTest, CarInputKeepsAPressMadeBeforeItsLookUp) {
-    GameObject* buttons = GameObject::Create("Controls");
+    SceneObject* buttons = SceneObject::Create("Controls");
     auto* input = buttons->AddComponent<CarInput>();
     CarController* cc = SpawnCar(0);
     cc->isMobile = true;  // touch input only
@@ -304,7 +304,7 @@ TEST_F(VehicleTest, EveryCarRestsStillAndTurnsABackFlipInABigJump) {
         // Two seconds of fall with the tilt held: enough for a counted back flip.
         Vector2 p = cc->Body->position();
         for (Rigidbody2D* rb :
-             cc->transform().parent()->gameObject().GetComponentsInChildren<Rigidbody2D>()) {
+             cc->transform().parent()->sceneObject().GetComponentsInChildren<Rigidbody2D>()) {
             Vector2 q = rb->position();
             rb->SetPosition({q.x, q.y + 25.0f});
             rb->SetVelocity({0, 0});

@@ -35,15 +35,15 @@ TEST_F(VehicleTest, StartPointCreatesTheStoredCarWhenOwnedHeldInsideTheCarList) 
           Case{99, {2}, -1, "Rookie(Clone)", 1}, Case{-5, {}, -1, "Rookie(Clone)", 1},
           Case{0, {}, 2, "Longhorn(Clone)", 0}, Case{1, {1}, 2, "Longhorn(Clone)", 0}}) {
         Engine e;
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         if (c.stored != -1)
-            PlayerPrefs::SetInt("CarID", c.stored);
+            Prefs::SetInt("CarID", c.stored);
         for (int o : c.owned)
             save::keys::CarOwned(o).Set(save::kOwned);
         // Another value than exactly 3 owns nothing.
         if (c.owned.empty())
             save::keys::CarOwned(c.stored > 0 ? c.stored : 1).Set(7);
-        auto* sp = GameObject::Create("StartPoint")->AddComponent<StartPoint>();
+        auto* sp = SceneObject::Create("StartPoint")->AddComponent<StartPoint>();
         for (const auto& s : carFiles)
             sp->cars.push_back(MakeCarTemplate(s));
         sp->overrideCarID = c.commandLine;
@@ -74,12 +74,12 @@ TEST_F(VehicleTest, AHoleOrAnUnknownCarDrivesAListedCarAndSaysWhereTheNumberCame
                    Case{99, -1, "Longhorn(Clone)", "Stored car 99"},
                    Case{-7, -1, "Rookie(Clone)", "Stored car -7"}}) {
         Engine e;
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         if (c.stored != -1)
-            PlayerPrefs::SetInt("CarID", c.stored);
+            Prefs::SetInt("CarID", c.stored);
         for (int car : {1, 2})
             save::keys::CarOwned(car).Set(save::kOwned);
-        auto* sp = GameObject::Create("StartPoint")->AddComponent<StartPoint>();
+        auto* sp = SceneObject::Create("StartPoint")->AddComponent<StartPoint>();
         // Car 1's file did not load.
         sp->cars = {MakeCarTemplate(carFiles[0]), nullptr, MakeCarTemplate(carFiles[2])};
         sp->overrideCarID = c.commandLine;
@@ -113,19 +113,19 @@ TEST_F(VehicleTest, UpgradeLoaderTunesOnlyCarOneBeforeTheControllerStarts) {
 }
 
 TEST_F(VehicleTest, MenuTruckBreaksWithAShortShakeOnlyWhenItHasHinges) {
-    GameObject* menuCam = GameObject::Create("MenuCamera");
+    SceneObject* menuCam = SceneObject::Create("MenuCamera");
     auto* shake = menuCam->AddComponent<CameraShake>();
-    GameObject* bare = GameObject::Create("Bare");
+    SceneObject* bare = SceneObject::Create("Bare");
     bare->AddComponent<Rigidbody2D>();
     auto* bareTruck = bare->AddComponent<CarInMenu>();
     CarController* cc = SpawnCar(0);
-    auto* display = cc->gameObject().AddComponent<CarInMenu>();
+    auto* display = cc->sceneObject().AddComponent<CarInMenu>();
     Frames(1);
     bareTruck->Breakeuy();
     EXPECT_EQ(shake->shakeDuration, 0.0f);
     display->Breakeuy();
     EXPECT_FLOAT_EQ(shake->shakeDuration, 0.1f);
-    for (auto* h : cc->gameObject().GetComponents<HingeJoint2D>())
+    for (auto* h : cc->sceneObject().GetComponents<HingeJoint2D>())
         EXPECT_FALSE(h->enabled());
 }
 

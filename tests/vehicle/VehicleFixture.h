@@ -6,7 +6,7 @@
 #include "app/content/CarTemplates.h"
 #include "level/Tags.h"
 #include "platform/physics2d/EdgeCollider2D.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "vehicle/CarController.h"
@@ -16,12 +16,12 @@ namespace gpr::testing {
 class VehicleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
-        GameObject* cam = GameObject::Create("Main Camera");
+        Prefs::SetStore(MakeMemoryPrefsStore());
+        SceneObject* cam = SceneObject::Create("Main Camera");
         cam->tag = kMainCameraTag;
         camera = cam->AddComponent<Camera>();
         cam->transform().SetPosition({0, 2, -15});
-        GameObject* ground = GameObject::Create("Ground");
+        SceneObject* ground = SceneObject::Create("Ground");
         ground->tag = kGroundTag;
         ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {2000, 0}});
         for (const auto& car : LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars")) {
@@ -30,12 +30,13 @@ class VehicleTest : public ::testing::Test {
         }
         ASSERT_GE(carFiles.size(), 3u);
     }
-    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
+    void TearDown() override { Prefs::SetStore(nullptr); }
 
     // Instantiates car n standing on the ground at x.
     CarController* SpawnCar(int n, float x = 0.0f) {
-        GameObject* root = Instantiate(*MakeCarTemplate(carFiles[static_cast<size_t>(n)]),
-                                       {x, carFiles[static_cast<size_t>(n)].wheelRadius + 0.6f, 0});
+        SceneObject* root =
+            Instantiate(*MakeCarTemplate(carFiles[static_cast<size_t>(n)]),
+                        {x, carFiles[static_cast<size_t>(n)].wheelRadius + 0.6f, 0});
         return root->GetComponentInChildren<CarController>();
     }
     void Frames(int n, float dt = 1.0f / 60.0f) {

@@ -15,15 +15,15 @@ namespace {
 
 TEST(WheelTest, VisualWheelFollowsItsColliderEachPhysicsStep) {
     Engine engine;
-    GameObject* ground = GameObject::Create("ground");
+    SceneObject* ground = SceneObject::Create("ground");
     ground->transform().SetPosition({0.0f, -0.5f, 0.0f});
     ground->AddComponent<BoxCollider>()->size = {50.0f, 1.0f, 50.0f};
-    GameObject* car = GameObject::Create("car");
+    SceneObject* car = SceneObject::Create("car");
     car->transform().SetPosition({0.0f, 1.0f, 0.0f});
     car->transform().SetEulerAngles({0.0f, 90.0f, 0.0f});
     auto* collider = car->AddComponent<WheelCollider>();
     collider->suspensionDistance = 0.8f;
-    GameObject* visual = GameObject::Create("wheel mesh");
+    SceneObject* visual = SceneObject::Create("wheel mesh");
     auto* wheel = visual->AddComponent<Wheel>();
     wheel->wheelCollider = collider;
     for (int i = 0; i < 10; ++i) {

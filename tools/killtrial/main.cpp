@@ -42,7 +42,7 @@
 #include "menu/ItemSelect.h"
 #include "platform/base/Log.h"
 #include "platform/games/LocalGamesService.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "save/PrefKeys.h"
 #include "terrain/geometry/EndlessPrefabPoolData.h"
@@ -206,14 +206,14 @@ class CuttingStore final : public PrefsStore {
 
 // Installs the store file at path, cutting in cut mode.
 void UseStore(const std::string& path) {
-    PlayerPrefs::UseFile(path);
+    Prefs::UseFile(path);
     if (cutAfter > 0) {
         auto opened = OpenSqlitePrefsStore(path);
         if (!opened) {
             std::fprintf(stderr, "%s\n", opened.error().c_str());
             std::exit(2);
         }
-        PlayerPrefs::SetStore(std::make_unique<CuttingStore>(std::move(opened).value()));
+        Prefs::SetStore(std::make_unique<CuttingStore>(std::move(opened).value()));
     }
 }
 
@@ -255,7 +255,7 @@ std::string IntOrAbsent(const PrefsStore& store, const std::string& key) {
         if (!WrittenByTheLevel(k.name))
             keys.push_back(k);
     }
-    PlayerPrefs::UseFile(path);
+    Prefs::UseFile(path);
     for (long i = next;; ++i) {
         if (i % 40 == 39 || cutAfter > 0) {
             // A whole run on the file store: entry defaults, then the end-of-run totals. The
@@ -264,28 +264,28 @@ std::string IntOrAbsent(const PrefsStore& store, const std::string& key) {
             o.level = 1;
             o.seed = static_cast<uint32_t>(i);
             std::map<std::string, std::string> after;
-            std::unique_ptr<PrefsStore> copy = CopyOfStore(PlayerPrefs::store());
-            o.fillStore = [&copy] { PlayerPrefs::SetStore(std::move(copy)); };
+            std::unique_ptr<PrefsStore> copy = CopyOfStore(Prefs::store());
+            o.fillStore = [&copy] { Prefs::SetStore(std::move(copy)); };
             o.onFrame = [&after](Engine&, long) {
                 for (const char* key : kRunKeys)
-                    after[key] = IntOrAbsent(PlayerPrefs::store(), key);
+                    after[key] = IntOrAbsent(Prefs::store(), key);
             };
             RunLevelHeadless(o);
-            PlayerPrefs::UseFile(path);
+            Prefs::UseFile(path);
             for (const char* key : kRunKeys) {
-                log.Line('p', key, "before", IntOrAbsent(PlayerPrefs::store(), key));
+                log.Line('p', key, "before", IntOrAbsent(Prefs::store(), key));
                 log.Line('p', key, "after", after[key]);
             }
             log.Line('b', "run", "run", std::to_string(i));
-            PlayerPrefs::SetStore(nullptr);
+            Prefs::SetStore(nullptr);
             o.fillStore = [&path] { UseStore(path); };
             o.onFrame = nullptr;
             RunLevelHeadless(o);
-            PlayerPrefs::UseFile(path);
+            Prefs::UseFile(path);
             for (const char* key : kRunKeys) {
-                if (IntOrAbsent(PlayerPrefs::store(), key) != after[key])
-                    log.Line('x', key, "differs", IntOrAbsent(PlayerPrefs::store(), key));
-                log.Line('c', key, "int+", std::to_string(PlayerPrefs::GetInt(key)));
+                if (IntOrAbsent(Prefs::store(), key) != after[key])
+                    log.Line('x', key, "differs", IntOrAbsent(Prefs::store(), key));
+                log.Line('c', key, "int+", std::to_string(Prefs::GetInt(key)));
             }
             log.Line('c', "run", "run", std::to_string(i));
             if (cutAfter > 0)
@@ -297,21 +297,21 @@ std::string IntOrAbsent(const PrefsStore& store, const std::string& key) {
             case 0: {
                 std::string v = std::to_string(i);
                 log.Line('b', key, "int", v);
-                PlayerPrefs::SetInt(key, static_cast<int>(i));
+                Prefs::SetInt(key, static_cast<int>(i));
                 log.Line('c', key, "int", v);
                 break;
             }
             case 1: {
                 float f = static_cast<float>(i) + 0.5f;
                 log.Line('b', key, "float", FloatText(f));
-                PlayerPrefs::SetFloat(key, f);
+                Prefs::SetFloat(key, f);
                 log.Line('c', key, "float", FloatText(f));
                 break;
             }
             default: {
                 std::string v = "t" + std::to_string(i);
                 log.Line('b', key, "text", v);
-                PlayerPrefs::SetString(key, v);
+                Prefs::SetString(key, v);
                 log.Line('c', key, "text", v);
                 break;
             }
@@ -603,7 +603,7 @@ constexpr int kStartCoins = 1 << 30;
         log.Line('c', "Coins", "int", std::to_string(kStartCoins));
     }
     Engine engine;
-    GameObject* go = GameObject::Create("CarShop");
+    SceneObject* go = SceneObject::Create("CarShop");
     auto* shop = go->AddComponent<ItemSelect>();
     shop->itemType = ItemType::Car;
     shop->itemsPrice.assign(save::kRegisteredCars, kPrice);

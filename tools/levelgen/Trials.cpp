@@ -9,7 +9,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "vehicle/CarController.h"
 
 namespace gpr::levelgen {
@@ -31,7 +31,7 @@ TrialResult Play(const Trial& t) {
     o.stopWhen = [&](Engine& engine, long frame) {
         if (t.each && t.each(engine, frame))
             return true;
-        auto* cc = engine.FindObjectOfType<CarController>();
+        auto* cc = engine.FindSingle<CarController>();
         if (cc == nullptr || !cc->Body || cc->engineBroke)
             return false;
         const float x = cc->Body->position().x;
@@ -82,10 +82,10 @@ bool OnGround(const CarController& cc) {
 
 // Presses or lifts a finger on an on-screen button.
 void Touch(int finger, bool down, const char* name) {
-    GameObject* go = GameObject::Find(name);
+    SceneObject* go = SceneObject::Find(name);
     if (go == nullptr || !go->activeInHierarchy())
         return;
-    if (auto* rt = go->GetComponent<RectTransform>()) {
+    if (auto* rt = go->GetComponent<UiRect>()) {
         InputSystem::Get().QueueTouch(finger, down ? PointerPhase::Down : PointerPhase::Up,
                                       rt->screenRect().center());
     }
@@ -169,12 +169,12 @@ std::vector<Stop> Stops(const std::string& dir, int level, int car, float step,
             bool reached = false;
             float rockedFor = -1.0f;
             t.each = [&](Engine& engine, long frame) {
-                auto* cc = engine.FindObjectOfType<CarController>();
+                auto* cc = engine.FindSingle<CarController>();
                 if (cc == nullptr || !cc->Body)
                     return false;
                 // The buttons take touches once the truck has been put down for a moment.
                 if (frame == 40 && way.back > 0.0f) {
-                    if (auto* pilot = engine.FindObjectOfType<LevelAutopilot>())
+                    if (auto* pilot = engine.FindSingle<LevelAutopilot>())
                         pilot->BackOff(way.back);
                 }
                 if (frame == 40 && way.rock != 0) {
@@ -187,7 +187,7 @@ std::vector<Stop> Stops(const std::string& dir, int level, int car, float step,
                     if (rockedFor >= kRockSeconds) {
                         Touch(0, false, way.rock > 0 ? kBrakeButton : kGasButton);
                         Touch(1, false, way.rock > 0 ? kTiltLeftButton : kTiltRightButton);
-                        GameObject::Create("Autopilot")->AddComponent<LevelAutopilot>();
+                        SceneObject::Create("Autopilot")->AddComponent<LevelAutopilot>();
                         rockedFor = -1.0f;
                     }
                 }
@@ -234,7 +234,7 @@ FlipResult FlipOffKicker(const std::string& dir, int level, int car, const Kicke
     float airborneFor = 0.0f;
     float startAngle = 0.0f;
     t.each = [&](Engine& engine, long frame) {
-        auto* cc = engine.FindObjectOfType<CarController>();
+        auto* cc = engine.FindSingle<CarController>();
         if (cc == nullptr || !cc->Body)
             return false;
         // The driving buttons take touches once the truck has been put down for 0.5 s.

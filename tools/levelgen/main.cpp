@@ -31,7 +31,7 @@
 #include "app/harness/LevelAutopilot.h"
 #include "app/harness/LevelRun.h"
 #include "menu/MenuConfig.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/math/NumberChars.h"
 #include "platform/scene/Engine.h"
 #include "tools/levelgen/Designs.h"
@@ -146,12 +146,12 @@ LevelRunResult Drive(const std::string& dir, int level, int car, uint32_t seed, 
     float airFrom = 0;
     if (trace) {
         o.onFrame = [&](Engine& engine, long frame) {
-            auto* cc = engine.FindObjectOfType<CarController>();
+            auto* cc = engine.FindSingle<CarController>();
             if (cc == nullptr || !cc->Body)
                 return;
             Vector2 p = cc->Body->position();
             float angle = std::remainder(cc->Body->rotation(), 360.0f);
-            auto* pilot = engine.FindObjectOfType<LevelAutopilot>();
+            auto* pilot = engine.FindSingle<LevelAutopilot>();
             bool air = pilot != nullptr && pilot->airborne();
             if (air && !wasAir) {
                 airFrom = p.x;
@@ -339,8 +339,8 @@ int Economy(const std::string& dir) {
                          n, dir.c_str(), levelgen::TrialOutcomeName(a.outcome));
             ++unfinished;
         }
-        std::printf("%5d  %9s  %13s (%s)\n", n, Mathf::FormatN0(a.run.coins).c_str(),
-                    Mathf::FormatN0(th.run.coins).c_str(), levelgen::TrialOutcomeName(th.outcome));
+        std::printf("%5d  %9s  %13s (%s)\n", n, Math::FormatN0(a.run.coins).c_str(),
+                    Math::FormatN0(th.run.coins).c_str(), levelgen::TrialOutcomeName(th.outcome));
     }
     // Figures from a level the autopilot cannot finish (or cannot even read) would make the
     // shop look cheaper than it is.
@@ -349,7 +349,7 @@ int Economy(const std::string& dir) {
     long pass = 0;
     for (int n = 1; n <= 10; ++n)
         pass += paid[static_cast<size_t>(n)].autopilot;
-    std::printf("one pass of the ten levels: %s coins\n", Mathf::FormatN0(pass).c_str());
+    std::printf("one pass of the ten levels: %s coins\n", Math::FormatN0(pass).c_str());
 
     const ShopData shop = ReadShopData(ShopDataPath(DataFolder()), CarCount(), 10);
     if (!shop.carsUsable || !shop.levelsUsable) {
@@ -382,7 +382,7 @@ int Economy(const std::string& dir) {
     for (size_t i = 1; i < shop.cars.prices.size(); ++i) {
         spent += shop.cars.prices[i];
         std::printf("car %-6zu %9s  %15d  %8d  %14d  %8d\n", i,
-                    Mathf::FormatN0(shop.cars.prices[i]).c_str(),
+                    Math::FormatN0(shop.cars.prices[i]).c_str(),
                     runsFor(shop.cars.prices[i], false), runsFor(spent, false),
                     runsFor(shop.cars.prices[i], true), runsFor(spent, true));
     }
@@ -390,15 +390,15 @@ int Economy(const std::string& dir) {
     for (size_t n = 2; n < shop.levels.prices.size(); ++n) {
         levelsTotal += shop.levels.prices[n];
         std::printf("level %-4zu %9s  %15d            %14d\n", n,
-                    Mathf::FormatN0(shop.levels.prices[n]).c_str(),
+                    Math::FormatN0(shop.levels.prices[n]).c_str(),
                     runsFor(shop.levels.prices[n], false), runsFor(shop.levels.prices[n], true));
     }
     std::printf(
         "every car: %s coins, %d runs (%.1f passes); every level as well: %s coins, %d "
         "runs (%.1f passes)\n",
-        Mathf::FormatN0(spent).c_str(), runsFor(spent, false),
+        Math::FormatN0(spent).c_str(), runsFor(spent, false),
         pass > 0 ? static_cast<double>(spent) / pass : 0.0,
-        Mathf::FormatN0(spent + levelsTotal).c_str(), runsFor(spent + levelsTotal, false),
+        Math::FormatN0(spent + levelsTotal).c_str(), runsFor(spent + levelsTotal, false),
         pass > 0 ? static_cast<double>(spent + levelsTotal) / pass : 0.0);
     return 0;
 }

@@ -6,12 +6,12 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SkyBackdrop.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
 void EditorView::Create() {
-    GameObject* go = GameObject::Create("Editor Camera");
+    SceneObject* go = SceneObject::Create("Editor Camera");
     go->tag = kMainCameraTag;
     Camera* cam = go->AddComponent<Camera>();
     cam->orthographic = true;

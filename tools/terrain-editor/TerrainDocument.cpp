@@ -13,7 +13,7 @@
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/DataPath.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "terrain/geometry/PrefabRuleFields.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
@@ -152,8 +152,8 @@ Result<std::unique_ptr<TerrainDocument>> TerrainDocument::Open(const std::string
 }
 
 TerrainDocument::~TerrainDocument() {
-    if (GameObject* go = object_.get())
-        DestroyImmediate(go);
+    if (SceneObject* go = object_.get())
+        DestroyNow(go);
 }
 
 void TerrainDocument::AddAsset(DocumentAsset::Role role, std::string path, AnyTerrainAsset asset,
@@ -198,7 +198,7 @@ void TerrainDocument::LoadEditable() {
              prefabs ? prefabs.value() : std::make_shared<PrefabPoolData>(), prefabs.ok(),
              prefabs ? "" : prefabs.error(), true);
 
-    GameObject* go = GameObject::Create("Terrain");
+    SceneObject* go = SceneObject::Create("Terrain");
     object_ = go;
     built_ = terrain.ok() && spline.ok();
     if (!built_)
@@ -251,7 +251,7 @@ void TerrainDocument::LoadEndless() {
         }
     }
 
-    GameObject* go = GameObject::Create("Terrain");
+    SceneObject* go = SceneObject::Create("Terrain");
     object_ = go;
     built_ = terrain.ok() && noise.ok();
     if (!built_)
@@ -292,7 +292,7 @@ bool TerrainDocument::CanSave() const {
                        [](const DocumentAsset& a) { return a.writable; });
 }
 
-GameObject* TerrainDocument::terrainObject() const {
+SceneObject* TerrainDocument::terrainObject() const {
     return object_.get();
 }
 

@@ -25,7 +25,7 @@ namespace gpr {
 
 class EditableTerrainGenerator;
 class EndlessTerrainGenerator;
-class GameObject;
+class SceneObject;
 
 enum class TerrainKind { Editable, Endless };
 
@@ -98,7 +98,7 @@ class TerrainDocument {
 
     EditableTerrainGenerator* editable() const;
     EndlessTerrainGenerator* endless() const;
-    GameObject* terrainObject() const;
+    SceneObject* terrainObject() const;
 
     // Editable terrain ------------------------------------------------------------------------
     // Each edit is one undo step; a refused edit (wrong kind, index or value out of range)
@@ -204,7 +204,7 @@ class TerrainDocument {
     std::vector<std::string> leftOut_;
     std::vector<DocumentAsset> assets_;
     bool built_ = false;
-    Ref<GameObject> object_;
+    Ref<SceneObject> object_;
     Ref<EditableTerrainGenerator> editable_;
     Ref<EndlessTerrainGenerator> endless_;
 

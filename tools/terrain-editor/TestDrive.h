@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/base/Result.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace gpr {
 

@@ -45,21 +45,21 @@ std::shared_ptr<Material> ArtMaterial(const std::string& name) {
     return m;
 }
 
-GameObject* Child(GameObject& parent, const std::string& name, const Vector3& local) {
-    GameObject* go = GameObject::Create(name);
+SceneObject* Child(SceneObject& parent, const std::string& name, const Vector3& local) {
+    SceneObject* go = SceneObject::Create(name);
     go->transform().SetParent(&parent.transform(), false);
     go->transform().SetLocalPosition(local);
     return go;
 }
 
-void AddVisual(GameObject& go, std::shared_ptr<Mesh> mesh,
+void AddVisual(SceneObject& go, std::shared_ptr<Mesh> mesh,
                std::vector<std::shared_ptr<Material>> materials) {
     go.AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
     go.AddComponent<MeshRenderer>()->sharedMaterials = std::move(materials);
 }
 
-ParticleSystem* Dust(GameObject& at, const std::string& name, const Color& color) {
-    GameObject* go = Child(at, name, {0, 0, -0.4f});
+ParticleSystem* Dust(SceneObject& at, const std::string& name, const Color& color) {
+    SceneObject* go = Child(at, name, {0, 0, -0.4f});
     auto* ps = go->AddComponent<ParticleSystem>();
     ps->main.startLifetime = {0.4f, 0.9f};
     ps->main.startSpeed = {1.0f, 2.5f};
@@ -101,8 +101,8 @@ CarSounds LoadCarSounds() {
 
 // The level components on the truck. The zone sensor is a child with a single collider so
 // that each zone is entered once (the body's object also hears its children's colliders).
-void AddLevelComponents(const CarSpec& s, GameObject& body, Rigidbody2D& bodyRb,
-                        Rigidbody2D& torsoRb, Rigidbody2D& headRb, GameObject& head,
+void AddLevelComponents(const CarSpec& s, SceneObject& body, Rigidbody2D& bodyRb,
+                        Rigidbody2D& torsoRb, Rigidbody2D& headRb, SceneObject& head,
                         const CarSounds& sounds) {
     // The pickup collider covers the body's outline.
     Vector2 lo{1e9f, 1e9f};
@@ -111,7 +111,7 @@ void AddLevelComponents(const CarSpec& s, GameObject& body, Rigidbody2D& bodyRb,
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
-    GameObject* sensor = Child(body, "PickupSensor", {0, 0, 0});
+    SceneObject* sensor = Child(body, "PickupSensor", {0, 0, 0});
     sensor->tag = kPickupSensorTag;
     auto* box = sensor->AddComponent<BoxCollider2D>();
     box->SetSize(hi - lo);
@@ -136,24 +136,24 @@ void AddLevelComponents(const CarSpec& s, GameObject& body, Rigidbody2D& bodyRb,
 // What the part builders hand on to the parts built after them, in the order they are built
 // (objects, bodies and components are created in that order, which the physics depends on).
 struct CarBuild {
-    CarBuild(const CarSpec& spec, GameObject& truckRoot) : s(spec), root(truckRoot) {}
+    CarBuild(const CarSpec& spec, SceneObject& truckRoot) : s(spec), root(truckRoot) {}
     const CarSpec& s;
-    GameObject& root;
+    SceneObject& root;
     std::shared_ptr<PhysicsMaterial2D> tyreMaterial;
     TruckArt art;
     std::shared_ptr<Material> paint;
-    GameObject* body = nullptr;
+    SceneObject* body = nullptr;
     Rigidbody2D* bodyRb = nullptr;
-    GameObject* centerOfMass = nullptr;
+    SceneObject* centerOfMass = nullptr;
     Rigidbody2D* back = nullptr;
     Rigidbody2D* front = nullptr;
     WheelJoint2D* backJoint = nullptr;
     WheelJoint2D* frontJoint = nullptr;
     Rigidbody2D* torso = nullptr;
     Rigidbody2D* headRb = nullptr;
-    GameObject* head = nullptr;
-    GameObject* dustAtBack = nullptr;
-    GameObject* dustAtFront = nullptr;
+    SceneObject* head = nullptr;
+    SceneObject* dustAtBack = nullptr;
+    SceneObject* dustAtFront = nullptr;
     ParticleSystem* dustBack = nullptr;
     ParticleSystem* dustFront = nullptr;
     ParticleSystem* smoke = nullptr;
@@ -191,7 +191,7 @@ void BuildWheels(CarBuild& c) {
     const CarSpec& s = c.s;
     auto wheelMesh = c.art.wheel.BuildMesh();
     auto makeWheel = [&](const std::string& name, Vector2 at) {
-        GameObject* w = Child(c.root, name, {at.x, at.y, kTruckZ + kWheelDepth});
+        SceneObject* w = Child(c.root, name, {at.x, at.y, kTruckZ + kWheelDepth});
         auto* wrb = w->AddComponent<Rigidbody2D>();
         Rigidbody2DDef wd;
         wd.mass = s.wheelMass;
@@ -217,7 +217,7 @@ void BuildWheels(CarBuild& c) {
         jd.connectedBody = wheel;
         jd.anchor = at;
         jd.connectedAnchor = {0, 0};
-        jd.autoConfigureConnectedAnchor = false;
+        jd.connectedAnchorFromPose = false;
         jd.useMotor = false;
         jd.motor.maxMotorTorque = s.maxMotorTorque;
         jd.suspension.dampingRatio = s.dampingRatio;
@@ -237,17 +237,17 @@ void BuildSuspension(CarBuild& c) {
     auto armMesh = c.art.arm.BuildMesh();
     for (auto [wheel, at] : {std::pair{c.back, s.backWheel}, std::pair{c.front, s.frontWheel}}) {
         const std::string side = wheel == c.back ? "Back" : "Front";
-        GameObject* spring = Child(*c.body, side + "Spring", {at.x, at.y, kSpringDepth});
+        SceneObject* spring = Child(*c.body, side + "Spring", {at.x, at.y, kSpringDepth});
         AddVisual(*spring, springMesh, {c.paint});
         auto* link = spring->AddComponent<SuspensionLink>();
-        link->wheel = &wheel->gameObject();
+        link->wheel = &wheel->sceneObject();
         link->from = SpringMount(s, at);
         link->fromWheel = true;
         link->depth = kSpringDepth;
-        GameObject* arm = Child(*c.body, side + "Arm", {at.x, at.y, kArmDepth});
+        SceneObject* arm = Child(*c.body, side + "Arm", {at.x, at.y, kArmDepth});
         AddVisual(*arm, armMesh, {c.paint});
         auto* armLink = arm->AddComponent<SuspensionLink>();
-        armLink->wheel = &wheel->gameObject();
+        armLink->wheel = &wheel->sceneObject();
         armLink->from = ArmPivot(s, at);
         armLink->alongY = false;
         armLink->depth = kArmDepth;
@@ -261,7 +261,7 @@ void BuildDriver(CarBuild& c, CrashRules rules) {
     const CarSpec& s = c.s;
     const float torsoH = kDriverTorsoHeight;
     Vector2 hip = s.seat;
-    GameObject* torso =
+    SceneObject* torso =
         Child(c.root, "DriverTorso", {hip.x, hip.y + torsoH / 2, kTruckZ + kDriverDepth});
     c.torso = torso->AddComponent<Rigidbody2D>();
     Rigidbody2DDef td;
@@ -281,7 +281,7 @@ void BuildDriver(CarBuild& c, CrashRules rules) {
     // The helmet drawn is the crash sensor's circle: what touches the ground is what you see.
     AddVisual(*c.head, c.art.head.BuildMesh(), {c.paint});
     // The crash sensor: a trigger around the helmet that the level's rules listen to.
-    GameObject* sensor = Child(*c.head, "CrashSensor", {0, 0, 0});
+    SceneObject* sensor = Child(*c.head, "CrashSensor", {0, 0, 0});
     auto* sc = sensor->AddComponent<CircleCollider2D>();
     sc->SetRadius(kCrashSensorRadius);
     sc->SetIsTrigger(true);
@@ -314,7 +314,7 @@ void BuildParticles(CarBuild& c) {
         Child(*c.body, "DustPointFront", {s.frontWheel.x, s.frontWheel.y - s.wheelRadius, 0});
     c.dustBack = Dust(c.root, "DustBack", Color{0.55f, 0.42f, 0.28f, 0.8f});
     c.dustFront = Dust(c.root, "DustFront", Color{0.55f, 0.42f, 0.28f, 0.8f});
-    GameObject* smokeGo = Child(*c.body, "Smoke", {s.exhaust.x, s.exhaust.y, -0.1f});
+    SceneObject* smokeGo = Child(*c.body, "Smoke", {s.exhaust.x, s.exhaust.y, -0.1f});
     c.smoke = smokeGo->AddComponent<ParticleSystem>();
     c.smoke->main.startLifetime = {0.6f, 1.2f};
     c.smoke->main.startSpeed = {0.5f, 1.2f};
@@ -330,7 +330,7 @@ void BuildParticles(CarBuild& c) {
 // The wreck: its body drawn dented and blackened, smoke rising from the engine.
 void BuildWreck(CarBuild& c) {
     const CarSpec& s = c.s;
-    GameObject* wreckSmokeGo =
+    SceneObject* wreckSmokeGo =
         Child(*c.body, "WreckSmoke", {s.frontWheel.x * 0.6f, s.seat.y, -0.15f});
     auto* wreckSmoke = wreckSmokeGo->AddComponent<ParticleSystem>();
     wreckSmoke->main.startLifetime = {1.0f, 2.0f};
@@ -399,7 +399,7 @@ void BuildDrive(CarBuild& c) {
     up->suspensionUpgrade = s.suspensionUpgrade;
 }
 
-void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameObject& root) {
+void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, SceneObject& root) {
     CarBuild c(s, root);
     BuildBody(c);
     BuildWheels(c);
@@ -418,7 +418,7 @@ void BuildCar(const CarSpec& s, CrashRules rules, const CarSounds& sounds, GameO
 TemplateRef CarTemplate(const CarSpec& car, CrashRules rules, const CarSounds& sounds) {
     auto t = std::make_shared<ObjectTemplate>();
     t->name = car.name;
-    t->build = [car, rules, sounds](GameObject& root) { BuildCar(car, rules, sounds, root); };
+    t->build = [car, rules, sounds](SceneObject& root) { BuildCar(car, rules, sounds, root); };
     return t;
 }
 

@@ -5,7 +5,7 @@
 
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -114,9 +114,9 @@ std::shared_ptr<Mesh> WaterMesh(const std::vector<Vector2>& lower,
     return mesh;
 }
 
-GameObject* AddMeshChild(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
-                         std::vector<std::shared_ptr<Material>> materials) {
-    GameObject* go = GameObject::Create(name);
+SceneObject* AddMeshChild(SceneObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
+                          std::vector<std::shared_ptr<Material>> materials) {
+    SceneObject* go = SceneObject::Create(name);
     go->transform().SetParent(&parent.transform(), false);
     go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
     go->AddComponent<MeshRenderer>()->sharedMaterials = std::move(materials);

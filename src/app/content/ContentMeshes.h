@@ -13,7 +13,7 @@
 
 namespace gpr {
 
-class GameObject;
+class SceneObject;
 
 // Unlit, double-sided colour; alpha below 1 blends.
 std::shared_ptr<Material> FlatMaterial(const std::string& name, const Color& color);
@@ -35,7 +35,7 @@ std::shared_ptr<Mesh> WaterMesh(const std::vector<Vector2>& lower,
                                 const std::vector<Vector2>& upper, float z, const Color& surface,
                                 const Color& deep);
 // A child object drawing mesh with materials.
-GameObject* AddMeshChild(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
-                         std::vector<std::shared_ptr<Material>> materials);
+SceneObject* AddMeshChild(SceneObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh,
+                          std::vector<std::shared_ptr<Material>> materials);
 
 }  // namespace gpr

@@ -8,8 +8,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/base/Log.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectTemplate.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -31,11 +31,11 @@ inline std::shared_ptr<ObjectTemplate> MusicTemplate(const std::string& name,
     AudioClipRef music = LoadContentSound(relativePath);
     auto t = std::make_shared<ObjectTemplate>();
     t->name = name;
-    t->build = [music](GameObject& root) {
+    t->build = [music](SceneObject& root) {
         auto* source = root.AddComponent<AudioSource>();
         source->clip = music;
         source->loop = true;
-        source->playOnAwake = true;
+        source->playOnCreate = true;
         source->volume = 0.0f;
     };
     return t;

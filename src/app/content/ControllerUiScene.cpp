@@ -10,9 +10,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprites.h"
 #include "platform/ui/UiViewManager.h"
 #include "vehicle/CarController.h"
@@ -22,18 +22,18 @@ namespace gpr {
 namespace {
 
 // A round button at a corner-anchored position with an icon on it.
-Button* PedalButton(GameObject& parent, const char* name, UiIcon icon, Vector2 anchor,
+Button* PedalButton(SceneObject& parent, const char* name, UiIcon icon, Vector2 anchor,
                     Vector2 position, float size, std::vector<KeyCode> keys, Color tint) {
-    RectTransform* rt = CreateUiObject(name, parent);
+    UiRect* rt = CreateUiObject(name, parent);
     rt->Place(anchor, position, {size, size});
-    auto* bg = rt->gameObject().AddComponent<Image>();
+    auto* bg = rt->sceneObject().AddComponent<Image>();
     bg->sprite = UiSprites::Circle(128);
     bg->color = tint;
-    auto* button = rt->gameObject().AddComponent<Button>();
+    auto* button = rt->sceneObject().AddComponent<Button>();
     button->keys = std::move(keys);
-    RectTransform* iconRt = CreateUiObject(std::string(name) + "Icon", rt->gameObject());
+    UiRect* iconRt = CreateUiObject(std::string(name) + "Icon", rt->sceneObject());
     iconRt->Stretch(size * 0.22f, size * 0.22f, size * 0.22f, size * 0.22f);
-    auto* img = iconRt->gameObject().AddComponent<Image>();
+    auto* img = iconRt->sceneObject().AddComponent<Image>();
     img->sprite = UiSprites::Icon(icon, 96);
     img->raycastTarget = false;
     return button;
@@ -52,7 +52,7 @@ class PauseWhenAway final : public Component {
         if (!away || UiViewManager::IsViewVisible(kLevelViewCategory, kPauseView))
             return;
         if (!manager_)
-            manager_ = FindObjectOfType<GameManager>();
+            manager_ = FindSingle<GameManager>();
         if (manager_ && !manager_->runEnded())
             TakeRunAction(RunAction::Pausing);
     }
@@ -70,20 +70,20 @@ void BuildControllerUi(Scene& /*scene*/) {
     // The whole 16:9 layout fits on any screen: on an upright phone the distance bar would
     // otherwise run into the level's timer.
     canvas->expand = true;
-    GameObject& root = canvas->gameObject();
+    SceneObject& root = canvas->sceneObject();
 
-    GameObject* inputGo = GameObject::Create("CarInput");
+    SceneObject* inputGo = SceneObject::Create("CarInput");
     Ref<CarInput> in(inputGo->AddComponent<CarInput>());
 
     // The four driving buttons share one parent, which the level's display hides at the end
     // of a run and holds 20 units above the bottom edge. Positions are relative to it.
-    RectTransform* controllerRt = CreateUiObject(kControllerObject, root);
+    UiRect* controllerRt = CreateUiObject(kControllerObject, root);
     controllerRt->SetAnchorMin({0, 0});
     controllerRt->SetAnchorMax({1, 0});
     controllerRt->SetPivot({0.5f, 0});
     controllerRt->SetSizeDelta({0, 220});
     controllerRt->SetAnchoredPosition({0, 20});
-    GameObject& controller = controllerRt->gameObject();
+    SceneObject& controller = controllerRt->sceneObject();
 
     const Color pedalTint{1, 1, 1, 0.75f};
     // A game controller holds the same buttons: triggers, the left stick or the d-pad for the
@@ -131,7 +131,7 @@ void BuildControllerUi(Scene& /*scene*/) {
     Button* pause =
         PedalButton(root, kPauseButton, UiIcon::Pause, {1, 1}, {-60, -60}, 80,
                     {KeyCode::P, KeyCode::Escape, KeyCode::GamepadStart}, Color{1, 1, 1, 0.85f});
-    pause->gameObject().AddComponent<PauseWhenAway>();
+    pause->sceneObject().AddComponent<PauseWhenAway>();
     pause->onClick.AddListener([] {
         const bool paused = UiViewManager::IsViewVisible(kLevelViewCategory, kPauseView);
         TakeRunAction(paused ? RunAction::Resume : RunAction::Pausing);
@@ -140,26 +140,26 @@ void BuildControllerUi(Scene& /*scene*/) {
 
     // The distance display: a slider from the start (0) to the level's length, which the
     // level's display advances. It only shows progress, so it takes no touches.
-    RectTransform* distance = CreateUiObject(kDistanceDisplay, root);
+    UiRect* distance = CreateUiObject(kDistanceDisplay, root);
     distance->Place({0.5f, 1}, {0, -40}, {520, 28});
-    auto* track = distance->gameObject().AddComponent<Image>();
+    auto* track = distance->sceneObject().AddComponent<Image>();
     track->sprite = UiSprites::Button(14);
     track->color = Color{0, 0, 0, 0.35f};
     track->raycastTarget = false;
-    RectTransform* fillArea = CreateUiObject("FillArea", distance->gameObject());
+    UiRect* fillArea = CreateUiObject("FillArea", distance->sceneObject());
     fillArea->Stretch(4, 4, 4, 4);
-    RectTransform* fill = CreateUiObject("Fill", fillArea->gameObject());
+    UiRect* fill = CreateUiObject("Fill", fillArea->sceneObject());
     fill->Stretch();
-    auto* fillImage = fill->gameObject().AddComponent<Image>();
+    auto* fillImage = fill->sceneObject().AddComponent<Image>();
     fillImage->sprite = UiSprites::Button(10);
     fillImage->color = Color{1.0f, 0.8f, 0.2f, 0.9f};
     fillImage->raycastTarget = false;
-    RectTransform* handle = CreateUiObject("Handle", distance->gameObject());
+    UiRect* handle = CreateUiObject("Handle", distance->sceneObject());
     handle->Place({0, 0.5f}, {0, 0}, {40, 40});
-    auto* handleImage = handle->gameObject().AddComponent<Image>();
+    auto* handleImage = handle->sceneObject().AddComponent<Image>();
     handleImage->sprite = UiSprites::Icon(UiIcon::Play, 64);
     handleImage->raycastTarget = false;
-    auto* slider = distance->gameObject().AddComponent<Slider>();
+    auto* slider = distance->sceneObject().AddComponent<Slider>();
     slider->interactable = false;
     slider->fillRect = fill;
     slider->handleRect = handle;

@@ -52,7 +52,7 @@ void RegisterDecorations(Engine& engine) {
         auto t = std::make_shared<ObjectTemplate>();
         t->name = k.name;
         const std::shared_ptr<Sprite> sprite = WorldSpriteOf(k.sprite);
-        t->build = [sprite](GameObject& root) {
+        t->build = [sprite](SceneObject& root) {
             root.AddComponent<SpriteRenderer>()->sprite = sprite;
         };
         engine.RegisterTemplate(t);

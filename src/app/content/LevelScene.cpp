@@ -88,7 +88,7 @@ class LevelReport : public Component {
         RunReport::RemoveFiller(filler_);
         filler_ = 0;
     }
-    void LateUpdate() override {
+    void AfterUpdate() override {
         Note();
         if (stopAtEnd && UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
             Application::Quit();
@@ -97,7 +97,7 @@ class LevelReport : public Component {
   private:
     void Note() {
         if (!car_)
-            car_ = FindObjectOfType<CarController>();
+            car_ = FindSingle<CarController>();
         CarController* cc = car_.get();
         outcome_ = LevelOutcome(manager.get());
         score_ = display ? display->totalScore() : 0;
@@ -105,7 +105,7 @@ class LevelReport : public Component {
         backFlips_ = cc != nullptr ? cc->backFlipTemp : 0;
         frontFlips_ = cc != nullptr ? cc->frontFlipTemp : 0;
         if (!start_)
-            start_ = FindObjectOfType<StartPoint>();
+            start_ = FindSingle<StartPoint>();
         carNumber_ = start_ ? start_->spawnedCar() : -1;
         coins_ = manager ? manager->coinsCredited() : 0;
     }
@@ -138,14 +138,14 @@ class GroundDust : public Component {
   public:
     Color dust;
     void Update() override {
-        auto* car = FindObjectOfType<CarController>();
+        auto* car = FindSingle<CarController>();
         if (car == nullptr)
             return;
         for (ParticleSystem* ps : {car->wheelParticle.get(), car->wheelParticleFR.get()}) {
             if (ps != nullptr)
                 ps->main.startColor = dust;
         }
-        if (auto* landing = car->gameObject().GetComponent<LandingFeedback>())
+        if (auto* landing = car->sceneObject().GetComponent<LandingFeedback>())
             landing->dust = dust;
         Destroy(this);
     }
@@ -153,7 +153,7 @@ class GroundDust : public Component {
 
 void BuildFinish(float x, const GroundProfile& ground, const LevelDefinition& level) {
     float y = ground.HeightAt(x);
-    GameObject* finish = GameObject::Create("Finish");
+    SceneObject* finish = SceneObject::Create("Finish");
     finish->tag = kFinishTag;
     finish->transform().SetPosition({x, y, 0});
     auto* trigger = finish->AddComponent<BoxCollider2D>();
@@ -182,7 +182,7 @@ void BuildFinish(float x, const GroundProfile& ground, const LevelDefinition& le
 void BuildSlowZone(const LevelSpan& zone, const GroundProfile& ground, int index) {
     float low = ground.MinHeight(zone.from, zone.to) - 10.0f;
     float high = ground.MaxHeight(zone.from, zone.to) + 60.0f;
-    GameObject* go = GameObject::Create("SlowZone" + std::to_string(index));
+    SceneObject* go = SceneObject::Create("SlowZone" + std::to_string(index));
     go->tag = kSlowZoneTag;
     go->transform().SetPosition({(zone.from + zone.to) / 2.0f, (low + high) / 2.0f, 0});
     auto* trigger = go->AddComponent<BoxCollider2D>();
@@ -214,7 +214,7 @@ void BuildSlowZone(const LevelSpan& zone, const GroundProfile& ground, int index
 void BuildWater(const LevelWater& water, const GroundProfile& ground, int index,
                 const AudioClipRef& splash) {
     float bottom = ground.MinHeight(water.from, water.to);
-    GameObject* go = GameObject::Create("Water" + std::to_string(index));
+    SceneObject* go = SceneObject::Create("Water" + std::to_string(index));
     go->tag = kWaterTag;
     // The trigger starts a little under the surface, so the truck is seen to go in.
     float top = water.surface - 0.25f;
@@ -292,7 +292,7 @@ std::shared_ptr<ObjectTemplate> ObstacleCarTemplate() {
     }
     const std::shared_ptr<Mesh> wreck = art.BuildMesh();
     auto material = FlatMaterial("wreck", Color::white());
-    t->build = [impacts, crashes, wreck, material](GameObject& root) {
+    t->build = [impacts, crashes, wreck, material](SceneObject& root) {
         root.tag = kObstacleCarTag;
         root.AddComponent<CarColTrigger>()->sndCar = impacts;
         root.AddComponent<CarCrush>()->carCrush = crashes;
@@ -437,7 +437,7 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     const GroundProfile ground(*level.spline, level.terrain->segmentsLength);
 
     // The start point first: it creates the truck before anything else starts and looks for it.
-    GameObject* start = GameObject::Create("StartPoint");
+    SceneObject* start = SceneObject::Create("StartPoint");
     const float startX = settings.startX.value_or(level.startX);
     start->transform().SetPosition({startX, ground.HeightAt(startX) + kStartClearance, 0});
     if (settings.startX)
@@ -447,7 +447,7 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     if (settings.car)
         startPoint->overrideCarID = *settings.car;
 
-    GameObject* cameraObject = GameObject::Create("Main Camera");
+    SceneObject* cameraObject = SceneObject::Create("Main Camera");
     cameraObject->tag = kMainCameraTag;
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 50.0f;
@@ -460,7 +460,7 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     cameraObject->AddComponent<SmoothFollow2D>();
 
     LevelTerrainAssets assets = FreshTerrainAssets(level);
-    GameObject* terrainObject = GameObject::Create("Terrain");
+    SceneObject* terrainObject = SceneObject::Create("Terrain");
     auto* terrain = terrainObject->AddComponent<EditableTerrainGenerator>();
     terrain->terrainData = assets.terrain;
     terrain->splineData = assets.spline;
@@ -485,9 +485,9 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
         const float x = level.obstacleCars[i];
         // Seated on the ground, tilted with it, sunk a little so it never floats on a bump.
         Vector3 at{x, ground.HeightAt(x) - 0.08f, kObjectZ};
-        GameObject* wreck = Instantiate(*car, at, Quaternion::Euler(0, 0, ground.SlopeAt(x)));
+        SceneObject* wreck = Instantiate(*car, at, Quaternion::Euler(0, 0, ground.SlopeAt(x)));
         Transform* look = wreck->transform().Find("Wreck");
-        auto* r = look != nullptr ? look->gameObject().GetComponent<MeshRenderer>() : nullptr;
+        auto* r = look != nullptr ? look->sceneObject().GetComponent<MeshRenderer>() : nullptr;
         if (r != nullptr && !r->sharedMaterials.empty() && r->sharedMaterials[0]) {
             auto tinted = std::make_shared<Material>(*r->sharedMaterials[0]);
             tinted->color = paints[i % std::size(paints)];
@@ -509,7 +509,7 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     if (ui.controlsHint != nullptr && level.LevelCompleted != 1)
         ui.controlsHint->hint = nullptr;
 
-    GameObject* report = GameObject::Create("LevelReport");
+    SceneObject* report = SceneObject::Create("LevelReport");
     auto* r = report->AddComponent<LevelReport>();
     r->manager = ui.gameManager;
     r->display = ui.uiController;
@@ -517,9 +517,9 @@ void BuildLevel(Scene& scene, const LevelDefinition& level, const std::vector<Te
     // A headless run ends with its end panel; in a window the panel stays for the player.
     r->stopAtEnd = Application::isHeadless() && settings.headlessStopsAtEndPanel;
     if (settings.autopilot)
-        GameObject::Create("Autopilot")->AddComponent<LevelAutopilot>();
+        SceneObject::Create("Autopilot")->AddComponent<LevelAutopilot>();
     else if (settings.throttleOnly)
-        GameObject::Create("ThrottleDriver")->AddComponent<ThrottleDriver>();
+        SceneObject::Create("ThrottleDriver")->AddComponent<ThrottleDriver>();
 }
 
 }  // namespace gpr

@@ -25,8 +25,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EscapeClaim.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprites.h"
 #include "platform/ui/UiViewManager.h"
 #include "services/InGameService.h"
@@ -41,28 +41,28 @@ const Color kAccent{1.0f, 0.8f, 0.2f, 1.0f};
 const Color kButtonColor{0.25f, 0.55f, 0.95f, 1.0f};
 
 // A labelled button with an icon.
-Button* LabelButton(GameObject& parent, const std::string& name, const std::string& label,
+Button* LabelButton(SceneObject& parent, const std::string& name, const std::string& label,
                     Vector2 position, Vector2 size, UiIcon icon, Color color = kButtonColor) {
-    RectTransform* rt = CreateUiObject(name, parent);
+    UiRect* rt = CreateUiObject(name, parent);
     rt->Place({0.5f, 0.5f}, position, size);
-    auto* bg = rt->gameObject().AddComponent<Image>();
+    auto* bg = rt->sceneObject().AddComponent<Image>();
     bg->sprite = UiSprites::Button();
     bg->type = Image::Type::Sliced;
     bg->color = color;
-    auto* button = rt->gameObject().AddComponent<Button>();
-    RectTransform* iconRt = CreateUiObject(name + "Icon", rt->gameObject());
+    auto* button = rt->sceneObject().AddComponent<Button>();
+    UiRect* iconRt = CreateUiObject(name + "Icon", rt->sceneObject());
     iconRt->Place({0, 0.5f}, {size.y * 0.5f + 4, 0}, {size.y * 0.6f, size.y * 0.6f});
-    auto* iconImage = iconRt->gameObject().AddComponent<Image>();
+    auto* iconImage = iconRt->sceneObject().AddComponent<Image>();
     iconImage->sprite = UiSprites::Icon(icon, 64);
     iconImage->raycastTarget = false;
-    Text* text = Label(rt->gameObject(), name + "Label", label, {0.5f, 0.5f}, {size.y * 0.3f, 0},
+    Text* text = Label(rt->sceneObject(), name + "Label", label, {0.5f, 0.5f}, {size.y * 0.3f, 0},
                        {size.x - size.y, size.y}, 24);
     text->raycastTarget = false;
     return button;
 }
 
 // A labelled button that takes a run action (a pause or end-panel action).
-Button* ActionButton(GameObject& parent, const std::string& name, const std::string& label,
+Button* ActionButton(SceneObject& parent, const std::string& name, const std::string& label,
                      Vector2 position, Vector2 size, RunAction action, UiIcon icon,
                      Color color = kButtonColor) {
     Button* button = LabelButton(parent, name, label, position, size, icon, color);
@@ -72,33 +72,33 @@ Button* ActionButton(GameObject& parent, const std::string& name, const std::str
 
 // A full-screen view of the "General" category: a dimmed backdrop that takes the touches
 // meant for the level below, hidden until shown.
-GameObject* View(GameObject& canvas, const char* viewName) {
-    RectTransform* rt = CreateUiObject(viewName, canvas);
+SceneObject* View(SceneObject& canvas, const char* viewName) {
+    UiRect* rt = CreateUiObject(viewName, canvas);
     rt->Stretch();
-    auto* backdrop = rt->gameObject().AddComponent<Image>();
+    auto* backdrop = rt->sceneObject().AddComponent<Image>();
     backdrop->color = kBackdropColor;
-    auto* view = rt->gameObject().AddComponent<UiView>();
+    auto* view = rt->sceneObject().AddComponent<UiView>();
     view->category = kLevelViewCategory;
     view->viewName = viewName;
     view->transition = UiView::Transition::Pop;
-    return &rt->gameObject();
+    return &rt->sceneObject();
 }
 
 // One row of the end panel: a caption on the left and its value on the right.
-Text* ScoreRow(GameObject& panel, const std::string& name, const std::string& caption, float y) {
+Text* ScoreRow(SceneObject& panel, const std::string& name, const std::string& caption, float y) {
     Label(panel, name + "Caption", caption, {0.5f, 1}, {-110, y}, {260, 36}, 24,
           TextAnchor::MiddleLeft, Color{0.8f, 0.85f, 0.95f, 1});
     return Label(panel, name, "0", {0.5f, 1}, {130, y}, {220, 36}, 26, TextAnchor::MiddleRight);
 }
 
 // A stamp laid over the end panel, hidden until the score shows it.
-GameObject* Stamp(GameObject& panel, const std::string& name, const std::string& text,
-                  Vector2 position, Color color) {
+SceneObject* Stamp(SceneObject& panel, const std::string& name, const std::string& text,
+                   Vector2 position, Color color) {
     Text* t = Label(panel, name, text, {0.5f, 0.5f}, position, {260, 50}, 30,
                     TextAnchor::MiddleCenter, color);
-    t->gameObject().transform().SetLocalEulerAngles({0, 0, 12});
-    t->gameObject().SetActive(false);
-    return &t->gameObject();
+    t->sceneObject().transform().SetLocalEulerAngles({0, 0, 12});
+    t->sceneObject().SetActive(false);
+    return &t->sceneObject();
 }
 
 // A row of buttons shown together, hidden until the end of the run picks it.
@@ -108,8 +108,8 @@ struct ButtonSpec {
     RunAction action;
     UiIcon icon;
 };
-GameObject* ButtonRow(GameObject& panel, const char* name, const std::vector<ButtonSpec>& specs) {
-    RectTransform* rt = CreateUiObject(name, panel);
+SceneObject* ButtonRow(SceneObject& panel, const char* name, const std::vector<ButtonSpec>& specs) {
+    UiRect* rt = CreateUiObject(name, panel);
     rt->Place({0.5f, 0}, {0, 60}, {600, 70});
     const float width = 180;
     const float gap = 16;
@@ -117,11 +117,11 @@ GameObject* ButtonRow(GameObject& panel, const char* name, const std::vector<But
         static_cast<float>(specs.size()) * width + static_cast<float>(specs.size() - 1) * gap;
     float x = -total / 2 + width / 2;
     for (const ButtonSpec& s : specs) {
-        ActionButton(rt->gameObject(), s.name, s.label, {x, 0}, {width, 60}, s.action, s.icon);
+        ActionButton(rt->sceneObject(), s.name, s.label, {x, 0}, {width, 60}, s.action, s.icon);
         x += width + gap;
     }
-    rt->gameObject().SetActive(false);
-    return &rt->gameObject();
+    rt->sceneObject().SetActive(false);
+    return &rt->sceneObject();
 }
 
 }  // namespace
@@ -131,20 +131,20 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     LevelUi out;
 
     // The rules, with their sounds and the finish explosion.
-    GameObject* rules = GameObject::Create("GameManager");
+    SceneObject* rules = SceneObject::Create("GameManager");
     auto* gm = rules->AddComponent<GameManager>();
     gm->lostSound = LoadContentSound("sounds/lost.wav");
     gm->winSound = LoadContentSound("sounds/win.wav");
     gm->ExplodeSound = LoadContentSound("sounds/explosion.wav");
     auto* coin = rules->AddComponent<AudioSource>();
-    coin->playOnAwake = false;
+    coin->playOnCreate = false;
     coin->clip = LoadContentSound("sounds/coin.wav");
     gm->coinSound = coin;
     auto* fuel = rules->AddComponent<AudioSource>();
-    fuel->playOnAwake = false;
+    fuel->playOnCreate = false;
     fuel->clip = LoadContentSound("sounds/fuel.wav");
     gm->fuelSound = fuel;
-    GameObject* boom = GameObject::Create("BoomFinish");
+    SceneObject* boom = SceneObject::Create("BoomFinish");
     boom->transform().SetParent(&rules->transform(), false);
     auto* ps = boom->AddComponent<ParticleSystem>();
     ps->main.loop = false;
@@ -155,7 +155,7 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     ps->main.startColor = Color{1.0f, 0.6f, 0.15f, 1.0f};
     ps->main.gravityModifier = 0.3f;
     ps->main.drag = 1.0f;
-    ps->main.playOnAwake = false;
+    ps->main.playOnCreate = false;
     ps->emission.rateOverTime = 250.0f;
     ps->shape.angle = 180.0f;
     ps->overLifetime.endColor = {0.3f, 0.3f, 0.3f, 0};
@@ -171,19 +171,19 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     Canvas* canvas = CreateCanvas("LevelUi");
     canvas->sortingOrder = 20;  // above the on-screen controls
     canvas->expand = true;      // scaled as the on-screen controls are
-    GameObject& root = canvas->gameObject();
+    SceneObject& root = canvas->sceneObject();
     // Esc and the back gesture belong to the level while it is loaded: they pause it (through
     // the pause button's keys), and over the end panel they do nothing, never quit the game.
     root.AddComponent<EscapeClaim>();
 
-    GameObject* pauseObject = GameObject::Create("Pause");
+    SceneObject* pauseObject = SceneObject::Create("Pause");
     auto* pause = pauseObject->AddComponent<Pause>();
     out.pause = pause;
 
     // The games services the display posts the run's totals through.
-    GameObject::Create("InGameService")->AddComponent<InGameService>();
+    SceneObject::Create("InGameService")->AddComponent<InGameService>();
 
-    GameObject* uiObject = GameObject::Create("UiController");
+    SceneObject* uiObject = SceneObject::Create("UiController");
     auto* ui = uiObject->AddComponent<UiController>();
     out.uiController = ui;
 
@@ -191,9 +191,9 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     // display).
     ui->TimerText =
         Label(root, "Timer", "0:0.00", {0, 1}, {95, -40}, {150, 44}, 30, TextAnchor::MiddleLeft);
-    RectTransform* coinIcon = CreateUiObject("RunCoinsIcon", root);
+    UiRect* coinIcon = CreateUiObject("RunCoinsIcon", root);
     coinIcon->Place({0, 1}, {190, -40}, {34, 34});
-    auto* coinImage = coinIcon->gameObject().AddComponent<Image>();
+    auto* coinImage = coinIcon->sceneObject().AddComponent<Image>();
     coinImage->sprite = UiSprites::Icon(UiIcon::Coin, 64);
     coinImage->raycastTarget = false;
     ui->CoinsText = Label(root, kRunCoinsText, "0", {0, 1}, {285, -40}, {150, 44}, 30,
@@ -202,9 +202,9 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     // How to drive: a caption above each of the four buttons of "ControllerUi" (laid out on the
     // same canvas size), taking no touches.
     {
-        RectTransform* rt = CreateUiObject(kControlsHintObject, root);
+        UiRect* rt = CreateUiObject(kControlsHintObject, root);
         rt->Stretch();
-        GameObject& hint = rt->gameObject();
+        SceneObject& hint = rt->sceneObject();
         struct Caption {
             const char* name;
             const char* text;
@@ -222,22 +222,22 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
         Image* title =
             Panel(hint, "HintTitle", {0.5f, 0.78f}, {0, 0}, {620, 120}, Color{0, 0, 0, 0.5f});
         title->raycastTarget = false;
-        Label(title->gameObject(), "HintTitleText", "HOW TO DRIVE", {0.5f, 0.5f}, {0, 22},
+        Label(title->sceneObject(), "HintTitleText", "HOW TO DRIVE", {0.5f, 0.5f}, {0, 22},
               {580, 50}, 38, TextAnchor::MiddleCenter, kAccent)
             ->raycastTarget = false;
-        Label(title->gameObject(), "HintTitleMore",
+        Label(title->sceneObject(), "HintTitleMore",
               "TILT IN THE AIR FOR FLIPS, LAND ON YOUR WHEELS", {0.5f, 0.5f}, {0, -28}, {600, 34},
               20)
             ->raycastTarget = false;
         for (const Caption& c : captions) {
             Image* box = Panel(hint, c.name, c.anchor, c.at, {200, 40}, Color{0, 0, 0, 0.55f});
             box->raycastTarget = false;
-            Label(box->gameObject(), std::string(c.name) + "Text", c.text, {0.5f, 0.5f}, {0, 0},
+            Label(box->sceneObject(), std::string(c.name) + "Text", c.text, {0.5f, 0.5f}, {0, 0},
                   {196, 36}, 21, TextAnchor::MiddleCenter, kAccent)
                 ->raycastTarget = false;
         }
         hint.SetActive(false);
-        GameObject* hintRules = GameObject::Create("ControlsHint");
+        SceneObject* hintRules = SceneObject::Create("ControlsHint");
         auto* component = hintRules->AddComponent<ControlsHint>();
         component->hint = &hint;
         out.controlsHint = component;
@@ -247,22 +247,22 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     // flip went, the flip's name and the count, big and bold.
     Image* award = Panel(root, "StuntAward", {0.5f, 0.72f}, {0, 0}, {560, 110},
                          Color{0.98f, 0.5f, 0.1f, 0.95f});
-    Image* ring = Panel(award->gameObject(), "StuntAwardRim", {0.5f, 0.5f}, {0, 0}, {548, 98},
+    Image* ring = Panel(award->sceneObject(), "StuntAwardRim", {0.5f, 0.5f}, {0, 0}, {548, 98},
                         Color{1.0f, 0.78f, 0.2f, 1.0f});
     ring->raycastTarget = false;
-    Image* inner = Panel(award->gameObject(), "StuntAwardFace", {0.5f, 0.5f}, {0, 0}, {536, 86},
+    Image* inner = Panel(award->sceneObject(), "StuntAwardFace", {0.5f, 0.5f}, {0, 0}, {536, 86},
                          Color{0.9f, 0.3f, 0.08f, 1.0f});
     inner->raycastTarget = false;
     Image* turn =
-        IconImage(award->gameObject(), "StuntIcon", UiSprites::Icon(UiIcon::RotateLeft, 96),
+        IconImage(award->sceneObject(), "StuntIcon", UiSprites::Icon(UiIcon::RotateLeft, 96),
                   {0.5f, 0.5f}, {-222, 0}, {72, 72});
-    ui->StuntType = Label(award->gameObject(), "StuntType", "BACKFLIP +", {0.5f, 0.5f}, {18, 0},
+    ui->StuntType = Label(award->sceneObject(), "StuntType", "BACKFLIP +", {0.5f, 0.5f}, {18, 0},
                           {340, 70}, 42, TextAnchor::MiddleRight, Color::white());
     ui->StuntType->font = kBoldFont;
-    ui->StuntScore = Label(award->gameObject(), "StuntScore", "1", {0.5f, 0.5f}, {232, 0}, {90, 70},
-                           50, TextAnchor::MiddleLeft, Color{1.0f, 0.95f, 0.4f, 1});
+    ui->StuntScore = Label(award->sceneObject(), "StuntScore", "1", {0.5f, 0.5f}, {232, 0},
+                           {90, 70}, 50, TextAnchor::MiddleLeft, Color{1.0f, 0.95f, 0.4f, 1});
     ui->StuntScore->font = kBoldFont;
-    auto* pop = award->gameObject().AddComponent<Animator>();
+    auto* pop = award->sceneObject().AddComponent<Animator>();
     AnimationClip still;
     still.name = "Still";
     AnimationClip popIn;
@@ -273,22 +273,22 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
         .Track(AnimatedProperty::Rotation, {{0, -8.0f}, {0.14f, 3.0f}, {0.32f, 0.0f}});
     pop->AddState("Still", still);
     pop->AddState("Pop", popIn);
-    auto* badge = award->gameObject().AddComponent<FlipBadge>();
+    auto* badge = award->sceneObject().AddComponent<FlipBadge>();
     badge->type = ui->StuntType;
     badge->icon = turn;
     badge->backIcon = UiSprites::Icon(UiIcon::RotateLeft, 96);
     badge->frontIcon = UiSprites::Icon(UiIcon::RotateRight, 96);
-    auto* stuntSound = award->gameObject().AddComponent<AudioSource>();
-    stuntSound->playOnAwake = false;
+    auto* stuntSound = award->sceneObject().AddComponent<AudioSource>();
+    stuntSound->playOnCreate = false;
     stuntSound->clip = LoadContentSound("sounds/stunt.wav");
     ui->StuntSound = stuntSound;
-    award->gameObject().SetActive(false);
-    ui->StuntAward = &award->gameObject();
+    award->sceneObject().SetActive(false);
+    ui->StuntAward = &award->sceneObject();
 
     // The end panel.
-    GameObject* endView = View(root, kEndView);
+    SceneObject* endView = View(root, kEndView);
     Image* endPanel = Panel(*endView, "EndPanel", {0.5f, 0.5f}, {0, 0}, {640, 600}, kPanelColor);
-    GameObject& ep = endPanel->gameObject();
+    SceneObject& ep = endPanel->sceneObject();
     ui->Title = Label(ep, "Title", "CRASHED", {0.5f, 1}, {0, -50}, {600, 60}, 44,
                       TextAnchor::MiddleCenter, kAccent);
     ui->DistanceScoreEnd = ScoreRow(ep, "DistanceScore", "DISTANCE", -115);
@@ -323,10 +323,10 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     endView->SetActive(false);
 
     // The pause view with its settings panel.
-    GameObject* pauseView = View(root, kPauseView);
+    SceneObject* pauseView = View(root, kPauseView);
     Image* pausePanel =
         Panel(*pauseView, "PausePanel", {0.5f, 0.5f}, {0, 0}, {480, 520}, kPanelColor);
-    GameObject& pp = pausePanel->gameObject();
+    SceneObject& pp = pausePanel->sceneObject();
     Label(pp, "PauseTitle", "PAUSED", {0.5f, 1}, {0, -50}, {400, 60}, 44, TextAnchor::MiddleCenter,
           kAccent);
     ActionButton(pp, "ResumeButton", "RESUME", {0, 130}, {300, 64}, RunAction::Resume, UiIcon::Play,
@@ -342,7 +342,7 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     // panel shows through.
     Image* settingsPanel = Panel(*pauseView, "SettingMen", {0.5f, 0.5f}, {0, 0}, {480, 520},
                                  Color{kPanelColor.r, kPanelColor.g, kPanelColor.b, 1.0f});
-    GameObject& sp = settingsPanel->gameObject();
+    SceneObject& sp = settingsPanel->sceneObject();
     Label(sp, "SettingsTitle", "SETTINGS", {0.5f, 1}, {0, -50}, {400, 60}, 40,
           TextAnchor::MiddleCenter, kAccent);
     Button* music = ActionButton(sp, "MusicToggle", "MUSIC", {-40, 110}, {260, 70},
@@ -359,7 +359,7 @@ LevelUi BuildLevelUi(Scene& /*scene*/) {
     // The toggles' icons show on or off.
     auto iconOf = [](Button* b, const char* name) {
         Transform* t = b->transform().Find(name);
-        return t != nullptr ? t->gameObject().GetComponent<Image>() : nullptr;
+        return t != nullptr ? t->sceneObject().GetComponent<Image>() : nullptr;
     };
     music->targetGraphic = iconOf(music, "MusicToggleIcon");
     sfx->targetGraphic = iconOf(sfx, "SfxToggleIcon");

@@ -52,7 +52,7 @@ void RegisterMainMenu(Engine& engine) {
 namespace {
 
 // The title, the wallet, and the settings, quit and rate buttons along the top.
-void BuildTopBar(MenuParts& parts, GameObject& root) {
+void BuildTopBar(MenuParts& parts, SceneObject& root) {
     // As wide as its text, so it stays clear of RATE on the right.
     Label(root, "MenuTitle", "GRAVEL PEAK RALLY", {0.5f, 1}, {0, -50}, {560, 70}, 52,
           TextAnchor::MiddleCenter, kAccent);
@@ -86,8 +86,9 @@ void BuildTopBar(MenuParts& parts, GameObject& root) {
 }
 
 // The car and level shops' rows and carousels; gives the car names they show.
-std::vector<std::string> BuildShops(MenuParts& parts, GameObject& carShop, GameObject& carCarousel,
-                                    GameObject& levelShop, GameObject& levelCarousel) {
+std::vector<std::string> BuildShops(MenuParts& parts, SceneObject& carShop,
+                                    SceneObject& carCarousel, SceneObject& levelShop,
+                                    SceneObject& levelCarousel) {
     std::vector<std::string> carNames;
     for (size_t i = 0; i < parts.cars.size(); ++i)
         carNames.push_back(parts.cars[i] ? parts.cars[i]->name : "CAR " + std::to_string(i + 1));
@@ -145,7 +146,7 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     parts.cars = content.cars;
     parts.shop = content.shop;
 
-    GameObject* rules = GameObject::Create("MenuTools");
+    SceneObject* rules = SceneObject::Create("MenuTools");
     auto* tools = rules->AddComponent<MenuTools>();
     tools->manuMusic = engine.FindTemplate("MenuMusic");
     parts.tools = tools;
@@ -157,16 +158,16 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
     // The menu's rows are laid out edge to edge for 16:9; on narrower screens (4:3 tablets) a
     // blended scale made PLAY and ACHIEVEMENTS, the title and RATE overlap.
     canvas->expand = true;
-    GameObject& root = canvas->gameObject();
+    SceneObject& root = canvas->sceneObject();
     BuildTopBar(parts, root);
     Ref<MenuTools> toolsRef = parts.tools;
 
     // The overlays are built first so that the menus' buttons can open them, and are moved
     // last so that they draw above everything.
-    GameObject* carShop = ShopOverlay(root, "CarShop", "CAR SHOP", toolsRef);
-    GameObject* carCarousel = ShopOverlay(root, "CarCarousel", "GARAGE", toolsRef);
-    GameObject* levelShop = ShopOverlay(root, "LevelShop", "LEVEL SHOP", toolsRef);
-    GameObject* levelCarousel = ShopOverlay(root, "LevelCarousel", "STAGES", toolsRef);
+    SceneObject* carShop = ShopOverlay(root, "CarShop", "CAR SHOP", toolsRef);
+    SceneObject* carCarousel = ShopOverlay(root, "CarCarousel", "GARAGE", toolsRef);
+    SceneObject* levelShop = ShopOverlay(root, "LevelShop", "LEVEL SHOP", toolsRef);
+    SceneObject* levelCarousel = ShopOverlay(root, "LevelCarousel", "STAGES", toolsRef);
     BuildCarMenu(parts, root, carShop, carCarousel);
     BuildLevelMenu(parts, root, levelShop, levelCarousel);
 
@@ -174,8 +175,8 @@ void BuildMainMenu(Scene& /*scene*/, const MenuContent& content) {
         BuildShops(parts, *carShop, *carCarousel, *levelShop, *levelCarousel);
 
     BuildSettings(parts, root);
-    GameObject* carOffer = BuildCarOffer(parts, root, carNames);
-    for (GameObject* overlay : {carShop, carCarousel, levelShop, levelCarousel, carOffer})
+    SceneObject* carOffer = BuildCarOffer(parts, root, carNames);
+    for (SceneObject* overlay : {carShop, carCarousel, levelShop, levelCarousel, carOffer})
         overlay->transform().SetSiblingIndex(root.transform().childCount() - 1);
     // The carousels' steps and refusals play their own clips.
     AddClickSounds(root, {"CarouselNextButton", "CarouselSelectButton"});

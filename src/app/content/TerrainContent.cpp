@@ -13,14 +13,14 @@
 #include "platform/base/Log.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/PhysicsMaterial2D.h"
-#include "platform/physics3d/PhysicMaterial.h"
+#include "platform/physics3d/PhysicsMaterial3D.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 #include "terrain/runtime/TerrainMaterials.h"
 
@@ -76,8 +76,8 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, ScoreType type) {
     auto sparkle = PickupSprite(WorldSprite::Sparkle, 0.35f);
     auto ring = WorldSpriteOf(WorldSprite::Ring);
     auto glyphs = PopGlyphs();
-    t->build = [type, frames, sparkle, ring, glyphs](GameObject& root) {
-        GameObject* picture = GameObject::Create("Sprite");
+    t->build = [type, frames, sparkle, ring, glyphs](SceneObject& root) {
+        SceneObject* picture = SceneObject::Create("Sprite");
         picture->transform().SetParent(&root.transform(), false);
         auto* sr = picture->AddComponent<SpriteRenderer>();
         sr->sprite = frames.front();
@@ -89,7 +89,7 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, ScoreType type) {
         item->type = type;
         item->Score = 100;
         // The glint: a little star in front of the pickup that comes and goes.
-        GameObject* glint = GameObject::Create("Sparkle");
+        SceneObject* glint = SceneObject::Create("Sparkle");
         glint->transform().SetParent(&picture->transform(), false);
         glint->transform().SetLocalPosition({0.22f, 0.25f, -0.01f});
         glint->AddComponent<SpriteRenderer>()->sprite = sparkle;
@@ -105,11 +105,11 @@ std::shared_ptr<ObjectTemplate> Pickup(const char* name, ScoreType type) {
         }
         feedback->burst = false;
         item->popScale = 2.2f;
-        GameObject* sparks = GameObject::Create("PickupSparks");
+        SceneObject* sparks = SceneObject::Create("PickupSparks");
         sparks->transform().SetParent(&root.transform(), false);
         auto* ps = sparks->AddComponent<ParticleSystem>();
         ps->main.loop = false;
-        ps->main.playOnAwake = false;
+        ps->main.playOnCreate = false;
         ps->main.duration = 0.08f;
         ps->main.startLifetime = {0.25f, 0.45f};
         ps->main.startSpeed = {2.0f, 4.5f};
@@ -158,7 +158,7 @@ void RegisterTerrainContent(Engine& engine) {
         grip->name = "GroundGrip";
         grip->friction = 0.9f;
         table.Register(grip);
-        auto grip3D = std::make_shared<PhysicMaterial>();
+        auto grip3D = std::make_shared<PhysicsMaterial3D>();
         grip3D->name = "GroundGrip3D";
         table.Register(grip3D);
     }

@@ -4,22 +4,22 @@
 #include <string>
 
 #include "platform/render/Color.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprites.h"
 
 namespace gpr {
 
 // A one-line text under parent, placed at position from anchor; it never wraps.
-inline Text* Label(GameObject& parent, const std::string& name, const std::string& text,
+inline Text* Label(SceneObject& parent, const std::string& name, const std::string& text,
                    Vector2 anchor, Vector2 position, Vector2 size, int fontSize,
                    TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
-    RectTransform* rt = CreateUiObject(name, parent);
+    UiRect* rt = CreateUiObject(name, parent);
     rt->Place(anchor, position, size);
-    auto* t = rt->gameObject().AddComponent<Text>();
+    auto* t = rt->sceneObject().AddComponent<Text>();
     t->text = text;
     t->fontSize = fontSize;
     t->alignment = align;
@@ -29,22 +29,23 @@ inline Text* Label(GameObject& parent, const std::string& name, const std::strin
 }
 
 // A picture under parent that takes no touches, placed at position from anchor.
-inline Image* IconImage(GameObject& parent, const std::string& name, std::shared_ptr<Sprite> sprite,
-                        Vector2 anchor, Vector2 position, Vector2 size) {
-    RectTransform* rt = CreateUiObject(name, parent);
+inline Image* IconImage(SceneObject& parent, const std::string& name,
+                        std::shared_ptr<Sprite> sprite, Vector2 anchor, Vector2 position,
+                        Vector2 size) {
+    UiRect* rt = CreateUiObject(name, parent);
     rt->Place(anchor, position, size);
-    auto* img = rt->gameObject().AddComponent<Image>();
+    auto* img = rt->sceneObject().AddComponent<Image>();
     img->sprite = std::move(sprite);
     img->raycastTarget = false;
     return img;
 }
 
 // A rounded panel of color under parent, placed at position from anchor.
-inline Image* Panel(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
+inline Image* Panel(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
                     Vector2 size, Color color) {
-    RectTransform* rt = CreateUiObject(name, parent);
+    UiRect* rt = CreateUiObject(name, parent);
     rt->Place(anchor, position, size);
-    auto* img = rt->gameObject().AddComponent<Image>();
+    auto* img = rt->sceneObject().AddComponent<Image>();
     img->sprite = UiSprites::Panel();
     img->type = Image::Type::Sliced;
     img->color = color;

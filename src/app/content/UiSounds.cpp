@@ -17,9 +17,9 @@ namespace {
 class ClickCarrier : public Component {
   public:
     void Update() override {
-        auto* source = gameObject().GetComponent<AudioSource>();
+        auto* source = sceneObject().GetComponent<AudioSource>();
         if (source == nullptr || !source->isPlaying())
-            Destroy(&gameObject());
+            Destroy(&sceneObject());
     }
 };
 
@@ -27,10 +27,10 @@ void PlayClick(const AudioClipRef& clip) {
     const float volume = save::keys::SfxVolume.Get();
     if (!clip || volume <= 0.0f)
         return;
-    GameObject* go = GameObject::Create("ButtonSound");
-    DontDestroyOnLoad(go);
+    SceneObject* go = SceneObject::Create("ButtonSound");
+    KeepAcrossLoads(go);
     auto* source = go->AddComponent<AudioSource>();
-    source->playOnAwake = false;
+    source->playOnCreate = false;
     source->ignoreListenerPause = true;
     source->clip = clip;
     source->volume = volume;
@@ -55,11 +55,11 @@ void AddClickSound(Button& button) {
         button.onClick.AddListener([clip] { PlayClick(clip); });
 }
 
-void AddClickSounds(GameObject& root, const std::vector<std::string_view>& skip) {
+void AddClickSounds(SceneObject& root, const std::vector<std::string_view>& skip) {
     for (Button* b : root.GetComponentsInChildren<Button>(true)) {
         bool own = false;
         for (std::string_view s : skip)
-            own = own || EndsWith(b->gameObject().name, s);
+            own = own || EndsWith(b->sceneObject().name, s);
         if (!own)
             AddClickSound(*b);
     }

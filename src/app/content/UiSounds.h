@@ -9,12 +9,12 @@
 namespace gpr {
 
 class Button;
-class GameObject;
+class SceneObject;
 
 // Gives one button the click.
 void AddClickSound(Button& button);
 // Gives every button under root, active or not, the click; buttons whose object name ends
 // with one of skip (those that play a sound of their own) stay as they are.
-void AddClickSounds(GameObject& root, const std::vector<std::string_view>& skip = {});
+void AddClickSounds(SceneObject& root, const std::vector<std::string_view>& skip = {});
 
 }  // namespace gpr

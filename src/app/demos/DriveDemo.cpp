@@ -52,7 +52,7 @@ class DriveReport : public Component {
     float restartDelay = 3.0f;  // scaled seconds after breaking
     void Update() override {
         if (!car_)
-            car_ = FindObjectOfType<CarController>();
+            car_ = FindSingle<CarController>();
         HideLevelOnlyWidgets();
         if (autopilot) {
             if (car_)
@@ -66,7 +66,7 @@ class DriveReport : public Component {
             SceneManager::LoadScene(SceneManager::GetActiveScene().name);
         }
     }
-    void LateUpdate() override {
+    void AfterUpdate() override {
         CarController* cc = car_.get();
         if (cc == nullptr)
             return;
@@ -95,11 +95,11 @@ class DriveReport : public Component {
         if (widgetsHidden_)
             return;
         if (!display_)
-            display_ = FindObjectOfType<UiController>();
+            display_ = FindSingle<UiController>();
         UiController* ui = display_.get();
         if (ui == nullptr || !ui->started())
             return;
-        for (const Ref<GameObject>& widget : {ui->Distance, ui->PauseBtn}) {
+        for (const Ref<SceneObject>& widget : {ui->Distance, ui->PauseBtn}) {
             if (widget)
                 widget->SetActive(false);
         }
@@ -133,7 +133,7 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     Engine& engine = Engine::Current();
     RegisterTerrainContent(engine);
 
-    GameObject* cameraObject = GameObject::Create("Main Camera");
+    SceneObject* cameraObject = SceneObject::Create("Main Camera");
     cameraObject->tag = kMainCameraTag;
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 50.0f;
@@ -151,7 +151,7 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
         RunReport::SetInt("seed",
                           settings.terrainSeed ? *settings.terrainSeed : assets.noise->seed);
     }
-    GameObject* terrainObject = GameObject::Create("Endless Terrain");
+    SceneObject* terrainObject = SceneObject::Create("Endless Terrain");
     auto* terrain = terrainObject->AddComponent<EndlessTerrainGenerator>();
     terrain->terrainData = assets.terrain;
     terrain->noiseData = assets.noise;
@@ -162,11 +162,11 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     // frame; later chunks arrive one per frame, ahead of the view.
     terrain->previewChunks = static_cast<int>(std::ceil((kStartX + 40.0f) / terrain->chunkLength));
 
-    GameObject::Create("UiController")->AddComponent<UiController>();
+    SceneObject::Create("UiController")->AddComponent<UiController>();
 
     // Created before the start point, so it starts (and lifts it) first.
-    GameObject* liftObject = GameObject::Create("StartOnGround");
-    GameObject* start = GameObject::Create("StartPoint");
+    SceneObject* liftObject = SceneObject::Create("StartOnGround");
+    SceneObject* start = SceneObject::Create("StartPoint");
     start->transform().SetPosition({kStartX, 3, 0});
     auto* startPoint = start->AddComponent<StartPoint>();
     startPoint->cars = MakeCarTemplates(LoadCarSpecs(DataFolder() + "/cars"));
@@ -176,7 +176,7 @@ void BuildDriveDemo(Scene& /*scene*/, const DriveDemoSettings& settings) {
     lift->terrain = terrain;
     lift->startPoint = startPoint;
 
-    GameObject::Create("DriveReport")->AddComponent<DriveReport>()->autopilot = settings.autopilot;
+    SceneObject::Create("DriveReport")->AddComponent<DriveReport>()->autopilot = settings.autopilot;
 }
 
 }  // namespace gpr

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -15,7 +15,7 @@
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
 
 namespace gpr {
@@ -98,7 +98,7 @@ class SineGround : public Component {
             AddChunk();
         float left = ViewEdge(0.0f) - kViewMargin;
         for (auto& c : chunks_) {
-            GameObject* go = c.object.get();
+            SceneObject* go = c.object.get();
             if (go != nullptr && go->activeSelf() && c.endX < left) {
                 go->SetActive(false);
                 break;
@@ -109,7 +109,7 @@ class SineGround : public Component {
 
   private:
     struct Chunk {
-        Ref<GameObject> object;
+        Ref<SceneObject> object;
         float endX;
     };
 
@@ -133,12 +133,12 @@ class SineGround : public Component {
         };
         std::vector<Mesh::CombineInstance> parts;
         for (const auto& f : faces)
-            parts.push_back({f.get(), Matrix4x4::identity()});
+            parts.push_back({f.get(), Matrix4::identity()});
         auto mesh = std::make_shared<Mesh>();
         mesh->name = "Chunk";
         mesh->CombineMeshes(parts, false);
 
-        GameObject* go = GameObject::Create("Chunk");
+        SceneObject* go = SceneObject::Create("Chunk");
         go->transform().SetParent(&transform(), false);
         go->AddComponent<MeshFilter>()->sharedMesh = mesh;
         go->AddComponent<MeshRenderer>()->sharedMaterials = {front_, top_, cap_};
@@ -161,14 +161,14 @@ class GroundRider : public Component {
     float viewportX = 0.3f;
     float depthIntoSlab = 1.5f;  // z on the slab's top face
 
-    void LateUpdate() override {
+    void AfterUpdate() override {
         if (!camera)
             return;
         float depth = std::abs(camera->transform().position().z) + depthIntoSlab;
         float x = camera->ViewportToWorldPoint({viewportX, 0.5f, depth}).x;
         float slope = (RenderDemoGroundHeight(x + 0.5f) - RenderDemoGroundHeight(x - 0.5f));
         transform().SetPosition({x, RenderDemoGroundHeight(x), depthIntoSlab});
-        transform().SetEulerAngles({0.0f, 0.0f, std::atan(slope) * Mathf::Rad2Deg});
+        transform().SetEulerAngles({0.0f, 0.0f, std::atan(slope) * Math::RadToDeg});
     }
 };
 
@@ -212,12 +212,12 @@ float RenderDemoGroundHeight(float x) {
 }
 
 void BuildSineGround(Camera& camera) {
-    GameObject* ground = GameObject::Create("Ground");
+    SceneObject* ground = SceneObject::Create("Ground");
     ground->AddComponent<SineGround>()->camera = &camera;
 }
 
 void BuildRenderDemo(Scene& /*scene*/, const RenderDemoSettings& settings) {
-    GameObject* camObject = GameObject::Create("Main Camera");
+    SceneObject* camObject = SceneObject::Create("Main Camera");
     camObject->tag = kMainCameraTag;
     camObject->transform().SetPosition({0.0f, settings.cameraHeight, -settings.cameraDistance});
     Camera* camera = camObject->AddComponent<Camera>();
@@ -231,13 +231,13 @@ void BuildRenderDemo(Scene& /*scene*/, const RenderDemoSettings& settings) {
     else
         BuildSineGround(*camera);
 
-    GameObject* truck = GameObject::Create("Truck");
+    SceneObject* truck = SceneObject::Create("Truck");
     auto* sprite = truck->AddComponent<SpriteRenderer>();
     sprite->sprite = Sprite::Create(TruckTexture(), Rect(0, 0, 128, 64), {0.5f, 0.0f}, 40.0f);
     sprite->sortingOrder = 1;
     truck->AddComponent<GroundRider>()->camera = camera;
 
-    GameObject* dust = GameObject::Create("Dust");
+    SceneObject* dust = SceneObject::Create("Dust");
     dust->transform().SetParent(&truck->transform(), false);
     dust->transform().SetLocalPosition({-0.9f, 0.1f, -0.1f});
     auto* ps = dust->AddComponent<ParticleSystem>();

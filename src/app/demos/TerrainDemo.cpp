@@ -27,7 +27,7 @@ class CameraDolly : public Component {
 class TerrainDemoReport : public Component {
   public:
     Ref<EndlessTerrainGenerator> generator;
-    void LateUpdate() override {
+    void AfterUpdate() override {
         EndlessTerrainGenerator* gen = generator.get();
         if (gen == nullptr || !gen->IsSetup())
             return;
@@ -54,7 +54,7 @@ void BuildTerrainDemo(Scene& /*scene*/, const TerrainDemoSettings& settings) {
                           settings.terrainSeed ? *settings.terrainSeed : assets.noise->seed);
     }
 
-    GameObject* cameraObject = GameObject::Create("Main Camera");
+    SceneObject* cameraObject = SceneObject::Create("Main Camera");
     cameraObject->tag = kMainCameraTag;
     Camera* camera = cameraObject->AddComponent<Camera>();
     DressSky(*cameraObject->AddComponent<SkyBackdrop>(), LevelTheme::Grass);
@@ -62,7 +62,7 @@ void BuildTerrainDemo(Scene& /*scene*/, const TerrainDemoSettings& settings) {
     cameraObject->transform().SetPosition({0.0f, settings.cameraHeight, -settings.cameraDistance});
     cameraObject->AddComponent<CameraDolly>()->velocity = {settings.cameraSpeed, 0.0f, 0.0f};
 
-    GameObject* terrain = GameObject::Create("Endless Terrain");
+    SceneObject* terrain = SceneObject::Create("Endless Terrain");
     auto* gen = terrain->AddComponent<EndlessTerrainGenerator>();
     gen->terrainData = assets.terrain;
     gen->noiseData = assets.noise;
@@ -70,7 +70,7 @@ void BuildTerrainDemo(Scene& /*scene*/, const TerrainDemoSettings& settings) {
     gen->mainCamera = camera;
     gen->offset = settings.offset;
 
-    GameObject::Create("Terrain Report")->AddComponent<TerrainDemoReport>()->generator = gen;
+    SceneObject::Create("Terrain Report")->AddComponent<TerrainDemoReport>()->generator = gen;
 }
 
 }  // namespace gpr

@@ -10,7 +10,7 @@
 #include "platform/physics2d/Physics2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 #include "vehicle/CarController.h"
 
@@ -27,10 +27,10 @@ float Wrap(float degrees) {
 
 // Screen centre of a named on-screen button, if it is shown.
 bool ButtonCentre(const char* name, Vector2& out) {
-    GameObject* go = GameObject::Find(name);
+    SceneObject* go = SceneObject::Find(name);
     if (go == nullptr || !go->activeInHierarchy())
         return false;
-    auto* rt = go->GetComponent<RectTransform>();
+    auto* rt = go->GetComponent<UiRect>();
     if (rt == nullptr)
         return false;
     out = rt->screenRect().center();
@@ -50,7 +50,7 @@ bool PressButton(int finger, bool down, const char* button) {
 
 void ThrottleDriver::Update() {
     if (!car_)
-        car_ = FindObjectOfType<CarController>();
+        car_ = FindSingle<CarController>();
     if (int losses = InputSystem::Get().focusLosses(); losses != focusLosses_) {
         focusLosses_ = losses;
         gas_ = false;
@@ -93,7 +93,7 @@ float LevelAutopilot::GroundSlope(float x) const {
 bool LevelAutopilot::WheelOnGround(Rigidbody2D* wheel) const {
     if (wheel == nullptr)
         return false;
-    auto* tyre = wheel->gameObject().GetComponent<CircleCollider2D>();
+    auto* tyre = wheel->sceneObject().GetComponent<CircleCollider2D>();
     const float radius = tyre != nullptr ? tyre->radius() : 0.5f;
     Vector2 c = wheel->position();
     // Distance from the tyre to the ground, measured across the slope.
@@ -121,7 +121,7 @@ float LevelAutopilot::LandingSlope(const Vector2& position, const Vector2& veloc
 bool LevelAutopilot::NearObstacleCar(float x) {
     if (!carsFound_) {
         carsFound_ = true;
-        for (CarColTrigger* car : FindObjectsOfType<CarColTrigger>())
+        for (CarColTrigger* car : FindAll<CarColTrigger>())
             obstacleCars_.push_back(car->transform().position().x);
     }
     for (float c : obstacleCars_) {
@@ -138,7 +138,7 @@ bool LevelAutopilot::RoughAhead(float x, float ahead) const {
     if (pool == nullptr || pool->GetChunksCount() == 0)
         return false;  // no ground: every sample alike, no turns
     // GroundY's samples with the terrain and its frame looked up once: some forty a frame.
-    const Matrix4x4 toWorld = terrain_->transform().localToWorldMatrix();
+    const Matrix4 toWorld = terrain_->transform().localToWorldMatrix();
     auto ground = [&](float at) { return toWorld.MultiplyPoint3x4(pool->GetFixedPosition(at)).y; };
     const float step = 0.5f;
     float lo = 1e9f;
@@ -181,9 +181,9 @@ void LevelAutopilot::LearnTiltRate(Rigidbody2D& body, float spin) {
 
 void LevelAutopilot::Update() {
     if (!car_)
-        car_ = FindObjectOfType<CarController>();
+        car_ = FindSingle<CarController>();
     if (!terrain_)
-        terrain_ = FindObjectOfType<EditableTerrainGenerator>();
+        terrain_ = FindSingle<EditableTerrainGenerator>();
     CarController* cc = car_.get();
     if (cc == nullptr || !cc->Body)
         return;

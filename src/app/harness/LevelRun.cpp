@@ -8,7 +8,7 @@
 #include "platform/app/Application.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiViewManager.h"
@@ -22,7 +22,7 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
     const bool wasHeadless = Application::isHeadless();
     Application::SetHeadless(true);
     Application::ResetQuit();
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     if (options.fillStore)
         options.fillStore();
     Random::InitState(options.seed);
@@ -62,17 +62,17 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
                     UiViewManager::IsViewVisible(kLevelViewCategory, kEndView))
                     break;
             }
-            auto* manager = engine.FindObjectOfType<GameManager>();
+            auto* manager = engine.FindSingle<GameManager>();
             result.outcome = LevelOutcome(manager);
             if (manager != nullptr)
                 result.coins = manager->coinsCredited();
-            if (auto* start = engine.FindObjectOfType<StartPoint>())
+            if (auto* start = engine.FindSingle<StartPoint>())
                 result.car = start->spawnedCar();
-            if (auto* ui = engine.FindObjectOfType<UiController>()) {
+            if (auto* ui = engine.FindSingle<UiController>()) {
                 result.score = ui->totalScore();
                 result.time = ui->times();
             }
-            if (auto* car = engine.FindObjectOfType<CarController>()) {
+            if (auto* car = engine.FindSingle<CarController>()) {
                 result.backFlips = car->backFlipTemp;
                 result.frontFlips = car->frontFlipTemp;
                 result.truckX = car->transform().position().x;
@@ -83,7 +83,7 @@ LevelRunResult RunLevelHeadless(const LevelRunOptions& options) {
             }
         }
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     Application::ResetQuit();
     Application::SetHeadless(wasHeadless);
     return result;

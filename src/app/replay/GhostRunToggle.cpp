@@ -1,6 +1,6 @@
 #include "app/replay/GhostRunToggle.h"
 
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "save/PrefKeys.h"
@@ -26,7 +26,7 @@ void GhostRunToggle::Show() {
 }
 
 GhostRunToggle* MakeGhostRunToggle(Button& button, Text& stateText) {
-    auto* toggle = button.gameObject().AddComponent<GhostRunToggle>();
+    auto* toggle = button.sceneObject().AddComponent<GhostRunToggle>();
     toggle->state = &stateText;
     stateText.text = GhostRunToggle::GhostShown() ? "On" : "Off";
     Ref<GhostRunToggle> ref(toggle);

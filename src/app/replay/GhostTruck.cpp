@@ -33,18 +33,18 @@ std::shared_ptr<Material> Translucent(const std::shared_ptr<Material>& m, float 
     return copy;
 }
 
-bool HasRenderer(GameObject& go) {
+bool HasRenderer(SceneObject& go) {
     if (go.GetComponent<MeshRenderer>() != nullptr)
         return true;
     for (int i = 0; i < go.transform().childCount(); ++i) {
-        if (HasRenderer(go.transform().GetChild(i)->gameObject()))
+        if (HasRenderer(go.transform().GetChild(i)->sceneObject()))
             return true;
     }
     return false;
 }
 
 // Mirrors the meshes of from's subtree under to, with the same local poses.
-void CopyLook(GameObject& from, GameObject& to, float alpha, MaterialCopies& copies) {
+void CopyLook(SceneObject& from, SceneObject& to, float alpha, MaterialCopies& copies) {
     auto* filter = from.GetComponent<MeshFilter>();
     auto* renderer = from.GetComponent<MeshRenderer>();
     if (filter != nullptr && renderer != nullptr) {
@@ -55,10 +55,10 @@ void CopyLook(GameObject& from, GameObject& to, float alpha, MaterialCopies& cop
         r->sortingOrder = renderer->sortingOrder;
     }
     for (int i = 0; i < from.transform().childCount(); ++i) {
-        GameObject& child = from.transform().GetChild(i)->gameObject();
+        SceneObject& child = from.transform().GetChild(i)->sceneObject();
         if (!HasRenderer(child) || child.GetComponent<Rigidbody2D>() != nullptr)
             continue;
-        GameObject* copy = GameObject::Create(child.name);
+        SceneObject* copy = SceneObject::Create(child.name);
         copy->transform().SetParent(&to.transform(), false);
         copy->transform().SetLocalPosition(child.transform().localPosition());
         copy->transform().SetLocalRotation(child.transform().localRotation());
@@ -73,14 +73,14 @@ bool GhostTruck::Build(const RecordedRun& run) {
     std::vector<Rigidbody2D*> bodies = TruckBodies();
     if (bodies.empty())
         return false;
-    GameObject* holder = GameObject::Create("GhostParts");
+    SceneObject* holder = SceneObject::Create("GhostParts");
     holder->transform().SetParent(&transform(), false);
     holder_ = holder;
     MaterialCopies copies;
     const size_t n = std::min<size_t>(bodies.size(), run.ghostBodies);
     for (size_t i = 0; i < n; ++i) {
-        GameObject& body = bodies[i]->gameObject();
-        GameObject* part = GameObject::Create("Ghost" + body.name);
+        SceneObject& body = bodies[i]->sceneObject();
+        SceneObject* part = SceneObject::Create("Ghost" + body.name);
         part->transform().SetParent(&holder->transform(), false);
         part->transform().SetLocalScale(body.transform().lossyScale());
         CopyLook(body, *part, alpha, copies);
@@ -106,7 +106,7 @@ void GhostTruck::PoseAt(const RecordedRun& run, double t) {
     // A run of fewer bodies than the ghost was built with poses only the parts it has.
     const size_t posed = std::min<size_t>(parts_.size(), run.ghostBodies);
     for (size_t k = 0; k < posed; ++k) {
-        GameObject* part = parts_[k].get();
+        SceneObject* part = parts_[k].get();
         if (part == nullptr)
             continue;
         const GhostPose& a = run.ghost[i * run.ghostBodies + k];
@@ -119,7 +119,7 @@ void GhostTruck::PoseAt(const RecordedRun& run, double t) {
     }
 }
 
-void GhostTruck::LateUpdate() {
+void GhostTruck::AfterUpdate() {
     auto* recorder = Engine::Current().GetSystem<RunRecorder>();
     const RecordedRun* run = recorder != nullptr ? recorder->BestRun(level) : nullptr;
     if (run == nullptr)

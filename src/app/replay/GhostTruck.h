@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -19,7 +19,7 @@ class GhostTruck : public Component {
     int level = 0;        // whose best run it shows
     float alpha = 0.35f;  // opacity of its materials
 
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
     // Parts posed (one per truck body of the best run), for tests and benchmarks.
     int partCount() const { return static_cast<int>(parts_.size()); }
@@ -32,8 +32,8 @@ class GhostTruck : public Component {
     // Copies the truck's look once the truck exists; false until then.
     bool Build(const RecordedRun& run);
 
-    Ref<GameObject> holder_;
-    std::vector<Ref<GameObject>> parts_;
+    Ref<SceneObject> holder_;
+    std::vector<Ref<SceneObject>> parts_;
     std::vector<float> depths_;
     bool built_ = false;
 };

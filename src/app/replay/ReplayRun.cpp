@@ -14,7 +14,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/math/Random.h"
 #include "platform/physics2d/PhysicsDemo.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -122,7 +122,7 @@ ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsSto
     const bool wasHeadless = Application::isHeadless();
     Application::SetHeadless(true);
     Application::ResetQuit();
-    PlayerPrefs::SetStore(store ? std::move(store) : MakeMemoryPrefsStore());
+    Prefs::SetStore(store ? std::move(store) : MakeMemoryPrefsStore());
     save::keys::Loaded.Set(run.loadedFlag);
     {
         Engine engine;
@@ -162,15 +162,15 @@ ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsSto
                 engine.Frame(f.dt);
                 ++out.frames;
             }
-            auto* manager = engine.FindObjectOfType<GameManager>();
+            auto* manager = engine.FindSingle<GameManager>();
             out.outcome = LevelOutcome(manager);
             if (manager != nullptr)
                 out.coins = manager->coinsCredited();
-            if (auto* ui = engine.FindObjectOfType<UiController>()) {
+            if (auto* ui = engine.FindSingle<UiController>()) {
                 out.score = ui->totalScore();
                 out.time = ui->times();
             }
-            if (auto* cc = engine.FindObjectOfType<CarController>()) {
+            if (auto* cc = engine.FindSingle<CarController>()) {
                 out.backFlips = cc->backFlipTemp;
                 out.frontFlips = cc->frontFlipTemp;
             }
@@ -181,7 +181,7 @@ ReplayOutcome ReplayRecordedRun(const RecordedRun& run, std::unique_ptr<PrefsSto
     out.exact = out.truckHash == run.truckHash && out.outcome == run.outcome &&
                 out.score == run.score && out.time == run.time && out.backFlips == run.backFlips &&
                 out.frontFlips == run.frontFlips;
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     Application::ResetQuit();
     Application::SetHeadless(wasHeadless);
     return out;

@@ -10,7 +10,7 @@
 
 #include "app/replay/RunFile.h"
 #include "platform/base/Result.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace gpr {
 

@@ -24,7 +24,7 @@ std::vector<CarInput*> OverlayInputs() {
     for (Scene* scene : Engine::Current().loadedScenes()) {
         if (scene->name() != kControllerUiScene)
             continue;
-        for (GameObject* go : scene->GetRootGameObjects()) {
+        for (SceneObject* go : scene->RootObjects()) {
             if (!go->activeInHierarchy())
                 continue;
             for (CarInput* c : go->GetComponents<CarInput>())
@@ -67,12 +67,12 @@ void TakeRunAction(RunAction action, CarInput* input) {
     Pause* p = nullptr;
     switch (target) {
         case RunActionTarget::Truck:
-            in = input != nullptr ? input : FindObjectOfType<CarInput>();
+            in = input != nullptr ? input : FindSingle<CarInput>();
             if (in == nullptr)
                 return;
             break;
         case RunActionTarget::Pause:
-            p = FindObjectOfType<Pause>();
+            p = FindSingle<Pause>();
             if (p == nullptr)
                 return;
             break;

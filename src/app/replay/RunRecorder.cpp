@@ -29,17 +29,17 @@ namespace gpr {
 std::vector<Rigidbody2D*> TruckBodies(CarController* car) {
     std::vector<Rigidbody2D*> out;
     if (car == nullptr)
-        car = FindObjectOfType<CarController>();
+        car = FindSingle<CarController>();
     if (car == nullptr)
         return out;
     Transform* root = car->transform().parent();
     if (root == nullptr) {
-        if (auto* rb = car->gameObject().GetComponent<Rigidbody2D>())
+        if (auto* rb = car->sceneObject().GetComponent<Rigidbody2D>())
             out.push_back(rb);
         return out;
     }
     for (int i = 0; i < root->childCount(); ++i) {
-        if (auto* rb = root->GetChild(i)->gameObject().GetComponent<Rigidbody2D>())
+        if (auto* rb = root->GetChild(i)->sceneObject().GetComponent<Rigidbody2D>())
             out.push_back(rb);
     }
     return out;
@@ -99,7 +99,7 @@ void RunRecorder::OnLevelBuilding(int level, int car, const std::string& folder)
         save::keys::Loaded.Get() != save::kLoadedReloading)
         Begin(level, car, folder);
     if (GhostRunToggle::GhostShown() && BestRun(level) != nullptr)
-        GameObject::Create("GhostRun")->AddComponent<GhostTruck>()->level = level;
+        SceneObject::Create("GhostRun")->AddComponent<GhostTruck>()->level = level;
 }
 
 void RunRecorder::Begin(int level, int car, const std::string& folder) {
@@ -149,7 +149,7 @@ void RunRecorder::SampleGhost() {
     while (elapsed() + 1e-9 >= static_cast<double>(nextSample_) * run_.ghostInterval &&
            nextSample_ < kMaxGhostSamples) {
         if (!truck_)
-            truck_ = FindObjectOfType<CarController>();
+            truck_ = FindSingle<CarController>();
         std::vector<Rigidbody2D*> bodies = TruckBodies(truck_.get());
         if (bodies.empty()) {
             // No truck yet: the first poses found fill these samples in.
@@ -207,12 +207,12 @@ void RunRecorder::EndOfFrame() {
 void RunRecorder::Finish() {
     recording_ = false;
     ended_ = true;
-    run_.outcome = LevelOutcome(FindObjectOfType<GameManager>());
-    if (auto* ui = FindObjectOfType<UiController>()) {
+    run_.outcome = LevelOutcome(FindSingle<GameManager>());
+    if (auto* ui = FindSingle<UiController>()) {
         run_.score = ui->totalScore();
         run_.time = ui->times();
     }
-    if (auto* cc = FindObjectOfType<CarController>()) {
+    if (auto* cc = FindSingle<CarController>()) {
         run_.backFlips = cc->backFlipTemp;
         run_.frontFlips = cc->frontFlipTemp;
     }

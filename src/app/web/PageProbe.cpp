@@ -9,7 +9,7 @@
 #include "app/ScriptDriver.h"
 #include "level/LevelViews.h"
 #include "platform/app/Application.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
@@ -46,15 +46,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gpr_web_probe() {
         return out.c_str();
     }
     std::string truck = "null";
-    if (CarController* car = FindObjectOfType<CarController>()) {
+    if (CarController* car = FindSingle<CarController>()) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.3f", car->transform().position().x);
         truck = buf;
     }
     std::string held;
-    for (Button* b : FindObjectsOfType<Button>()) {
+    for (Button* b : FindAll<Button>()) {
         if (b->pressed())
-            held += (held.empty() ? "" : ", ") + JsonQuote(b->gameObject().name);
+            held += (held.empty() ? "" : ", ") + JsonQuote(b->sceneObject().name);
     }
     const bool paused = UiViewManager::IsViewVisible(kLevelViewCategory, kPauseView);
     const bool ended = UiViewManager::IsViewVisible(kLevelViewCategory, kEndView);
@@ -68,7 +68,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gpr_web_probe() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gpr_web_stored_int(const char* key) {
     using namespace gpr;
     static std::string out;
-    out = key != nullptr && PlayerPrefs::HasKey(key) ? std::to_string(PlayerPrefs::GetInt(key))
-                                                     : "null";
+    out = key != nullptr && Prefs::HasKey(key) ? std::to_string(Prefs::GetInt(key)) : "null";
     return out.c_str();
 }

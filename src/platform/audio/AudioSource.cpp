@@ -60,7 +60,7 @@ void AudioSource::Stop() {
     oneShots_.clear();
 }
 
-void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
+void AudioSource::PlayOnce(const AudioClipRef& oneShot, float volumeScale) {
     if (!oneShot)
         return;
     VoiceId v = AudioSystem::Get().backend().Start(VoiceParams{
@@ -82,7 +82,7 @@ float AudioSource::time() const {
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && clip)
+    if (playOnCreate && clip)
         Play();
 }
 

@@ -12,12 +12,12 @@ namespace gpr {
 
 class AudioSource : public Component {
   public:
-    AudioClipRef clip;        // the main clip, played by Play
-    float volume = 1.0f;      // 0 … 1, also scales the one-shots
-    float pitch = 1.0f;       // playback rate; a negative value plays at its magnitude
-    bool loop = false;        // the main clip starts over at its end
-    bool mute = false;        // plays silently
-    bool playOnAwake = true;  // plays the main clip whenever the source becomes enabled
+    AudioClipRef clip;         // the main clip, played by Play
+    float volume = 1.0f;       // 0 … 1, also scales the one-shots
+    float pitch = 1.0f;        // playback rate; a negative value plays at its magnitude
+    bool loop = false;         // the main clip starts over at its end
+    bool mute = false;         // plays silently
+    bool playOnCreate = true;  // plays the main clip whenever the source becomes enabled
     // Plays on while the listener is paused: the pause menu's button sounds. Read when a clip
     // starts.
     bool ignoreListenerPause = false;
@@ -27,7 +27,7 @@ class AudioSource : public Component {
     // Stops the main clip and every one-shot of this source.
     void Stop();
     // Plays a clip once at volume × volumeScale, beside whatever else this source plays.
-    void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1.0f);
+    void PlayOnce(const AudioClipRef& oneShot, float volumeScale = 1.0f);
     // The main clip is playing (also while the listener is paused).
     bool isPlaying() const;
     // Seconds into the main clip.

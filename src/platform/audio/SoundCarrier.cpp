@@ -6,16 +6,16 @@
 namespace gpr {
 
 AudioSource* SoundCarrier::Create(const Vector3& position, std::string name) {
-    GameObject* go = GameObject::Create(std::move(name));
+    SceneObject* go = SceneObject::Create(std::move(name));
     go->transform().SetPosition(position);
     auto* source = go->AddComponent<AudioSource>();
-    source->playOnAwake = false;
+    source->playOnCreate = false;
     return source;
 }
 
-AudioSource* SoundCarrier::CreateOwned(GameObject& owner, std::string name) {
+AudioSource* SoundCarrier::CreateOwned(SceneObject& owner, std::string name) {
     AudioSource* source = Create(owner.transform().position(), std::move(name));
-    source->gameObject().AddComponent<CarrierLifetime>()->owner = &owner;
+    source->sceneObject().AddComponent<CarrierLifetime>()->owner = &owner;
     return source;
 }
 
@@ -26,14 +26,14 @@ AudioSource* SoundCarrier::PlayClipAt(const AudioClipRef& clip, const Vector3& p
     AudioSource* source = Create(position);
     source->clip = clip;
     source->pitch = pitch;
-    source->PlayOneShot(clip, volume);
-    Destroy(&source->gameObject(), clip->length());
+    source->PlayOnce(clip, volume);
+    Destroy(&source->sceneObject(), clip->length());
     return source;
 }
 
 void CarrierLifetime::Update() {
     if (!owner)
-        Destroy(&gameObject());
+        Destroy(&sceneObject());
 }
 
 }  // namespace gpr

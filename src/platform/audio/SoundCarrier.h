@@ -13,15 +13,15 @@
 namespace gpr {
 
 class AudioSource;
-class GameObject;
+class SceneObject;
 
 class SoundCarrier {
   public:
     SoundCarrier() = delete;
-    // An object "name" at position with one source (playOnAwake off); it stays in the scene.
+    // An object "name" at position with one source (playOnCreate off); it stays in the scene.
     static AudioSource* Create(const Vector3& position, std::string name = "SoundCarrier");
     // As Create, and destroyed together with owner (checked every frame).
-    static AudioSource* CreateOwned(GameObject& owner, std::string name = "SoundCarrier");
+    static AudioSource* CreateOwned(SceneObject& owner, std::string name = "SoundCarrier");
     // A new carrier at position that plays clip once at volume and pitch and is destroyed
     // after the clip's length in scaled seconds. Null without a clip.
     static AudioSource* PlayClipAt(const AudioClipRef& clip, const Vector3& position, float volume,
@@ -31,7 +31,7 @@ class SoundCarrier {
 // Destroys its object once the owner is gone; put on carriers by CreateOwned.
 class CarrierLifetime final : public Component {
   public:
-    Ref<GameObject> owner;
+    Ref<SceneObject> owner;
     void Update() override;
 };
 

@@ -9,8 +9,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EscapeClaim.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprites.h"
 
 namespace gpr {
@@ -30,11 +30,11 @@ const Color kDimTextColour{0.70f, 0.74f, 0.80f, 1.0f};
 const Color kUnlockedColour{0.55f, 0.90f, 0.45f, 1.0f};
 const Color kRefusedColour{0.98f, 0.55f, 0.45f, 1.0f};
 
-Text* Label(GameObject& parent, const std::string& name, const std::string& text, int size,
+Text* Label(SceneObject& parent, const std::string& name, const std::string& text, int size,
             Vector2 position, Vector2 extent, TextAnchor alignment, Color colour) {
-    RectTransform* rt = CreateUiObject(name, parent);
+    UiRect* rt = CreateUiObject(name, parent);
     rt->Place({0.5f, 1.0f}, position, extent, {0.5f, 1.0f});
-    auto* t = rt->gameObject().AddComponent<Text>();
+    auto* t = rt->sceneObject().AddComponent<Text>();
     t->text = text;
     t->fontSize = size;
     t->alignment = alignment;
@@ -45,59 +45,59 @@ Text* Label(GameObject& parent, const std::string& name, const std::string& text
 
 // The backdrop that takes every touch meant for the game below, the panel with its title and
 // the close button; returns the panel, into which the rows go from the top.
-GameObject& BuildFrame(const std::string& title, float contentHeight, GameObject*& root) {
+SceneObject& BuildFrame(const std::string& title, float contentHeight, SceneObject*& root) {
     Canvas* canvas = CreateCanvas(kGamesScreenName);
     canvas->sortingOrder = kScreenSortingOrder;
-    root = &canvas->gameObject();
+    root = &canvas->sceneObject();
     root->AddComponent<EscapeClaim>();
 
-    RectTransform* backdrop = CreateUiObject("GamesScreenBackdrop", *root);
+    UiRect* backdrop = CreateUiObject("GamesScreenBackdrop", *root);
     backdrop->Stretch();
-    auto* dim = backdrop->gameObject().AddComponent<Image>();
+    auto* dim = backdrop->sceneObject().AddComponent<Image>();
     dim->color = Color{0.0f, 0.0f, 0.0f, 0.6f};
 
     float height = std::min(kMaxPanelHeight, kTitleHeight + contentHeight + kFooterHeight);
-    RectTransform* panel = CreateUiObject("GamesScreenPanel", *root);
+    UiRect* panel = CreateUiObject("GamesScreenPanel", *root);
     panel->Place({0.5f, 0.5f}, {0, 0}, {kPanelWidth, height});
-    auto* bg = panel->gameObject().AddComponent<Image>();
+    auto* bg = panel->sceneObject().AddComponent<Image>();
     bg->sprite = UiSprites::Panel(24);
     bg->type = Image::Type::Sliced;
     bg->color = kPanelColour;
 
-    Label(panel->gameObject(), "GamesScreenTitle", title, 34, {0, -24}, {kPanelWidth - 60, 44},
+    Label(panel->sceneObject(), "GamesScreenTitle", title, 34, {0, -24}, {kPanelWidth - 60, 44},
           TextAnchor::MiddleCenter, kTextColour);
 
-    RectTransform* close = CreateUiObject(kGamesScreenCloseName, panel->gameObject());
+    UiRect* close = CreateUiObject(kGamesScreenCloseName, panel->sceneObject());
     close->Place({0.5f, 0.0f}, {0, 24}, {220, 60}, {0.5f, 0.0f});
-    auto* closeBg = close->gameObject().AddComponent<Image>();
+    auto* closeBg = close->sceneObject().AddComponent<Image>();
     closeBg->sprite = UiSprites::Button(18);
     closeBg->type = Image::Type::Sliced;
     closeBg->color = Color{0.30f, 0.55f, 0.95f, 1.0f};
-    auto* button = close->gameObject().AddComponent<Button>();
+    auto* button = close->sceneObject().AddComponent<Button>();
     button->keys = {KeyCode::Escape};
-    Ref<GameObject> self(root);
+    Ref<SceneObject> self(root);
     button->onClick.AddListener([self] {
         if (self)
             Destroy(self.get());
     });
-    RectTransform* closeLabel = CreateUiObject("GamesScreenCloseLabel", close->gameObject());
+    UiRect* closeLabel = CreateUiObject("GamesScreenCloseLabel", close->sceneObject());
     closeLabel->Stretch();
-    auto* text = closeLabel->gameObject().AddComponent<Text>();
+    auto* text = closeLabel->sceneObject().AddComponent<Text>();
     text->text = "Close";
     text->fontSize = 26;
     text->alignment = TextAnchor::MiddleCenter;
     text->color = kTextColour;
-    return panel->gameObject();
+    return panel->sceneObject();
 }
 
 // A screen of count rows of rowHeight, as many as fit under the title; fill(panel, i, top,
 // width) builds row i, whose top edge is top below the panel's.
 template <typename Fill>
-GameObject* BuildListScreen(const std::string& title, size_t count, float rowHeight, Fill fill) {
+SceneObject* BuildListScreen(const std::string& title, size_t count, float rowHeight, Fill fill) {
     auto fit = static_cast<size_t>((kMaxPanelHeight - kTitleHeight - kFooterHeight) / rowHeight);
     size_t shown = std::min(count, fit);
-    GameObject* root = nullptr;
-    GameObject& panel = BuildFrame(title, rowHeight * static_cast<float>(shown), root);
+    SceneObject* root = nullptr;
+    SceneObject& panel = BuildFrame(title, rowHeight * static_cast<float>(shown), root);
     const float width = kPanelWidth - 80;
     for (size_t i = 0; i < shown; ++i)
         fill(panel, i, -kTitleHeight - rowHeight * static_cast<float>(i), width);
@@ -116,7 +116,7 @@ std::string ScoreList(const std::vector<int64_t>& scores) {
 
 }  // namespace
 
-GameObject* BuildAchievementsScreen(const std::vector<LocalAchievementState>& achievements) {
+SceneObject* BuildAchievementsScreen(const std::vector<LocalAchievementState>& achievements) {
     std::vector<OnlineAchievementView> views;
     for (const LocalAchievementState& a : achievements) {
         views.push_back(
@@ -125,8 +125,8 @@ GameObject* BuildAchievementsScreen(const std::vector<LocalAchievementState>& ac
     return BuildOnlineAchievementsScreen(views);
 }
 
-GameObject* BuildLeaderboardsScreen(const std::vector<LocalBoardState>& boards) {
-    auto fill = [&](GameObject& panel, size_t i, float top, float width) {
+SceneObject* BuildLeaderboardsScreen(const std::vector<LocalBoardState>& boards) {
+    auto fill = [&](SceneObject& panel, size_t i, float top, float width) {
         const LocalBoardState& b = boards[i];
         std::string name = "Board " + b.board.id;
         Label(panel, name, b.board.title, 26, {0, top}, {width, 32}, TextAnchor::MiddleLeft,
@@ -152,7 +152,7 @@ std::string Cut(const std::string& text, size_t length) {
 }
 
 // One entry as a row: "rank. player" on the left, the score on the right.
-void EntryRow(GameObject& panel, const std::string& name, const OnlineEntry& e, float x, float top,
+void EntryRow(SceneObject& panel, const std::string& name, const OnlineEntry& e, float x, float top,
               float width, Color colour) {
     Label(panel, name, std::to_string(e.rank) + ".  " + Cut(e.player, 24), 20, {x, top},
           {width, 26}, TextAnchor::MiddleLeft, colour);
@@ -162,12 +162,12 @@ void EntryRow(GameObject& panel, const std::string& name, const OnlineEntry& e, 
 
 }  // namespace
 
-GameObject* BuildOnlineLeaderboardsScreen(const std::vector<OnlineBoardView>& boards) {
+SceneObject* BuildOnlineLeaderboardsScreen(const std::vector<OnlineBoardView>& boards) {
     constexpr int kTopRows = 5;
     constexpr float kRow = 26.0f;
     const float sectionHeight = 40.0f + kRow * kTopRows + 16.0f;
-    GameObject* root = nullptr;
-    GameObject& panel =
+    SceneObject* root = nullptr;
+    SceneObject& panel =
         BuildFrame("Leaderboards", sectionHeight * static_cast<float>(boards.size()), root);
     const float column = (kPanelWidth - 100) / 2;
     const float left = -column / 2 - 10;
@@ -212,8 +212,8 @@ GameObject* BuildOnlineLeaderboardsScreen(const std::vector<OnlineBoardView>& bo
     return root;
 }
 
-GameObject* BuildOnlineAchievementsScreen(const std::vector<OnlineAchievementView>& list) {
-    auto fill = [&](GameObject& panel, size_t i, float top, float width) {
+SceneObject* BuildOnlineAchievementsScreen(const std::vector<OnlineAchievementView>& list) {
+    auto fill = [&](SceneObject& panel, size_t i, float top, float width) {
         const OnlineAchievementView& a = list[i];
         std::string name = "Achievement " + a.id;
         Label(panel, name, a.title, 24, {0, top}, {width, 30}, TextAnchor::MiddleLeft, kTextColour);

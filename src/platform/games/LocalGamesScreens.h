@@ -13,15 +13,15 @@
 
 namespace gpr {
 
-class GameObject;
+class SceneObject;
 
 // Names of the screen's root object and its close button.
 inline constexpr const char* kGamesScreenName = "GamesScreen";
 inline constexpr const char* kGamesScreenCloseName = "GamesScreenClose";
 
 // Each builds the screen in the active scene and returns its root.
-GameObject* BuildAchievementsScreen(const std::vector<LocalAchievementState>& achievements);
-GameObject* BuildLeaderboardsScreen(const std::vector<LocalBoardState>& boards);
+SceneObject* BuildAchievementsScreen(const std::vector<LocalAchievementState>& achievements);
+SceneObject* BuildLeaderboardsScreen(const std::vector<LocalBoardState>& boards);
 
 // The online service's boards: the top entries, the player's place with the entries around
 // it, and a mark on the player's own score while runs wait to be checked or when the last
@@ -47,7 +47,7 @@ struct OnlineAchievementView {
     bool unlocked = false;
     bool waiting = false;  // reported complete, waiting for runs to be checked
 };
-GameObject* BuildOnlineLeaderboardsScreen(const std::vector<OnlineBoardView>& boards);
-GameObject* BuildOnlineAchievementsScreen(const std::vector<OnlineAchievementView>& achievements);
+SceneObject* BuildOnlineLeaderboardsScreen(const std::vector<OnlineBoardView>& boards);
+SceneObject* BuildOnlineAchievementsScreen(const std::vector<OnlineAchievementView>& achievements);
 
 }  // namespace gpr

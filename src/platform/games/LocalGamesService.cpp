@@ -647,14 +647,14 @@ class SqliteLocalGamesService final : public LocalGamesService {
     void AskForScreen(Build build) {
         if (!signedIn_ || !Engine::HasCurrent())
             return;
-        Ref<GameObject> asked(GameObject::Create("GamesScreenPending"));
+        Ref<SceneObject> asked(SceneObject::Create("GamesScreenPending"));
         Post([this, asked, build] {
-            GameObject* placeholder = asked.get();
+            SceneObject* placeholder = asked.get();
             if (placeholder == nullptr)
                 return;
-            DestroyImmediate(placeholder);
+            DestroyNow(placeholder);
             if (screen_)
-                DestroyImmediate(screen_.get());
+                DestroyNow(screen_.get());
             screen_ = build();
         });
     }
@@ -688,7 +688,7 @@ class SqliteLocalGamesService final : public LocalGamesService {
     bool writeFailureReported_ = false;
     bool batching_ = false;       // writes join one transaction until EndBatch
     bool inTransaction_ = false;  // that transaction has begun
-    Ref<GameObject> screen_;
+    Ref<SceneObject> screen_;
 };
 
 }  // namespace

@@ -158,7 +158,7 @@ class OnlineGamesClient final : public GamesClient {
             local_->ShowAchievementsScreen();
             return;
         }
-        Ref<GameObject> asked(GameObject::Create("GamesScreenPending"));
+        Ref<SceneObject> asked(SceneObject::Create("GamesScreenPending"));
         Call("GET", "/v1/achievements", "", [this, asked](const HttpResponse& r) {
             if (!Reached(r) || r.status != 200) {
                 OpenLocalInstead(asked, false);
@@ -200,7 +200,7 @@ class OnlineGamesClient final : public GamesClient {
             local_->ShowLeaderboardsScreen();
             return;
         }
-        Ref<GameObject> asked(GameObject::Create("GamesScreenPending"));
+        Ref<SceneObject> asked(SceneObject::Create("GamesScreenPending"));
         auto views = std::make_shared<std::vector<OnlineBoardView>>();
         for (const LocalBoardState& b : local_->boards())
             views->push_back({b.board.id, b.board.title, {}, {}, std::nullopt, 0, ""});
@@ -513,23 +513,23 @@ class OnlineGamesClient final : public GamesClient {
 
     // Puts up a screen where it was asked, unless that scene is gone meanwhile.
     template <typename Build>
-    void Open(const Ref<GameObject>& asked, Build build) {
+    void Open(const Ref<SceneObject>& asked, Build build) {
         Post([this, asked, build] {
-            GameObject* placeholder = asked.get();
+            SceneObject* placeholder = asked.get();
             if (placeholder == nullptr)
                 return;
-            DestroyImmediate(placeholder);
+            DestroyNow(placeholder);
             CloseScreen();
             screen_ = build();
         });
     }
 
-    void OpenLocalInstead(const Ref<GameObject>& asked, bool leaderboards) {
+    void OpenLocalInstead(const Ref<SceneObject>& asked, bool leaderboards) {
         Post([this, asked, leaderboards] {
-            GameObject* placeholder = asked.get();
+            SceneObject* placeholder = asked.get();
             if (placeholder == nullptr)
                 return;
-            DestroyImmediate(placeholder);
+            DestroyNow(placeholder);
             CloseScreen();
             if (leaderboards)
                 local_->ShowLeaderboardsScreen();
@@ -540,7 +540,7 @@ class OnlineGamesClient final : public GamesClient {
 
     void CloseScreen() {
         if (screen_)
-            DestroyImmediate(screen_.get());
+            DestroyNow(screen_.get());
     }
 
     std::unique_ptr<LocalGamesService> local_;
@@ -557,7 +557,7 @@ class OnlineGamesClient final : public GamesClient {
     int failures_ = 0;
     Clock::time_point nextContact_{};
     std::map<std::string, double> progressPosted_;
-    Ref<GameObject> screen_;
+    Ref<SceneObject> screen_;
 };
 
 }  // namespace

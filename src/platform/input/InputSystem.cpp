@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Log.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/time/Time.h"
 
 namespace gpr {
@@ -199,14 +199,14 @@ void InputSystem::PollInput() {
             raw += held_[Index(k)] ? 1.0f : 0.0f;
         for (KeyCode k : a.settings.negative)
             raw -= held_[Index(k)] ? 1.0f : 0.0f;
-        raw = Mathf::Clamp(raw, -1.0f, 1.0f);
+        raw = Math::Clamp(raw, -1.0f, 1.0f);
         a.raw = raw;
         if (raw != 0.0f) {
             if (a.settings.snap && a.value * raw < 0.0f)
                 a.value = 0.0f;
-            a.value = Mathf::MoveTowards(a.value, raw, a.settings.sensitivity * dt);
+            a.value = Math::MoveTowards(a.value, raw, a.settings.sensitivity * dt);
         } else {
-            a.value = Mathf::MoveTowards(a.value, 0.0f, a.settings.gravity * dt);
+            a.value = Math::MoveTowards(a.value, 0.0f, a.settings.gravity * dt);
         }
     }
 }

@@ -46,7 +46,7 @@ int Random::Range(int a, int b) {
     return static_cast<int>(a + static_cast<int64_t>(draw));
 }
 
-Vector3 Random::insideUnitSphere() {
+Vector3 Random::PointInUnitSphere() {
     for (;;) {
         Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
         if (p.sqrMagnitude() <= 1.0f)

@@ -19,7 +19,7 @@ class Random {
     // Uniform float in [0, 1].
     static float value();
     // A uniformly distributed point inside the unit sphere.
-    static Vector3 insideUnitSphere();
+    static Vector3 PointInUnitSphere();
 
     // The generator's whole state, to go on later from where it is now.
     struct State {

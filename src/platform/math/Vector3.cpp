@@ -14,10 +14,10 @@ Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, floa
     return current + d / dist * maxDelta;
 }
 
-Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
-                            float smoothTime, float deltaTime, float maxSpeed) {
+Vector3 Vector3::SmoothTowards(const Vector3& current, const Vector3& target, Vector3& velocity,
+                               float smoothTime, float deltaTime, float maxSpeed) {
     // Critically damped spring (Game Programming Gems 4, 1.10), per component with a shared
-    // length clamp, as the engine's smoothing does.
+    // length clamp: the change is limited as one vector, so it keeps its direction.
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;

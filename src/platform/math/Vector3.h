@@ -1,4 +1,4 @@
-// 3D and 2D float vectors of the engine, with the engine's tolerant equality.
+// 3D and 2D float vectors, with a tolerant equality (squared distance below 1e-10).
 #pragma once
 
 #include <cmath>
@@ -74,8 +74,8 @@ struct Vector3 {
     // Moves current towards target by at most maxDelta.
     static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
     // Critically damped smoothing towards target; velocity is the caller's kept state.
-    static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
-                              float smoothTime, float deltaTime, float maxSpeed = INFINITY);
+    static Vector3 SmoothTowards(const Vector3& current, const Vector3& target, Vector3& velocity,
+                                 float smoothTime, float deltaTime, float maxSpeed = INFINITY);
 };
 
 constexpr Vector3 operator*(float s, const Vector3& v) {
@@ -88,7 +88,7 @@ struct Vector2 {
 
     constexpr Vector2() = default;
     constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
-    // Drops z, as the engine's implicit 3D-to-2D conversion does.
+    // Drops z: the point's projection on the x-y plane, where the 2D physics lives.
     constexpr explicit Vector2(const Vector3& v) : x(v.x), y(v.y) {}
     constexpr operator Vector3() const { return {x, y, 0.0f}; }
 

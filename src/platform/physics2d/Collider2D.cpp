@@ -5,7 +5,7 @@
 
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics2d/box2d/World2D.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -43,7 +43,7 @@ void Collider2D::SetDensity(float density) {
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     if (shape_ == nullptr)
         return nullptr;
-    Rigidbody2D* rb = gameObject().GetComponentInParent<Rigidbody2D>();
+    Rigidbody2D* rb = sceneObject().GetComponentInParent<Rigidbody2D>();
     return rb != nullptr && rb->simulated() ? rb : nullptr;
 }
 

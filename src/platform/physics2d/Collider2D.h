@@ -24,7 +24,7 @@ class ShapeSink2D;
 
 class Collider2D : public Component {
   public:
-    // A trigger detects overlaps (OnTriggerEnter2D/Exit2D) but does not push or carry mass.
+    // A trigger detects overlaps (OnOverlapBegin2D/End2D) but does not push or carry mass.
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool value);
     // A trigger on a moving body that meets zones (static triggers) only: the world tests it

@@ -1,4 +1,4 @@
-// What OnCollisionEnter2D receives: the other side of a contact that has just begun. Valid
+// What OnContactBegin2D receives: the other side of a contact that has just begun. Valid
 // during the call only.
 #pragma once
 
@@ -8,7 +8,7 @@ namespace gpr {
 
 class Collider2D;
 class Rigidbody2D;
-class GameObject;
+class SceneObject;
 class Transform;
 
 struct ContactPoint2D {
@@ -21,7 +21,7 @@ struct Collision2D {
     Collider2D* otherCollider = nullptr;  // this object's collider
     Rigidbody2D* rigidbody = nullptr;     // the other collider's body, or null (static)
     Rigidbody2D* otherRigidbody = nullptr;
-    GameObject* gameObject = nullptr;  // the other collider's object (its tag tells what it is)
+    SceneObject* sceneObject = nullptr;  // the other collider's object (its tag tells what it is)
     Transform* transform = nullptr;
     // Other body's velocity minus this body's at the moment of impact, world units per second.
     Vector2 relativeVelocity;

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/physics2d/box2d/World2D.h"
 
 namespace gpr {
@@ -22,7 +22,7 @@ void HingeJoint2D::Configure(const HingeJoint2DDef& def) {
     SetConnectedBody(def.connectedBody);
     SetAnchor(def.anchor);
     SetConnectedAnchor(def.connectedAnchor);
-    SetAutoConfigureConnectedAnchor(def.autoConfigureConnectedAnchor);
+    SetConnectedAnchorFromPose(def.connectedAnchorFromPose);
     SetEnableCollision(def.enableCollision);
     useLimits_ = def.useLimits;
     limits_ = def.limits;
@@ -39,14 +39,14 @@ void HingeJoint2D::SetLimits(const JointAngleLimits2D& limits) {
     assert(std::isfinite(limits.min) && std::isfinite(limits.max) && "limits must be finite");
     limits_ = limits;
     if (b2RevoluteJoint* j = Live(rec_)) {
-        j->SetLimits(std::min(limits.min, limits.max) * Mathf::Deg2Rad,
-                     std::max(limits.min, limits.max) * Mathf::Deg2Rad);
+        j->SetLimits(std::min(limits.min, limits.max) * Math::DegToRad,
+                     std::max(limits.min, limits.max) * Math::DegToRad);
     }
 }
 
 float HingeJoint2D::jointAngle() const {
     b2RevoluteJoint* j = Live(rec_);
-    return j != nullptr ? j->GetJointAngle() * Mathf::Rad2Deg : 0.0f;
+    return j != nullptr ? j->GetJointAngle() * Math::RadToDeg : 0.0f;
 }
 
 }  // namespace gpr

@@ -17,7 +17,7 @@ struct HingeJoint2DDef {
     Rigidbody2D* connectedBody = nullptr;
     Vector2 anchor;           // in this object's local space
     Vector2 connectedAnchor;  // in the connected object's local space, when not auto-configured
-    bool autoConfigureConnectedAnchor = true;
+    bool connectedAnchorFromPose = true;
     bool enableCollision = false;
     bool useLimits = false;
     JointAngleLimits2D limits;

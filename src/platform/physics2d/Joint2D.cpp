@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "platform/physics2d/box2d/World2D.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
 Rigidbody2D* Joint2D::attachedRigidbody() const {
-    return gameObject().GetComponent<Rigidbody2D>();
+    return sceneObject().GetComponent<Rigidbody2D>();
 }
 
 void Joint2D::SetConnectedBody(Rigidbody2D* body) {
@@ -30,8 +30,8 @@ void Joint2D::SetConnectedAnchor(const Vector2& point) {
     SettingsChanged();
 }
 
-void Joint2D::SetAutoConfigureConnectedAnchor(bool value) {
-    autoConfigure_ = value;
+void Joint2D::SetConnectedAnchorFromPose(bool value) {
+    anchorFromPose_ = value;
     SettingsChanged();
 }
 

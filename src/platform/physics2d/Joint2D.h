@@ -30,8 +30,8 @@ class Joint2D : public Component {
     void SetConnectedAnchor(const Vector2& point);
     // When true (the default) connectedAnchor is computed, each time the joint is created, as
     // the point that coincides with anchor at that moment.
-    bool autoConfigureConnectedAnchor() const { return autoConfigure_; }
-    void SetAutoConfigureConnectedAnchor(bool value);
+    bool connectedAnchorFromPose() const { return anchorFromPose_; }
+    void SetConnectedAnchorFromPose(bool value);
     // Whether the two joined bodies collide with each other (off by default).
     bool enableCollision() const { return enableCollision_; }
     void SetEnableCollision(bool value);
@@ -53,7 +53,7 @@ class Joint2D : public Component {
     bool connectedSet_ = false;  // a connected body was given (it may since have died)
     Vector2 anchor_;
     Vector2 connectedAnchor_;
-    bool autoConfigure_ = true;
+    bool anchorFromPose_ = true;
     bool enableCollision_ = false;
 };
 

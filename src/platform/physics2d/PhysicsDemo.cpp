@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/EdgeCollider2D.h"
@@ -17,14 +17,14 @@ namespace {
 
 Vector2 GroundPoint(const DemoGroundDef& def, int i) {
     float x = def.startX + def.spacing * static_cast<float>(i);
-    float n = Mathf::PerlinNoise(x * def.frequency + static_cast<float>(def.seed) * 17.31f,
-                                 static_cast<float>(def.seed) * 3.7f);
+    float n = Math::PerlinNoise(x * def.frequency + static_cast<float>(def.seed) * 17.31f,
+                                static_cast<float>(def.seed) * 3.7f);
     // Flat for the first few metres so the rig starts on level ground.
-    float ramp = Mathf::Clamp01((x - def.startX - 12.0f) / 10.0f);
+    float ramp = Math::Clamp01((x - def.startX - 12.0f) / 10.0f);
     return {x, (n - 0.5f) * 2.0f * def.amplitude * ramp};
 }
 
-Rigidbody2D* AddBody(GameObject& go, float mass, bool interpolate) {
+Rigidbody2D* AddBody(SceneObject& go, float mass, bool interpolate) {
     auto* rb = go.AddComponent<Rigidbody2D>();
     Rigidbody2DDef def;
     def.mass = mass;
@@ -34,8 +34,8 @@ Rigidbody2D* AddBody(GameObject& go, float mass, bool interpolate) {
     return rb;
 }
 
-GameObject* Child(GameObject& parent, const char* name, const Vector2& localPos) {
-    GameObject* go = GameObject::Create(name);
+SceneObject* Child(SceneObject& parent, const char* name, const Vector2& localPos) {
+    SceneObject* go = SceneObject::Create(name);
     go->transform().SetParent(&parent.transform(), false);
     go->transform().SetLocalPosition(localPos);
     return go;
@@ -78,11 +78,11 @@ void DemoRig::Coast() const {
     }
 }
 
-std::vector<GameObject*> BuildDemoGround(const DemoGroundDef& def) {
+std::vector<SceneObject*> BuildDemoGround(const DemoGroundDef& def) {
     auto dirt = std::make_shared<PhysicsMaterial2D>();
     dirt->name = "DemoDirt";
     dirt->friction = 0.9f;
-    std::vector<GameObject*> out;
+    std::vector<SceneObject*> out;
     int chunks = std::max(def.chunks, 1);
     int last = std::max(def.points, 2) - 1;
     for (int c = 0; c < chunks; ++c) {
@@ -91,7 +91,7 @@ std::vector<GameObject*> BuildDemoGround(const DemoGroundDef& def) {
         std::vector<Vector2> pts;
         for (int i = from; i <= to; ++i)
             pts.push_back(GroundPoint(def, i));
-        GameObject* go = GameObject::Create("Ground" + std::to_string(c));
+        SceneObject* go = SceneObject::Create("Ground" + std::to_string(c));
         go->tag = "Ground";
         auto* edge = go->AddComponent<EdgeCollider2D>();
         edge->SetPoints(std::move(pts));
@@ -107,7 +107,7 @@ float DemoGroundHeight(const DemoGroundDef& def, float x) {
     int i = std::clamp(static_cast<int>(std::floor(t)), 0, last - 1);
     Vector2 a = GroundPoint(def, i);
     Vector2 b = GroundPoint(def, i + 1);
-    float f = Mathf::Clamp01((x - a.x) / (b.x - a.x));
+    float f = Math::Clamp01((x - a.x) / (b.x - a.x));
     return a.y + (b.y - a.y) * f;
 }
 
@@ -117,14 +117,14 @@ DemoRig BuildDemoRig(const DemoRigDef& def) {
     rubber->name = "DemoRubber";
     rubber->friction = 1.0f;
 
-    GameObject* body = GameObject::Create("Truck");
+    SceneObject* body = SceneObject::Create("Truck");
     body->tag = "Player";
     body->transform().SetPosition(def.position);
     rig.body = AddBody(*body, 20.0f, def.interpolate);
     body->AddComponent<BoxCollider2D>()->SetSize({3.0f, 0.8f});
 
     auto wheel = [&](const char* name, float x) {
-        GameObject* go = Child(*body, name, {x, -0.7f});
+        SceneObject* go = Child(*body, name, {x, -0.7f});
         Rigidbody2D* rb = AddBody(*go, 2.0f, def.interpolate);
         auto* circle = go->AddComponent<CircleCollider2D>();
         circle->SetRadius(0.5f);
@@ -145,7 +145,7 @@ DemoRig BuildDemoRig(const DemoRigDef& def) {
     rig.frontWheel = front;
     rig.frontJoint = frontJoint;
 
-    GameObject* torso = Child(*body, "Torso", {0.0f, 0.8f});
+    SceneObject* torso = Child(*body, "Torso", {0.0f, 0.8f});
     rig.torso = AddBody(*torso, 1.0f, def.interpolate);
     torso->AddComponent<BoxCollider2D>()->SetSize({0.4f, 0.8f});
     auto* seat = body->AddComponent<HingeJoint2D>();
@@ -157,7 +157,7 @@ DemoRig BuildDemoRig(const DemoRigDef& def) {
     seat->Configure(seatDef);
     rig.seat = seat;
 
-    GameObject* head = Child(*torso, "Head", {0.0f, 0.6f});
+    SceneObject* head = Child(*torso, "Head", {0.0f, 0.6f});
     rig.head = AddBody(*head, 0.5f, def.interpolate);
     head->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
     HingeJoint2DDef neck;
@@ -167,7 +167,7 @@ DemoRig BuildDemoRig(const DemoRigDef& def) {
     neck.limits = {-30.0f, 30.0f};
     torso->AddComponent<HingeJoint2D>()->Configure(neck);
 
-    GameObject* arm = Child(*torso, "Arm", {0.3f, 0.05f});
+    SceneObject* arm = Child(*torso, "Arm", {0.3f, 0.05f});
     rig.arm = AddBody(*arm, 0.3f, def.interpolate);
     arm->AddComponent<BoxCollider2D>()->SetSize({0.15f, 0.5f});
     HingeJoint2DDef shoulder;

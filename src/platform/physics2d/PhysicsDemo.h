@@ -10,8 +10,8 @@
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics2d/WheelJoint2D.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -51,7 +51,7 @@ struct DemoRig {
 };
 
 // Ground objects tagged "Ground", one per chunk; returns them left to right.
-std::vector<GameObject*> BuildDemoGround(const DemoGroundDef& def = {});
+std::vector<SceneObject*> BuildDemoGround(const DemoGroundDef& def = {});
 // Height of that ground at x (linear between points), world units.
 float DemoGroundHeight(const DemoGroundDef& def, float x);
 DemoRig BuildDemoRig(const DemoRigDef& def = {});

@@ -3,9 +3,9 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/physics2d/box2d/World2D.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
 
 namespace gpr {
@@ -52,30 +52,30 @@ void Rigidbody2D::SetVelocity(const Vector2& v) {
 }
 
 float Rigidbody2D::angularVelocity() const {
-    return body_ != nullptr ? body_->body->GetAngularVelocity() * Mathf::Rad2Deg
+    return body_ != nullptr ? body_->body->GetAngularVelocity() * Math::RadToDeg
                             : keptAngularVelocity_;
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     assert(std::isfinite(degreesPerSecond) && "angular velocity must be finite");
     if (body_ != nullptr)
-        body_->body->SetAngularVelocity(degreesPerSecond * Mathf::Deg2Rad);
+        body_->body->SetAngularVelocity(degreesPerSecond * Math::DegToRad);
     else
         keptAngularVelocity_ = degreesPerSecond;
 }
 
 float Rigidbody2D::rotation() const {
     if (body_ != nullptr)
-        return body_->body->GetAngle() * Mathf::Rad2Deg;
+        return body_->body->GetAngle() * Math::RadToDeg;
     // Out of the world the object's angle counts, taken near the last accumulated value.
-    float a = detail::PlanarAngle(transform().rotation()) * Mathf::Rad2Deg;
+    float a = detail::PlanarAngle(transform().rotation()) * Math::RadToDeg;
     return keptRotation_ + std::remainder(a - keptRotation_, 360.0f);
 }
 
 void Rigidbody2D::SetRotation(float degrees) {
     assert(std::isfinite(degrees) && "rotation must be finite");
     if (body_ != nullptr) {
-        body_->world->Teleport(*body_, body_->body->GetPosition(), degrees * Mathf::Deg2Rad);
+        body_->world->Teleport(*body_, body_->body->GetPosition(), degrees * Math::DegToRad);
     } else {
         keptRotation_ = degrees;
         transform().SetRotation(Quaternion::EulerZ(degrees));

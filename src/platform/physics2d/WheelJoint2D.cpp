@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/physics2d/box2d/World2D.h"
 
 namespace gpr {
@@ -21,7 +21,7 @@ void WheelJoint2D::Configure(const WheelJoint2DDef& def) {
     SetConnectedBody(def.connectedBody);
     SetAnchor(def.anchor);
     SetConnectedAnchor(def.connectedAnchor);
-    SetAutoConfigureConnectedAnchor(def.autoConfigureConnectedAnchor);
+    SetConnectedAnchorFromPose(def.connectedAnchorFromPose);
     SetEnableCollision(def.enableCollision);
     motor_ = def.motor;
     useMotor_ = def.useMotor;
@@ -35,7 +35,7 @@ void WheelJoint2D::SetMotor(const JointMotor2D& motor) {
     motor_ = motor;
     useMotor_ = true;
     if (b2WheelJoint* j = Live(rec_)) {
-        j->SetMotorSpeed(motor.motorSpeed * Mathf::Deg2Rad);
+        j->SetMotorSpeed(motor.motorSpeed * Math::DegToRad);
         j->SetMaxMotorTorque(motor.maxMotorTorque);
         j->EnableMotor(true);
     }
@@ -59,7 +59,7 @@ void WheelJoint2D::SetSuspension(const JointSuspension2D& suspension) {
 
 float WheelJoint2D::jointSpeed() const {
     b2WheelJoint* j = Live(rec_);
-    return j != nullptr ? j->GetJointAngularSpeed() * Mathf::Rad2Deg : 0.0f;
+    return j != nullptr ? j->GetJointAngularSpeed() * Math::RadToDeg : 0.0f;
 }
 
 float WheelJoint2D::jointTranslation() const {

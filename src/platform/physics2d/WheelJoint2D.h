@@ -28,7 +28,7 @@ struct WheelJoint2DDef {
     Rigidbody2D* connectedBody = nullptr;
     Vector2 anchor;           // in this object's local space
     Vector2 connectedAnchor;  // in the wheel's local space, used when autoConfigure is false
-    bool autoConfigureConnectedAnchor = true;
+    bool connectedAnchorFromPose = true;
     bool enableCollision = false;
     bool useMotor = false;
     JointMotor2D motor;

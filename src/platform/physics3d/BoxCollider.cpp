@@ -4,14 +4,14 @@
 
 #include "platform/physics3d/Physics.h"
 #include "platform/physics3d/Shapes3D.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
 namespace {
 
 // Normal of a local-space plane in world space (inverse transpose of the pose).
-Vector3 WorldNormal(const Matrix4x4& inv, const Vector3& n) {
+Vector3 WorldNormal(const Matrix4& inv, const Vector3& n) {
     Vector3 w{inv(0, 0) * n.x + inv(1, 0) * n.y + inv(2, 0) * n.z,
               inv(0, 1) * n.x + inv(1, 1) * n.y + inv(2, 1) * n.z,
               inv(0, 2) * n.x + inv(1, 2) * n.y + inv(2, 2) * n.z};
@@ -26,7 +26,7 @@ detail::Aabb3 BoxCollider::WorldBounds() const {
 }
 
 bool BoxCollider::Raycast(const detail::Ray3& ray, float maxDistance, RaycastHit& hit) const {
-    Matrix4x4 inv = transform().worldToLocalMatrix();
+    Matrix4 inv = transform().worldToLocalMatrix();
     // An affine map keeps the ray parameter, so t stays a world distance.
     Vector3 o = inv.MultiplyPoint3x4(ray.origin);
     Vector3 d = inv.MultiplyVector(ray.direction);

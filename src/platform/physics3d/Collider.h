@@ -1,5 +1,5 @@
 // Base of the 3D colliders. The 3D layer has no dynamics: colliders answer ray casts, and
-// trigger colliders send OnTriggerEnter when another collider starts to overlap them, provided
+// trigger colliders send OnOverlapBegin3D when another collider starts to overlap them, provided
 // one of the two moves with a simulated Rigidbody2D (on its object or an ancestor).
 // Overlaps are tested on spheres and world-aligned boxes around the shapes.
 #pragma once
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/math/Vector3.h"
-#include "platform/physics3d/PhysicMaterial.h"
+#include "platform/physics3d/PhysicsMaterial3D.h"
 #include "platform/scene/Component.h"
 
 namespace gpr {
@@ -25,8 +25,8 @@ class Collider : public Component {
   public:
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool value) { isTrigger_ = value; }
-    const std::shared_ptr<PhysicMaterial>& sharedMaterial() const { return material_; }
-    void SetSharedMaterial(std::shared_ptr<PhysicMaterial> material) {
+    const std::shared_ptr<PhysicsMaterial3D>& sharedMaterial() const { return material_; }
+    void SetSharedMaterial(std::shared_ptr<PhysicsMaterial3D> material) {
         material_ = std::move(material);
     }
 
@@ -47,7 +47,7 @@ class Collider : public Component {
     virtual bool Raycast(const detail::Ray3& ray, float maxDistance, RaycastHit& hit) const = 0;
 
     bool isTrigger_ = false;
-    std::shared_ptr<PhysicMaterial> material_;
+    std::shared_ptr<PhysicsMaterial3D> material_;
     uint64_t serial_ = 0;  // non-zero while registered with the 3D layer
 };
 

@@ -5,7 +5,7 @@
 
 #include "platform/physics3d/Physics.h"
 #include "platform/physics3d/Shapes3D.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -34,8 +34,8 @@ detail::Aabb3 MeshCollider::WorldBounds() const {
 bool MeshCollider::Raycast(const detail::Ray3& ray, float maxDistance, RaycastHit& hit) const {
     if (!mesh_)
         return false;
-    Matrix4x4 toWorld = transform().localToWorldMatrix();
-    Matrix4x4 inv = toWorld.inverse();
+    Matrix4 toWorld = transform().localToWorldMatrix();
+    Matrix4 inv = toWorld.inverse();
     // An affine map keeps the ray parameter, so t stays a world distance.
     Vector3 o = inv.MultiplyPoint3x4(ray.origin);
     Vector3 d = inv.MultiplyVector(ray.direction);

@@ -5,7 +5,7 @@
 
 namespace gpr::detail {
 
-Aabb3 Aabb3::Around(const Matrix4x4& m, const Vector3& lo, const Vector3& hi) {
+Aabb3 Aabb3::Around(const Matrix4& m, const Vector3& lo, const Vector3& hi) {
     Aabb3 out{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
     for (int i = 0; i < 8; ++i) {
         Vector3 p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/math/Matrix4x4.h"
+#include "platform/math/Matrix4.h"
 #include "platform/math/Vector3.h"
 
 namespace gpr::detail {
@@ -23,7 +23,7 @@ struct Aabb3 {
         return (p - c).sqrMagnitude();
     }
     // The world-aligned box around this local box after an affine transform.
-    static Aabb3 Around(const Matrix4x4& m, const Vector3& lo, const Vector3& hi);
+    static Aabb3 Around(const Matrix4& m, const Vector3& lo, const Vector3& hi);
 };
 
 struct Ray3 {

@@ -5,7 +5,7 @@
 
 #include "platform/physics3d/Physics.h"
 #include "platform/physics3d/Shapes3D.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/physics3d/World3D.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -15,7 +15,7 @@ Vector3 WheelCollider::WheelCenter() const {
     RaycastHit hit;
     // The wheel rests on what lies below it, never on its own vehicle.
     auto other = [this, mover](const Collider& c) {
-        return &c.gameObject() != &gameObject() &&
+        return &c.sceneObject() != &sceneObject() &&
                (mover == nullptr || detail::MoverOf(c) != mover);
     };
     if (inWorld() && detail::World3D::Current().Raycast({top, down}, travel + radius, hit, other))

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics3d/WheelCollider.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr::detail {
 
@@ -15,7 +15,7 @@ World3D& World3D::Current() {
 }
 
 const Component* MoverOf(const Collider& c) {
-    Rigidbody2D* rb = c.gameObject().GetComponentInParent<Rigidbody2D>();
+    Rigidbody2D* rb = c.sceneObject().GetComponentInParent<Rigidbody2D>();
     return rb != nullptr && rb->simulated() ? rb : nullptr;
 }
 
@@ -55,7 +55,7 @@ void World3D::RollWheels() {
         Vector3 center = wheel->WheelCenter();
         if (wheel->hasLast_ && wheel->radius > 0.0f) {
             float along = Vector3::Dot(center - wheel->lastCenter_, wheel->transform().forward());
-            wheel->spin_ += along / wheel->radius * Mathf::Rad2Deg;
+            wheel->spin_ += along / wheel->radius * Math::RadToDeg;
         }
         wheel->lastCenter_ = center;
         wheel->hasLast_ = true;
@@ -147,16 +147,16 @@ void World3D::Deliver(Collider* a, uint64_t serialA, Collider* b, uint64_t seria
     auto side = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
         if (!live())
             return;
-        std::vector<Ref<GameObject>> targets{&self->gameObject()};
+        std::vector<Ref<SceneObject>> targets{&self->sceneObject()};
         if (const Component* mover = MoverOf(*self)) {
-            if (&mover->gameObject() != &self->gameObject())
-                targets.emplace_back(&mover->gameObject());
+            if (&mover->sceneObject() != &self->sceneObject())
+                targets.emplace_back(&mover->sceneObject());
         }
-        for (const Ref<GameObject>& target : targets) {
-            GameObject* go = target.get();
-            if (go != nullptr &&
-                !go->SendToActiveComponents(Component::kTriggers3D, live,
-                                            [&](Component& c) { c.OnTriggerEnter(*other.get()); }))
+        for (const Ref<SceneObject>& target : targets) {
+            SceneObject* go = target.get();
+            if (go != nullptr && !go->SendToActiveComponents(
+                                     Component::kTriggers3D, live,
+                                     [&](Component& c) { c.OnOverlapBegin3D(*other.get()); }))
                 return;
         }
     };

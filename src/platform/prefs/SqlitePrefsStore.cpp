@@ -14,7 +14,7 @@
 #include <variant>
 
 #include "platform/base/Log.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/prefs/StoreFiles.h"
 
 namespace gpr {

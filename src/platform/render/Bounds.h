@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/math/Matrix4x4.h"
+#include "platform/math/Matrix4.h"
 #include "platform/math/Vector3.h"
 
 namespace gpr {
@@ -19,7 +19,7 @@ struct Bounds {
         return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
     }
     // The box around this one after an affine transform.
-    Bounds Transformed(const Matrix4x4& m) const {
+    Bounds Transformed(const Matrix4& m) const {
         Vector3 c = m.MultiplyPoint3x4(center);
         Vector3 e;
         for (int row = 0; row < 3; ++row) {

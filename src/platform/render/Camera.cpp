@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
 namespace {
 
 // Camera-local (left-handed, +z forward) pose without scale.
-Matrix4x4 CameraToWorld(const Transform& t) {
-    return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one());
+Matrix4 CameraToWorld(const Transform& t) {
+    return Matrix4::TRS(t.position(), t.rotation(), Vector3::one());
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ Matrix4x4 CameraToWorld(const Transform& t) {
 Camera* Camera::main() {
     Camera* first = nullptr;
     for (Camera* c : RenderSystem::Get().cameras()) {
-        if (c->gameObject().CompareTag(kMainCameraTag))
+        if (c->sceneObject().HasTag(kMainCameraTag))
             return c;
         if (first == nullptr)
             first = c;
@@ -65,9 +65,9 @@ float Camera::aspect() const {
     return r.height > 0.0f ? r.width / r.height : 1.0f;
 }
 
-Matrix4x4 Camera::worldToCameraMatrix() const {
+Matrix4 Camera::worldToCameraMatrix() const {
     // The flip of z turns the left-handed camera-local frame into OpenGL's eye space.
-    Matrix4x4 flip = Matrix4x4::identity();
+    Matrix4 flip = Matrix4::identity();
     flip(2, 2) = -1.0f;
     return flip * CameraToWorld(transform()).inverse();
 }
@@ -82,21 +82,21 @@ float Camera::effectiveFieldOfView() const {
     float k = HeightScale();
     if (k == 1.0f)
         return fieldOfView;
-    return 2.0f * std::atan(std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * k) * Mathf::Rad2Deg;
+    return 2.0f * std::atan(std::tan(fieldOfView * 0.5f * Math::DegToRad) * k) * Math::RadToDeg;
 }
 
-Matrix4x4 Camera::projectionMatrix() const {
+Matrix4 Camera::projectionMatrix() const {
     if (orthographic) {
         float h = orthographicSize * HeightScale();
         float w = h * aspect();
-        return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+        return Matrix4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
     }
-    return Matrix4x4::Perspective(effectiveFieldOfView(), aspect(), nearClipPlane, farClipPlane);
+    return Matrix4::Perspective(effectiveFieldOfView(), aspect(), nearClipPlane, farClipPlane);
 }
 
 Vector2 Camera::HalfExtentsAt(float distance) const {
     float h =
-        orthographic ? orthographicSize : distance * std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+        orthographic ? orthographicSize : distance * std::tan(fieldOfView * 0.5f * Math::DegToRad);
     h *= HeightScale();
     return {h * aspect(), h};
 }

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/math/Matrix4x4.h"
+#include "platform/math/Matrix4.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Color.h"
 #include "platform/render/Rect.h"
@@ -52,9 +52,9 @@ class Camera : public Component {
     float aspect() const;
 
     // Eye space as OpenGL expects it (x right, y up, looking down -z); ignores scale.
-    Matrix4x4 worldToCameraMatrix() const;
+    Matrix4 worldToCameraMatrix() const;
     // Eye space to OpenGL clip space.
-    Matrix4x4 projectionMatrix() const;
+    Matrix4 projectionMatrix() const;
 
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
     Vector3 WorldToViewportPoint(const Vector3& world) const;

@@ -272,7 +272,7 @@ struct GlRenderBackend::Impl {
     struct PendingQuads {
         int page = -1;
         BlendMode blend = BlendMode::AlphaBlend;
-        Matrix4x4 transform;
+        Matrix4 transform;
         bool depthTest = false;
         bool scissored = false;
         Rect scissor;
@@ -494,7 +494,7 @@ struct GlRenderBackend::Impl {
     std::unordered_map<const Texture*, AtlasEntry> atlas;
     std::vector<AtlasPage> pages;
     PendingQuads pending;
-    Matrix4x4 quadTransformValue;
+    Matrix4 quadTransformValue;
     bool quadTransformSet = false;
 
     void Forget() { gs = StateCache{}; }
@@ -719,8 +719,7 @@ struct GlRenderBackend::Impl {
         }
     }
 
-    void QuadState(const Matrix4x4& transform, BlendMode blend, bool depthTest,
-                   const Rect* scissor) {
+    void QuadState(const Matrix4& transform, BlendMode blend, bool depthTest, const Rect* scissor) {
         UseProgram(quadProgram);
         if (!quadTransformSet ||
             std::memcmp(quadTransformValue.data(), transform.data(), 16 * sizeof(float)) != 0) {
@@ -850,7 +849,7 @@ void GlRenderBackend::BeginFrame(int width, int height) {
         m.lightSet = false;
     s.quadTransformSet = false;
     s.Scissor(false);
-    // Clockwise is the front, as the engine's meshes are wound.
+    // Clockwise is the front: every Mesh is wound clockwise seen from the front.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDepthFunc(GL_LEQUAL);
@@ -887,7 +886,7 @@ void GlRenderBackend::Clear(bool color, const Color& c, bool depth) {
 }
 
 void GlRenderBackend::DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, const Material& m,
-                               const Matrix4x4& model, const Matrix4x4& viewProj,
+                               const Matrix4& model, const Matrix4& viewProj,
                                const LightState& light) {
     Impl& s = *impl_;
     s.FlushQuads();
@@ -901,10 +900,10 @@ void GlRenderBackend::DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, c
     Impl::MeshProgram& prog = s.meshPrograms[shading];
     const Impl::MeshUniforms& mu = prog.mu;
     s.UseProgram(prog.id);
-    const Matrix4x4 mvp = viewProj * model;
+    const Matrix4 mvp = viewProj * model;
     glUniformMatrix4fv(mu.mvp, 1, GL_FALSE, mvp.data());
     // Normals go through the inverse transpose, so non-uniform scale keeps them perpendicular.
-    const Matrix4x4 nm = model.inverse();
+    const Matrix4 nm = model.inverse();
     float n3[9];
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
@@ -940,7 +939,7 @@ void GlRenderBackend::DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, c
 
 void GlRenderBackend::DrawQuads(const QuadVertex* vertices, int quadCount,
                                 const std::shared_ptr<Texture>& texture, BlendMode blend,
-                                const Matrix4x4& transform, bool depthTest, const Rect* scissor) {
+                                const Matrix4& transform, bool depthTest, const Rect* scissor) {
     if (quadCount <= 0)
         return;
     Impl& s = *impl_;

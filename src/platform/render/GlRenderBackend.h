@@ -26,11 +26,10 @@ class GlRenderBackend final : public RenderBackend {
     void SetViewport(const Rect& pixels) override;
     void Clear(bool color, const Color& c, bool depth) override;
     void DrawMesh(const std::shared_ptr<Mesh>& mesh, int subMesh, const Material& material,
-                  const Matrix4x4& model, const Matrix4x4& viewProj,
-                  const LightState& light) override;
+                  const Matrix4& model, const Matrix4& viewProj, const LightState& light) override;
     void DrawQuads(const QuadVertex* vertices, int quadCount,
                    const std::shared_ptr<Texture>& texture, BlendMode blend,
-                   const Matrix4x4& transform, bool depthTest, const Rect* scissorPixels) override;
+                   const Matrix4& transform, bool depthTest, const Rect* scissorPixels) override;
     void EndFrame() override;
     Result<std::shared_ptr<Texture>> ReadPixels() override;
     BackendStats stats() const override;

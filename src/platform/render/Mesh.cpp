@@ -66,7 +66,7 @@ void Mesh::RecalculateNormals() {
             auto b = static_cast<size_t>(tris[i + 1]);
             auto c = static_cast<size_t>(tris[i + 2]);
             assert(a < vertices_.size() && b < vertices_.size() && c < vertices_.size());
-            // Clockwise triangles (seen from the front) face the viewer in the engine's
+            // Clockwise triangles (seen from the front) face the viewer in this engine's
             // left-handed convention: (b - a) x (c - a) points towards the viewer.
             Vector3 n = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
             acc[a] += n;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math/Matrix4x4.h"
+#include "platform/math/Matrix4.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Color.h"
 
@@ -49,7 +49,7 @@ class Mesh {
     // One input of CombineMeshes: a mesh and the transform applied to its vertices.
     struct CombineInstance {
         const Mesh* mesh = nullptr;
-        Matrix4x4 transform = Matrix4x4::identity();
+        Matrix4 transform = Matrix4::identity();
     };
     // Combines the inputs into this mesh. With mergeSubMeshes false, each input becomes one
     // sub-mesh, in input order; with true, all triangles land in a single sub-mesh. Colours and

@@ -1,7 +1,7 @@
 // Screen-space drawing on top of the world: coloured and textured quads for the UI layer,
 // debug overlays and fades.
 //
-// Use: during a frame (a component's Update/LateUpdate, or an EngineSystem's Render hook),
+// Use: during a frame (a component's Update/AfterUpdate, or an EngineSystem's Render hook),
 // queue quads on Overlay::Current(). The render system draws the queue at the end of the frame,
 // after every camera has drawn the world, and then empties it: submit every frame what should
 // stay visible. Quads draw in ascending layer, and in submission order within a layer, with

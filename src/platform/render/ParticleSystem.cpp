@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/app/Application.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/render/ProceduralTextures.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
 
 namespace gpr {
@@ -23,11 +23,11 @@ const std::shared_ptr<Texture>& ParticleSystem::defaultTexture() {
     return tex;
 }
 
-void ParticleSystem::Awake() {
+void ParticleSystem::OnCreate() {
     rng_ = randomSeed != 0 ? randomSeed : (gNextSeed += 0x6d2b79f5u);
     if (rng_ == 0)
         rng_ = 1;
-    if (main.playOnAwake)
+    if (main.playOnCreate)
         Play();
 }
 
@@ -83,13 +83,13 @@ void ParticleSystem::Spawn() {
     Particle p;
     // Direction: the shape's direction turned by up to `angle` degrees in the emitter's plane.
     Vector3 dir = shape.direction.normalized();
-    float spread = (Random01() * 2.0f - 1.0f) * shape.angle * Mathf::Deg2Rad;
+    float spread = (Random01() * 2.0f - 1.0f) * shape.angle * Math::DegToRad;
     float c = std::cos(spread);
     float s = std::sin(spread);
     dir = {dir.x * c - dir.y * s, dir.x * s + dir.y * c, dir.z};
     Vector3 offset;
     if (shape.radius > 0.0f) {
-        float a = Random01() * 2.0f * Mathf::PI;
+        float a = Random01() * 2.0f * Math::PI;
         float r = shape.radius * std::sqrt(Random01());
         offset = {std::cos(a) * r, std::sin(a) * r, 0.0f};
     }
@@ -120,7 +120,7 @@ void ParticleSystem::Simulate(float dt) {
         float life = p.age / p.lifetime;
         p.color =
             main.startColor * Color::Lerp(overLifetime.startColor, overLifetime.endColor, life);
-        p.size = p.startSize * Mathf::Lerp(overLifetime.startSize, overLifetime.endSize, life);
+        p.size = p.startSize * Math::Lerp(overLifetime.startSize, overLifetime.endSize, life);
         particles_[alive++] = p;
     }
     particles_.resize(alive);

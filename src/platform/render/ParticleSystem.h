@@ -36,7 +36,7 @@ class ParticleSystem : public Renderer {
         float gravityModifier = 0.0f;  // times 9.81 units/s² downwards
         float drag = 0.0f;             // fraction of velocity lost per second
         int maxParticles = 1000;
-        bool playOnAwake = true;
+        bool playOnCreate = true;
         float simulationSpeed = 1.0f;
     };
     struct EmissionModule {
@@ -114,7 +114,7 @@ class ParticleSystem : public Renderer {
     // The shared puff texture used when texture is null.
     static const std::shared_ptr<Texture>& defaultTexture();
 
-    void Awake() override;
+    void OnCreate() override;
     void Update() override;
     Bounds bounds() const override;
 

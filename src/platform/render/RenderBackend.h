@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/base/Result.h"
-#include "platform/math/Matrix4x4.h"
+#include "platform/math/Matrix4.h"
 #include "platform/render/Color.h"
 #include "platform/render/Material.h"
 #include "platform/render/Rect.h"
@@ -59,13 +59,13 @@ class RenderBackend {
     virtual void Clear(bool /*color*/, const Color& /*c*/, bool /*depth*/) {}
     // Draws one sub-mesh; model is object to world, viewProj world to clip.
     virtual void DrawMesh(const std::shared_ptr<Mesh>& /*mesh*/, int /*subMesh*/,
-                          const Material& /*material*/, const Matrix4x4& /*model*/,
-                          const Matrix4x4& /*viewProj*/, const LightState& /*light*/) {}
+                          const Material& /*material*/, const Matrix4& /*model*/,
+                          const Matrix4& /*viewProj*/, const LightState& /*light*/) {}
     // Draws quads (4 vertices each, bottom-left, bottom-right, top-right, top-left) with the
     // transform taking their positions to clip space. Depth is tested but never written.
     virtual void DrawQuads(const QuadVertex* /*vertices*/, int /*quadCount*/,
                            const std::shared_ptr<Texture>& /*texture*/, BlendMode /*blend*/,
-                           const Matrix4x4& /*transform*/, bool /*depthTest*/,
+                           const Matrix4& /*transform*/, bool /*depthTest*/,
                            const Rect* /*scissorPixels*/) {}
     // Frees what belongs to meshes and textures nobody holds any more.
     virtual void EndFrame() {}

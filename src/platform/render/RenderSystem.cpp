@@ -12,7 +12,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
 
 #pragma GCC diagnostic push
@@ -31,13 +31,13 @@ constexpr size_t kFrameHistory = 120;
 constexpr long kSweepEveryFrames = 120;
 
 // True when the box lies wholly outside one plane of the clip volume.
-bool OutsideFrustum(const Bounds& b, const Matrix4x4& viewProj) {
+bool OutsideFrustum(const Bounds& b, const Matrix4& viewProj) {
     Vector3 lo = b.min();
     Vector3 hi = b.max();
     int outside[6] = {0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 8; ++i) {
         Vector3 p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-        const Matrix4x4& m = viewProj;
+        const Matrix4& m = viewProj;
         float x = m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3);
         float y = m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3);
         float z = m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3);
@@ -234,7 +234,7 @@ void RenderSystem::DrawCamera(Camera& cam, const LightState& light) {
     } else if (cam.clearFlags == CameraClearFlags::DepthOnly) {
         backend_->Clear(false, cam.backgroundColor, true);
     }
-    const Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    const Matrix4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
     const Vector3 camPos = cam.transform().position();
     const Vector3 forward = cam.transform().forward();
     std::vector<TransparentItem> transparent;
@@ -289,7 +289,7 @@ void RenderSystem::DrawCamera(Camera& cam, const LightState& light) {
 }
 
 void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& items,
-                                   const Matrix4x4& viewProj, const LightState& light) {
+                                   const Matrix4& viewProj, const LightState& light) {
     std::sort(items.begin(), items.end(), [](const TransparentItem& a, const TransparentItem& b) {
         if (a.sortingOrder != b.sortingOrder)
             return a.sortingOrder < b.sortingOrder;
@@ -377,12 +377,12 @@ void RenderSystem::DrawTransparent(Camera& cam, std::vector<TransparentItem>& it
 }
 
 void RenderSystem::DrawSky(Camera& cam) {
-    auto* sky = cam.gameObject().GetComponent<SkyBackdrop>();
+    auto* sky = cam.sceneObject().GetComponent<SkyBackdrop>();
     if (sky == nullptr || !sky->enabled() || !backend_->drawsPixels())
         return;
     // Viewport units: (0,0) to (1,1) across the camera's rectangle, at the far plane (z = -1
     // maps to depth 1): depth-tested, the sky shows only where nothing was drawn.
-    const Matrix4x4 toClip = Matrix4x4::Ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    const Matrix4 toClip = Matrix4::Ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
     constexpr float z = -1.0f;
     std::vector<QuadVertex>& q = scratch_;
     q.clear();
@@ -525,7 +525,7 @@ void RenderSystem::FlushOverlay() {
     const float w = static_cast<float>(screenWidth_);
     const float h = static_cast<float>(screenHeight_);
     backend_->SetViewport(Rect(0, 0, w, h));
-    const Matrix4x4 toClip = Matrix4x4::Ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
+    const Matrix4 toClip = Matrix4::Ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
     std::vector<QuadVertex>& verts = scratch_;
     verts.clear();
     const OverlayQuad* first = nullptr;

@@ -99,7 +99,7 @@ class RenderSystem : public EngineSystem {
     struct FrameItem {
         Renderer* renderer = nullptr;
         std::shared_ptr<Mesh> mesh;  // mesh renderers
-        Matrix4x4 world;
+        Matrix4 world;
         Bounds bounds;
         Vector3 corners[4];  // sprites
         bool drawable = false;
@@ -108,8 +108,8 @@ class RenderSystem : public EngineSystem {
     void CollectFrameItems();
     void DrawCamera(Camera& cam, const LightState& light);
     void DrawSky(Camera& cam);
-    void DrawTransparent(Camera& cam, std::vector<TransparentItem>& items,
-                         const Matrix4x4& viewProj, const LightState& light);
+    void DrawTransparent(Camera& cam, std::vector<TransparentItem>& items, const Matrix4& viewProj,
+                         const LightState& light);
     void DrawFrameStats();
     void FlushOverlay();
 

@@ -7,7 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -36,7 +36,7 @@ std::shared_ptr<Mesh> MeshRenderer::mesh() const {
     // The filter found last stays the object's first one until it is destroyed.
     MeshFilter* filter = filter_.get();
     if (filter == nullptr) {
-        filter = gameObject().GetComponent<MeshFilter>();
+        filter = sceneObject().GetComponent<MeshFilter>();
         filter_ = filter;
     }
     return filter != nullptr ? filter->sharedMesh : nullptr;
@@ -53,7 +53,7 @@ void SpriteRenderer::WorldCorners(Vector3 (&out)[4]) const {
     WorldCorners(transform().localToWorldMatrix(), out);
 }
 
-void SpriteRenderer::WorldCorners(const Matrix4x4& m, Vector3 (&out)[4]) const {
+void SpriteRenderer::WorldCorners(const Matrix4& m, Vector3 (&out)[4]) const {
     if (!sprite) {
         for (auto& c : out)
             c = m.MultiplyPoint3x4(Vector3::zero());

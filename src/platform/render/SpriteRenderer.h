@@ -25,7 +25,7 @@ class SpriteRenderer : public Renderer {
     // the object's position.
     void WorldCorners(Vector3 (&out)[4]) const;
     // The same for a given local-to-world matrix of the object.
-    void WorldCorners(const Matrix4x4& localToWorld, Vector3 (&out)[4]) const;
+    void WorldCorners(const Matrix4& localToWorld, Vector3 (&out)[4]) const;
 };
 
 }  // namespace gpr

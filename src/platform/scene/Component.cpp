@@ -1,7 +1,7 @@
 #include "platform/scene/Component.h"
 
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -11,11 +11,11 @@ Component::~Component() {
 }
 
 Transform& Component::transform() const {
-    return gameObject_->transform();
+    return sceneObject_->transform();
 }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed() && gameObject_->activeInHierarchy();
+    return enabled_ && !destroyed() && sceneObject_->activeInHierarchy();
 }
 
 void Component::SetEnabled(bool value) {
@@ -24,7 +24,7 @@ void Component::SetEnabled(bool value) {
     enabled_ = value;
     if (!destroyed())
         Engine::Current().SyncHookLists(*this);
-    if (!awoken_ || destroyed() || !gameObject_->activeInHierarchy())
+    if (!created_ || destroyed() || !sceneObject_->activeInHierarchy())
         return;
     if (value && !enableCalled_) {
         enableCalled_ = true;
@@ -35,7 +35,7 @@ void Component::SetEnabled(bool value) {
     }
 }
 
-void Component::StartCoroutine(Sequence sequence) {
+void Component::RunSequence(Sequence sequence) {
     Sequence::Handle h = sequence.Release();
     if (!h)
         return;

@@ -10,7 +10,7 @@
 
 namespace gpr {
 
-class GameObject;
+class SceneObject;
 class Transform;
 class Collider2D;
 struct Collision2D;
@@ -21,7 +21,7 @@ class Component : public Object {
     Component() = default;
     ~Component() override;
 
-    GameObject& gameObject() const { return *gameObject_; }
+    SceneObject& sceneObject() const { return *sceneObject_; }
     Transform& transform() const;
 
     // A disabled component gets no hooks (but its sequences keep running).
@@ -31,28 +31,28 @@ class Component : public Object {
     bool isActiveAndEnabled() const;
 
     // Takes over a sequence started by calling a coroutine member function.
-    void StartCoroutine(Sequence sequence);
+    void RunSequence(Sequence sequence);
 
     // Hooks, in the order the engine calls them. A hook of an inactive object is not called.
-    virtual void Awake() {}
+    virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
+    virtual void PhysicsStep() {}
     virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void AfterUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
-    virtual void OnCollisionEnter2D(Collision2D& /*collision*/) {}
+    virtual void OnOverlapBegin2D(Collider2D& /*other*/) {}
+    virtual void OnOverlapEnd2D(Collider2D& /*other*/) {}
+    virtual void OnContactBegin2D(Collision2D& /*collision*/) {}
     // The two colliders stopped touching (the collision carries no contact points).
-    virtual void OnCollisionExit2D(Collision2D& /*collision*/) {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    // Whether this component's trigger hooks (OnTriggerEnter2D/Exit2D) react to overlaps with
+    virtual void OnContactEnd2D(Collision2D& /*collision*/) {}
+    virtual void OnOverlapBegin3D(Collider& /*other*/) {}
+    // Whether this component's trigger hooks (OnOverlapBegin2D/End2D) react to overlaps with
     // `other`. The physics world leaves out the overlaps that no component on either side
     // hears, which saves their per-step tests. The answer must depend only on what does not
     // change while the two overlap (the other's tag, say); the default hears everything.
-    virtual bool HearsTriggersFrom(const GameObject& /*other*/) const { return true; }
+    virtual bool HearsTriggersFrom(const SceneObject& /*other*/) const { return true; }
 
     // The physics messages a component's type has hooks of its own for (beside the HookList
     // bits): only those components are sent them, the others would do nothing.
@@ -62,12 +62,12 @@ class Component : public Object {
     bool Hooks(uint8_t messages) const { return (hooks_ & messages) != 0; }
 
   private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class Engine;
 
     // The engine's per-frame lists a component can be on: waiting for Start, and the three
     // per-frame hooks.
-    enum HookList : int { kStartList, kFixedUpdateList, kUpdateList, kLateUpdateList, kHookLists };
+    enum HookList : int { kStartList, kPhysicsStepList, kUpdateList, kAfterUpdateList, kHookLists };
     static_assert(kHookLists <= 4, "the message bits follow the hook list bits");
     static constexpr int32_t kNotListed = -1;
     static constexpr int32_t kJoining = -2;  // joined a list while the engine walks that list
@@ -76,50 +76,49 @@ class Component : public Object {
     // another member of that name, the answer is no, and the hook is called.
     using HookFn = void (Component::*)();
     template <typename T>
-    static constexpr bool kKeepsFixedUpdate = requires {
-        requires std::is_same_v<decltype(&T::FixedUpdate), HookFn>;
+    static constexpr bool kKeepsPhysicsStep = requires {
+        requires std::is_same_v<decltype(&T::PhysicsStep), HookFn>;
     };
     template <typename T>
     static constexpr bool kKeepsUpdate = requires {
         requires std::is_same_v<decltype(&T::Update), HookFn>;
     };
     template <typename T>
-    static constexpr bool kKeepsLateUpdate = requires {
-        requires std::is_same_v<decltype(&T::LateUpdate), HookFn>;
+    static constexpr bool kKeepsAfterUpdate = requires {
+        requires std::is_same_v<decltype(&T::AfterUpdate), HookFn>;
     };
     using TriggerFn = void (Component::*)(Collider2D&);
     template <typename T>
     static constexpr bool kKeepsTriggers2D = requires {
-        requires std::is_same_v<decltype(&T::OnTriggerEnter2D), TriggerFn>;
-        requires std::is_same_v<decltype(&T::OnTriggerExit2D), TriggerFn>;
+        requires std::is_same_v<decltype(&T::OnOverlapBegin2D), TriggerFn>;
+        requires std::is_same_v<decltype(&T::OnOverlapEnd2D), TriggerFn>;
     };
     template <typename T>
     static constexpr bool kKeepsCollisions2D = requires {
-        requires std::is_same_v<decltype(&T::OnCollisionEnter2D),
-                                void (Component::*)(Collision2D&)>;
-        requires std::is_same_v<decltype(&T::OnCollisionExit2D), void (Component::*)(Collision2D&)>;
+        requires std::is_same_v<decltype(&T::OnContactBegin2D), void (Component::*)(Collision2D&)>;
+        requires std::is_same_v<decltype(&T::OnContactEnd2D), void (Component::*)(Collision2D&)>;
     };
     template <typename T>
     static constexpr bool kKeepsTriggers3D = requires {
-        requires std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
+        requires std::is_same_v<decltype(&T::OnOverlapBegin3D), void (Component::*)(Collider&)>;
     };
     // The per-frame hooks type T overrides (a bit per HookList): the engine calls only those.
     template <typename T>
     static constexpr uint8_t OverriddenHooks() {
-        return static_cast<uint8_t>((kKeepsFixedUpdate<T> ? 0u : 1u << kFixedUpdateList) |
+        return static_cast<uint8_t>((kKeepsPhysicsStep<T> ? 0u : 1u << kPhysicsStepList) |
                                     (kKeepsUpdate<T> ? 0u : 1u << kUpdateList) |
-                                    (kKeepsLateUpdate<T> ? 0u : 1u << kLateUpdateList) |
+                                    (kKeepsAfterUpdate<T> ? 0u : 1u << kAfterUpdateList) |
                                     (kKeepsTriggers2D<T> ? 0u : kTriggers2D) |
                                     (kKeepsCollisions2D<T> ? 0u : kCollisions2D) |
                                     (kKeepsTriggers3D<T> ? 0u : kTriggers3D));
     }
 
-    GameObject* gameObject_ = nullptr;
+    SceneObject* sceneObject_ = nullptr;
     uint64_t order_ = 0;  // attach order: the component's place among its object's components
     uint8_t hooks_ = 0;   // OverriddenHooks of its type
     int32_t slots_[kHookLists] = {kNotListed, kNotListed, kNotListed, kNotListed};
     bool enabled_ = true;
-    bool awoken_ = false;
+    bool created_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable delivered without a matching OnDisable
     std::vector<Sequence::Handle> sequences_;

@@ -22,7 +22,7 @@ constexpr int kMaxStartPasses = 8;
 Engine::Engine() : previous_(gCurrent) {
     gCurrent = this;
     Time::ResetForEngine();
-    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    persistent_ = std::make_unique<Scene>("KeepAcrossLoads", -1);
     // The persistent scene comes after every loaded scene.
     persistent_->order_ = std::numeric_limits<uint64_t>::max();
 }
@@ -30,10 +30,10 @@ Engine::Engine() : previous_(gCurrent) {
 Engine::~Engine() {
     // Objects go first, while the systems their hooks talk to still exist.
     for (auto& s : scenes_) {
-        for (GameObject* go : s->GetRootGameObjects())
+        for (SceneObject* go : s->RootObjects())
             Kill(*go);
     }
-    for (GameObject* go : persistent_->GetRootGameObjects())
+    for (SceneObject* go : persistent_->RootObjects())
         Kill(*go);
     FreeGraveyard();
     scenes_.clear();
@@ -62,14 +62,14 @@ void Engine::Frame(float unscaledDelta) {
     RunSystems(&EngineSystem::PollInput);
     StartPending();
     while (Time::BeginFixedStep()) {
-        CallHook(Component::kFixedUpdateList, &Component::FixedUpdate);
+        CallHook(Component::kPhysicsStepList, &Component::PhysicsStep);
         RunSystems([](EngineSystem& s) { s.FixedStep(Time::fixedDeltaTime); });
         Time::EndFixedStep();
     }
     RunSystems(&EngineSystem::AfterFixedSteps);
     CallHook(Component::kUpdateList, &Component::Update);
     ResumeSequences(false);
-    CallHook(Component::kLateUpdateList, &Component::LateUpdate);
+    CallHook(Component::kAfterUpdateList, &Component::AfterUpdate);
     RunSystems(&EngineSystem::Render);
     ResumeSequences(true);
     ApplyDestroys();
@@ -84,7 +84,7 @@ void Engine::RunSystems(void (EngineSystem::*hook)()) {
 
 void Engine::RunSystems(const std::function<void(EngineSystem&)>& fn) {
     // Systems call component hooks and listeners too (contact events, UI clicks): a
-    // DestroyImmediate inside one must not free a component that is still running.
+    // DestroyNow inside one must not free a component that is still running.
     ++dispatchDepth_;
     for (auto& s : systems_)
         fn(*s);
@@ -139,16 +139,16 @@ void Engine::CallHook(int list, void (Component::*hook)()) {
 // ---- hook lists ----------------------------------------------------------------------------
 
 bool Engine::Belongs(const Component& c, int list) {
-    if (c.destroyed() || !c.enabled_ || !c.gameObject_->activeInHierarchy())
+    if (c.destroyed() || !c.enabled_ || !c.sceneObject_->activeInHierarchy())
         return false;
     if (list == Component::kStartList)
-        return c.awoken_ && !c.started_;
+        return c.created_ && !c.started_;
     return c.started_ && (c.hooks_ & (1u << list)) != 0;
 }
 
 bool Engine::ListedBefore(const Component* a, const Component* b) {
-    const GameObject& ga = *a->gameObject_;
-    const GameObject& gb = *b->gameObject_;
+    const SceneObject& ga = *a->sceneObject_;
+    const SceneObject& gb = *b->sceneObject_;
     if (ga.scene_ != gb.scene_)
         return ga.scene_->order_ < gb.scene_->order_;
     if (&ga != &gb)
@@ -320,40 +320,40 @@ void Engine::EndBuild() {
     assert(buildDepth_ > 0);
     if (--buildDepth_ > 0)
         return;
-    // Awake may add components or instantiate more; run until the queue stays empty.
-    while (!awakeQueue_.empty()) {
+    // OnCreate may add components or instantiate more; run until the queue stays empty.
+    while (!createQueue_.empty()) {
         std::vector<Ref<Component>> queue;
-        queue.swap(awakeQueue_);
+        queue.swap(createQueue_);
         for (auto& ref : queue) {
             Component* c = ref.get();
-            if (c == nullptr || c->awoken_ || !c->gameObject_->activeInHierarchy())
+            if (c == nullptr || c->created_ || !c->sceneObject_->activeInHierarchy())
                 continue;
-            RunAwake(*c);
+            RunOnCreate(*c);
         }
     }
 }
 
-void Engine::QueueAwake(Component* c) {
-    awakeQueue_.emplace_back(c);
+void Engine::QueueOnCreate(Component* c) {
+    createQueue_.emplace_back(c);
 }
 
-void Engine::RunAwake(Component& c) {
+void Engine::RunOnCreate(Component& c) {
     ++dispatchDepth_;
-    c.awoken_ = true;
+    c.created_ = true;
     SyncHookLists(c);
-    c.Awake();
-    if (!c.destroyed() && c.enabled_ && !c.enableCalled_ && c.gameObject_->activeInHierarchy()) {
+    c.OnCreate();
+    if (!c.destroyed() && c.enabled_ && !c.enableCalled_ && c.sceneObject_->activeInHierarchy()) {
         c.enableCalled_ = true;
         c.OnEnable();
     }
     --dispatchDepth_;
 }
 
-GameObject* Instantiate(const ObjectTemplate& tmpl, const Vector3& position,
-                        const Quaternion& rotation, Transform* parent) {
+SceneObject* Instantiate(const ObjectTemplate& tmpl, const Vector3& position,
+                         const Quaternion& rotation, Transform* parent) {
     Engine& e = Engine::Current();
     e.BeginBuild();
-    GameObject* go = GameObject::Create(tmpl.name + "(Clone)");
+    SceneObject* go = SceneObject::Create(tmpl.name + "(Clone)");
     if (parent != nullptr)
         go->transform().SetParent(parent, false);
     go->transform().SetPosition(position);
@@ -501,7 +501,7 @@ void Engine::ApplyLoads() {
 }
 
 void Engine::UnloadScene(Scene* scene) {
-    for (GameObject* go : scene->GetRootGameObjects())
+    for (SceneObject* go : scene->RootObjects())
         Kill(*go);
 }
 
@@ -548,8 +548,8 @@ Scene& Engine::targetScene() {
     return *activeScene_;
 }
 
-void Engine::DontDestroyOnLoad(GameObject& go) {
-    GameObject& root = go.transform().root().gameObject();
+void Engine::KeepAcrossLoads(SceneObject& go) {
+    SceneObject& root = go.transform().root().sceneObject();
     if (root.scene() != nullptr)
         root.scene()->MoveSubtreeTo(root, *persistent_);
 }
@@ -576,16 +576,16 @@ TemplateRef Engine::FindTemplate(std::string_view name) const {
 
 // ---- objects -------------------------------------------------------------------------------
 
-std::vector<GameObject*> Engine::AllObjects() const {
-    std::vector<GameObject*> out;
-    ForEachObject([&out](GameObject& go) {
+std::vector<SceneObject*> Engine::AllObjects() const {
+    std::vector<SceneObject*> out;
+    ForEachObject([&out](SceneObject& go) {
         out.push_back(&go);
         return true;
     });
     return out;
 }
 
-void Engine::Destroy(GameObject* go, float delay) {
+void Engine::Destroy(SceneObject* go, float delay) {
     if (go == nullptr || go->destroyed())
         return;
     if (delay > 0.0f) {
@@ -605,7 +605,7 @@ void Engine::Destroy(Component* c, float delay) {
     }
 }
 
-void Engine::DestroyImmediate(GameObject* go) {
+void Engine::DestroyNow(SceneObject* go) {
     if (go == nullptr || go->destroyed())
         return;
     Kill(*go);
@@ -623,7 +623,7 @@ void Engine::ApplyDestroys() {
             if (it->isComponent) {
                 pendingComponentDestroys_.emplace_back(static_cast<Component*>(target));
             } else {
-                pendingDestroys_.emplace_back(static_cast<GameObject*>(target));
+                pendingDestroys_.emplace_back(static_cast<SceneObject*>(target));
             }
             it = delayedDestroys_.erase(it);
         } else {
@@ -638,10 +638,10 @@ void Engine::ApplyDestroys() {
             if (Component* c = r.get())
                 KillComponent(*c);
         }
-        std::vector<Ref<GameObject>> gos;
+        std::vector<Ref<SceneObject>> gos;
         gos.swap(pendingDestroys_);
         for (auto& r : gos) {
-            if (GameObject* go = r.get())
+            if (SceneObject* go = r.get())
                 Kill(*go);
         }
     }
@@ -655,29 +655,29 @@ void Engine::KillComponent(Component& c) {
         c.enableCalled_ = false;
         c.OnDisable();
     }
-    if (c.awoken_)
+    if (c.created_)
         c.OnDestroy();
     --dispatchDepth_;
     c.ReleaseHandle();
     SyncHookLists(c);
-    auto& comps = c.gameObject_->components_;
+    auto& comps = c.sceneObject_->components_;
     auto it =
         std::find_if(comps.begin(), comps.end(), [&c](const auto& p) { return p.get() == &c; });
     if (it != comps.end()) {
         componentGraveyard_.push_back(std::move(*it));
         comps.erase(it);
     }
-    c.gameObject_->found_.clear();
+    c.sceneObject_->found_.clear();
 }
 
-void Engine::Kill(GameObject& go) {
+void Engine::Kill(SceneObject& go) {
     if (go.destroyed())
         return;
-    std::vector<Ref<GameObject>> kids;
+    std::vector<Ref<SceneObject>> kids;
     for (Transform* t : go.transform_.children())
-        kids.emplace_back(&t->gameObject());
+        kids.emplace_back(&t->sceneObject());
     for (auto& k : kids) {
-        if (GameObject* child = k.get())
+        if (SceneObject* child = k.get())
             Kill(*child);
     }
     ++dispatchDepth_;
@@ -689,7 +689,7 @@ void Engine::Kill(GameObject& go) {
             c.enableCalled_ = false;
             c.OnDisable();
         }
-        if (c.awoken_)
+        if (c.created_)
             c.OnDestroy();
     }
     for (auto& c : go.components_) {
@@ -723,18 +723,18 @@ void Engine::FreeGraveyard() {
     }
 }
 
-void Destroy(GameObject* go, float delay) {
+void Destroy(SceneObject* go, float delay) {
     Engine::Current().Destroy(go, delay);
 }
 void Destroy(Component* c, float delay) {
     Engine::Current().Destroy(c, delay);
 }
-void DestroyImmediate(GameObject* go) {
-    Engine::Current().DestroyImmediate(go);
+void DestroyNow(SceneObject* go) {
+    Engine::Current().DestroyNow(go);
 }
-void DontDestroyOnLoad(GameObject* go) {
+void KeepAcrossLoads(SceneObject* go) {
     if (go != nullptr)
-        Engine::Current().DontDestroyOnLoad(*go);
+        Engine::Current().KeepAcrossLoads(*go);
 }
 
 }  // namespace gpr

@@ -1,6 +1,6 @@
 // The engine instance: loaded scenes, the frame loop, engine systems (physics, render, audio…)
 // and the registries of scenes and templates. Game code reaches it through the static facades
-// (GameObject::Find, SceneManager, Destroy …); exactly one Engine is current at a time.
+// (SceneObject::Find, SceneManager, Destroy …); exactly one Engine is current at a time.
 #pragma once
 
 #include <functional>
@@ -11,10 +11,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectTemplate.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -25,7 +25,7 @@ class EngineSystem {
     virtual ~EngineSystem() = default;
     // Frame step 1.
     virtual void PollInput() {}
-    // After the components' FixedUpdate of one fixed step: step the simulation, deliver events.
+    // After the components' PhysicsStep of one fixed step: step the simulation, deliver events.
     virtual void FixedStep(float /*dt*/) {}
     // After all fixed steps of the frame (interpolated poses).
     virtual void AfterFixedSteps() {}
@@ -122,7 +122,7 @@ class Engine {
     std::vector<Scene*> loadedScenes() const;
     // Scene new objects go to: the one being built, else the active one (created if none).
     Scene& targetScene();
-    void DontDestroyOnLoad(GameObject& go);
+    void KeepAcrossLoads(SceneObject& go);
 
     // Templates -------------------------------------------------------------------------
     void RegisterTemplate(std::shared_ptr<const ObjectTemplate> tmpl);
@@ -131,12 +131,12 @@ class Engine {
 
     // Objects ---------------------------------------------------------------------------
     // Destroy at the end of the frame, or after delay scaled seconds.
-    void Destroy(GameObject* go, float delay = 0.0f);
+    void Destroy(SceneObject* go, float delay = 0.0f);
     void Destroy(Component* c, float delay = 0.0f);
     // Destroy now: hooks run and Refs read null at once; memory goes at a safe point.
-    void DestroyImmediate(GameObject* go);
+    void DestroyNow(SceneObject* go);
     // Every live object of every loaded scene, persistent scene last.
-    std::vector<GameObject*> AllObjects() const;
+    std::vector<SceneObject*> AllObjects() const;
     // Calls f(object) for every live object in AllObjects order, without copying the list,
     // while f returns true; f must not create or destroy objects. False when f stopped it.
     template <typename F>
@@ -148,9 +148,9 @@ class Engine {
         return ForEachObjectIn(*persistent_, f);
     }
     template <typename T>
-    T* FindObjectOfType() const {
+    T* FindSingle() const {
         T* found = nullptr;
-        ForEachObject([&found](GameObject& go) {
+        ForEachObject([&found](SceneObject& go) {
             if (go.activeInHierarchy())
                 found = go.GetComponent<T>();
             return found == nullptr;
@@ -158,9 +158,9 @@ class Engine {
         return found;
     }
     template <typename T>
-    std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> FindAll() const {
         std::vector<T*> out;
-        ForEachObject([&out](GameObject& go) {
+        ForEachObject([&out](SceneObject& go) {
             if (go.activeInHierarchy()) {
                 for (T* t : go.GetComponents<T>())
                     out.push_back(t);
@@ -174,13 +174,13 @@ class Engine {
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Engine internals used by GameObject/Component/Instantiate.
+    // Engine internals used by SceneObject/Component/Instantiate.
     void BeginBuild();
     void EndBuild();
     bool building() const { return buildDepth_ > 0; }
-    void QueueAwake(Component* c);
+    void QueueOnCreate(Component* c);
     void RegisterSequenceOwner(Component* c);
-    void RunAwake(Component& c);
+    void RunOnCreate(Component& c);
     // Puts the component on, or takes it off, the per-frame lists it belongs on now (waiting
     // for Start; the hooks its type overrides, once started), from its enabled, started and
     // destroyed state and its object's active-in-hierarchy flag.
@@ -248,7 +248,7 @@ class Engine {
     void ApplyLoads();
     void BuildScene(const std::string& name, LoadSceneMode mode);
     void UnloadScene(Scene* scene);
-    void Kill(GameObject& go);
+    void Kill(SceneObject& go);
     void KillComponent(Component& c);
     void FreeGraveyard();
     const SceneEntry* FindSceneEntry(std::string_view name) const;
@@ -257,7 +257,7 @@ class Engine {
     const SceneEntry* LoadableScene(std::string_view name) const;
     const SceneEntry* LoadableScene(int buildIndex) const;
 
-    friend class GameObject;
+    friend class SceneObject;
 
     Engine* previous_ = nullptr;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
@@ -272,13 +272,13 @@ class Engine {
     std::map<std::string, TemplateRef, std::less<>> templates_;
     std::vector<PendingLoad> pendingLoads_;
     uint64_t nextLoadSequence_ = 1;
-    std::vector<Ref<GameObject>> pendingDestroys_;
+    std::vector<Ref<SceneObject>> pendingDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Ref<Component>> sequenceOwners_;
-    std::vector<Ref<Component>> awakeQueue_;
+    std::vector<Ref<Component>> createQueue_;
     int buildDepth_ = 0;
     int dispatchDepth_ = 0;
     bool quitRequested_ = false;
@@ -293,17 +293,17 @@ struct SceneEntry {
 
 // Free functions over Engine::Current(), so components can destroy and find objects without
 // holding the engine.
-void Destroy(GameObject* go, float delay = 0.0f);
+void Destroy(SceneObject* go, float delay = 0.0f);
 void Destroy(Component* c, float delay = 0.0f);
-void DestroyImmediate(GameObject* go);
-void DontDestroyOnLoad(GameObject* go);
+void DestroyNow(SceneObject* go);
+void KeepAcrossLoads(SceneObject* go);
 template <typename T>
-T* FindObjectOfType() {
-    return Engine::Current().FindObjectOfType<T>();
+T* FindSingle() {
+    return Engine::Current().FindSingle<T>();
 }
 template <typename T>
-std::vector<T*> FindObjectsOfType() {
-    return Engine::Current().FindObjectsOfType<T>();
+std::vector<T*> FindAll() {
+    return Engine::Current().FindAll<T>();
 }
 
 }  // namespace gpr

@@ -10,21 +10,21 @@
 
 namespace gpr {
 
-class GameObject;
+class SceneObject;
 class Transform;
 
 struct ObjectTemplate {
     std::string name;
-    // Adds components and children to the fresh root object; Awake runs after it returns.
-    std::function<void(GameObject& root)> build;
+    // Adds components and children to the fresh root object; OnCreate runs after it returns.
+    std::function<void(SceneObject& root)> build;
 };
 
 using TemplateRef = std::shared_ptr<const ObjectTemplate>;
 
 // Builds an instance named template name + "(Clone)" at the given world pose, optionally under
 // a parent (pose then given in world space as well).
-GameObject* Instantiate(const ObjectTemplate& tmpl, const Vector3& position = {},
-                        const Quaternion& rotation = Quaternion::identity(),
-                        Transform* parent = nullptr);
+SceneObject* Instantiate(const ObjectTemplate& tmpl, const Vector3& position = {},
+                         const Quaternion& rotation = Quaternion::identity(),
+                         Transform* parent = nullptr);
 
 }  // namespace gpr

@@ -1,7 +1,7 @@
 #include "platform/scene/Scene.h"
 
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -29,7 +29,7 @@ Scene::~Scene() {
     objects_.clear();
 }
 
-GameObject* Scene::Adopt(std::unique_ptr<GameObject> go) {
+SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> go) {
     go->scene_ = this;
     go->sceneSlot_ = objects_.size();
     go->order_ = gNextObjectOrder++;
@@ -37,11 +37,11 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> go) {
     return objects_.back().get();
 }
 
-std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
+std::unique_ptr<SceneObject> Scene::Release(SceneObject* go) {
     const size_t slot = go->sceneSlot_;
     if (go->scene_ != this || slot >= objects_.size() || objects_[slot].get() != go)
         return nullptr;
-    std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
+    std::unique_ptr<SceneObject> owned = std::move(objects_[slot]);
     ++holes_;
     while (!objects_.empty() && !objects_.back()) {
         objects_.pop_back();
@@ -62,7 +62,7 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
     return owned;
 }
 
-void Scene::MoveSubtreeTo(GameObject& go, Scene& target) {
+void Scene::MoveSubtreeTo(SceneObject& go, Scene& target) {
     if (&target == this)
         return;
     if (auto owned = Release(&go)) {
@@ -70,13 +70,13 @@ void Scene::MoveSubtreeTo(GameObject& go, Scene& target) {
         Engine::Current().HookOrderChanged();
     }
     for (Transform* child : go.transform().children()) {
-        if (Scene* s = child->gameObject().scene())
-            s->MoveSubtreeTo(child->gameObject(), target);
+        if (Scene* s = child->sceneObject().scene())
+            s->MoveSubtreeTo(child->sceneObject(), target);
     }
 }
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
-    std::vector<GameObject*> out;
+std::vector<SceneObject*> Scene::RootObjects() const {
+    std::vector<SceneObject*> out;
     for (const auto& go : objects_) {
         if (go && go->transform().parent() == nullptr && !go->destroyed())
             out.push_back(go.get());
@@ -84,8 +84,8 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return out;
 }
 
-std::vector<GameObject*> Scene::objects() const {
-    std::vector<GameObject*> out;
+std::vector<SceneObject*> Scene::objects() const {
+    std::vector<SceneObject*> out;
     out.reserve(objects_.size() - holes_);
     for (const auto& go : objects_) {
         if (go && !go->destroyed())

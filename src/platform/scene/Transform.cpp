@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -19,7 +19,7 @@ const Transform::WorldMemo& Transform::World() const {
     if (m.stamp != 0 && m.ownWrite == poseWrite_ && m.parent == parent_ &&
         m.parentStamp == parentStamp)
         return m;
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
     m.toWorld = up != nullptr ? up->toWorld * local : local;
     m.ownWrite = poseWrite_;
     m.parent = parent_;
@@ -28,7 +28,7 @@ const Transform::WorldMemo& Transform::World() const {
     return m;
 }
 
-const Matrix4x4& Transform::ToLocal() const {
+const Matrix4& Transform::ToLocal() const {
     const WorldMemo& m = World();
     if (m.toLocalStamp != m.stamp) {
         memo_.toLocal = m.toWorld.inverse();

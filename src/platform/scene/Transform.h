@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math/Matrix4x4.h"
+#include "platform/math/Matrix4.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace gpr {
 
-class GameObject;
+class SceneObject;
 class Transform;
 
 // The children of a transform in sibling order. Removing a child leaves a hole that the walk
@@ -61,11 +61,11 @@ class ChildList {
 
 class Transform {
   public:
-    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    GameObject& gameObject() const { return *owner_; }
+    SceneObject& sceneObject() const { return *owner_; }
 
     const Vector3& localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& p) {
@@ -103,8 +103,8 @@ class Transform {
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
 
-    Matrix4x4 localToWorldMatrix() const { return World().toWorld; }
-    Matrix4x4 worldToLocalMatrix() const { return ToLocal(); }
+    Matrix4 localToWorldMatrix() const { return World().toWorld; }
+    Matrix4 worldToLocalMatrix() const { return ToLocal(); }
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
@@ -133,7 +133,7 @@ class Transform {
     bool IsChildOf(const Transform& other) const;
 
   private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class Scene;
     friend class Engine;
     void DetachFromParent();
@@ -143,8 +143,8 @@ class Transform {
     // memo are those it was computed from (the same products as computing it afresh, so the
     // same bits).
     struct WorldMemo {
-        Matrix4x4 toWorld;
-        Matrix4x4 toLocal;
+        Matrix4 toWorld;
+        Matrix4 toLocal;
         Quaternion rotation;
         uint64_t stamp = 0;  // this memo's number, new at every recomputation; 0: never made
         uint64_t ownWrite = 0;
@@ -154,11 +154,11 @@ class Transform {
         uint64_t rotationStamp = 0;  // stamp that rotation was computed at
     };
     const WorldMemo& World() const;
-    const Matrix4x4& ToLocal() const;
+    const Matrix4& ToLocal() const;
     // Closes the holes of removed children (sibling order kept).
     void CompactChildren() const;
 
-    GameObject* owner_;
+    SceneObject* owner_;
     Transform* parent_ = nullptr;
     mutable std::vector<Transform*> children_;  // sibling order; null where a child left
     mutable size_t holes_ = 0;                  // nulls in children_

@@ -4,7 +4,7 @@
 
 namespace gpr {
 
-void WaitForSeconds::await_suspend(Sequence::Handle h) const noexcept {
+void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
     h.promise().wait = SequenceWait::Seconds;
     h.promise().resumeAt = Time::timeAsDouble() + static_cast<double>(seconds);
 }

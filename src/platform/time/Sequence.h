@@ -39,7 +39,7 @@ class Sequence {
         Sequence get_return_object() {
             return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        // Runs at once up to its first wait, like the engine's sequences.
+        // Runs at once up to its first wait, inside the call that starts it.
         coro::suspend_never initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -74,16 +74,16 @@ class Sequence {
     Handle handle_;
 };
 
-// co_await WaitForSeconds{s}: resumes once the scaled clock has advanced by s.
-struct WaitForSeconds {
+// co_await WaitSeconds{s}: resumes once the scaled clock has advanced by s.
+struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
-// co_await WaitForEndOfFrame{}: resumes after the frame has been drawn.
-struct WaitForEndOfFrame {
+// co_await WaitEndOfFrame{}: resumes after the frame has been drawn.
+struct WaitEndOfFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept {
         h.promise().wait = SequenceWait::EndOfFrame;

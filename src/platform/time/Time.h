@@ -7,7 +7,7 @@ namespace gpr {
 
 class Time {
   public:
-    // Scaled duration of the current frame (the fixed step inside FixedUpdate).
+    // Scaled duration of the current frame (the fixed step inside PhysicsStep).
     static float deltaTime();
     static float unscaledDeltaTime();
     // Scaled seconds since start.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace gpr {
 
@@ -114,12 +114,12 @@ float Animator::Sample(const State& s, float time, AnimatedProperty p, bool& has
 }
 
 float Animator::Read(AnimatedProperty p) const {
-    GameObject& go = gameObject();
+    SceneObject& go = sceneObject();
     Transform& t = go.transform();
     switch (p) {
         case AnimatedProperty::PositionX:
         case AnimatedProperty::PositionY: {
-            auto* rt = go.GetComponent<RectTransform>();
+            auto* rt = go.GetComponent<UiRect>();
             Vector2 a = rt != nullptr ? rt->anchoredPosition() : Vector2(t.localPosition());
             return p == AnimatedProperty::PositionX ? a.x : a.y;
         }
@@ -150,12 +150,12 @@ float Animator::Read(AnimatedProperty p) const {
 }
 
 void Animator::Write(AnimatedProperty p, float v) {
-    GameObject& go = gameObject();
+    SceneObject& go = sceneObject();
     Transform& t = go.transform();
     switch (p) {
         case AnimatedProperty::PositionX:
         case AnimatedProperty::PositionY: {
-            if (auto* rt = go.GetComponent<RectTransform>()) {
+            if (auto* rt = go.GetComponent<UiRect>()) {
                 Vector2 a = rt->anchoredPosition();
                 (p == AnimatedProperty::PositionX ? a.x : a.y) = v;
                 rt->SetAnchoredPosition(a);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace gpr {
 
@@ -16,8 +16,9 @@ namespace gpr {
 bool Selectable::IsInteractable() const {
     if (!interactable)
         return false;
-    for (Transform* t = &gameObject().transform(); t != nullptr; t = t->parent()) {
-        if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g != nullptr && !g->interactable)
+    for (Transform* t = &sceneObject().transform(); t != nullptr; t = t->parent()) {
+        if (auto* g = t->sceneObject().GetComponent<CanvasGroup>();
+            g != nullptr && !g->interactable)
             return false;
     }
     return true;
@@ -26,16 +27,16 @@ bool Selectable::IsInteractable() const {
 Graphic* Selectable::graphic() const {
     if (Graphic* g = targetGraphic.get())
         return g;
-    return gameObject().GetComponent<Graphic>();
+    return sceneObject().GetComponent<Graphic>();
 }
 
 Image* Selectable::image() const {
     if (auto* img = dynamic_cast<Image*>(targetGraphic.get()))
         return img;
-    return gameObject().GetComponent<Image>();
+    return sceneObject().GetComponent<Image>();
 }
 
-void Selectable::LateUpdate() {
+void Selectable::AfterUpdate() {
     if (Graphic* g = graphic())
         g->stateTint =
             !IsInteractable() ? disabledColor : (showsPressed() ? pressedColor : normalColor);
@@ -159,14 +160,14 @@ void Slider::UpdateVisuals() {
     float n = normalizedValue();
     bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
     bool reversed = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
-    if (RectTransform* fill = fillRect.get()) {
+    if (UiRect* fill = fillRect.get()) {
         Vector2 lo(0, 0);
         Vector2 hi(1, 1);
         float& a = horizontal ? (reversed ? lo.x : hi.x) : (reversed ? lo.y : hi.y);
         a = reversed ? 1.0f - n : n;
         fill->SetAnchors(lo, hi);
     }
-    if (RectTransform* handle = handleRect.get()) {
+    if (UiRect* handle = handleRect.get()) {
         float at = reversed ? 1.0f - n : n;
         handle->SetAnchors(horizontal ? Vector2(at, 0) : Vector2(0, at),
                            horizontal ? Vector2(at, 1) : Vector2(1, at));
@@ -174,7 +175,7 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::SetFromPointer(const Vector2& px) {
-    auto* rt = gameObject().GetComponent<RectTransform>();
+    auto* rt = sceneObject().GetComponent<UiRect>();
     if (rt == nullptr)
         return;
     Rect r = rt->screenRect();

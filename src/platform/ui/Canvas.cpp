@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/math/Mathf.h"
-#include "platform/scene/GameObject.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/math/Math.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace gpr {
@@ -18,7 +18,7 @@ float Canvas::scaleFactor() const {
         return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
-    float m = Mathf::Clamp01(matchWidthOrHeight);
+    float m = Math::Clamp01(matchWidthOrHeight);
     return std::exp2(logW + (logH - logW) * m);
 }
 
@@ -26,9 +26,9 @@ Vector2 Canvas::size() const {
     return UiSystem::Get().screenSize() / scaleFactor();
 }
 
-void Canvas::Awake() {
-    if (gameObject().GetComponent<RectTransform>() == nullptr)
-        gameObject().AddComponent<RectTransform>();
+void Canvas::OnCreate() {
+    if (sceneObject().GetComponent<UiRect>() == nullptr)
+        sceneObject().AddComponent<UiRect>();
 }
 
 void Canvas::OnEnable() {
@@ -43,17 +43,17 @@ void Canvas::OnDisable() {
 }
 
 Canvas* CreateCanvas(std::string name, const Vector2& referenceResolution) {
-    GameObject* go = GameObject::Create(std::move(name));
-    go->AddComponent<RectTransform>();
+    SceneObject* go = SceneObject::Create(std::move(name));
+    go->AddComponent<UiRect>();
     auto* c = go->AddComponent<Canvas>();
     c->referenceResolution = referenceResolution;
     return c;
 }
 
-RectTransform* CreateUiObject(std::string name, GameObject& parent) {
-    GameObject* go = GameObject::Create(std::move(name));
+UiRect* CreateUiObject(std::string name, SceneObject& parent) {
+    SceneObject* go = SceneObject::Create(std::move(name));
     go->transform().SetParent(&parent.transform(), false);
-    return go->AddComponent<RectTransform>();
+    return go->AddComponent<UiRect>();
 }
 
 }  // namespace gpr

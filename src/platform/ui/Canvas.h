@@ -24,17 +24,17 @@ class Canvas : public Component {
     // The canvas' size in its own units (screen size / scale factor).
     Vector2 size() const;
 
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 };
 
-class GameObject;
-class RectTransform;
+class SceneObject;
+class UiRect;
 
 // A new root object with a canvas (and its rectangle) at a reference resolution.
 Canvas* CreateCanvas(std::string name, const Vector2& referenceResolution = {1280, 720});
 // A new UI object under parent (local pose kept), with a rectangle transform.
-RectTransform* CreateUiObject(std::string name, GameObject& parent);
+UiRect* CreateUiObject(std::string name, SceneObject& parent);
 
 }  // namespace gpr

@@ -1,5 +1,5 @@
 // Base of everything the UI draws: a colour with alpha and whether it takes pointer hits.
-// Drawing and hit-testing use the rectangle of the RectTransform on the same object.
+// Drawing and hit-testing use the rectangle of the UiRect on the same object.
 #pragma once
 
 #include "platform/render/Color.h"
@@ -8,7 +8,7 @@
 
 namespace gpr {
 
-class RectTransform;
+class UiRect;
 
 class Graphic : public Component {
   public:
@@ -17,7 +17,7 @@ class Graphic : public Component {
     // Multiplied into the colour when drawing: a button's normal/pressed/disabled tint.
     Color stateTint = Color::white();
 
-    RectTransform* rectTransform() const;
+    UiRect* uiRect() const;
 
     // Draws into the overlay: rect is the object's rectangle in canvas units, alpha the
     // product of the enclosing groups' alphas, pixelsPerUnit the canvas scale.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/scene/GameObject.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/UiRect.h"
 
 namespace gpr {
 
@@ -12,18 +12,18 @@ namespace {
 constexpr float kReferencePixelsPerUnit = 100.0f;
 }  // namespace
 
-RectTransform* Graphic::rectTransform() const {
-    return gameObject().GetComponent<RectTransform>();
+UiRect* Graphic::uiRect() const {
+    return sceneObject().GetComponent<UiRect>();
 }
 
 void Image::SetNativeSize() {
-    RectTransform* rt = rectTransform();
+    UiRect* rt = uiRect();
     if (sprite == nullptr || rt == nullptr)
         return;
     Vector2 px = sprite->rect().size() * (kReferencePixelsPerUnit / sprite->pixelsPerUnit());
     // Keep the anchors, set the size: anchors apart add the parent's share to the size.
-    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, px.x);
-    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, px.y);
+    rt->SetSizeWithCurrentAnchors(UiRect::Axis::Horizontal, px.x);
+    rt->SetSizeWithCurrentAnchors(UiRect::Axis::Vertical, px.y);
 }
 
 void Image::Draw(OverlayBatch& batch, const Rect& rect, float alpha, float /*pixelsPerUnit*/) {

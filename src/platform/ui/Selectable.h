@@ -24,7 +24,7 @@ class Selectable : public Component {
     // The image the button shows (the target graphic, else the object's own image).
     Image* image() const;
 
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
   protected:
     virtual bool showsPressed() const { return false; }

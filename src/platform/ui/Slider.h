@@ -9,14 +9,14 @@
 
 namespace gpr {
 
-class RectTransform;
+class UiRect;
 
 class Slider : public Selectable, public IPointerDownHandler, public IDragHandler {
   public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-    Ref<RectTransform> fillRect;    // stretched from the start to the value
-    Ref<RectTransform> handleRect;  // placed at the value
+    Ref<UiRect> fillRect;    // stretched from the start to the value
+    Ref<UiRect> handleRect;  // placed at the value
     Direction direction = Direction::LeftToRight;
     bool wholeNumbers = false;
     UiEvent<float> onValueChanged;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace gpr {
@@ -87,7 +87,7 @@ void Text::Update(float width, float height, float ppu, bool wantTexture) {
 }
 
 const std::vector<std::string>& Text::lines() {
-    RectTransform* rt = rectTransform();
+    UiRect* rt = uiRect();
     Canvas* c = rt != nullptr ? rt->canvas() : nullptr;
     Vector2 size = rt != nullptr ? rt->size() : Vector2::zero();
     Update(size.x, size.y, c != nullptr ? c->scaleFactor() : 1.0f, false);
@@ -100,7 +100,7 @@ int Text::usedFontSize() {
 }
 
 float Text::preferredWidth() {
-    RectTransform* rt = rectTransform();
+    UiRect* rt = uiRect();
     Canvas* c = rt != nullptr ? rt->canvas() : nullptr;
     float ppu = c != nullptr ? c->scaleFactor() : 1.0f;
     FontBackend& fonts = UiSystem::Get().fonts();
@@ -112,7 +112,7 @@ float Text::preferredWidth() {
 }
 
 float Text::preferredHeight() {
-    RectTransform* rt = rectTransform();
+    UiRect* rt = uiRect();
     Canvas* c = rt != nullptr ? rt->canvas() : nullptr;
     float ppu = c != nullptr ? c->scaleFactor() : 1.0f;
     const auto& ls = lines();

@@ -12,7 +12,7 @@
 
 namespace gpr {
 
-class GameObject;
+class SceneObject;
 
 // One input event in screen pixels (origin bottom-left, y up). The mouse is pointer -1,
 // touches carry their finger id. The UI reads these from Input each frame; tests and scripts
@@ -38,8 +38,8 @@ struct PointerEventData {
     Vector2 delta;          // pixels moved since the previous event of this pointer
     Vector2 pressPosition;  // where the press began
     bool dragging = false;
-    GameObject* pointerPress = nullptr;  // object that took the press
-    GameObject* pointerDrag = nullptr;   // object that takes the drag
+    SceneObject* pointerPress = nullptr;  // object that took the press
+    SceneObject* pointerDrag = nullptr;   // object that takes the drag
 };
 
 class IPointerDownHandler {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 
 namespace gpr {
 
@@ -51,13 +51,13 @@ float Polygon(V p, const std::vector<V>& pts) {
 // Ring of radius r and half-thickness t, only where the angle (degrees) is within [from, to].
 float Arc(V p, V c, float r, float t, float from, float to) {
     V d = p - c;
-    float ang = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
+    float ang = std::atan2(d.y, d.x) * Math::RadToDeg;
     if (ang < from)
         ang += 360.0f;
     if (ang >= from && ang <= to)
         return std::fabs(Len(d) - r) - t;
     auto end = [&](float deg) {
-        V e = c + V(std::cos(deg * Mathf::Deg2Rad), std::sin(deg * Mathf::Deg2Rad)) * r;
+        V e = c + V(std::cos(deg * Math::DegToRad), std::sin(deg * Math::DegToRad)) * r;
         return Len(p - e) - t;
     };
     return std::min(end(from), end(to));
@@ -120,7 +120,7 @@ float IconShape(UiIcon icon, V p) {
             std::vector<V> pts;
             for (int i = 0; i < 10; ++i) {
                 float r = i % 2 == 0 ? 28.0f : 11.5f;
-                float a = (90.0f + 36.0f * i) * Mathf::Deg2Rad;
+                float a = (90.0f + 36.0f * i) * Math::DegToRad;
                 pts.emplace_back(32 + r * std::cos(a), 31 + r * std::sin(a));
             }
             return Polygon(p, pts);

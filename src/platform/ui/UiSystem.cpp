@@ -8,7 +8,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -35,21 +35,21 @@ std::unique_ptr<FontBackend> DefaultFonts() {
 
 // The first object from go upwards with an active, enabled component implementing H.
 template <typename H>
-GameObject* FindHandler(GameObject* go) {
+SceneObject* FindHandler(SceneObject* go) {
     for (; go != nullptr;) {
         for (const auto& c : go->components()) {
             if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get()) != nullptr)
                 return go;
         }
         Transform* p = go->transform().parent();
-        go = p != nullptr ? &p->gameObject() : nullptr;
+        go = p != nullptr ? &p->sceneObject() : nullptr;
     }
     return nullptr;
 }
 
 // Calls f on every active, enabled component of go implementing H, in component order.
 template <typename H, typename F>
-void Send(GameObject* go, F f) {
+void Send(SceneObject* go, F f) {
     if (go == nullptr)
         return;
     std::vector<Ref<Component>> targets;
@@ -74,9 +74,9 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
     return Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
 }
 
-bool InChain(const std::vector<Ref<GameObject>>& chain, const GameObject* go) {
+bool InChain(const std::vector<Ref<SceneObject>>& chain, const SceneObject* go) {
     return std::any_of(chain.begin(), chain.end(),
-                       [go](const Ref<GameObject>& r) { return r.get() == go; });
+                       [go](const Ref<SceneObject>& r) { return r.get() == go; });
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ void UiSystem::EnsureLayout() {
 }
 
 void UiSystem::LayoutCanvas(Canvas& canvas, bool collect) {
-    auto* root = canvas.gameObject().GetComponent<RectTransform>();
+    auto* root = canvas.sceneObject().GetComponent<UiRect>();
     if (root == nullptr)
         return;
     const Vector2 screen = screenSize();
@@ -152,12 +152,12 @@ void UiSystem::LayoutCanvas(Canvas& canvas, bool collect) {
     root->anchorMin_ = root->anchorMax_ = root->pivot_ = Vector2(0.5f, 0.5f);
     root->anchoredPosition_ = Vector2::zero();
     root->sizeDelta_ = size;
-    Transform& t = root->gameObject().transform();
+    Transform& t = root->sceneObject().transform();
     t.SetLocalPosition(Vector3(screen.x * 0.5f, screen.y * 0.5f, t.localPosition().z));
     t.SetLocalScale(Vector3(s, s, 1.0f));
     root->written_ = t.localPosition();
     root->synced_ = false;  // the root's place is the screen's, never adopted from edits
-    RectTransform::Placement p;
+    UiRect::Placement p;
     p.pivotPx = screen * 0.5f;
     p.scale = Vector2(s, s);
     p.screen = Rect(0, 0, screen.x, screen.y);
@@ -167,12 +167,12 @@ void UiSystem::LayoutCanvas(Canvas& canvas, bool collect) {
 
     float alpha = 1.0f;
     bool blocks = true;
-    if (auto* g = canvas.gameObject().GetComponent<CanvasGroup>()) {
+    if (auto* g = canvas.sceneObject().GetComponent<CanvasGroup>()) {
         alpha = g->alpha;
         blocks = g->blocksRaycasts;
     }
     if (collect) {
-        for (Graphic* g : canvas.gameObject().GetComponents<Graphic>()) {
+        for (Graphic* g : canvas.sceneObject().GetComponents<Graphic>()) {
             if (g->enabled())
                 nodes_.push_back(Node{g, p.screen, alpha, blocks && g->raycastTarget, std::nullopt,
                                       canvas.sortingOrder, s});
@@ -181,7 +181,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas, bool collect) {
     Walk(t, p, alpha, blocks, std::nullopt, canvas.sortingOrder, s, collect);
 }
 
-const UiSystem::Parts& UiSystem::PartsOf(GameObject& go) {
+const UiSystem::Parts& UiSystem::PartsOf(SceneObject& go) {
     // Handles are never reused, so the same handles in the same order are the same components.
     uint64_t sig = 1469598103934665603ull;
     for (const auto& c : go.components()) {
@@ -201,7 +201,7 @@ const UiSystem::Parts& UiSystem::PartsOf(GameObject& go) {
         if (c->destroyed())
             continue;
         Component* raw = c.get();
-        if (auto* rt = dynamic_cast<RectTransform*>(raw))
+        if (auto* rt = dynamic_cast<UiRect*>(raw))
             parts.rect = parts.rect != nullptr ? parts.rect : rt;
         else if (auto* g = dynamic_cast<Graphic*>(raw))
             parts.graphics.push_back(g);
@@ -215,17 +215,16 @@ const UiSystem::Parts& UiSystem::PartsOf(GameObject& go) {
     return parts;
 }
 
-void UiSystem::Walk(Transform& parent, const RectTransform::Placement& placement, float alpha,
-                    bool blocks, const std::optional<Rect>& clip, int layer, float scale,
-                    bool collect) {
+void UiSystem::Walk(Transform& parent, const UiRect::Placement& placement, float alpha, bool blocks,
+                    const std::optional<Rect>& clip, int layer, float scale, bool collect) {
     for (Transform* child : parent.children()) {
-        GameObject& go = child->gameObject();
+        SceneObject& go = child->sceneObject();
         if (!go.activeSelf())
             continue;
         const Parts& parts = PartsOf(go);
         if (parts.rect == nullptr)
             continue;
-        RectTransform::Placement p = parts.rect->Layout(placement, placement.size);
+        UiRect::Placement p = parts.rect->Layout(placement, placement.size);
         float a = alpha;
         bool b = blocks;
         std::optional<Rect> inner = clip;
@@ -365,14 +364,14 @@ PointerEventData UiSystem::EventData(int id, const Pointer& ptr, const Vector2& 
     return e;
 }
 
-void UiSystem::UpdateHover(Pointer& ptr, GameObject* target, PointerEventData& e) {
-    std::vector<Ref<GameObject>> chain;
-    for (GameObject* go = target; go != nullptr;) {
+void UiSystem::UpdateHover(Pointer& ptr, SceneObject* target, PointerEventData& e) {
+    std::vector<Ref<SceneObject>> chain;
+    for (SceneObject* go = target; go != nullptr;) {
         chain.emplace_back(go);
         Transform* p = go->transform().parent();
-        go = p != nullptr ? &p->gameObject() : nullptr;
+        go = p != nullptr ? &p->sceneObject() : nullptr;
     }
-    std::vector<Ref<GameObject>> old = std::move(ptr.hover);
+    std::vector<Ref<SceneObject>> old = std::move(ptr.hover);
     ptr.hover = chain;
     for (auto& r : old) {
         if (r && !InChain(chain, r.get()))
@@ -397,11 +396,11 @@ void UiSystem::PointerDown(int id, const Vector2& p) {
     ptr.down = true;
     ptr.dragging = false;
     Graphic* hit = Raycast(p);
-    GameObject* target = hit != nullptr ? &hit->gameObject() : nullptr;
+    SceneObject* target = hit != nullptr ? &hit->sceneObject() : nullptr;
     PointerEventData e = EventData(id, ptr, delta);
     UpdateHover(ptr, target, e);
 
-    GameObject* press = FindHandler<IPointerDownHandler>(target);
+    SceneObject* press = FindHandler<IPointerDownHandler>(target);
     ptr.press = press;
     e.pointerPress = press;
     if (press != nullptr)
@@ -417,7 +416,7 @@ void UiSystem::PointerMove(int id, const Vector2& p) {
     Vector2 delta = p - ptr.position;
     ptr.position = p;
     Graphic* hit = Raycast(p);
-    GameObject* target = hit != nullptr ? &hit->gameObject() : nullptr;
+    SceneObject* target = hit != nullptr ? &hit->sceneObject() : nullptr;
     PointerEventData e = EventData(id, ptr, delta);
     UpdateHover(ptr, target, e);
     if (!ptr.down)
@@ -425,7 +424,7 @@ void UiSystem::PointerMove(int id, const Vector2& p) {
     // Off the pressed object the press is over: it was released by the exit, and no click.
     if (ptr.press && !InChain(ptr.hover, ptr.press.get()) && !ptr.dragging)
         ptr.eligibleForClick = false;
-    GameObject* drag = ptr.drag.get();
+    SceneObject* drag = ptr.drag.get();
     if (drag == nullptr)
         return;
     if (!ptr.dragging && (p - ptr.pressPosition).magnitude() >= dragThreshold) {
@@ -433,7 +432,7 @@ void UiSystem::PointerMove(int id, const Vector2& p) {
         e.dragging = true;
         Send<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
         // A drag takes the pointer from whatever else it pressed.
-        if (GameObject* press = ptr.press.get(); press != nullptr && press != drag) {
+        if (SceneObject* press = ptr.press.get(); press != nullptr && press != drag) {
             Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
             ptr.press = nullptr;
             ptr.eligibleForClick = false;
@@ -452,10 +451,10 @@ void UiSystem::PointerUp(int id, const Vector2& p, bool cancelled) {
         PointerMove(id, p);
     Pointer& ptr = pointers_[id];
     PointerEventData e = EventData(id, ptr, Vector2::zero());
-    GameObject* press = ptr.press.get();
+    SceneObject* press = ptr.press.get();
     if (press != nullptr)
         Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
-    GameObject* under = ptr.hover.empty() ? nullptr : ptr.hover.front().get();
+    SceneObject* under = ptr.hover.empty() ? nullptr : ptr.hover.front().get();
     if (!cancelled && press != nullptr && ptr.eligibleForClick &&
         FindHandler<IPointerClickHandler>(under) == press)
         Send<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });

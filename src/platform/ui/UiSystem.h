@@ -15,8 +15,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEvents.h"
+#include "platform/ui/UiRect.h"
 
 namespace gpr {
 
@@ -87,7 +87,7 @@ class UiSystem final : public EngineSystem {
     struct Parts {
         uint64_t signature = 0;
         uint64_t seen = 0;  // layout pass that last used it
-        RectTransform* rect = nullptr;
+        UiRect* rect = nullptr;
         CanvasGroup* group = nullptr;
         RectMask2D* mask = nullptr;
         Button* button = nullptr;
@@ -99,26 +99,26 @@ class UiSystem final : public EngineSystem {
         bool down = false;
         bool dragging = false;
         bool eligibleForClick = false;
-        Ref<GameObject> press;
-        Ref<GameObject> drag;
-        std::vector<Ref<GameObject>> hover;  // the hit object and its parents
+        Ref<SceneObject> press;
+        Ref<SceneObject> drag;
+        std::vector<Ref<SceneObject>> hover;  // the hit object and its parents
     };
 
     void LayoutCanvas(Canvas& canvas, bool collect);
-    void Walk(Transform& parent, const RectTransform::Placement& placement, float alpha,
-              bool blocks, const std::optional<Rect>& clip, int layer, float scale, bool collect);
-    const Parts& PartsOf(GameObject& go);
+    void Walk(Transform& parent, const UiRect::Placement& placement, float alpha, bool blocks,
+              const std::optional<Rect>& clip, int layer, float scale, bool collect);
+    const Parts& PartsOf(SceneObject& go);
     void ReadInput();
     void PointerDown(int id, const Vector2& p);
     void PointerMove(int id, const Vector2& p);
     void PointerUp(int id, const Vector2& p, bool cancelled);
-    void UpdateHover(Pointer& ptr, GameObject* target, PointerEventData& e);
+    void UpdateHover(Pointer& ptr, SceneObject* target, PointerEventData& e);
     PointerEventData EventData(int id, const Pointer& ptr, const Vector2& delta) const;
 
     std::unique_ptr<FontBackend> fonts_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Node> nodes_;
-    std::unordered_map<const GameObject*, Parts> parts_;
+    std::unordered_map<const SceneObject*, Parts> parts_;
     uint64_t pass_ = 0;
     std::vector<Ref<Button>> keyButtons_;
     std::map<int, Pointer> pointers_;

@@ -5,12 +5,12 @@
 #include <map>
 #include <string>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace gpr {
 
@@ -46,17 +46,17 @@ float EaseOut(float t) {
 // ---- UiView -----------------------------------------------------------------------------
 
 CanvasGroup& UiView::Group() {
-    auto* g = gameObject().GetComponent<CanvasGroup>();
-    return g != nullptr ? *g : *gameObject().AddComponent<CanvasGroup>();
+    auto* g = sceneObject().GetComponent<CanvasGroup>();
+    return g != nullptr ? *g : *sceneObject().AddComponent<CanvasGroup>();
 }
 
 void UiView::CaptureRest() {
     if (haveRest_)
         return;
     haveRest_ = true;
-    if (auto* rt = gameObject().GetComponent<RectTransform>())
+    if (auto* rt = sceneObject().GetComponent<UiRect>())
         restPosition_ = rt->anchoredPosition();
-    restScale_ = gameObject().transform().localScale();
+    restScale_ = sceneObject().transform().localScale();
 }
 
 void UiView::Apply() {
@@ -68,7 +68,7 @@ void UiView::Apply() {
     g.blocksRaycasts = target_ > 0.5f;
     Vector3 scale = restScale_;
     Vector2 offset;
-    auto* rt = gameObject().GetComponent<RectTransform>();
+    auto* rt = sceneObject().GetComponent<UiRect>();
     Vector2 span(1280, 720);
     if (rt != nullptr) {
         if (Canvas* c = rt->canvas())
@@ -94,7 +94,7 @@ void UiView::Apply() {
         case Transition::None:
             break;
     }
-    gameObject().transform().SetLocalScale(scale);
+    sceneObject().transform().SetLocalScale(scale);
     if (rt != nullptr)
         rt->SetAnchoredPosition(restPosition_ + offset);
 }
@@ -112,7 +112,7 @@ void UiView::OnDestroy() {
     ++gViewsChanged;
 }
 
-void UiView::Awake() {
+void UiView::OnCreate() {
     ++gViewsChanged;  // named by now
     if (!touched_) {
         progress_ = 1.0f;
@@ -124,9 +124,9 @@ void UiView::Show() {
     touched_ = true;
     CaptureRest();
     target_ = 1.0f;
-    if (!gameObject().activeSelf()) {
+    if (!sceneObject().activeSelf()) {
         progress_ = 0.0f;
-        gameObject().SetActive(true);
+        sceneObject().SetActive(true);
     }
     animating_ = progress_ < 1.0f;
     if (transition == Transition::None || duration <= 0) {
@@ -140,7 +140,7 @@ void UiView::Show() {
 
 void UiView::Hide() {
     touched_ = true;
-    if (!gameObject().activeSelf())
+    if (!sceneObject().activeSelf())
         return;
     CaptureRest();
     target_ = 0.0f;
@@ -150,7 +150,7 @@ void UiView::Hide() {
     Apply();
     if (progress_ <= 0.0f) {
         animating_ = false;
-        gameObject().SetActive(false);
+        sceneObject().SetActive(false);
         onHidden.Invoke();
     }
 }
@@ -168,7 +168,7 @@ void UiView::Update() {
         if (target_ > 0.5f) {
             onShown.Invoke();
         } else {
-            gameObject().SetActive(false);
+            sceneObject().SetActive(false);
             onHidden.Invoke();
         }
     }
@@ -200,7 +200,7 @@ UiView* UiViewManager::FindView(std::string_view category, std::string_view name
     // Hidden views are inactive, so they are looked for among all objects (once, until views
     // come or go).
     UiView* found = nullptr;
-    engine.ForEachObject([&](GameObject& go) {
+    engine.ForEachObject([&](SceneObject& go) {
         if (auto* v = go.GetComponent<UiView>();
             v != nullptr && v->category == category && v->viewName == name)
             found = v;
@@ -226,7 +226,7 @@ bool UiViewManager::HideView(std::string_view category, std::string_view name) {
 
 bool UiViewManager::IsViewVisible(std::string_view category, std::string_view name) {
     UiView* v = FindView(category, name);
-    return v != nullptr && v->gameObject().activeInHierarchy() && v->visible();
+    return v != nullptr && v->sceneObject().activeInHierarchy() && v->visible();
 }
 
 void UiViewManager::StopLoopAnimation(AnimatedButton& button) {
@@ -239,8 +239,8 @@ void AnimatedButton::CaptureRest() {
     if (haveRest_)
         return;
     haveRest_ = true;
-    restScale_ = gameObject().transform().localScale();
-    if (auto* rt = gameObject().GetComponent<RectTransform>())
+    restScale_ = sceneObject().transform().localScale();
+    if (auto* rt = sceneObject().GetComponent<UiRect>())
         restPosition_ = rt->anchoredPosition();
 }
 
@@ -260,36 +260,36 @@ void AnimatedButton::StopLoopAnimation() {
         return;
     looping_ = false;
     phase_ = 0.0f;
-    gameObject().transform().SetLocalScale(restScale_);
-    gameObject().transform().SetLocalEulerAngles(Vector3::zero());
-    if (auto* rt = gameObject().GetComponent<RectTransform>();
-        rt != nullptr && loop == Loop::Bounce)
+    sceneObject().transform().SetLocalScale(restScale_);
+    sceneObject().transform().SetLocalEulerAngles(Vector3::zero());
+    if (auto* rt = sceneObject().GetComponent<UiRect>(); rt != nullptr && loop == Loop::Bounce)
         rt->SetAnchoredPosition(restPosition_);
 }
 
-void AnimatedButton::LateUpdate() {
-    Button::LateUpdate();
+void AnimatedButton::AfterUpdate() {
+    Button::AfterUpdate();
     if (!haveRest_)
         return;
     float k = pressed() ? pressScale : 1.0f;
     if (!looping_) {
-        gameObject().transform().SetLocalScale(restScale_ * k);
+        sceneObject().transform().SetLocalScale(restScale_ * k);
         return;
     }
     if (loopPeriod > 0)
         phase_ = std::fmod(phase_ + Time::unscaledDeltaTime() / loopPeriod, 1.0f);
-    float wave = std::sin(2.0f * Mathf::PI * phase_);
+    float wave = std::sin(2.0f * Math::PI * phase_);
     switch (loop) {
         case Loop::Pulse:
-            gameObject().transform().SetLocalScale(restScale_ * (k * (1.0f + loopAmount * wave)));
+            sceneObject().transform().SetLocalScale(restScale_ * (k * (1.0f + loopAmount * wave)));
             break;
         case Loop::Wiggle:
-            gameObject().transform().SetLocalScale(restScale_ * k);
-            gameObject().transform().SetLocalEulerAngles(Vector3(0, 0, 100.0f * loopAmount * wave));
+            sceneObject().transform().SetLocalScale(restScale_ * k);
+            sceneObject().transform().SetLocalEulerAngles(
+                Vector3(0, 0, 100.0f * loopAmount * wave));
             break;
         case Loop::Bounce:
-            gameObject().transform().SetLocalScale(restScale_ * k);
-            if (auto* rt = gameObject().GetComponent<RectTransform>())
+            sceneObject().transform().SetLocalScale(restScale_ * k);
+            if (auto* rt = sceneObject().GetComponent<UiRect>())
                 rt->SetAnchoredPosition(restPosition_ +
                                         Vector2(0, 100.0f * loopAmount * std::fabs(wave)));
             break;

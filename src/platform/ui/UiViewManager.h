@@ -55,7 +55,7 @@ class UiView : public Component {
     void Apply();
     CanvasGroup& Group();
 
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     float progress_ = 0.0f;
@@ -94,7 +94,7 @@ class AnimatedButton : public Button {
     bool loopAnimating() const { return looping_; }
 
     void Start() override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
   private:
     void CaptureRest();

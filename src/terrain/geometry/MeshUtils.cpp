@@ -7,7 +7,7 @@ CombinedMeshes MeshUtils::CombineMeshes(const std::vector<std::shared_ptr<Mesh>>
     std::vector<Mesh::CombineInstance> combine;
     combine.reserve(meshes.size());
     for (const auto& mesh : meshes)
-        combine.push_back({mesh.get(), Matrix4x4::identity()});
+        combine.push_back({mesh.get(), Matrix4::identity()});
     auto combined = std::make_shared<Mesh>();
     combined->CombineMeshes(combine, false);
     return CombinedMeshes(std::move(combined), std::move(materials));

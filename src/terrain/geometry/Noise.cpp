@@ -1,6 +1,6 @@
 #include "terrain/geometry/Noise.h"
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 #include "platform/math/Random.h"
 
 namespace gpr {
@@ -20,7 +20,7 @@ std::vector<Vector2> Noise::Generate(float startPoint, float segmentsLength, flo
         points.reserve(static_cast<size_t>(estimate) + 2);
     float x = startPoint;
     while (x < end) {
-        float n = Mathf::PerlinNoise((x + offset) * frequency, 0.0f);
+        float n = Math::PerlinNoise((x + offset) * frequency, 0.0f);
         float y = (2.0f * n - 1.0f) * amplitude;
         points.emplace_back(x, y);
         float next = x + segmentsLength;

@@ -6,29 +6,29 @@
 namespace gpr {
 
 namespace {
-void Collect(GameObject& go, const std::string& rootName, std::vector<GameObject*>& out) {
+void Collect(SceneObject& go, const std::string& rootName, std::vector<SceneObject*>& out) {
     if (!go.activeSelf())
         return;
     if (go.name != rootName)
         out.push_back(&go);
     for (Transform* child : go.transform().children())
-        Collect(child->gameObject(), rootName, out);
+        Collect(child->sceneObject(), rootName, out);
 }
 }  // namespace
 
-std::vector<GameObject*> ChildrenUtils::GetChildren(GameObject& root) {
-    std::vector<GameObject*> out;
+std::vector<SceneObject*> ChildrenUtils::GetChildren(SceneObject& root) {
+    std::vector<SceneObject*> out;
     if (root.activeInHierarchy())
         Collect(root, root.name, out);
     return out;
 }
 
-void ChildrenUtils::DestroyChildren(GameObject& root) {
-    std::vector<Ref<GameObject>> targets;
-    for (GameObject* go : GetChildren(root))
+void ChildrenUtils::DestroyChildren(SceneObject& root) {
+    std::vector<Ref<SceneObject>> targets;
+    for (SceneObject* go : GetChildren(root))
         targets.emplace_back(go);
     for (auto& t : targets)
-        DestroyImmediate(t.get());
+        DestroyNow(t.get());
 }
 
 }  // namespace gpr

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
@@ -12,10 +12,10 @@ class ChildrenUtils {
   public:
     // Every active object of root's subtree, parents before children, whose name differs from
     // root's; the root itself, inactive objects and everything below them are left out.
-    static std::vector<GameObject*> GetChildren(GameObject& root);
+    static std::vector<SceneObject*> GetChildren(SceneObject& root);
     // Destroys at once every object GetChildren lists, in that order, skipping those already
     // destroyed with an ancestor.
-    static void DestroyChildren(GameObject& root);
+    static void DestroyChildren(SceneObject& root);
 };
 
 }  // namespace gpr

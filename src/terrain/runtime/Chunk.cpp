@@ -73,7 +73,7 @@ void Chunk::NotePoints() {
 }
 
 void Chunk::Build(Transform& parent, std::string_view tag, bool active) {
-    GameObject* go = GameObject::Create(std::string(chunkName));
+    SceneObject* go = SceneObject::Create(std::string(chunkName));
     go->tag = std::string(tag);
     go->transform().SetParent(&parent, true);
     go->transform().SetLocalPosition(Vector3::zero());
@@ -120,7 +120,7 @@ void Chunk::GenerateMesh() {
 }
 
 void Chunk::GenerateCollider() {
-    GameObject* go = chunkObject.get();
+    SceneObject* go = chunkObject.get();
     if (go == nullptr)
         return;
     const TerrainMaterials& table = TerrainMaterials::Current();
@@ -147,7 +147,7 @@ void Chunk::GenerateCollider() {
 }
 
 void Chunk::Delete() {
-    DestroyImmediate(chunkObject.get());
+    DestroyNow(chunkObject.get());
 }
 
 }  // namespace gpr

@@ -11,8 +11,8 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "terrain/geometry/TerrainDataCea.h"
 
 namespace gpr {
@@ -23,7 +23,7 @@ class Chunk {
     static constexpr std::string_view chunkName = "Chunk";
 
     std::shared_ptr<TerrainDataCea> terrainDataCea;  // shared settings, not owned
-    Ref<GameObject> chunkObject;                     // owned; destroyed by Delete
+    Ref<SceneObject> chunkObject;                    // owned; destroyed by Delete
     Ref<MeshFilter> meshFilter;                      // on chunkObject
     Ref<MeshRenderer> meshRenderer;                  // on chunkObject
     // Generator-local ground points, increasing x, at least one; replaced through Update.

@@ -8,7 +8,7 @@ Clone::Clone(std::shared_ptr<TerrainDataCea> terrainData_, ChunkPool& chunkPool_
              const ObjectTemplate& prefabToClone, const Vector3& position,
              const Quaternion& rotation, float offset_)
     : terrainData(std::move(terrainData_)), chunkPool(&chunkPool_) {
-    GameObject* go = Instantiate(prefabToClone, Vector3::zero(), Quaternion::identity());
+    SceneObject* go = Instantiate(prefabToClone, Vector3::zero(), Quaternion::identity());
     cloneObject = go;
     Transform& t = go->transform();
     t.SetParent(&chunkPool->GetTransform(), true);
@@ -19,7 +19,7 @@ Clone::Clone(std::shared_ptr<TerrainDataCea> terrainData_, ChunkPool& chunkPool_
 }
 
 void Clone::Adjust() {
-    GameObject* go = cloneObject.get();
+    SceneObject* go = cloneObject.get();
     if (go == nullptr)
         return;
     const Transform& t = go->transform();
@@ -29,7 +29,7 @@ void Clone::Adjust() {
 void Clone::Update(const Vector3& position, const Quaternion& rotation, const Vector3& scale,
                    float offset_) {
     offset = offset_;
-    GameObject* go = cloneObject.get();
+    SceneObject* go = cloneObject.get();
     if (go == nullptr)
         return;
     Transform& t = go->transform();
@@ -49,32 +49,32 @@ void Clone::Update(const Vector3& position, const Quaternion& rotation, const Ve
 }
 
 void Clone::ParentToChunk() {
-    GameObject* go = cloneObject.get();
+    SceneObject* go = cloneObject.get();
     if (go == nullptr)
         return;
     int c = chunkPool->GetChunkIndex(go->transform().localPosition().x);
     if (c == -1)
         return;
-    if (GameObject* chunk = chunkPool->chunks[static_cast<size_t>(c)]->chunkObject.get())
+    if (SceneObject* chunk = chunkPool->chunks[static_cast<size_t>(c)]->chunkObject.get())
         go->transform().SetParent(&chunk->transform(), true);
 }
 
 void Clone::Delete() {
-    DestroyImmediate(cloneObject.get());
+    DestroyNow(cloneObject.get());
 }
 
 Vector3 Clone::GetLocalPosition() const {
-    const GameObject* go = cloneObject.get();
+    const SceneObject* go = cloneObject.get();
     return go != nullptr ? go->transform().localPosition() : Vector3::zero();
 }
 
 Quaternion Clone::GetLocalRotation() const {
-    const GameObject* go = cloneObject.get();
+    const SceneObject* go = cloneObject.get();
     return go != nullptr ? go->transform().localRotation() : Quaternion::identity();
 }
 
 Vector3 Clone::GetLocalScale() const {
-    const GameObject* go = cloneObject.get();
+    const SceneObject* go = cloneObject.get();
     return go != nullptr ? go->transform().localScale() : Vector3::zero();
 }
 

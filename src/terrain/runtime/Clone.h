@@ -7,9 +7,9 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectTemplate.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "terrain/geometry/TerrainDataCea.h"
 #include "terrain/runtime/ChunkPool.h"
 
@@ -19,7 +19,7 @@ class Clone {
   public:
     std::shared_ptr<TerrainDataCea> terrainData;  // supplies width, the allowed z range
     ChunkPool* chunkPool = nullptr;               // the ground it stands on; not owned
-    Ref<GameObject> cloneObject;                  // owned; destroyed by Delete
+    Ref<SceneObject> cloneObject;                 // owned; destroyed by Delete
     float offset = 0.0f;                          // world units above the ground at its x
 
     // Instantiates the template at the origin, puts it under the pool's transform at the

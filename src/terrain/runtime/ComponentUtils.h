@@ -4,13 +4,13 @@
 #pragma once
 
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
 // The object's first enabled component of type T (one not being destroyed), or null.
 template <typename T>
-T* LiveComponent(const GameObject& go) {
+T* LiveComponent(const SceneObject& go) {
     for (T* c : go.GetComponents<T>()) {
         if (c->enabled())
             return c;

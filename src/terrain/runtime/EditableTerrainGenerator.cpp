@@ -11,7 +11,7 @@
 #include "platform/assets/AssetJson.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "terrain/geometry/SplineSegmenter.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 #include "terrain/geometry/TerrainLimits.h"
@@ -124,7 +124,7 @@ bool EditableTerrainGenerator::IsData() const {
 void EditableTerrainGenerator::Load() {
     if (prefabPool)
         prefabPool->DeleteAllPrefabs();
-    ChildrenUtils::DestroyChildren(gameObject());
+    ChildrenUtils::DestroyChildren(sceneObject());
     // The old structures point at chunks that are gone now; without data nothing replaces them.
     terrainRenderer.reset();
     prefabPool.reset();
@@ -134,7 +134,7 @@ void EditableTerrainGenerator::Load() {
         return;
     // Like missing data, assets that cannot be built leave the terrain empty.
     if (std::optional<std::string> problem =
-            BuildProblem(*terrainData, *splineData, *prefabPoolData, gameObject().name)) {
+            BuildProblem(*terrainData, *splineData, *prefabPoolData, sceneObject().name)) {
         Log::Error(*problem);
         return;
     }
@@ -165,7 +165,7 @@ void EditableTerrainGenerator::Load() {
             // Kept for the next save, so a template that is only missing for now loses nothing.
             prefab.missingData = record;
             if (!record.prefabToClone.empty()) {
-                Log::Warning("Terrain '" + gameObject().name + "': template '" +
+                Log::Warning("Terrain '" + sceneObject().name + "': template '" +
                              record.prefabToClone.name + "' not found; its " +
                              std::to_string(record.clonesData.size()) +
                              " clone records are kept unbuilt");
@@ -253,7 +253,7 @@ int EditableTerrainGenerator::GetChunksCount() const {
     return chunkPool->GetChunksCount();
 }
 
-GameObject* EditableTerrainGenerator::GetChunkSceneObject(int chunkIndex) const {
+SceneObject* EditableTerrainGenerator::GetChunkSceneObject(int chunkIndex) const {
     return chunkPool->chunks.at(static_cast<size_t>(chunkIndex))->chunkObject.get();
 }
 
@@ -338,7 +338,7 @@ void EditableTerrainGenerator::MoveSceneObject(const Vector3& point) {
     };
     std::vector<Placed> placed;
     for (Clone* c : prefabPool->GetAllPrefabClones()) {
-        if (GameObject* go = c->cloneObject.get())
+        if (SceneObject* go = c->cloneObject.get())
             placed.push_back({c, go->transform().position()});
     }
 
@@ -352,7 +352,7 @@ void EditableTerrainGenerator::MoveSceneObject(const Vector3& point) {
     UpdateAllChunks();
 
     for (const Placed& p : placed) {
-        GameObject* go = p.clone->cloneObject.get();
+        SceneObject* go = p.clone->cloneObject.get();
         if (go == nullptr)
             continue;
         go->transform().SetPosition(p.world);
@@ -394,7 +394,8 @@ void EditableTerrainGenerator::InsertChunk(int chunkIndex, std::span<const Vecto
 }
 
 std::vector<Clone*> EditableTerrainGenerator::UnparentClonesOf(int chunkIndex) {
-    GameObject* chunkObject = chunkPool->chunks[static_cast<size_t>(chunkIndex)]->chunkObject.get();
+    SceneObject* chunkObject =
+        chunkPool->chunks[static_cast<size_t>(chunkIndex)]->chunkObject.get();
     if (chunkObject == nullptr)
         return {};
     std::vector<Clone*> stray = prefabPool->GetAllPrefabClonesUnder(*chunkObject);

@@ -70,7 +70,7 @@ class EditableTerrainGenerator : public Component, public PrefabCloneEditing {
     Vector3 GetControlPoint(int controlPointIndex) const;
     ControlPointMode GetControlPointMode(int controlPointIndex) const;
     int GetChunksCount() const;
-    GameObject* GetChunkSceneObject(int chunkIndex) const;
+    SceneObject* GetChunkSceneObject(int chunkIndex) const;
     MeshFilter* GetChunkMeshFilter(int chunkIndex) const;
     MeshRenderer* GetChunkMeshRenderer(int chunkIndex) const;
 

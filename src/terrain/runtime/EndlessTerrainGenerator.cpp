@@ -8,7 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "terrain/geometry/Noise.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 #include "terrain/geometry/TerrainLimits.h"
@@ -77,7 +77,7 @@ void EndlessTerrainGenerator::Update() {
         InsertChunk(before);
         // Hidden until the renderer's window reaches it.
         if (chunkPool->GetChunksCount() > before) {
-            if (GameObject* go = chunkPool->GetEndChunk().chunkObject.get())
+            if (SceneObject* go = chunkPool->GetEndChunk().chunkObject.get())
                 go->SetActive(false);
         }
     }
@@ -121,13 +121,13 @@ int EndlessTerrainGenerator::chunksMade() const {
 void EndlessTerrainGenerator::ReleaseChunk() {
     const int number = releasedChunks();
     Chunk& chunk = *chunkPool->chunks.front();
-    if (const GameObject* go = chunk.chunkObject.get()) {
+    if (const SceneObject* go = chunk.chunkObject.get()) {
         const Transform* parent = &go->transform();
         for (auto& prefab : prefabPool->prefabs) {
             // Clones whose objects are gone (a collected coin) leave their records here too.
             auto& clones = prefab->clones;
             auto gone = std::stable_partition(clones.begin(), clones.end(), [&](const auto& c) {
-                const GameObject* o = c->cloneObject.get();
+                const SceneObject* o = c->cloneObject.get();
                 return o != nullptr && o->transform().parent() != parent;
             });
             for (auto it = gone; it != clones.end(); ++it) {
@@ -267,13 +267,13 @@ void EndlessTerrainGenerator::Setup() {
 void EndlessTerrainGenerator::Load() {
     if (prefabPool)
         prefabPool->DeleteAllPrefabs();
-    ChildrenUtils::DestroyChildren(gameObject());
+    ChildrenUtils::DestroyChildren(sceneObject());
     Setup();
     if (!IsData())
         return;
     // Like missing data, settings that cannot be built leave the terrain empty.
     if (std::optional<std::string> problem =
-            BuildProblem(*terrainData, *noiseData, chunkLength, gameObject().name)) {
+            BuildProblem(*terrainData, *noiseData, chunkLength, sceneObject().name)) {
         Log::Error(*problem);
         return;
     }
@@ -288,7 +288,7 @@ void EndlessTerrainGenerator::Load() {
             if (!tmpl && !d.prefabToClone.empty()) {
                 // The name is kept, so the next save does not lose the object kind.
                 prefab.missingData.prefabToClone = d.prefabToClone;
-                Log::Warning("Terrain '" + gameObject().name + "': template '" +
+                Log::Warning("Terrain '" + sceneObject().name + "': template '" +
                              d.prefabToClone.name + "' not found; nothing of it is placed");
             }
             InsertEndlessPrefab(GetPrefabsCount() - 1, d.prefabRule);
@@ -366,7 +366,7 @@ void EndlessTerrainGenerator::InsertChunk(int chunkIndex) {
         return;
     // The chunk before must exist; settings changed since Load are held to the same limits.
     if ((chunkIndex > 0 && chunkIndex > chunkPool->GetChunksCount()) ||
-        BuildProblem(*terrainData, *noiseData, chunkLength, gameObject().name))
+        BuildProblem(*terrainData, *noiseData, chunkLength, sceneObject().name))
         return;
     float startPoint = chunkIndex == 0 ? 0.0f : chunkPool->GetChunkEndPoint(chunkIndex - 1).x;
     std::vector<Vector2> profile =

@@ -108,7 +108,7 @@ void PrefabCloneEditing::DeleteAllPrefabClonesBetween(float min, float max) {
 
 void PrefabCloneEditing::DeleteChunksWithTheirClones(ChunkPool& chunks) {
     for (const auto& chunk : chunks.chunks) {
-        if (GameObject* go = chunk->chunkObject.get())
+        if (SceneObject* go = chunk->chunkObject.get())
             prefabPool->DeleteAllPrefabClonesUnder(*go);
     }
     chunks.DeleteAllChunks();

@@ -15,8 +15,8 @@ std::vector<Clone*> Concat(const std::vector<std::unique_ptr<Prefab>>& prefabs, 
     return out;
 }
 
-bool IsChildOf(const Clone& clone, const GameObject& parent) {
-    const GameObject* go = clone.cloneObject.get();
+bool IsChildOf(const Clone& clone, const SceneObject& parent) {
+    const SceneObject* go = clone.cloneObject.get();
     return go != nullptr && go->transform().parent() == &parent.transform();
 }
 }  // namespace
@@ -83,7 +83,7 @@ void PrefabPool::DeleteAllPrefabs() {
     prefabs.clear();
 }
 
-std::vector<Clone*> PrefabPool::GetAllPrefabClonesUnder(const GameObject& parent) const {
+std::vector<Clone*> PrefabPool::GetAllPrefabClonesUnder(const SceneObject& parent) const {
     std::vector<Clone*> out;
     for (const auto& p : prefabs) {
         for (const auto& c : p->clones) {
@@ -94,7 +94,7 @@ std::vector<Clone*> PrefabPool::GetAllPrefabClonesUnder(const GameObject& parent
     return out;
 }
 
-void PrefabPool::DeleteAllPrefabClonesUnder(const GameObject& parent) {
+void PrefabPool::DeleteAllPrefabClonesUnder(const SceneObject& parent) {
     for (auto& p : prefabs) {
         std::vector<Clone*> under;
         for (size_t i = p->clones.size(); i-- > 0;) {

@@ -42,9 +42,9 @@ class PrefabPool {
     void DeleteAllPrefabs();
 
     // Deletes the clones (records and objects) whose objects are direct children of the object.
-    void DeleteAllPrefabClonesUnder(const GameObject& parent);
+    void DeleteAllPrefabClonesUnder(const SceneObject& parent);
     // The clones whose objects are direct children of the object.
-    std::vector<Clone*> GetAllPrefabClonesUnder(const GameObject& parent) const;
+    std::vector<Clone*> GetAllPrefabClonesUnder(const SceneObject& parent) const;
 };
 
 }  // namespace gpr

@@ -27,7 +27,7 @@ void TerrainMaterials::Register(std::shared_ptr<PhysicsMaterial2D> material) {
         materials2D_[material->name] = std::move(material);
 }
 
-void TerrainMaterials::Register(std::shared_ptr<PhysicMaterial> material) {
+void TerrainMaterials::Register(std::shared_ptr<PhysicsMaterial3D> material) {
     if (material)
         materials3D_[material->name] = std::move(material);
 }
@@ -41,7 +41,7 @@ std::shared_ptr<PhysicsMaterial2D> TerrainMaterials::FindPhysicsMaterial2D(
     return FindIn(materials2D_, ref);
 }
 
-std::shared_ptr<PhysicMaterial> TerrainMaterials::FindPhysicMaterial(const AssetRef& ref) const {
+std::shared_ptr<PhysicsMaterial3D> TerrainMaterials::FindPhysicMaterial(const AssetRef& ref) const {
     return FindIn(materials3D_, ref);
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/assets/AssetRef.h"
 #include "platform/physics2d/PhysicsMaterial2D.h"
-#include "platform/physics3d/PhysicMaterial.h"
+#include "platform/physics3d/PhysicsMaterial3D.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Engine.h"
 
@@ -23,16 +23,16 @@ class TerrainMaterials : public EngineSystem {
     // Registers under the object's own name (replacing an earlier one of that name).
     void Register(std::shared_ptr<Material> material);
     void Register(std::shared_ptr<PhysicsMaterial2D> material);
-    void Register(std::shared_ptr<PhysicMaterial> material);
+    void Register(std::shared_ptr<PhysicsMaterial3D> material);
 
     std::shared_ptr<Material> FindMaterial(const AssetRef& ref) const;
     std::shared_ptr<PhysicsMaterial2D> FindPhysicsMaterial2D(const AssetRef& ref) const;
-    std::shared_ptr<PhysicMaterial> FindPhysicMaterial(const AssetRef& ref) const;
+    std::shared_ptr<PhysicsMaterial3D> FindPhysicMaterial(const AssetRef& ref) const;
 
   private:
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
     std::map<std::string, std::shared_ptr<PhysicsMaterial2D>, std::less<>> materials2D_;
-    std::map<std::string, std::shared_ptr<PhysicMaterial>, std::less<>> materials3D_;
+    std::map<std::string, std::shared_ptr<PhysicsMaterial3D>, std::less<>> materials3D_;
 };
 
 }  // namespace gpr

@@ -4,19 +4,19 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/math/Matrix4x4.h"
-#include "platform/scene/GameObject.h"
+#include "platform/math/Matrix4.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 
 namespace {
 bool ChunkActive(const Chunk& chunk) {
-    const GameObject* go = chunk.chunkObject.get();
+    const SceneObject* go = chunk.chunkObject.get();
     return go != nullptr && go->activeSelf();
 }
 
 void SetChunkActive(Chunk& chunk, bool active) {
-    if (GameObject* go = chunk.chunkObject.get())
+    if (SceneObject* go = chunk.chunkObject.get())
         go->SetActive(active);
 }
 }  // namespace
@@ -44,7 +44,7 @@ void TerrainRenderer::ViewEdges(const Camera& cam, const Transform& terrain, flo
     const float depth = std::fabs(eye.z) - terrain.position().z;
     const Vector2 half = cam.HalfExtentsAt(depth);
     const Quaternion turn = ct.rotation();
-    const Matrix4x4 toTerrain = terrain.worldToLocalMatrix();
+    const Matrix4 toTerrain = terrain.worldToLocalMatrix();
     const float y = (2.0f * 0.0f - 1.0f) * half.y;
     auto edge = [&](float v) {
         Vector3 local{(2.0f * v - 1.0f) * half.x, y, depth};

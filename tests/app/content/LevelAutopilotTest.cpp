@@ -119,14 +119,14 @@ TEST(LevelAutopilotTest, DrivesByHoldingTheOnScreenButtons) {
     o.onFrame = [&](Engine& engine, long frame) {
         if (frame != o.maxFrames)
             return;
-        auto* pilot = engine.FindObjectOfType<LevelAutopilot>();
-        auto* car = engine.FindObjectOfType<CarController>();
+        auto* pilot = engine.FindSingle<LevelAutopilot>();
+        auto* car = engine.FindSingle<CarController>();
         ASSERT_NE(pilot, nullptr);
         ASSERT_NE(car, nullptr);
         EXPECT_TRUE(pilot->gasHeld());
         // One finger is on the gas button, and the button drives the truck.
         int fingers = 0;
-        for (GameObject* go : engine.AllObjects()) {
+        for (SceneObject* go : engine.AllObjects()) {
             if (go->name == kGasButton)
                 fingers += go->GetComponent<Button>()->pressCount();
         }
@@ -152,7 +152,7 @@ TEST(LevelAutopilotTest, RetryCyclesLeaveNothingBehind) {
     auto count = [](const Engine& engine) {
         Census c;
         c.scenes = engine.loadedScenes().size();
-        engine.ForEachObject([&c](GameObject& go) {
+        engine.ForEachObject([&c](SceneObject& go) {
             ++c.objects;
             c.sources += go.GetComponents<AudioSource>().size();
             return true;
@@ -171,7 +171,7 @@ TEST(LevelAutopilotTest, RetryCyclesLeaveNothingBehind) {
             return;
         if (frame == 2 * kCycle) {
             second = count(engine);
-            for (AudioSource* s : engine.FindObjectsOfType<AudioSource>())
+            for (AudioSource* s : engine.FindAll<AudioSource>())
                 if (s->clip)
                     earlierClips.push_back(s->clip);
         }
@@ -182,7 +182,7 @@ TEST(LevelAutopilotTest, RetryCyclesLeaveNothingBehind) {
                 stillHeld += clip.expired() ? 0 : 1;
             return;
         }
-        if (Pause* pause = engine.FindObjectOfType<Pause>()) {
+        if (Pause* pause = engine.FindSingle<Pause>()) {
             pause->Retry();
             ++retries;
         }
@@ -242,14 +242,14 @@ HashedRun RunHashed(bool extraTrigger = false) {
     o.maxFrames = 60L * 60 * 6;
     o.onFrame = [&run, extraTrigger](Engine& engine, long frame) {
         if (extraTrigger && frame == 1) {
-            GameObject* far = GameObject::Create("FarOff");
+            SceneObject* far = SceneObject::Create("FarOff");
             far->tag = "Nothing";
             far->transform().SetPosition({5000.0f, 5000.0f, 0.0f});
             auto* box = far->AddComponent<BoxCollider2D>();
             box->SetSize({1.0f, 1.0f});
             box->SetIsTrigger(true);
         }
-        test::FoldHash(run.hash, HashBodyStates(engine.FindObjectsOfType<Rigidbody2D>()));
+        test::FoldHash(run.hash, HashBodyStates(engine.FindAll<Rigidbody2D>()));
     };
     run.result = RunLevelHeadless(o);
     uint32_t time = 0;

@@ -24,7 +24,7 @@
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/BoxCollider2D.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/RenderSystem.h"
@@ -47,24 +47,24 @@ class LevelSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Application::SetHeadless(true);
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         engine.GetOrAddSystem<InputSystem>();
         engine.GetOrAddSystem<RenderSystem>().SetScreenSize(1280, 720);
         engine.RegisterScene("ControllerUi", -1, [](Scene& s) { BuildControllerUi(s); });
     }
-    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
+    void TearDown() override { Prefs::SetStore(nullptr); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             engine.Frame(1.0f / 60.0f);
     }
     template <typename T>
     int Count() {
-        return static_cast<int>(engine.FindObjectsOfType<T>().size());
+        return static_cast<int>(engine.FindAll<T>().size());
     }
-    std::vector<GameObject*> Tagged(const char* tag) {
-        std::vector<GameObject*> out;
-        for (GameObject* go : engine.AllObjects()) {
-            if (go->CompareTag(tag))
+    std::vector<SceneObject*> Tagged(const char* tag) {
+        std::vector<SceneObject*> out;
+        for (SceneObject* go : engine.AllObjects()) {
+            if (go->HasTag(tag))
                 out.push_back(go);
         }
         return out;
@@ -90,7 +90,7 @@ TEST_F(LevelSceneTest, EachLevelIsItsSceneAtItsBuildIndexWithItsSettings) {
         ASSERT_NE(engine.activeScene(), nullptr);
         EXPECT_EQ(engine.activeScene()->name(), LevelSceneName(n));
         EXPECT_EQ(engine.activeScene()->buildIndex(), n);
-        auto* gm = engine.FindObjectOfType<GameManager>();
+        auto* gm = engine.FindSingle<GameManager>();
         ASSERT_NE(gm, nullptr);
         EXPECT_EQ(gm->LevelCompleted, n);
         EXPECT_EQ(gm->NextLevelUnlock, n < kLevelCount ? n + 1 : 0);
@@ -113,7 +113,7 @@ TEST_F(LevelSceneTest, DecorationsDressEveryLevelAndArePicturesOnly) {
         int decorations = 0;
         bool banner = false;
         bool gate = false;
-        for (GameObject* go : engine.AllObjects()) {
+        for (SceneObject* go : engine.AllObjects()) {
             const std::string& name = go->name;
             const auto clone = name.find("(Clone)");
             if (clone == std::string::npos)
@@ -127,7 +127,7 @@ TEST_F(LevelSceneTest, DecorationsDressEveryLevelAndArePicturesOnly) {
             ASSERT_EQ(go->components().size(), 1u) << name << ": only its sprite";
             EXPECT_NE(go->GetComponent<SpriteRenderer>(), nullptr) << name;
             ASSERT_NE(go->transform().parent(), nullptr);
-            EXPECT_EQ(go->transform().parent()->gameObject().name, "Chunk") << name;
+            EXPECT_EQ(go->transform().parent()->sceneObject().name, "Chunk") << name;
             const float x = go->transform().position().x;
             banner = banner || (templ == "StartBanner" && std::fabs(x - level.startX - 4) < 1);
             gate = gate || (templ == "FinishGate" && std::fabs(x - level.levelLength) < 0.5f);
@@ -150,7 +150,7 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
         engine.LoadScene(LevelSceneName(n));
         Frames(3);
         // The start point comes first, so the truck exists before anything looks for it.
-        std::vector<GameObject*> objects = engine.activeScene()->objects();
+        std::vector<SceneObject*> objects = engine.activeScene()->objects();
         ASSERT_FALSE(objects.empty());
         EXPECT_NE(objects.front()->GetComponent<StartPoint>(), nullptr);
         EXPECT_EQ(Count<StartPoint>(), 1);
@@ -162,19 +162,19 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
         EXPECT_EQ(Count<CarController>(), 1);
         // The music player of the level's theme, named as the settings loader looks for it.
         ASSERT_NE(engine.FindTemplate("LevelMusic"), nullptr);
-        TemplateRef music = engine.FindObjectOfType<SettingsLoader>()->musicPrefab;
+        TemplateRef music = engine.FindSingle<SettingsLoader>()->musicPrefab;
         ASSERT_NE(music, nullptr);
         EXPECT_EQ(music->name, "LevelMusic");
-        GameObject* probe = GameObject::Create("MusicProbe");
+        SceneObject* probe = SceneObject::Create("MusicProbe");
         music->build(*probe);
         ASSERT_NE(probe->GetComponent<AudioSource>(), nullptr);
         ASSERT_NE(probe->GetComponent<AudioSource>()->clip, nullptr);
         EXPECT_EQ(probe->GetComponent<AudioSource>()->clip->name,
                   std::string("level_music_") + ThemeName(level.theme));
-        DestroyImmediate(probe);
+        DestroyNow(probe);
 
         // Every chunk of the terrain is ground.
-        auto* terrain = engine.FindObjectOfType<EditableTerrainGenerator>();
+        auto* terrain = engine.FindSingle<EditableTerrainGenerator>();
         ASSERT_NE(terrain, nullptr);
         EXPECT_EQ(terrain->GetChunksCount(),
                   static_cast<int>(level.spline->controlPoints->size() - 1) / 3);
@@ -182,7 +182,7 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
             EXPECT_EQ(terrain->GetChunkSceneObject(i)->tag, "Ground") << "chunk " << i;
 
         // The finish stands at the level's length and reaches well above the ground there.
-        std::vector<GameObject*> finish = Tagged("Finish");
+        std::vector<SceneObject*> finish = Tagged("Finish");
         ASSERT_EQ(finish.size(), 1u);
         Vector3 at = finish[0]->transform().position();
         EXPECT_FLOAT_EQ(at.x, level.levelLength);
@@ -195,10 +195,10 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
         EXPECT_LT(bottom, ground.HeightAt(level.levelLength));
 
         // Slow zones: one per entry, none overlapping another.
-        std::vector<GameObject*> slow = Tagged("Slow");
+        std::vector<SceneObject*> slow = Tagged("Slow");
         ASSERT_EQ(slow.size(), level.slowZones.size());
         std::vector<std::pair<float, float>> spans;
-        for (GameObject* z : slow) {
+        for (SceneObject* z : slow) {
             auto* b = z->GetComponent<BoxCollider2D>();
             ASSERT_NE(b, nullptr);
             EXPECT_TRUE(b->isTrigger());
@@ -208,7 +208,7 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
             // each end.
             Transform* tint = z->transform().Find("Tint");
             ASSERT_NE(tint, nullptr);
-            auto* mesh = tint->gameObject().GetComponent<MeshFilter>();
+            auto* mesh = tint->sceneObject().GetComponent<MeshFilter>();
             ASSERT_TRUE(mesh != nullptr && mesh->sharedMesh);
             float lo = 1e9f;
             float hi = -1e9f;
@@ -220,7 +220,7 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
             EXPECT_NEAR(cx + hi, spans.back().second, 0.01f);
             int posts = 0;
             for (Transform* child : z->transform().children())
-                posts += child->gameObject().name == "GatePost" ? 1 : 0;
+                posts += child->sceneObject().name == "GatePost" ? 1 : 0;
             EXPECT_EQ(posts, 2);
         }
         std::sort(spans.begin(), spans.end());
@@ -228,9 +228,9 @@ TEST_F(LevelSceneTest, ALevelHoldsItsPiecesOnceAndInOrder) {
             EXPECT_LT(spans[i - 1].second, spans[i].first);
 
         EXPECT_EQ(Tagged("Water").size(), level.water.size());
-        std::vector<GameObject*> cars = Tagged("CarCol");
+        std::vector<SceneObject*> cars = Tagged("CarCol");
         ASSERT_EQ(cars.size(), level.obstacleCars.size());
-        for (GameObject* car : cars) {
+        for (SceneObject* car : cars) {
             EXPECT_NE(car->GetComponent<CarColTrigger>(), nullptr);
             EXPECT_NE(car->GetComponent<CarCrush>(), nullptr);
             // Standing on the ground.
@@ -246,7 +246,7 @@ TEST_F(LevelSceneTest, EnteringALevelOnAFreshStoreLeavesOneSetOfControls) {
     RegisterLevels(engine, {});
     for (int n : {1, 10}) {
         SCOPED_TRACE("level " + std::to_string(n));
-        PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+        Prefs::SetStore(MakeMemoryPrefsStore());
         engine.LoadScene(LevelSceneName(n));
         Frames(10);
         EXPECT_EQ(save::keys::Loaded.Get(), save::kLoadedPlaying);
@@ -256,7 +256,7 @@ TEST_F(LevelSceneTest, EnteringALevelOnAFreshStoreLeavesOneSetOfControls) {
         EXPECT_EQ(overlays, 1);
         EXPECT_EQ(Count<CarInput>(), 1);
         int pauseButtons = 0;
-        for (GameObject* go : engine.AllObjects())
+        for (SceneObject* go : engine.AllObjects())
             pauseButtons += go->name == kPauseButton ? 1 : 0;
         EXPECT_EQ(pauseButtons, 1);
     }
@@ -373,11 +373,11 @@ TEST_F(LevelSceneTest, ALevelFolderGivenForATestDriveReplacesThatLevelOnly) {
     RegisterLevels(engine, settings);
     engine.LoadScene("Level1");
     Frames(3);
-    ASSERT_NE(engine.FindObjectOfType<GameManager>(), nullptr);
-    EXPECT_EQ(engine.FindObjectOfType<GameManager>()->levelLength, shorter);
+    ASSERT_NE(engine.FindSingle<GameManager>(), nullptr);
+    EXPECT_EQ(engine.FindSingle<GameManager>()->levelLength, shorter);
     engine.LoadScene("Level2");
     Frames(3);
-    EXPECT_EQ(engine.FindObjectOfType<GameManager>()->levelLength,
+    EXPECT_EQ(engine.FindSingle<GameManager>()->levelLength,
               LoadLevel(LevelFolder(2), 2).value().levelLength);
 }
 
@@ -400,7 +400,7 @@ namespace {
 // 4:3 screen shows (before, a 405x720 view showed about two truck lengths in all).
 TEST(LevelSceneCamera, AnUprightScreenKeepsTheRoadAhead) {
     Application::SetHeadless(true);
-    PlayerPrefs::SetStore(MakeMemoryPrefsStore());
+    Prefs::SetStore(MakeMemoryPrefsStore());
     float ahead[2] = {0, 0};
     int i = 0;
     for (int width : {960, 405}) {
@@ -413,14 +413,14 @@ TEST(LevelSceneCamera, AnUprightScreenKeepsTheRoadAhead) {
         for (int f = 0; f < 120; ++f)
             engine.Frame(1.0f / 60.0f);
         Camera* camera = Camera::main();
-        auto* car = engine.FindObjectOfType<CarController>();
+        auto* car = engine.FindSingle<CarController>();
         ASSERT_NE(camera, nullptr);
         ASSERT_NE(car, nullptr);
         const float depth = -camera->transform().position().z;
         ahead[i++] =
             camera->ViewportToWorldPoint({1, 0.5f, depth}).x - car->transform().position().x;
     }
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
     EXPECT_GT(ahead[0], 6.0f);
     EXPECT_GE(ahead[1], ahead[0] * 0.95f)
         << "portrait road ahead " << ahead[1] << " vs 4:3 " << ahead[0];

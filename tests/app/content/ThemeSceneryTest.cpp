@@ -20,7 +20,7 @@ TEST(ThemeSceneryTest, EveryThemeHasLayersAtSeveralDepthsAndItsOwnLight) {
     for (LevelTheme theme :
          {LevelTheme::Grass, LevelTheme::Desert, LevelTheme::Snow, LevelTheme::Night}) {
         SCOPED_TRACE(ThemeName(theme));
-        SkyBackdrop& sky = *GameObject::Create("Sky")->AddComponent<SkyBackdrop>();
+        SkyBackdrop& sky = *SceneObject::Create("Sky")->AddComponent<SkyBackdrop>();
         DressSky(sky, theme);
         EXPECT_TRUE(tops.insert({sky.topColor.r, sky.topColor.g, sky.topColor.b}).second);
         std::set<float> depths;

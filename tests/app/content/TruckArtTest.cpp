@@ -147,11 +147,12 @@ class TruckPartsTest : public ::testing::Test {
 
 // A broken truck shows its wreck: the body's drawing swaps and smoke pours out, once.
 TEST_F(TruckPartsTest, ABrokenTruckShowsItsWreck) {
-    GameObject* root = Instantiate(*MakeCarTemplate(ShippedCars()[0], CrashRules::Menu), {0, 3, 0});
+    SceneObject* root =
+        Instantiate(*MakeCarTemplate(ShippedCars()[0], CrashRules::Menu), {0, 3, 0});
     engine.Frame(1.0f / 60.0f);
     auto* damage = root->GetComponentInChildren<TruckDamage>();
     ASSERT_NE(damage, nullptr);
-    auto* filter = damage->gameObject().GetComponent<MeshFilter>();
+    auto* filter = damage->sceneObject().GetComponent<MeshFilter>();
     const std::shared_ptr<Mesh> whole = filter->sharedMesh;
     ASSERT_NE(whole, damage->wrecked);
     engine.Frame(1.0f / 60.0f);
@@ -167,7 +168,7 @@ TEST_F(TruckPartsTest, ABrokenTruckShowsItsWreck) {
 // its spring by about as much.
 TEST_F(TruckPartsTest, TheSuspensionFollowsTheWheels) {
     const CarSpec car = ShippedCars()[0];
-    GameObject* root = Instantiate(*MakeCarTemplate(car, CrashRules::Menu), {0, 3, 0});
+    SceneObject* root = Instantiate(*MakeCarTemplate(car, CrashRules::Menu), {0, 3, 0});
     engine.Frame(1.0f / 60.0f);
     std::vector<SuspensionLink*> links = root->GetComponentsInChildren<SuspensionLink>();
     ASSERT_EQ(links.size(), 4u) << "a spring and an arm on each side";
@@ -177,13 +178,13 @@ TEST_F(TruckPartsTest, TheSuspensionFollowsTheWheels) {
             spring = l;
     }
     ASSERT_NE(spring, nullptr);
-    spring->LateUpdate();
+    spring->AfterUpdate();
     const float rest = spring->length();
     const Vector2 mount = SpringMount(car, car.backWheel);
     EXPECT_NEAR(rest, (mount - car.backWheel).magnitude(), 0.05f);
     Transform& wheel = spring->wheel->transform();
     wheel.SetPosition(wheel.position() + Vector3(0, 0.2f, 0));
-    spring->LateUpdate();
+    spring->AfterUpdate();
     EXPECT_LT(spring->length(), rest - 0.1f);
     EXPECT_NEAR(spring->transform().localScale().y, spring->length(), 1e-5f);
 }

@@ -28,7 +28,7 @@ class AudioSourceTest : public ::testing::Test {
         auto backend = std::make_unique<NullAudioBackend>();
         null = backend.get();
         engine.AddSystem(std::make_unique<AudioSystem>(std::move(backend)));
-        source = GameObject::Create("speaker")->AddComponent<AudioSource>();
+        source = SceneObject::Create("speaker")->AddComponent<AudioSource>();
     }
     // Frames until the predicate holds, or -1 after limit frames.
     template <typename F>
@@ -51,7 +51,7 @@ TEST_F(AudioSourceTest, EveryPlayIsRecordedWithClipVolumeAndPlayedPitch) {
     struct Case {
         float volume;
         float pitch;
-        float oneShotScale;  // < 0: Play instead of PlayOneShot
+        float oneShotScale;  // < 0: Play instead of PlayOnce
         float recordedVolume;
         float recordedPitch;
     };
@@ -75,7 +75,7 @@ TEST_F(AudioSourceTest, EveryPlayIsRecordedWithClipVolumeAndPlayedPitch) {
             source->clip = coin;
             source->Play();
         } else {
-            source->PlayOneShot(coin, c.oneShotScale);
+            source->PlayOnce(coin, c.oneShotScale);
         }
         ASSERT_EQ(null->plays().size(), 1u);
         const auto& rec = null->plays()[0];
@@ -98,7 +98,7 @@ TEST_F(AudioSourceTest, TheRecordKeepsTheLatestPlaysOnly) {
         AudioClipRef clip = Silence(("clip" + std::to_string(i)).c_str(), 0.01f);
         if (i == 0)
             first = clip;
-        source->PlayOneShot(clip, 1.0f);
+        source->PlayOnce(clip, 1.0f);
         ASSERT_LE(null->plays().size(), max);
         if (i % 64 == 0)
             engine.Frame(kFrame);  // the short clips end
@@ -128,14 +128,14 @@ TEST_F(AudioSourceTest, ListenerPauseHoldsEverySoundAndThoseStartedWhilePaused) 
     source->clip = coin;
     source->loop = true;
     source->Play();
-    auto* other = GameObject::Create("other")->AddComponent<AudioSource>();
-    other->PlayOneShot(coin);
+    auto* other = SceneObject::Create("other")->AddComponent<AudioSource>();
+    other->PlayOnce(coin);
     engine.Frame(kFrame);
     float heldAt = source->time();
 
     AudioListener::SetPause(true);
     EXPECT_TRUE(AudioListener::pause());
-    auto* late = GameObject::Create("late")->AddComponent<AudioSource>();
+    auto* late = SceneObject::Create("late")->AddComponent<AudioSource>();
     late->clip = coin;
     late->Play();
     ASSERT_EQ(null->plays().size(), 3u);
@@ -209,7 +209,7 @@ TEST_F(AudioSourceTest, FieldChangesReachPlayingVoicesWithinTheFrame) {
     source->clip = coin;
     source->loop = true;
     source->Play();
-    source->PlayOneShot(coin, 0.5f);
+    source->PlayOnce(coin, 0.5f);
     VoiceId mainVoice = null->plays()[0].voice;
     VoiceId shotVoice = null->plays()[1].voice;
     source->volume = 0.4f;
@@ -227,12 +227,12 @@ TEST_F(AudioSourceTest, FieldChangesReachPlayingVoicesWithinTheFrame) {
 TEST_F(AudioSourceTest, StopDisableAndDestroyEndEveryVoiceOfTheSource) {
     enum class End { Stop, Disable, Destroy };
     for (End end : {End::Stop, End::Disable, End::Destroy}) {
-        auto* s = GameObject::Create("s")->AddComponent<AudioSource>();
+        auto* s = SceneObject::Create("s")->AddComponent<AudioSource>();
         s->clip = coin;
         s->loop = true;
         s->Play();
-        s->PlayOneShot(coin);
-        s->PlayOneShot(coin);
+        s->PlayOnce(coin);
+        s->PlayOnce(coin);
         ASSERT_EQ(null->activeVoiceCount(), 3);
         switch (end) {
             case End::Stop:
@@ -240,10 +240,10 @@ TEST_F(AudioSourceTest, StopDisableAndDestroyEndEveryVoiceOfTheSource) {
                 EXPECT_FALSE(s->isPlaying());
                 break;
             case End::Disable:
-                s->gameObject().SetActive(false);
+                s->sceneObject().SetActive(false);
                 break;
             case End::Destroy:
-                DestroyImmediate(&s->gameObject());
+                DestroyNow(&s->sceneObject());
                 break;
         }
         EXPECT_EQ(null->activeVoiceCount(), 0) << static_cast<int>(end);
@@ -259,18 +259,18 @@ TEST_F(AudioSourceTest, PlayRestartsTheMainClipAndOneShotsLayer) {
     EXPECT_GT(source->time(), 0.2f);
     source->Play();
     EXPECT_FLOAT_EQ(source->time(), 0.0f);
-    source->PlayOneShot(coin);
-    source->PlayOneShot(coin);
+    source->PlayOnce(coin);
+    source->PlayOnce(coin);
     EXPECT_EQ(null->activeVoiceCount(), 3) << "one main clip, two one-shots";
 }
 
-TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheObjectIsBuiltOrEnabled) {
-    ObjectTemplate tmpl{"MenuMusic", [this](GameObject& root) {
+TEST_F(AudioSourceTest, PlayOnCreateStartsWhenTheObjectIsBuiltOrEnabled) {
+    ObjectTemplate tmpl{"MenuMusic", [this](SceneObject& root) {
                             auto* s = root.AddComponent<AudioSource>();
                             s->clip = coin;
                             s->loop = true;
                         }};
-    GameObject* music = Instantiate(tmpl);
+    SceneObject* music = Instantiate(tmpl);
     auto* s = music->GetComponent<AudioSource>();
     EXPECT_TRUE(s->isPlaying());
     music->SetActive(false);

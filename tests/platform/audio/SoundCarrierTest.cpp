@@ -20,7 +20,7 @@ class SoundCarrierTest : public ::testing::Test {
         engine.AddSystem(std::make_unique<AudioSystem>(std::move(backend)));
     }
     // Frames until the object is gone, or -1.
-    int FramesUntilGone(const Ref<GameObject>& go, int limit = 1200) {
+    int FramesUntilGone(const Ref<SceneObject>& go, int limit = 1200) {
         for (int i = 1; i <= limit; ++i) {
             engine.Frame(kFrame);
             if (!go)
@@ -35,10 +35,10 @@ class SoundCarrierTest : public ::testing::Test {
 
 TEST_F(SoundCarrierTest, ACarrierIsAnEmptyObjectWithOneSourceAtTheEmitter) {
     AudioSource* s = SoundCarrier::Create(Vector3(3, 4, 0));
-    GameObject& go = s->gameObject();
+    SceneObject& go = s->sceneObject();
     EXPECT_EQ(go.components().size(), 1u);
     EXPECT_EQ(go.transform().position(), Vector3(3, 4, 0));
-    EXPECT_FALSE(s->playOnAwake);
+    EXPECT_FALSE(s->playOnCreate);
     for (int i = 0; i < 120; ++i)
         engine.Frame(kFrame);
     EXPECT_FALSE(go.destroyed()) << "a plain carrier stays in the scene";
@@ -56,7 +56,7 @@ TEST_F(SoundCarrierTest, PlayClipAtDestroysTheCarrierAfterTheClipLengthInScaledT
         ASSERT_EQ(null->plays().size(), 1u);
         EXPECT_FLOAT_EQ(null->plays()[0].volume, 0.8f);
         EXPECT_FLOAT_EQ(null->plays()[0].pitch, c.timeScale);
-        int frames = FramesUntilGone(&s->gameObject());
+        int frames = FramesUntilGone(&s->sceneObject());
         EXPECT_NEAR(frames * kFrame, c.unscaledSeconds, 2 * kFrame) << c.timeScale;
         EXPECT_EQ(null->activeVoiceCount(), 0);
     }
@@ -65,12 +65,12 @@ TEST_F(SoundCarrierTest, PlayClipAtDestroysTheCarrierAfterTheClipLengthInScaledT
 }
 
 TEST_F(SoundCarrierTest, AnOwnedCarrierGoesWithItsOwner) {
-    GameObject* owner = GameObject::Create("manager");
+    SceneObject* owner = SceneObject::Create("manager");
     AudioSource* s = SoundCarrier::CreateOwned(*owner);
     s->clip = hit;
     s->loop = true;
     s->Play();
-    Ref<GameObject> carrier = &s->gameObject();
+    Ref<SceneObject> carrier = &s->sceneObject();
     for (int i = 0; i < 30; ++i)
         engine.Frame(kFrame);
     EXPECT_TRUE(carrier);

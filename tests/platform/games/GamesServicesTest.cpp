@@ -48,7 +48,7 @@ class GamesServicesTest : public ::testing::Test {
 
 TEST_F(GamesServicesTest, AnswersArriveAtTheStartOfALaterFrameNeverInsideTheRequest) {
     Strings log;
-    GameObject::Create("Asker")->AddComponent<Asker>()->log = &log;
+    SceneObject::Create("Asker")->AddComponent<Asker>()->log = &log;
     engine.Frame(1.0f / 60);
     EXPECT_EQ(log, (Strings{"ask at frame 0", "asked"}));
     client->AnswerScore("race", 42);

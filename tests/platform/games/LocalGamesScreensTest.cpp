@@ -14,8 +14,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace gpr::testing {
@@ -36,10 +36,10 @@ class LocalGamesScreensTest : public GamesFileTest {
         GamesServices::SetClient(std::move(s));
 
         Canvas* canvas = CreateCanvas("Game");
-        RectTransform* rt = CreateUiObject("GameButton", canvas->gameObject());
+        UiRect* rt = CreateUiObject("GameButton", canvas->sceneObject());
         rt->Stretch();
-        rt->gameObject().AddComponent<Image>();
-        gameButton = rt->gameObject().AddComponent<Button>();
+        rt->sceneObject().AddComponent<Image>();
+        gameButton = rt->sceneObject().AddComponent<Button>();
         gameButton->onClick.AddListener([this] { ++gameClicks; });
         Frame();
     }
@@ -51,17 +51,17 @@ class LocalGamesScreensTest : public GamesFileTest {
         GamesFileTest::TearDown();
     }
     void Frame() { engine->Frame(1.0f / 60.0f); }
-    GameObject* ScreenObject() { return GameObject::Find(kGamesScreenName); }
+    SceneObject* ScreenObject() { return SceneObject::Find(kGamesScreenName); }
     int Screens() {
         int n = 0;
-        for (GameObject* go : engine->AllObjects())
+        for (SceneObject* go : engine->AllObjects())
             n += go->name == kGamesScreenName ? 1 : 0;
         return n;
     }
     // Every text of the open screen, top to bottom in build order.
     std::vector<std::string> Texts() {
         std::vector<std::string> out;
-        if (GameObject* s = ScreenObject()) {
+        if (SceneObject* s = ScreenObject()) {
             for (Text* t : s->GetComponentsInChildren<Text>())
                 out.push_back(t->text);
         }
@@ -72,10 +72,9 @@ class LocalGamesScreensTest : public GamesFileTest {
         return std::find(all.begin(), all.end(), text) != all.end();
     }
     Vector2 CloseButtonCentre() {
-        GameObject* close = GameObject::Find(kGamesScreenCloseName);
+        SceneObject* close = SceneObject::Find(kGamesScreenCloseName);
         EXPECT_NE(close, nullptr);
-        return close != nullptr ? close->GetComponent<RectTransform>()->screenRect().center()
-                                : Vector2{};
+        return close != nullptr ? close->GetComponent<UiRect>()->screenRect().center() : Vector2{};
     }
     void Click(Vector2 p) {
         UiSystem::Get().Submit(UiInputEvent::Down(0, p));
@@ -208,12 +207,12 @@ TEST_F(LocalGamesScreensTest, AManyRowCatalogueStaysInsideTheScreen) {
     GamesServices::SetClient(std::move(s));
     service->ShowAchievementsScreen();
     Frame();
-    GameObject* panel = GameObject::Find("GamesScreenPanel");
+    SceneObject* panel = SceneObject::Find("GamesScreenPanel");
     ASSERT_NE(panel, nullptr);
-    Rect box = panel->GetComponent<RectTransform>()->screenRect();
+    Rect box = panel->GetComponent<UiRect>()->screenRect();
     EXPECT_LE(box.height, 720.0f);
     for (Text* t : ScreenObject()->GetComponentsInChildren<Text>()) {
-        Rect r = t->rectTransform()->screenRect();
+        Rect r = t->uiRect()->screenRect();
         EXPECT_GE(r.y, box.y - 0.5f) << t->text;
         EXPECT_LE(r.y + r.height, box.y + box.height + 0.5f) << t->text;
     }

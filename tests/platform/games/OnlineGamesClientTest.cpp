@@ -306,7 +306,7 @@ class OnlineGamesScreensTest : public OnlineGamesClientTest {
     }
     std::vector<std::string> Texts() {
         std::vector<std::string> out;
-        if (GameObject* s = GameObject::Find(kGamesScreenName)) {
+        if (SceneObject* s = SceneObject::Find(kGamesScreenName)) {
             for (Text* t : s->GetComponentsInChildren<Text>())
                 out.push_back(t->text);
         }

@@ -1,4 +1,4 @@
-// SDL events on a real window reach Input with the engine's conventions.
+// SDL events on a real window reach Input: keys, the axis, and pointers in bottom-left pixels.
 #include "platform/input/SdlInput.h"
 
 #include <SDL.h>

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <set>
 
-#include "platform/math/Mathf.h"
-#include "platform/math/Matrix4x4.h"
+#include "platform/math/Math.h"
+#include "platform/math/Matrix4.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Random.h"
 #include "platform/math/Vector3.h"
@@ -53,8 +53,8 @@ TEST(QuaternionTest, EulerZIsEulerAboutZBitForBit) {
     }
 }
 
-TEST(Matrix4x4Test, InverseUndoesTRS) {
-    Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 20, 30), {2, 3, 4});
+TEST(Matrix4Test, InverseUndoesTRS) {
+    Matrix4 m = Matrix4::TRS({1, 2, 3}, Quaternion::Euler(10, 20, 30), {2, 3, 4});
     Vector3 p{5, -6, 7};
     Vector3 back = m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p));
     EXPECT_NEAR(back.x, p.x, 1e-4);
@@ -62,57 +62,57 @@ TEST(Matrix4x4Test, InverseUndoesTRS) {
     EXPECT_NEAR(back.z, p.z, 1e-4);
 }
 
-TEST(MathfTest, PerlinNoiseStaysNearUnitRangeAndIsContinuous) {
+TEST(MathTest, PerlinNoiseStaysNearUnitRangeAndIsContinuous) {
     float lo = 1e9f;
     float hi = -1e9f;
     for (int i = 0; i < 20000; ++i) {
         float x = static_cast<float>(i) * 0.0173f - 100.0f;
-        float v = Mathf::PerlinNoise(x, static_cast<float>(i % 97) * 0.31f);
+        float v = Math::PerlinNoise(x, static_cast<float>(i % 97) * 0.31f);
         lo = std::min(lo, v);
         hi = std::max(hi, v);
-        float dv = Mathf::PerlinNoise(x + 0.001f, static_cast<float>(i % 97) * 0.31f) - v;
+        float dv = Math::PerlinNoise(x + 0.001f, static_cast<float>(i % 97) * 0.31f) - v;
         ASSERT_LT(std::fabs(dv), 0.01f);
     }
     EXPECT_GE(lo, -0.1f);
     EXPECT_LE(hi, 1.1f);
     EXPECT_LT(lo, 0.3f);  // actually spans the range
     EXPECT_GT(hi, 0.7f);
-    EXPECT_FLOAT_EQ(Mathf::PerlinNoise(3, 0), 0.5f);
+    EXPECT_FLOAT_EQ(Math::PerlinNoise(3, 0), 0.5f);
 }
 
-TEST(MathfTest, SmoothDampConvergesWithoutOvershoot) {
+TEST(MathTest, SmoothTowardsConvergesWithoutOvershoot) {
     float v = 0;
     float x = 0;
     for (int i = 0; i < 200; ++i) {
-        x = Mathf::SmoothDamp(x, 10, v, 0.3f, 0.02f);
+        x = Math::SmoothTowards(x, 10, v, 0.3f, 0.02f);
         ASSERT_LE(x, 10.0f);
     }
     EXPECT_NEAR(x, 10.0f, 1e-3);
     // Smoothing time 0 moves at once.
     Vector3 vel;
-    Vector3 p = Vector3::SmoothDamp({0, 0, 0}, {5, 1, 0}, vel, 0.0f, 0.02f);
+    Vector3 p = Vector3::SmoothTowards({0, 0, 0}, {5, 1, 0}, vel, 0.0f, 0.02f);
     EXPECT_NEAR(p.x, 5, 1e-3);
     EXPECT_NEAR(p.y, 1, 1e-3);
 }
 
-TEST(MathfTest, RoundingAndFormats) {
+TEST(MathTest, RoundingAndFormats) {
     struct Case {
         float in;
         int rounded;
     };
     for (Case c : {Case{2.5f, 2}, Case{3.5f, 4}, Case{-2.5f, -2}, Case{2.49f, 2}, Case{0.5f, 0}}) {
-        EXPECT_EQ(Mathf::RoundToInt(c.in), c.rounded) << c.in;
+        EXPECT_EQ(Math::RoundToInt(c.in), c.rounded) << c.in;
     }
-    EXPECT_EQ(Mathf::FormatF2(59.999), "60.00");
-    EXPECT_EQ(Mathf::FormatF2(3.14159), "3.14");
-    EXPECT_EQ(Mathf::FormatF2(-0.001), "0.00");
-    EXPECT_EQ(Mathf::FormatN0(0), "0");
-    EXPECT_EQ(Mathf::FormatN0(999), "999");
-    EXPECT_EQ(Mathf::FormatN0(1000), "1,000");
-    EXPECT_EQ(Mathf::FormatN0(1234567.5), "1,234,568");
-    EXPECT_EQ(Mathf::FormatN0(-1234), "-1,234");
-    EXPECT_FLOAT_EQ(Mathf::MoveTowards(0, 10, 3), 3);
-    EXPECT_FLOAT_EQ(Mathf::MoveTowards(9, 10, 3), 10);
+    EXPECT_EQ(Math::FormatF2(59.999), "60.00");
+    EXPECT_EQ(Math::FormatF2(3.14159), "3.14");
+    EXPECT_EQ(Math::FormatF2(-0.001), "0.00");
+    EXPECT_EQ(Math::FormatN0(0), "0");
+    EXPECT_EQ(Math::FormatN0(999), "999");
+    EXPECT_EQ(Math::FormatN0(1000), "1,000");
+    EXPECT_EQ(Math::FormatN0(1234567.5), "1,234,568");
+    EXPECT_EQ(Math::FormatN0(-1234), "-1,234");
+    EXPECT_FLOAT_EQ(Math::MoveTowards(0, 10, 3), 3);
+    EXPECT_FLOAT_EQ(Math::MoveTowards(9, 10, 3), 10);
 }
 
 TEST(RandomTest, RangesAndSphere) {
@@ -126,7 +126,7 @@ TEST(RandomTest, RangesAndSphere) {
         float f = Random::Range(-2.0f, 5.0f);
         ASSERT_GE(f, -2.0f);
         ASSERT_LE(f, 5.0f);
-        ASSERT_LE(Random::insideUnitSphere().sqrMagnitude(), 1.0f);
+        ASSERT_LE(Random::PointInUnitSphere().sqrMagnitude(), 1.0f);
     }
     EXPECT_EQ(seen.size(), 4u);
     EXPECT_EQ(Random::Range(5, 5), 5);

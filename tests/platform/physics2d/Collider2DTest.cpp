@@ -22,16 +22,16 @@ struct Landing {
 TEST_F(Collider2DTest, BallsComeToRestOnTheShapesTheyAreGiven) {
     // A box scaled 4 × 1 at x = 10, a circle shifted by its offset to x = 22, an L-shaped
     // polygon at x = 30 (low floor right, high block left).
-    GameObject* scaled = GameObject::Create("scaled box");
+    SceneObject* scaled = SceneObject::Create("scaled box");
     scaled->transform().SetPosition({10.0f, 0.0f});
     scaled->transform().SetLocalScale({4.0f, 1.0f, 1.0f});
     scaled->AddComponent<BoxCollider2D>();
-    GameObject* shifted = GameObject::Create("shifted circle");
+    SceneObject* shifted = SceneObject::Create("shifted circle");
     shifted->transform().SetPosition({20.0f, 0.0f});
     auto* circle = shifted->AddComponent<CircleCollider2D>();
     circle->SetRadius(1.0f);
     circle->SetOffset({2.0f, 0.0f});
-    GameObject* ell = GameObject::Create("L");
+    SceneObject* ell = SceneObject::Create("L");
     ell->transform().SetPosition({30.0f, 0.0f});
     ell->AddComponent<PolygonCollider2D>()->SetPoints(
         {{-2, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 3}, {-2, 3}});
@@ -52,7 +52,7 @@ TEST_F(Collider2DTest, BallsComeToRestOnTheShapesTheyAreGiven) {
 }
 
 TEST_F(Collider2DTest, TriggersDoNotPushOrCarryMass) {
-    GameObject* zone = Zone({0.0f, 0.0f}, {4.0f, 1.0f}, "Slow");
+    SceneObject* zone = Zone({0.0f, 0.0f}, {4.0f, 1.0f}, "Slow");
     (void)zone;
     Rigidbody2D* ball = Ball({0.0f, 3.0f});
     Run(1.5f);
@@ -61,7 +61,7 @@ TEST_F(Collider2DTest, TriggersDoNotPushOrCarryMass) {
     // A trigger on a body adds nothing to its inertia.
     Rigidbody2D* rb = Crate({10.0f, 0.0f});
     float solidOnly = rb->inertia();
-    auto* sensor = rb->gameObject().AddComponent<CircleCollider2D>();
+    auto* sensor = rb->sceneObject().AddComponent<CircleCollider2D>();
     sensor->SetRadius(3.0f);
     sensor->SetIsTrigger(true);
     EXPECT_NEAR(rb->inertia(), solidOnly, 1e-6f);
@@ -70,9 +70,9 @@ TEST_F(Collider2DTest, TriggersDoNotPushOrCarryMass) {
 }
 
 TEST_F(Collider2DTest, CollidersOnChildObjectsMoveWithTheParentBody) {
-    GameObject* parent = GameObject::Create("cart");
+    SceneObject* parent = SceneObject::Create("cart");
     auto* rb = parent->AddComponent<Rigidbody2D>();
-    GameObject* child = GameObject::Create("bumper");
+    SceneObject* child = SceneObject::Create("bumper");
     child->transform().SetParent(&parent->transform(), false);
     child->transform().SetLocalPosition({2.0f, 0.0f});
     child->AddComponent<BoxCollider2D>();
@@ -91,7 +91,7 @@ TEST_F(Collider2DTest, MaterialFrictionAndBouncinessAreUsed) {
     // A 20 degree slope holds a crate only with friction (tan 20° ≈ 0.36 < sqrt(0.4 · 1)).
     for (Case c : {Case{"no friction", 0.0f}, Case{"grippy", 1.0f}}) {
         Engine local;
-        GameObject* slope = GameObject::Create("slope");
+        SceneObject* slope = SceneObject::Create("slope");
         slope->transform().SetEulerAngles({0.0f, 0.0f, -20.0f});
         slope->AddComponent<BoxCollider2D>()->SetSize({20.0f, 1.0f});
         Rigidbody2D* crate = Crate({0.0f, 0.0f});
@@ -99,7 +99,7 @@ TEST_F(Collider2DTest, MaterialFrictionAndBouncinessAreUsed) {
         crate->transform().SetPosition(slope->transform().TransformPoint({0.0f, 1.02f, 0.0f}));
         auto mat = std::make_shared<PhysicsMaterial2D>();
         mat->friction = c.friction;
-        crate->gameObject().GetComponent<BoxCollider2D>()->SetSharedMaterial(mat);
+        crate->sceneObject().GetComponent<BoxCollider2D>()->SetSharedMaterial(mat);
         for (int i = 0; i < 50; ++i)
             local.Frame(Time::fixedDeltaTime);
         if (c.friction == 0.0f) {
@@ -114,7 +114,7 @@ TEST_F(Collider2DTest, MaterialFrictionAndBouncinessAreUsed) {
         Rigidbody2D* ball = Ball({0.0f, 5.0f});
         auto mat = std::make_shared<PhysicsMaterial2D>();
         mat->bounciness = bounce;
-        ball->gameObject().GetComponent<CircleCollider2D>()->SetSharedMaterial(mat);
+        ball->sceneObject().GetComponent<CircleCollider2D>()->SetSharedMaterial(mat);
         float peakAfterBounce = 0.0f;
         bool bounced = false;
         for (int i = 0; i < 150; ++i) {
@@ -132,7 +132,7 @@ TEST_F(Collider2DTest, MaterialFrictionAndBouncinessAreUsed) {
 }
 
 TEST_F(Collider2DTest, InactiveObjectsCollidersLeaveTheWorldAndComeBack) {
-    GameObject* ground = Ground({{-10, 0}, {10, 0}});
+    SceneObject* ground = Ground({{-10, 0}, {10, 0}});
     ground->SetActive(false);
     Rigidbody2D* first = Ball({-2.0f, 2.0f});
     Run(1.5f);

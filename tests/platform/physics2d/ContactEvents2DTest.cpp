@@ -24,24 +24,24 @@ class Listener : public Component {
 
     int enters = 0;
 
-    void OnTriggerEnter2D(Collider2D& other) override {
+    void OnOverlapBegin2D(Collider2D& other) override {
         Note("enter", other);
         if (onEnter)
             onEnter(other);
         ++enters;  // still alive here even if the callback destroyed this object at once
     }
-    void OnTriggerExit2D(Collider2D& other) override { Note("exit", other); }
-    void OnCollisionEnter2D(Collision2D& c) override {
+    void OnOverlapEnd2D(Collider2D& other) override { Note("exit", other); }
+    void OnContactBegin2D(Collision2D& c) override {
         lastHit = c;
         Note("hit", *c.collider);
         if (onHit)
             onHit(c);
     }
-    void OnCollisionExit2D(Collision2D& c) override { Note("leave", *c.collider); }
+    void OnContactEnd2D(Collision2D& c) override { Note("leave", *c.collider); }
 
   private:
     void Note(const char* what, Collider2D& other) {
-        log->push_back(label + " " + what + " " + other.gameObject().tag);
+        log->push_back(label + " " + what + " " + other.sceneObject().tag);
     }
 };
 
@@ -49,9 +49,7 @@ class Listener : public Component {
 class TagListener : public Listener {
   public:
     std::string hears;
-    bool HearsTriggersFrom(const GameObject& other) const override {
-        return other.CompareTag(hears);
-    }
+    bool HearsTriggersFrom(const SceneObject& other) const override { return other.HasTag(hears); }
 };
 
 class ContactEvents2DTest : public PhysicsTest {
@@ -59,7 +57,7 @@ class ContactEvents2DTest : public PhysicsTest {
     std::vector<std::string> log;
     using Log = std::vector<std::string>;
 
-    Listener* Listen(GameObject& go, const std::string& label) {
+    Listener* Listen(SceneObject& go, const std::string& label) {
         auto* l = go.AddComponent<Listener>();
         l->label = label;
         l->log = &log;
@@ -68,7 +66,7 @@ class ContactEvents2DTest : public PhysicsTest {
     // A ball tagged "Player" gliding without gravity.
     Rigidbody2D* Glider(const Vector2& pos, const Vector2& velocity) {
         Rigidbody2D* rb = Ball(pos, 0.25f, "glider");
-        rb->gameObject().tag = "Player";
+        rb->sceneObject().tag = "Player";
         rb->SetGravityScale(0.0f);
         rb->SetVelocity(velocity);
         return rb;
@@ -76,9 +74,9 @@ class ContactEvents2DTest : public PhysicsTest {
 };
 
 TEST_F(ContactEvents2DTest, TriggersEnterAndLeaveExactlyOncePerOverlap) {
-    GameObject* zone = Zone({0.0f, 0.0f}, {2.0f, 2.0f}, "Slow");
+    SceneObject* zone = Zone({0.0f, 0.0f}, {2.0f, 2.0f}, "Slow");
     // A sensor strip of many segments: crossing it touches several of them at once.
-    GameObject* water = GameObject::Create("water");
+    SceneObject* water = SceneObject::Create("water");
     water->tag = "Water";
     auto* strip = water->AddComponent<EdgeCollider2D>();
     strip->SetPoints({{10.0f, -1}, {10.1f, 0}, {10.2f, 0.1f}, {10.3f, 0}, {10.4f, 1}});
@@ -86,7 +84,7 @@ TEST_F(ContactEvents2DTest, TriggersEnterAndLeaveExactlyOncePerOverlap) {
     Rigidbody2D* ball = Glider({-4.0f, 0.0f}, {5.0f, 0.0f});
     Listen(*zone, "zone");
     Listen(*water, "water");
-    Listen(ball->gameObject(), "ball");
+    Listen(ball->sceneObject(), "ball");
     Run(3.0f);  // through the zone, then across the strip
     EXPECT_EQ(log, (Log{"zone enter Player", "ball enter Slow", "zone exit Player",
                         "ball exit Slow", "water enter Player", "ball enter Water",
@@ -103,13 +101,13 @@ TEST_F(ContactEvents2DTest, CollisionReportsTheOtherSideOnceAndToTheBodysObject)
     std::vector<Vector2> bumpy;
     for (int i = -10; i <= 10; ++i)
         bumpy.push_back({static_cast<float>(i) * 0.5f, (i % 2) * 0.01f});
-    GameObject* ground = Ground(bumpy);
+    SceneObject* ground = Ground(bumpy);
     // The ball's collider sits on a child; its body's object hears about the hit too.
-    GameObject* truck = GameObject::Create("truck");
+    SceneObject* truck = SceneObject::Create("truck");
     truck->tag = "Player";
     truck->transform().SetPosition({-3.0f, 1.0f});
     auto* rb = truck->AddComponent<Rigidbody2D>();
-    GameObject* tyre = GameObject::Create("tyre");
+    SceneObject* tyre = SceneObject::Create("tyre");
     tyre->tag = "Tyre";
     tyre->transform().SetParent(&truck->transform(), false);
     tyre->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
@@ -121,7 +119,7 @@ TEST_F(ContactEvents2DTest, CollisionReportsTheOtherSideOnceAndToTheBodysObject)
     Run(2.0f);
     EXPECT_EQ(log, (Log{"ground hit Tyre", "tyre hit Ground", "truck hit Ground"}));
     const Collision2D& c = onTruck->lastHit;
-    EXPECT_EQ(c.gameObject, ground);
+    EXPECT_EQ(c.sceneObject, ground);
     EXPECT_EQ(c.rigidbody, nullptr);  // static ground
     EXPECT_EQ(c.otherRigidbody, rb);
     EXPECT_EQ(c.otherCollider, tyre->GetComponent<CircleCollider2D>());
@@ -135,39 +133,37 @@ TEST_F(ContactEvents2DTest, CollisionReportsTheOtherSideOnceAndToTheBodysObject)
 TEST_F(ContactEvents2DTest, ObjectsCanBeDestroyedInsideCallbacks) {
     // A coin removes itself (deferred), a mine removes the glider at once, a gate removes
     // itself at once while a second glider's event of the same step is still queued.
-    GameObject* coin = Zone({0.0f, 0.0f}, {0.5f, 0.5f}, "Coin");
+    SceneObject* coin = Zone({0.0f, 0.0f}, {0.5f, 0.5f}, "Coin");
     Listen(*coin, "coin")->onEnter = [coin](Collider2D&) { Destroy(coin); };
-    GameObject* mine = Zone({0.0f, 5.0f}, {0.5f, 0.5f}, "Mine");
-    Listen(*mine, "mine")->onEnter = [](Collider2D& other) {
-        DestroyImmediate(&other.gameObject());
-    };
-    GameObject* gate = Zone({0.0f, 10.0f}, {0.5f, 4.0f}, "Gate");
-    Listen(*gate, "gate")->onEnter = [gate](Collider2D&) { DestroyImmediate(gate); };
+    SceneObject* mine = Zone({0.0f, 5.0f}, {0.5f, 0.5f}, "Mine");
+    Listen(*mine, "mine")->onEnter = [](Collider2D& other) { DestroyNow(&other.sceneObject()); };
+    SceneObject* gate = Zone({0.0f, 10.0f}, {0.5f, 4.0f}, "Gate");
+    Listen(*gate, "gate")->onEnter = [gate](Collider2D&) { DestroyNow(gate); };
 
     Rigidbody2D* a = Glider({-2.0f, 0.0f}, {4.0f, 0.0f});
     Rigidbody2D* b = Glider({-2.0f, 5.0f}, {4.0f, 0.0f});
     Rigidbody2D* c = Glider({-2.0f, 9.0f}, {4.0f, 0.0f});
     Rigidbody2D* d = Glider({-2.0f, 11.0f}, {4.0f, 0.0f});
-    Ref<GameObject> bRef = &b->gameObject();
-    Listen(a->gameObject(), "a");
-    Listen(b->gameObject(), "b");
-    Listen(c->gameObject(), "c");
-    Listen(d->gameObject(), "d");
+    Ref<SceneObject> bRef = &b->sceneObject();
+    Listen(a->sceneObject(), "a");
+    Listen(b->sceneObject(), "b");
+    Listen(c->sceneObject(), "c");
+    Listen(d->sceneObject(), "d");
     Run(1.5f);
     EXPECT_EQ(log,
               (Log{"coin enter Player", "a enter Coin", "mine enter Player", "gate enter Player"}));
     EXPECT_FALSE(bRef);
-    EXPECT_EQ(GameObject::Find("Coin"), nullptr);
-    EXPECT_EQ(GameObject::Find("Gate"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Coin"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Gate"), nullptr);
     EXPECT_GT(a->position().x, 3.0f);  // the others glide on untouched
     EXPECT_GT(d->position().x, 3.0f);
 }
 
 TEST_F(ContactEvents2DTest, DisabledOrInactiveCollidersSendNoFurtherEvents) {
-    GameObject* zone = Zone({0.0f, 0.0f}, {4.0f, 4.0f}, "Water");
+    SceneObject* zone = Zone({0.0f, 0.0f}, {4.0f, 4.0f}, "Water");
     Rigidbody2D* ball = Glider({0.0f, 0.0f}, {0.0f, 0.0f});
     Listen(*zone, "zone");
-    Listen(ball->gameObject(), "ball");
+    Listen(ball->sceneObject(), "ball");
     Steps(2);
     EXPECT_EQ(log, (Log{"zone enter Player", "ball enter Water"}));
     log.clear();
@@ -180,18 +176,18 @@ TEST_F(ContactEvents2DTest, DisabledOrInactiveCollidersSendNoFurtherEvents) {
     Steps(2);
     EXPECT_EQ(log, (Log{"ball enter Water", "zone enter Player"}));
     log.clear();
-    ball->gameObject().SetActive(false);
+    ball->sceneObject().SetActive(false);
     Steps(5);
     EXPECT_TRUE(log.empty());
-    ball->gameObject().SetActive(true);
+    ball->sceneObject().SetActive(true);
     Steps(2);
     EXPECT_EQ(log, (Log{"zone enter Player", "ball enter Water"}));
 }
 
 TEST_F(ContactEvents2DTest, ReshapingAColliderKeepsItsOverlapsGoing) {
-    GameObject* zone = Zone({0.0f, 0.0f}, {4.0f, 4.0f}, "Slow");
+    SceneObject* zone = Zone({0.0f, 0.0f}, {4.0f, 4.0f}, "Slow");
     Rigidbody2D* ball = Glider({1.0f, 0.0f}, {0.0f, 0.0f});
-    Listen(ball->gameObject(), "ball");
+    Listen(ball->sceneObject(), "ball");
     Steps(2);
     auto* box = zone->GetComponent<BoxCollider2D>();
     box->SetSize({3.0f, 3.0f});  // still around the ball: nothing new
@@ -206,7 +202,7 @@ TEST_F(ContactEvents2DTest, EventsOfOneStepComeInTheOrderTheCollidersJoined) {
     for (const char* tag : {"C", "A", "B"})
         Zone({0.0f, 0.0f}, {2.0f, 2.0f}, tag);
     Rigidbody2D* ball = Glider({0.0f, 0.0f}, {0.0f, 0.0f});
-    Listen(ball->gameObject(), "ball");
+    Listen(ball->sceneObject(), "ball");
     Steps(1);
     EXPECT_EQ(log, (Log{"ball enter C", "ball enter A", "ball enter B"}));
 }
@@ -215,12 +211,12 @@ TEST_F(ContactEvents2DTest, EventsOfOneStepComeInTheOrderTheCollidersJoined) {
 // contact, and one that is heard is found by the world itself.
 TEST_F(ContactEvents2DTest, OverlapsNobodyHearsAreLeftOutOfTheWorld) {
     auto contacts = [] { return detail::World2D::Current().world().GetContactCount(); };
-    GameObject* slow = Zone({0.0f, 0.0f}, {2.0f, 2.0f}, "Slow");
+    SceneObject* slow = Zone({0.0f, 0.0f}, {2.0f, 2.0f}, "Slow");
     Zone({6.0f, 0.0f}, {2.0f, 2.0f}, "Water");
     Rigidbody2D* ball = Glider({0.0f, 0.0f}, {0.0f, 0.0f});
     // The ball's sensor sits on a child and hears water only; the ball's own object hears
     // nothing.
-    GameObject* sensor = GameObject::Create("sensor");
+    SceneObject* sensor = SceneObject::Create("sensor");
     sensor->tag = "Sensor";
     sensor->transform().SetParent(&ball->transform(), false);
     auto* ring = sensor->AddComponent<CircleCollider2D>();
@@ -257,7 +253,7 @@ TEST_F(ContactEvents2DTest, ATriggerMeetingOnlyZonesHearsThemOutsideBox2D) {
     Zone({3.0f, 0.0f}, {1.0f, 1.0f}, "Coin");
     Ground({{-10.0f, -0.5f}, {10.0f, -0.5f}});
     Rigidbody2D* ball = Glider({0.0f, 0.0f}, {3.0f, 0.0f});
-    GameObject* pickup = GameObject::Create("pickup");
+    SceneObject* pickup = SceneObject::Create("pickup");
     pickup->tag = "Pickup";
     pickup->transform().SetParent(&ball->transform(), false);
     auto* box = pickup->AddComponent<BoxCollider2D>();
@@ -283,30 +279,30 @@ TEST_F(ContactEvents2DTest, ZonesGiveTheEventsBox2DsSensorsGive) {
     auto scenario = [this](bool box2dSensors) {
         detail::World2D::Current().checkZonesAgainstBox2D = box2dSensors;
         log.clear();
-        GameObject* turned = Zone({2.0f, 0.3f}, {1.5f, 0.4f}, "Turned");
+        SceneObject* turned = Zone({2.0f, 0.3f}, {1.5f, 0.4f}, "Turned");
         turned->transform().SetRotation(Quaternion::Euler(0, 0, 35.0f));
-        GameObject* scaled = Zone({4.0f, -0.4f}, {1.0f, 1.0f}, "Scaled");
+        SceneObject* scaled = Zone({4.0f, -0.4f}, {1.0f, 1.0f}, "Scaled");
         scaled->transform().SetLocalScale({2.0f, 0.5f, 1.0f});
-        GameObject* round = GameObject::Create("round");
+        SceneObject* round = SceneObject::Create("round");
         round->tag = "Round";
         round->transform().SetPosition({6.0f, 0.6f});
         auto* circle = round->AddComponent<CircleCollider2D>();
         circle->SetRadius(0.45f);
         circle->SetIsTrigger(true);
-        GameObject* holder = GameObject::Create("holder");
+        SceneObject* holder = SceneObject::Create("holder");
         holder->transform().SetPosition({8.0f, 3.0f});
-        GameObject* carried = Zone({0.0f, 0.0f}, {0.8f, 0.8f}, "Carried");
+        SceneObject* carried = Zone({0.0f, 0.0f}, {0.8f, 0.8f}, "Carried");
         carried->transform().SetParent(&holder->transform(), false);
-        GameObject* blinking = Zone({10.0f, 0.0f}, {2.0f, 2.0f}, "Blinking");
+        SceneObject* blinking = Zone({10.0f, 0.0f}, {2.0f, 2.0f}, "Blinking");
         Rigidbody2D* ball = Glider({-1.0f, 0.0f}, {4.0f, 0.0f});
-        GameObject* sensor = GameObject::Create("sensor");
+        SceneObject* sensor = SceneObject::Create("sensor");
         sensor->transform().SetParent(&ball->transform(), false);
         auto* ring = sensor->AddComponent<CircleCollider2D>();
         ring->SetRadius(0.6f);
         ring->SetIsTrigger(true);
-        for (GameObject* z : {turned, scaled, round, carried, blinking})
+        for (SceneObject* z : {turned, scaled, round, carried, blinking})
             Listen(*z, z->tag);
-        Listen(ball->gameObject(), "ball");
+        Listen(ball->sceneObject(), "ball");
         for (int step = 0; step < 200; ++step) {
             if (step == 110)
                 holder->transform().SetPosition({8.0f, 0.0f});  // onto the glider's path
@@ -319,9 +315,9 @@ TEST_F(ContactEvents2DTest, ZonesGiveTheEventsBox2DsSensorsGive) {
             Steps(1);
             log.push_back("--");
         }
-        for (GameObject* go :
-             {turned, scaled, round, carried, blinking, holder, &ball->gameObject()})
-            DestroyImmediate(go);
+        for (SceneObject* go :
+             {turned, scaled, round, carried, blinking, holder, &ball->sceneObject()})
+            DestroyNow(go);
         Steps(1);
         return log;
     };
@@ -338,11 +334,11 @@ TEST_F(ContactEvents2DTest, ZonesGiveTheEventsBox2DsSensorsGive) {
 
 // A contact that ends is reported to both sides, as the one that began.
 TEST_F(ContactEvents2DTest, ACollisionThatEndsIsReported) {
-    GameObject* ground = Ground({{-5.0f, 0.0f}, {5.0f, 0.0f}});
+    SceneObject* ground = Ground({{-5.0f, 0.0f}, {5.0f, 0.0f}});
     Rigidbody2D* ball = Ball({0.0f, 1.0f}, 0.5f, "ball");
-    ball->gameObject().tag = "Player";
+    ball->sceneObject().tag = "Player";
     Listen(*ground, "ground");
-    Listen(ball->gameObject(), "ball");
+    Listen(ball->sceneObject(), "ball");
     Run(1.0f);
     EXPECT_EQ(log, (Log{"ground hit Player", "ball hit Ground"}));
     log.clear();

@@ -63,10 +63,10 @@ Track Roll(const std::vector<Vector2>& line, const std::vector<size_t>& cuts,
     }
     for (size_t i = 0; i < chunks.size(); ++i) {
         size_t k = shuffled ? (i * 7 + 3) % chunks.size() : i;
-        GameObject* go = GameObject::Create("chunk");
+        SceneObject* go = SceneObject::Create("chunk");
         go->AddComponent<EdgeCollider2D>()->SetPoints(chunks[k]);
     }
-    GameObject* go = GameObject::Create("wheel");
+    SceneObject* go = SceneObject::Create("wheel");
     go->transform().SetPosition({-1.0f, 0.51f});
     auto* rb = go->AddComponent<Rigidbody2D>();
     go->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
@@ -130,14 +130,14 @@ TEST_F(EdgeCollider2DTest, AStripMovedIntoPlaceJoinsItsNeighbour) {
     }
     Track whole = Roll(line, {});
     Engine local;
-    GameObject* left = GameObject::Create("left");
+    SceneObject* left = SceneObject::Create("left");
     left->AddComponent<EdgeCollider2D>()->SetPoints({line.begin(), line.begin() + 11});
-    GameObject* right = GameObject::Create("right");
+    SceneObject* right = SceneObject::Create("right");
     right->transform().SetPosition({0.0f, 5.0f});
     right->AddComponent<EdgeCollider2D>()->SetPoints({line.begin() + 10, line.end()});
     local.Frame(Time::fixedDeltaTime);
     right->transform().SetPosition({0.0f, 0.0f});
-    GameObject* go = GameObject::Create("wheel");
+    SceneObject* go = SceneObject::Create("wheel");
     go->transform().SetPosition({-1.0f, 0.51f});
     auto* rb = go->AddComponent<Rigidbody2D>();
     go->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
@@ -152,7 +152,7 @@ TEST_F(EdgeCollider2DTest, AStripMovedIntoPlaceJoinsItsNeighbour) {
 }
 
 TEST_F(EdgeCollider2DTest, NewPointsReplaceTheStrip) {
-    GameObject* ground = Ground({{-10, 0}, {10, 0}});
+    SceneObject* ground = Ground({{-10, 0}, {10, 0}});
     Rigidbody2D* rb = Ball({0.0f, 3.0f});
     Steps(100);
     EXPECT_NEAR(rb->position().y, 0.5f, 0.02f);

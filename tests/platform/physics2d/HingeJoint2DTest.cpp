@@ -19,7 +19,7 @@ Pendulum BuildPendulum(const HingeJoint2DDef& extra = {}) {
     p.post = Crate({0.0f, 0.0f}, {0.2f, 0.2f}, "post");
     p.post->SetBodyType(RigidbodyType2D::Static);
     p.bob = Crate({0.5f, 0.0f}, {1.0f, 0.2f}, "bob");
-    p.hinge = p.post->gameObject().AddComponent<HingeJoint2D>();
+    p.hinge = p.post->sceneObject().AddComponent<HingeJoint2D>();
     HingeJoint2DDef def = extra;
     def.connectedBody = p.bob;
     p.hinge->Configure(def);
@@ -69,7 +69,7 @@ TEST_F(HingeJoint2DTest, DisablingReleasesTheBodiesAndEnablingJoinsThemAgain) {
 TEST_F(HingeJoint2DTest, DestroyedConnectedBodyLeavesTheJointUnconnected) {
     Pendulum p = BuildPendulum();
     Steps(5);
-    DestroyImmediate(&p.bob->gameObject());
+    DestroyNow(&p.bob->sceneObject());
     Rigidbody2D* post = p.post;
     post->SetBodyType(RigidbodyType2D::Dynamic);
     Steps(50);

@@ -26,7 +26,7 @@ class FixedDrive : public Component {
     DemoRig rig;
     int steps = 0;
     uint64_t hashAtEnd = 0;
-    void FixedUpdate() override {
+    void PhysicsStep() override {
         if (steps == kDriveSteps)
             hashAtEnd = HashBodyStates(rig.bodies());
         if (steps >= 50 && steps < 450)
@@ -48,7 +48,7 @@ struct DriveResult {
 DriveResult RunFixedDrive(float fps, bool interpolate) {
     Engine engine;
     BuildDemoGround();
-    GameObject* driver = GameObject::Create("driver");
+    SceneObject* driver = SceneObject::Create("driver");
     auto* drive = driver->AddComponent<FixedDrive>();
     drive->rig = BuildDemoRig({.interpolate = interpolate});
     while (drive->steps <= kDriveSteps)
@@ -82,7 +82,7 @@ TEST(PhysicsDemoTest, DriveAfterAnEmptiedWorldMatchesAFreshOne) {
         rig.Drive(-600.0f);
         // A heap of crates, so Box2D has many proxies and contacts to forget.
         for (int i = 0; i < 40; ++i) {
-            GameObject* crate = GameObject::Create("Crate");
+            SceneObject* crate = SceneObject::Create("Crate");
             crate->transform().SetPosition(
                 {-5.0f + static_cast<float>(i % 10) * 1.1f, 6.0f + static_cast<float>(i / 10), 0});
             crate->AddComponent<Rigidbody2D>();
@@ -92,7 +92,7 @@ TEST(PhysicsDemoTest, DriveAfterAnEmptiedWorldMatchesAFreshOne) {
     FixedDrive* drive = nullptr;
     engine.RegisterScene("Drive", -1, [&drive](Scene&) {
         BuildDemoGround();
-        drive = GameObject::Create("driver")->AddComponent<FixedDrive>();
+        drive = SceneObject::Create("driver")->AddComponent<FixedDrive>();
         drive->rig = BuildDemoRig();
     });
     engine.LoadSceneNow("Before");
@@ -137,7 +137,7 @@ TEST(PhysicsDemoTest, FrameUpdateDriveEndsInTheSameStateAtAnyFrameRate) {
     auto run = [](float fps) {
         Engine engine;
         BuildDemoGround();
-        GameObject* driver = GameObject::Create("driver");
+        SceneObject* driver = SceneObject::Create("driver");
         auto* drive = driver->AddComponent<FrameDrive>();
         drive->rig = BuildDemoRig({.interpolate = true});
         for (int i = 0; i < static_cast<int>(10.0f * fps + 0.5f); ++i)

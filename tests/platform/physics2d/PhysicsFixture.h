@@ -15,15 +15,15 @@
 
 namespace gpr::test {
 
-inline GameObject* Ground(std::vector<Vector2> points, const std::string& tag = "Ground") {
-    GameObject* go = GameObject::Create("ground");
+inline SceneObject* Ground(std::vector<Vector2> points, const std::string& tag = "Ground") {
+    SceneObject* go = SceneObject::Create("ground");
     go->tag = tag;
     go->AddComponent<EdgeCollider2D>()->SetPoints(std::move(points));
     return go;
 }
 inline Rigidbody2D* Ball(const Vector2& pos, float radius = 0.5f,
                          const std::string& name = "ball") {
-    GameObject* go = GameObject::Create(name);
+    SceneObject* go = SceneObject::Create(name);
     go->transform().SetPosition(pos);
     auto* rb = go->AddComponent<Rigidbody2D>();
     go->AddComponent<CircleCollider2D>()->SetRadius(radius);
@@ -31,14 +31,14 @@ inline Rigidbody2D* Ball(const Vector2& pos, float radius = 0.5f,
 }
 inline Rigidbody2D* Crate(const Vector2& pos, const Vector2& size = {1.0f, 1.0f},
                           const std::string& name = "crate") {
-    GameObject* go = GameObject::Create(name);
+    SceneObject* go = SceneObject::Create(name);
     go->transform().SetPosition(pos);
     auto* rb = go->AddComponent<Rigidbody2D>();
     go->AddComponent<BoxCollider2D>()->SetSize(size);
     return rb;
 }
-inline GameObject* Zone(const Vector2& pos, const Vector2& size, const std::string& tag) {
-    GameObject* go = GameObject::Create(tag);
+inline SceneObject* Zone(const Vector2& pos, const Vector2& size, const std::string& tag) {
+    SceneObject* go = SceneObject::Create(tag);
     go->tag = tag;
     go->transform().SetPosition(pos);
     auto* box = go->AddComponent<BoxCollider2D>();

@@ -47,7 +47,7 @@ TEST_F(Rigidbody2DTest, RotationAccumulatesWithoutWrapping) {
         // The transform shows the same orientation, wrapped the usual way.
         float shown = rb->transform().eulerAngles().z;
         EXPECT_NEAR(std::remainder(shown - c.expected, 360.0f), 0.0f, 0.05f);
-        DestroyImmediate(&rb->gameObject());
+        DestroyNow(&rb->sceneObject());
     }
 }
 
@@ -93,7 +93,7 @@ class Tilter : public Component {
     void Update() override {
         if (Time::timeAsDouble() >= until)
             return;
-        gameObject().GetComponent<Rigidbody2D>()->AddTorque(torque);
+        sceneObject().GetComponent<Rigidbody2D>()->AddTorque(torque);
         impulse += torque * Time::deltaTime();
     }
 };
@@ -105,7 +105,7 @@ TEST_F(Rigidbody2DTest, TorqueAddedPerFrameGivesTheSameSpinAtAnyFrameRate) {
         Engine local;
         Rigidbody2D* rb = Crate({0.0f, 0.0f});
         rb->SetGravityScale(0.0f);
-        auto* tilt = rb->gameObject().AddComponent<Tilter>();
+        auto* tilt = rb->sceneObject().AddComponent<Tilter>();
         tilt->torque = 2.0f;
         tilt->until = 1.0;
         // The second half lets the last frame's impulse in.
@@ -120,20 +120,20 @@ TEST_F(Rigidbody2DTest, TorqueAddedPerFrameGivesTheSameSpinAtAnyFrameRate) {
         EXPECT_NEAR(spin[k], 12.0f, 12.0f / 30.0f + 1e-3f) << fps[k] << " fps";
 }
 
-TEST_F(Rigidbody2DTest, TorqueInFixedUpdateActsOverTheStep) {
+TEST_F(Rigidbody2DTest, TorqueInPhysicsStepActsOverTheStep) {
     class FixedTilt : public Component {
       public:
-        void FixedUpdate() override { gameObject().GetComponent<Rigidbody2D>()->AddTorque(1.0f); }
+        void PhysicsStep() override { sceneObject().GetComponent<Rigidbody2D>()->AddTorque(1.0f); }
     };
     Rigidbody2D* rb = Crate({0.0f, 0.0f});
     rb->SetGravityScale(0.0f);
-    rb->gameObject().AddComponent<FixedTilt>();
+    rb->sceneObject().AddComponent<FixedTilt>();
     Steps(50);
     EXPECT_NEAR(rb->angularVelocity() * 3.14159265f / 180.0f, 6.0f, 1e-3f);  // 1 s × 1 / (1/6)
 }
 
 TEST_F(Rigidbody2DTest, MassScalesInertiaAndCentreOfMassFollowsShapesUnlessSet) {
-    GameObject* go = GameObject::Create("bar");
+    SceneObject* go = SceneObject::Create("bar");
     auto* rb = go->AddComponent<Rigidbody2D>();
     auto* box = go->AddComponent<BoxCollider2D>();
     box->SetSize({2.0f, 1.0f});
@@ -162,11 +162,11 @@ TEST_F(Rigidbody2DTest, OffCentreMassMakesAPinnedBodySwingDown) {
     for (Case c : {Case{{1.0f, 0.0f}, -1.0f}, Case{{-1.0f, 0.0f}, 1.0f}}) {
         Rigidbody2D* rb = Crate({0.0f, 0.0f}, {3.0f, 0.5f});
         rb->SetCenterOfMass(c.com);
-        rb->gameObject().AddComponent<HingeJoint2D>();  // pinned to the world at its origin
+        rb->sceneObject().AddComponent<HingeJoint2D>();  // pinned to the world at its origin
         Steps(10);
         EXPECT_GT(rb->angularVelocity() * c.expectedSign, 10.0f) << c.com.x;
         EXPECT_NEAR(rb->position().y, 0.0f, 0.01f);
-        DestroyImmediate(&rb->gameObject());
+        DestroyNow(&rb->sceneObject());
     }
 }
 
@@ -245,11 +245,11 @@ TEST_F(Rigidbody2DTest, DisabledBodyLeavesTheWorldAndComesBackWithItsMotion) {
     rb->SetVelocity({2.0f, 0.0f});
     rb->SetAngularVelocity(90.0f);
     Steps(50);
-    rb->gameObject().SetActive(false);
+    rb->sceneObject().SetActive(false);
     EXPECT_FALSE(rb->simulated());
     Steps(50);
     EXPECT_NEAR(rb->transform().position().x, 2.0f, 1e-3f);
-    rb->gameObject().SetActive(true);
+    rb->sceneObject().SetActive(true);
     EXPECT_TRUE(rb->simulated());
     EXPECT_NEAR(rb->rotation(), 90.0f, 0.01f);
     Steps(50);

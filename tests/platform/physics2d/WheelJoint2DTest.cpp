@@ -21,17 +21,17 @@ struct Cart {
 
 // A 5 kg cart on two 1 kg wheels, standing on a long flat edge ground.
 Cart BuildCart(const JointSuspension2D& suspension, float y = 1.25f) {
-    GameObject* ground = GameObject::Create("ground");
+    SceneObject* ground = SceneObject::Create("ground");
     ground->AddComponent<EdgeCollider2D>()->SetPoints({{-50, 0}, {0, 0}, {200, 0}});
     auto rubber = std::make_shared<PhysicsMaterial2D>();
     rubber->friction = 1.0f;
-    GameObject* go = GameObject::Create("cart");
+    SceneObject* go = SceneObject::Create("cart");
     go->transform().SetPosition({0.0f, y});
     Cart cart{go->AddComponent<Rigidbody2D>(), nullptr, nullptr};
     cart.body->SetMass(5.0f);
     go->AddComponent<BoxCollider2D>()->SetSize({2.0f, 0.4f});
     for (float x : {-0.8f, 0.8f}) {
-        GameObject* w = GameObject::Create("wheel");
+        SceneObject* w = SceneObject::Create("wheel");
         w->transform().SetPosition({x, y - 0.7f});
         auto* rb = w->AddComponent<Rigidbody2D>();
         auto* circle = w->AddComponent<CircleCollider2D>();

@@ -1,4 +1,4 @@
-// 3D trigger volumes: OnTriggerEnter when a collider that moves with a body enters them.
+// 3D trigger volumes: OnOverlapBegin3D when a collider that moves with a body enters them.
 #include "platform/physics3d/Collider.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ class Listener : public Component {
     std::string label;
     std::vector<std::string>* log = nullptr;
     std::function<void()> onEnter;
-    void OnTriggerEnter(Collider& other) override {
-        log->push_back(label + " enter " + other.gameObject().tag);
+    void OnOverlapBegin3D(Collider& other) override {
+        log->push_back(label + " enter " + other.sceneObject().tag);
         if (onEnter)
             onEnter();
     }
@@ -36,14 +36,14 @@ class ColliderTest : public ::testing::Test {
     std::vector<std::string> log;
     using Log = std::vector<std::string>;
 
-    Listener* Listen(GameObject& go, const std::string& label) {
+    Listener* Listen(SceneObject& go, const std::string& label) {
         auto* l = go.AddComponent<Listener>();
         l->label = label;
         l->log = &log;
         return l;
     }
-    static GameObject* Volume(const std::string& tag, const Vector3& pos, const Vector3& size) {
-        GameObject* go = GameObject::Create(tag);
+    static SceneObject* Volume(const std::string& tag, const Vector3& pos, const Vector3& size) {
+        SceneObject* go = SceneObject::Create(tag);
         go->tag = tag;
         go->transform().SetPosition(pos);
         auto* box = go->AddComponent<BoxCollider>();
@@ -53,7 +53,7 @@ class ColliderTest : public ::testing::Test {
     }
     // The player: a 2D body gliding along x with a 3D box collider.
     static Rigidbody2D* Player(const Vector2& pos, float vx) {
-        GameObject* go = GameObject::Create("truck");
+        SceneObject* go = SceneObject::Create("truck");
         go->tag = "Player";
         go->transform().SetPosition(pos);
         auto* rb = go->AddComponent<Rigidbody2D>();
@@ -69,10 +69,10 @@ class ColliderTest : public ::testing::Test {
 };
 
 TEST_F(ColliderTest, TriggerVolumeReportsEachEntryOnceToBothSides) {
-    GameObject* finish = Volume("Finish", {10.0f, 0.0f, 0.0f}, {1.0f, 10.0f, 10.0f});
+    SceneObject* finish = Volume("Finish", {10.0f, 0.0f, 0.0f}, {1.0f, 10.0f, 10.0f});
     Listen(*finish, "finish");
     Rigidbody2D* truck = Player({0.0f, 0.0f}, 10.0f);
-    Listen(truck->gameObject(), "truck");
+    Listen(truck->sceneObject(), "truck");
     Steps(100);  // through the volume and out
     EXPECT_EQ(log, (Log{"finish enter Player", "truck enter Finish"}));
     truck->SetVelocity({-10.0f, 0.0f});
@@ -86,15 +86,15 @@ TEST_F(ColliderTest, StillCollidersNeverTriggerEachOther) {
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices({{-50, -5, 0}, {50, -5, 0}, {50, 0, 0}, {-50, 0, 0}});
     mesh->SetTriangles({0, 2, 1, 0, 3, 2});
-    GameObject* ground = GameObject::Create("chunk");
+    SceneObject* ground = SceneObject::Create("chunk");
     ground->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
-    GameObject* coin = GameObject::Create("coin");
+    SceneObject* coin = SceneObject::Create("coin");
     coin->tag = "Coin";
     coin->transform().SetPosition({5.0f, 0.0f, 0.0f});
     auto* sphere = coin->AddComponent<SphereCollider>();
     sphere->SetIsTrigger(true);
     Volume("Finish", {5.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
-    Ref<GameObject> coinRef = coin;
+    Ref<SceneObject> coinRef = coin;
     Listen(*coin, "coin")->onEnter = [coin] { Destroy(coin); };
     Steps(20);
     EXPECT_TRUE(log.empty());
@@ -107,13 +107,13 @@ TEST_F(ColliderTest, StillCollidersNeverTriggerEachOther) {
 
 TEST_F(ColliderTest, ChildCollidersReportToTheBodysObjectButNotToEachOther) {
     Rigidbody2D* truck = Player({0.0f, 0.0f}, 10.0f);
-    GameObject* sensor = GameObject::Create("sensor");
+    SceneObject* sensor = SceneObject::Create("sensor");
     sensor->tag = "CoinTrigger";
     sensor->transform().SetParent(&truck->transform(), false);
     auto* s = sensor->AddComponent<SphereCollider>();
     s->SetIsTrigger(true);
-    Listen(truck->gameObject(), "truck");
-    GameObject* coin = Volume("Coin", {5.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
+    Listen(truck->sceneObject(), "truck");
+    SceneObject* coin = Volume("Coin", {5.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
     Listen(*coin, "coin");
     Steps(60);
     // The sensor overlaps the truck's own box all along, without a word; the coin meets the
@@ -123,7 +123,7 @@ TEST_F(ColliderTest, ChildCollidersReportToTheBodysObjectButNotToEachOther) {
 }
 
 TEST_F(ColliderTest, DisabledCollidersAndPausedTimeSendNothing) {
-    GameObject* zone = Volume("Finish", {0.0f, 0.0f, 0.0f}, {4.0f, 4.0f, 4.0f});
+    SceneObject* zone = Volume("Finish", {0.0f, 0.0f, 0.0f}, {4.0f, 4.0f, 4.0f});
     Listen(*zone, "zone");
     Rigidbody2D* truck = Player({20.0f, 0.0f}, 0.0f);
     auto* box = zone->GetComponent<BoxCollider>();

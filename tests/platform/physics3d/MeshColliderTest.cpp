@@ -25,10 +25,10 @@ class MeshColliderTest : public ::testing::Test {
 };
 
 TEST_F(MeshColliderTest, RaysHitTheMeshWhereItIsPlaced) {
-    GameObject* go = GameObject::Create("chunk");
+    SceneObject* go = SceneObject::Create("chunk");
     auto* collider = go->AddComponent<MeshCollider>();
     collider->SetSharedMesh(Slab());
-    auto material = std::make_shared<PhysicMaterial>();
+    auto material = std::make_shared<PhysicsMaterial3D>();
     collider->SetSharedMaterial(material);
     EXPECT_EQ(collider->sharedMaterial(), material);
     go->transform().SetPosition({100.0f, 3.0f, 0.0f});
@@ -67,17 +67,17 @@ TEST_F(MeshColliderTest, RaysHitTheMeshWhereItIsPlaced) {
 
 TEST_F(MeshColliderTest, EditsToTheSharedMeshAreSeenAndTheNearestColliderWins) {
     auto mesh = Slab();
-    GameObject* go = GameObject::Create("chunk");
+    SceneObject* go = SceneObject::Create("chunk");
     go->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
     mesh->SetVertices({{-5, 2, 0}, {5, 2, 0}, {5, 2, 2}, {-5, 2, 2}});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 1}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.point.y, 2.0f, 1e-4f);
     // A box above the slab is nearer; a trigger box nearer still is ignored.
-    GameObject* crate = GameObject::Create("crate");
+    SceneObject* crate = SceneObject::Create("crate");
     crate->transform().SetPosition({0, 4, 1});
     auto* box = crate->AddComponent<BoxCollider>();
-    GameObject* zone = GameObject::Create("zone");
+    SceneObject* zone = SceneObject::Create("zone");
     zone->transform().SetPosition({0, 7, 1});
     zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
     ASSERT_TRUE(Physics::Raycast({0, 10, 1}, {0, -1, 0}, hit));

@@ -30,10 +30,10 @@ TEST_F(WheelColliderTest, WheelHangsOnItsSuspensionAndRestsOnTheGround) {
     };
     for (const Case& c : cases) {
         Engine local;
-        GameObject* ground = GameObject::Create("ground");
+        SceneObject* ground = SceneObject::Create("ground");
         ground->transform().SetPosition({0.0f, c.groundTop - 0.5f, 0.0f});
         ground->AddComponent<BoxCollider>()->size = {20.0f, 1.0f, 20.0f};
-        GameObject* car = GameObject::Create("car");
+        SceneObject* car = SceneObject::Create("car");
         car->transform().SetPosition({0.0f, 1.0f, 0.0f});
         auto* wheel = car->AddComponent<WheelCollider>();
         wheel->suspensionDistance = 0.8f;
@@ -46,7 +46,7 @@ TEST_F(WheelColliderTest, WheelHangsOnItsSuspensionAndRestsOnTheGround) {
 }
 
 TEST_F(WheelColliderTest, WheelRollsAsItsObjectMovesForward) {
-    GameObject* car = GameObject::Create("car");
+    SceneObject* car = SceneObject::Create("car");
     car->transform().SetEulerAngles({0.0f, 90.0f, 0.0f});  // forward is +x, as the truck drives
     auto* wheel = car->AddComponent<WheelCollider>();
     wheel->radius = 0.5f;

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/assets/TempFolder.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 namespace gpr::test {
 
@@ -17,7 +17,7 @@ class PrefsFileFixture : public ::testing::Test {
   protected:
     // name: the store file's path inside the folder.
     explicit PrefsFileFixture(const std::string& name) : path(tmp.File(name)) {}
-    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
+    void TearDown() override { Prefs::SetStore(nullptr); }
     std::unique_ptr<PrefsStore> Open() {
         auto r = OpenSqlitePrefsStore(path);
         EXPECT_TRUE(r.ok()) << r.error();

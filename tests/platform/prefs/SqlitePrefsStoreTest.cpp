@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "platform/base/Log.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsFileFixture.h"
 
 namespace gpr {
@@ -317,14 +317,14 @@ TEST_F(SqlitePrefsStoreTest, AStoreThatCannotBeWrittenIsReadAndTheGameRunsOnWith
         std::string before = ReadBytes(path) + ReadBytes(path + "-wal");
         int status = RunWithoutWriteAccess(tmp.path(), [this] {
             LogCapture capture;
-            PlayerPrefs::UseFile(path);
-            if (PlayerPrefs::GetInt("CarID") != 2)
+            Prefs::UseFile(path);
+            if (Prefs::GetInt("CarID") != 2)
                 return 1;  // the stored car was not read
             if (capture.Count(LogLevel::Error, "cannot be saved") != 1 ||
                 capture.Count(LogLevel::Error, path) != 1)
                 return 2;
-            PlayerPrefs::SetInt("CarID", 0);  // kept for this run only, without a second message
-            if (PlayerPrefs::GetInt("CarID") != 0 || capture.entries().size() != 1)
+            Prefs::SetInt("CarID", 0);  // kept for this run only, without a second message
+            if (Prefs::GetInt("CarID") != 0 || capture.entries().size() != 1)
                 return 3;
             return 0;
         });

@@ -9,7 +9,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 namespace {
@@ -23,7 +23,7 @@ void ExpectNear(const Vector3& a, const Vector3& b, float tol, const std::string
 class CameraTest : public ::testing::Test {
   protected:
     Camera* MakeCamera(const Vector3& pos, const Vector3& euler = {}) {
-        GameObject* go = GameObject::Create("Cam");
+        SceneObject* go = SceneObject::Create("Cam");
         go->transform().SetPosition(pos);
         go->transform().SetEulerAngles(euler);
         return go->AddComponent<Camera>();
@@ -68,7 +68,7 @@ TEST_F(CameraTest, ViewportWorldRoundTripsForBothProjectionsAtSeveralDepths) {
                 EXPECT_NEAR(along, d, 1e-3f * std::max(1.0f, d)) << what;
             }
         }
-        Destroy(&cam->gameObject());
+        Destroy(&cam->sceneObject());
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(CameraTest, ViewportAgreesWithTheMatricesTheRendererUses) {
     for (bool ortho : {false, true}) {
         Camera* cam = MakeCamera({2, 1, -12}, {8, 15, 0});
         cam->orthographic = ortho;
-        Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+        Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
         for (const Vector3& p : {Vector3{0, 0, 0}, Vector3{5, -2, 4}, Vector3{-3, 4, 20}}) {
             Vector3 ndc = viewProj.MultiplyPoint(p);
             Vector3 v = cam->WorldToViewportPoint(p);
@@ -144,7 +144,7 @@ TEST_F(CameraTest, MinAspectKeepsTheViewWideOnNarrowScreens) {
             EXPECT_NEAR(corner.x, c.halfWidth, 1e-3f) << what;
             EXPECT_NEAR(corner.y, c.halfHeight, 1e-3f) << what;
             // What is drawn agrees with the conversions.
-            Matrix4x4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
+            Matrix4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
             Vector3 ndc = vp.MultiplyPoint(corner);
             EXPECT_NEAR(ndc.x, 1.0f, 1e-4f) << what;
             EXPECT_NEAR(ndc.y, 1.0f, 1e-4f) << what;
@@ -175,7 +175,7 @@ TEST_F(CameraTest, ResizeKeepsTheAspectRight) {
             Vector3 b = cam->WorldToScreenPoint({1, 1, 0});
             EXPECT_NEAR(b.x - a.x, b.y - a.y, 1e-3f) << s[0] << "x" << s[1] << " ortho=" << ortho;
             // The projection matrix agrees.
-            Matrix4x4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
+            Matrix4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
             Vector3 na = vp.MultiplyPoint({0, 0, 0});
             Vector3 nb = vp.MultiplyPoint({1, 1, 0});
             EXPECT_NEAR((nb.x - na.x) * static_cast<float>(s[0]),
@@ -200,13 +200,13 @@ TEST_F(CameraTest, MainIsTheTaggedCameraOtherwiseTheFirstEnabledOne) {
     Camera* a = MakeCamera({0, 0, -10});
     Camera* b = MakeCamera({0, 0, -10});
     EXPECT_EQ(Camera::main(), a);
-    b->gameObject().tag = "MainCamera";
+    b->sceneObject().tag = "MainCamera";
     EXPECT_EQ(Camera::main(), b);
-    b->gameObject().SetActive(false);
+    b->sceneObject().SetActive(false);
     EXPECT_EQ(Camera::main(), a);
     a->SetEnabled(false);
     EXPECT_EQ(Camera::main(), nullptr);
-    b->gameObject().SetActive(true);
+    b->sceneObject().SetActive(true);
     EXPECT_EQ(Camera::main(), b);
     a->depth = 5;
     a->SetEnabled(true);

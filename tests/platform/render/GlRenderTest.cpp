@@ -19,7 +19,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "terrain/runtime/EndlessTerrainGenerator.h"
 
 namespace gpr {
@@ -49,7 +49,7 @@ class GlRenderTest : public GlApiTest {
   protected:
     // A camera looking at the origin from z = -10 over a black background.
     Camera* MakeCamera(bool ortho = true) {
-        GameObject* go = GameObject::Create("Camera");
+        SceneObject* go = SceneObject::Create("Camera");
         go->transform().SetPosition({0, 0, -10});
         Camera* c = go->AddComponent<Camera>();
         c->orthographic = ortho;
@@ -63,7 +63,7 @@ class GlRenderTest : public GlApiTest {
         m->SetVertices({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}});
         m->SetTriangles({0, 2, 1, 2, 3, 1});  // clockwise seen from -z
         m->SetUV({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
-        GameObject* go = GameObject::Create("Square");
+        SceneObject* go = SceneObject::Create("Square");
         go->transform().SetPosition(at);
         go->AddComponent<MeshFilter>()->sharedMesh = m;
         auto* r = go->AddComponent<MeshRenderer>();
@@ -115,7 +115,7 @@ TEST_P(GlRenderTest, TerrainDemoShowsTheSlabUnderTheSkyAndScrolls) {
     engine.LoadSceneNow("TerrainDemo");
     auto first = RunAndCapture(10);
     ASSERT_TRUE(first);
-    auto* terrain = FindObjectOfType<EndlessTerrainGenerator>();
+    auto* terrain = FindSingle<EndlessTerrainGenerator>();
     ASSERT_NE(terrain, nullptr);
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
@@ -168,7 +168,7 @@ TEST_P(GlRenderTest, OnlyClockwiseTrianglesFaceTheCamera) {
     m->SetVertices({{-3, -1, 0}, {-2, 1, 0}, {-1, -1, 0}, {1, -1, 0}, {3, -1, 0}, {2, 1, 0}});
     m->SetTriangles({0, 1, 2, 3, 4, 5});
     m->RecalculateNormals();
-    GameObject* go = GameObject::Create("Tris");
+    SceneObject* go = SceneObject::Create("Tris");
     go->AddComponent<MeshFilter>()->sharedMesh = m;
     auto mat = Material::Create("flat", Color::white());
     mat->lit = false;
@@ -191,7 +191,7 @@ TEST_P(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
     m->SetVertices({{-3, -1, 0}, {-3, 1, 0}, {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {3, -1, 0}});
     m->SetTriangles({0, 1, 2}, 0);
     m->SetTriangles({3, 4, 5}, 1);
-    GameObject* go = GameObject::Create("Two");
+    SceneObject* go = SceneObject::Create("Two");
     go->AddComponent<MeshFilter>()->sharedMesh = m;
     auto red = Material::Create("red", Color::red());
     auto tex = std::make_shared<Texture>(2, 2, Color::green());
@@ -231,7 +231,7 @@ TEST_P(GlRenderTest, SubMeshesShowTheirOwnMaterialsAndEditsReachTheGpu) {
 TEST_P(GlRenderTest, VertexColoursGroundRockAndTheWorldTint) {
     Camera* cam = MakeCamera();
     MeshRenderer* painted = Square(Color::white(), {-2, 2, 0});
-    painted->gameObject().GetComponent<MeshFilter>()->sharedMesh->SetColors(
+    painted->sceneObject().GetComponent<MeshFilter>()->sharedMesh->SetColors(
         {Color::red(), Color::blue(), Color::red(), Color::blue()});
 
     MeshRenderer* ground = Square(Color::white(), {2, 2, 0});
@@ -243,7 +243,7 @@ TEST_P(GlRenderTest, VertexColoursGroundRockAndTheWorldTint) {
     mat->secondaryTexture = rock;
     ground->SetSharedMaterial(mat);
     // Left vertices flat, right ones on a wall; the ground line just above the square.
-    ground->gameObject().GetComponent<MeshFilter>()->sharedMesh->SetUV2(
+    ground->sceneObject().GetComponent<MeshFilter>()->sharedMesh->SetUV2(
         {{0, 0.6f}, {1, 0.6f}, {0, 0.6f}, {1, 0.6f}});
 
     MeshRenderer* tinted = Square(Color::white(), {0, -2, 0});
@@ -278,7 +278,7 @@ TEST_P(GlRenderTest, TiledTextureRepeatsPerMeshUnit) {
     tex->Apply();
     MeshRenderer* r = Square(Color::white());
     r->transform().SetLocalScale({2, 2, 1});
-    auto mesh = r->gameObject().GetComponent<MeshFilter>()->sharedMesh;
+    auto mesh = r->sceneObject().GetComponent<MeshFilter>()->sharedMesh;
     mesh->SetUV({{0, 0}, {2, 0}, {0, 2}, {2, 2}});  // coordinates in the mesh's own units
     auto mat = Material::Create("tiled", Color::white(), tex, 2.0f);
     mat->lit = false;
@@ -322,7 +322,7 @@ TEST_P(GlRenderTest, AMinifiedTrilinearTextureShowsTheAverageOfItsTexels) {
 
 TEST_P(GlRenderTest, SpritesBlendWithTheirAlphaAndOverlayUsesBottomLeftPixels) {
     MakeCamera();
-    GameObject* go = GameObject::Create("Sprite");
+    SceneObject* go = SceneObject::Create("Sprite");
     auto* sr = go->AddComponent<SpriteRenderer>();
     sr->sprite = Sprite::Create(std::make_shared<Texture>(100, 100, Color::white()), 50.0f);
     sr->color = Color(1, 0, 0, 0.5f);
@@ -404,7 +404,7 @@ TEST_P(GlRenderTest, SmallTexturesShareAnAtlasAndDrawTheSame) {
 
 TEST_P(GlRenderTest, SkyHillsMeetTheirFillBelowWithoutASeam) {
     Camera* cam = MakeCamera(false);
-    auto* sky = cam->gameObject().AddComponent<SkyBackdrop>();
+    auto* sky = cam->sceneObject().AddComponent<SkyBackdrop>();
     sky->UseDefaultLayers();
     sky->layers.resize(1);  // the far hills alone over the gradient
     SkyLayer& hills = sky->layers[0];

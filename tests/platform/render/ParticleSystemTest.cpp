@@ -4,7 +4,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 class ParticleSystemTest : public ::testing::Test {
   protected:
     ParticleSystem* Make() {
-        GameObject* go = GameObject::Create("Emitter");
+        SceneObject* go = SceneObject::Create("Emitter");
         auto* p = go->AddComponent<ParticleSystem>();
         p->main.startLifetime = {1.0f, 1.0f};
         p->main.startSpeed = {2.0f, 2.0f};
@@ -41,7 +41,7 @@ TEST_F(ParticleSystemTest, HeadlessRunsSimulateNothing) {
 
 TEST_F(ParticleSystemTest, EmitsAtItsRateWhilePlayingAndEmissionIsOn) {
     ParticleSystem* p = Make();
-    EXPECT_TRUE(p->isPlaying());  // plays on awake
+    EXPECT_TRUE(p->isPlaying());  // plays once created
     p->main.startLifetime = {5.0f, 5.0f};
     Run(0.5f);
     EXPECT_EQ(p->particleCount(), 5);
@@ -140,7 +140,7 @@ TEST_F(ParticleSystemTest, EmissionSwitchOutlivesItsSystem) {
     ParticleSystem* p = Make();
     auto em = p->emissionSwitch();
     EXPECT_TRUE(em.enabled());
-    DestroyImmediate(&p->gameObject());
+    DestroyNow(&p->sceneObject());
     EXPECT_FALSE(em.enabled());
     em.SetEnabled(true);  // harmless
     EXPECT_FALSE(em.enabled());

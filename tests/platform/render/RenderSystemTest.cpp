@@ -15,7 +15,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SkyBackdrop.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace gpr {
 namespace {
@@ -36,15 +36,15 @@ class RecordingBackend : public RenderBackend {
     explicit RecordingBackend(std::vector<Call>* c) : calls(c) {}
     bool drawsPixels() const override { return true; }
     void Clear(bool, const Color&, bool) override { calls->push_back({"clear"}); }
-    void DrawMesh(const std::shared_ptr<Mesh>&, int subMesh, const Material& m, const Matrix4x4&,
-                  const Matrix4x4&, const LightState&) override {
+    void DrawMesh(const std::shared_ptr<Mesh>&, int subMesh, const Material& m, const Matrix4&,
+                  const Matrix4&, const LightState&) override {
         Call c{"mesh"};
         c.material = &m;
         c.subMesh = subMesh;
         calls->push_back(c);
     }
     void DrawQuads(const QuadVertex*, int n, const std::shared_ptr<Texture>& t, BlendMode,
-                   const Matrix4x4&, bool depthTest, const Rect* scissor) override {
+                   const Matrix4&, bool depthTest, const Rect* scissor) override {
         Call c{"quads"};
         c.quads = n;
         c.texture = t.get();
@@ -70,13 +70,13 @@ std::shared_ptr<Mesh> Quad(float z, int subMeshes) {
 class RenderSystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        GameObject* camGo = GameObject::Create("Camera");
+        SceneObject* camGo = SceneObject::Create("Camera");
         camGo->transform().SetPosition({0, 0, -10});
         cam = camGo->AddComponent<Camera>();
     }
     MeshRenderer* AddMesh(const Vector3& pos, std::shared_ptr<Mesh> mesh,
                           std::vector<std::shared_ptr<Material>> mats) {
-        GameObject* go = GameObject::Create("Mesh");
+        SceneObject* go = SceneObject::Create("Mesh");
         go->transform().SetPosition(pos);
         go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
         auto* r = go->AddComponent<MeshRenderer>();
@@ -84,7 +84,7 @@ class RenderSystemTest : public ::testing::Test {
         return r;
     }
     SpriteRenderer* AddSprite(const Vector3& pos, std::shared_ptr<Texture> tex, int order) {
-        GameObject* go = GameObject::Create("Sprite");
+        SceneObject* go = SceneObject::Create("Sprite");
         go->transform().SetPosition(pos);
         auto* s = go->AddComponent<SpriteRenderer>();
         s->sprite = Sprite::Create(std::move(tex), 100.0f);
@@ -122,7 +122,7 @@ TEST(RenderSystemHeadless, DemoKeepsMeshesOnTheCpuAndDrawsNothing) {
     EXPECT_EQ(st.backend.residentMeshes, 0);
     EXPECT_EQ(st.backend.residentTextures, 0);
     int meshesWithData = 0;
-    for (auto* f : FindObjectsOfType<MeshFilter>())
+    for (auto* f : FindAll<MeshFilter>())
         meshesWithData += f->sharedMesh && f->sharedMesh->vertexCount() > 0 ? 1 : 0;
     EXPECT_GT(meshesWithData, 0);
     EXPECT_FALSE(rs.CapturePixels().ok());
@@ -145,13 +145,13 @@ TEST(RenderSystemHeadless, AHeadlessRunNeitherCullsNorPaintsItsTextures) {
     EXPECT_EQ(st.culled, 0);
     EXPECT_EQ(st.sprites, 0);
     std::vector<const Texture*> textures;
-    for (auto* r : FindObjectsOfType<MeshRenderer>()) {
+    for (auto* r : FindAll<MeshRenderer>()) {
         for (const auto& m : r->sharedMaterials) {
             if (m && m->mainTexture)
                 textures.push_back(m->mainTexture.get());
         }
     }
-    for (auto* sky : FindObjectsOfType<SkyBackdrop>()) {
+    for (auto* sky : FindAll<SkyBackdrop>()) {
         for (const SkyLayer& layer : sky->layers) {
             if (layer.texture)
                 textures.push_back(layer.texture.get());
@@ -188,16 +188,16 @@ TEST_F(RenderSystemTest, CullsWhatNoCameraSeesAndForgetsDisabledRenderers) {
     EXPECT_EQ(RenderSystem::Get().stats().culled, 2);
     EXPECT_EQ(RenderSystem::Get().stats().meshRenderers, 1);
 
-    inView->gameObject().SetActive(false);
+    inView->sceneObject().SetActive(false);
     engine.Frame(1.0f / 60.0f);
     EXPECT_FALSE(inView->isVisible());
     EXPECT_EQ(RenderSystem::Get().stats().meshRenderers, 0);
-    inView->gameObject().SetActive(true);
+    inView->sceneObject().SetActive(true);
     inView->SetEnabled(false);
     engine.Frame(1.0f / 60.0f);
     EXPECT_EQ(RenderSystem::Get().stats().meshRenderers, 0);
     inView->SetEnabled(true);
-    Destroy(&behind->gameObject());
+    Destroy(&behind->sceneObject());
     engine.Frame(1.0f / 60.0f);
     EXPECT_EQ(RenderSystem::Get().stats().meshRenderers, 1);
     EXPECT_EQ(RenderSystem::Get().renderers().size(), 2u);

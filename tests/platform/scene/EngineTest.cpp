@@ -18,15 +18,15 @@ class Recorder : public Component {
   public:
     std::string label = "r";
     int updates = 0;
-    void Awake() override { Note("Awake"); }
+    void OnCreate() override { Note("OnCreate"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
-    void FixedUpdate() override { Note("FixedUpdate"); }
+    void PhysicsStep() override { Note("PhysicsStep"); }
     void Update() override {
         ++updates;
         Note("Update");
     }
-    void LateUpdate() override { Note("LateUpdate"); }
+    void AfterUpdate() override { Note("AfterUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
@@ -47,16 +47,16 @@ class EngineTest : public ::testing::Test {
 };
 
 TEST_F(EngineTest, HookOrderStartOnceAndNothingWhileInactive) {
-    GameObject* go = GameObject::Create("go");
+    SceneObject* go = SceneObject::Create("go");
     go->AddComponent<Recorder>();
-    EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"r:OnCreate", "r:OnEnable"}));
     log.clear();
     engine.Frame(0.02f);  // exactly one fixed step
     EXPECT_EQ(log,
-              (std::vector<std::string>{"r:Start", "r:FixedUpdate", "r:Update", "r:LateUpdate"}));
+              (std::vector<std::string>{"r:Start", "r:PhysicsStep", "r:Update", "r:AfterUpdate"}));
     log.clear();
     engine.Frame(0.005f);  // no fixed step in these frames due
-    EXPECT_EQ(log, (std::vector<std::string>{"r:Update", "r:LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Update", "r:AfterUpdate"}));
     log.clear();
     go->SetActive(false);
     engine.Frame(0.05f);
@@ -64,43 +64,43 @@ TEST_F(EngineTest, HookOrderStartOnceAndNothingWhileInactive) {
     log.clear();
     go->SetActive(true);
     engine.Frame(0.04f);
-    EXPECT_EQ(log, (std::vector<std::string>{"r:OnEnable", "r:FixedUpdate", "r:FixedUpdate",
-                                             "r:Update", "r:LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"r:OnEnable", "r:PhysicsStep", "r:PhysicsStep",
+                                             "r:Update", "r:AfterUpdate"}));
 }
 
-TEST_F(EngineTest, ObjectCreatedInactiveAwakesOnFirstActivation) {
-    GameObject* parent = GameObject::Create("p");
+TEST_F(EngineTest, ObjectCreatedInactiveGetsOnCreateOnFirstActivation) {
+    SceneObject* parent = SceneObject::Create("p");
     parent->SetActive(false);
-    GameObject* child = GameObject::Create("c");
+    SceneObject* child = SceneObject::Create("c");
     child->transform().SetParent(&parent->transform());
     child->AddComponent<Recorder>();
     engine.Frame(kFrame);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(GameObject::Find("c"), nullptr);  // find skips inactive objects
+    EXPECT_EQ(SceneObject::Find("c"), nullptr);  // find skips inactive objects
     parent->SetActive(true);
-    EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
-    EXPECT_EQ(GameObject::Find("c"), child);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:OnCreate", "r:OnEnable"}));
+    EXPECT_EQ(SceneObject::Find("c"), child);
 }
 
-TEST_F(EngineTest, TemplateAwakeRunsAfterBuildWithFieldsSet) {
+TEST_F(EngineTest, TemplateOnCreateRunsAfterBuildWithFieldsSet) {
     auto tmpl = std::make_shared<ObjectTemplate>();
     tmpl->name = "Coin";
-    tmpl->build = [](GameObject& root) {
+    tmpl->build = [](SceneObject& root) {
         root.tag = "CoinTrigger";
         auto* r = root.AddComponent<Recorder>();
-        r->label = "coin";  // set before Awake runs
-        GameObject* child = GameObject::Create("Sparkle");
+        r->label = "coin";  // set before OnCreate runs
+        SceneObject* child = SceneObject::Create("Sparkle");
         child->transform().SetParent(&root.transform(), false);
         child->AddComponent<Recorder>()->label = "sparkle";
     };
     engine.RegisterTemplate(tmpl);
-    GameObject* go = Instantiate(*engine.FindTemplate("Coin"), {5, 1, 0});
+    SceneObject* go = Instantiate(*engine.FindTemplate("Coin"), {5, 1, 0});
     EXPECT_EQ(go->name, "Coin(Clone)");
     EXPECT_EQ(go->transform().position(), Vector3(5, 1, 0));
-    EXPECT_EQ(GameObject::FindWithTag("CoinTrigger"), go);
-    EXPECT_EQ(log, (std::vector<std::string>{"coin:Awake", "coin:OnEnable", "sparkle:Awake",
+    EXPECT_EQ(SceneObject::FindFirstWithTag("CoinTrigger"), go);
+    EXPECT_EQ(log, (std::vector<std::string>{"coin:OnCreate", "coin:OnEnable", "sparkle:OnCreate",
                                              "sparkle:OnEnable"}));
-    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 2u);
+    EXPECT_EQ(FindAll<Recorder>().size(), 2u);
     EXPECT_EQ(engine.FindTemplate("Missing"), nullptr);
 }
 
@@ -111,9 +111,9 @@ class SelfDestroyer : public Component {
     int afterwards = 0;
     void Update() override {
         if (immediate) {
-            DestroyImmediate(&gameObject());
+            DestroyNow(&sceneObject());
         } else {
-            Destroy(&gameObject());
+            Destroy(&sceneObject());
         }
         afterwards = 1;  // must stay safe: memory lives until the hook returns
     }
@@ -125,25 +125,25 @@ TEST_F(EngineTest, DestroyTimingAndRefNulling) {
         bool immediate;
     };
     for (Case c : {Case{"end of frame", false}, Case{"immediate", true}}) {
-        GameObject* go = GameObject::Create("self");
-        GameObject* child = GameObject::Create("child");
+        SceneObject* go = SceneObject::Create("self");
+        SceneObject* child = SceneObject::Create("child");
         child->transform().SetParent(&go->transform());
         auto* s = go->AddComponent<SelfDestroyer>();
         s->immediate = c.immediate;
-        Ref<GameObject> ref(go);
-        Ref<GameObject> childRef(child);
+        Ref<SceneObject> ref(go);
+        Ref<SceneObject> childRef(child);
         Ref<SelfDestroyer> compRef(s);
         engine.Frame(kFrame);
         EXPECT_FALSE(ref) << c.what;
         EXPECT_FALSE(childRef) << c.what;  // children go with the parent
         EXPECT_FALSE(compRef) << c.what;
-        EXPECT_EQ(GameObject::Find("child"), nullptr) << c.what;
+        EXPECT_EQ(SceneObject::Find("child"), nullptr) << c.what;
     }
 }
 
 TEST_F(EngineTest, DelayedDestroyCountsScaledTime) {
-    GameObject* go = GameObject::Create("later");
-    Ref<GameObject> ref(go);
+    SceneObject* go = SceneObject::Create("later");
+    Ref<SceneObject> ref(go);
     Destroy(go, 1.0f);
     Time::SetTimeScale(0.5f);
     for (int i = 0; i < 119; ++i)
@@ -155,7 +155,7 @@ TEST_F(EngineTest, DelayedDestroyCountsScaledTime) {
 }
 
 TEST_F(EngineTest, DestroyingAComponentLeavesTheObject) {
-    GameObject* go = GameObject::Create("go");
+    SceneObject* go = SceneObject::Create("go");
     auto* r = go->AddComponent<Recorder>();
     engine.Frame(0.005f);
     log.clear();
@@ -163,8 +163,8 @@ TEST_F(EngineTest, DestroyingAComponentLeavesTheObject) {
     EXPECT_NE(go->GetComponent<Recorder>(), nullptr);  // still there until the frame ends
     engine.Frame(0.005f);
     EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"r:Update", "r:LateUpdate", "r:OnDisable", "r:OnDestroy"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"r:Update", "r:AfterUpdate", "r:OnDisable", "r:OnDestroy"}));
 }
 
 // A second kind, and a kind derived from the recorder, for look-ups by base type.
@@ -172,7 +172,7 @@ class Other : public Component {};
 class LoudRecorder : public Recorder {};
 
 TEST_F(EngineTest, LookUpsFollowAddsAndDestroysOfComponents) {
-    GameObject* go = GameObject::Create("go");
+    SceneObject* go = SceneObject::Create("go");
     EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
     auto* loud = go->AddComponent<LoudRecorder>();
     EXPECT_EQ(go->GetComponent<Recorder>(), loud);  // found after an earlier miss
@@ -195,7 +195,7 @@ TEST_F(EngineTest, LookUpsFollowAddsAndDestroysOfComponents) {
 class Counter : public Component {
   public:
     int fixed = 0;
-    void FixedUpdate() override { ++fixed; }
+    void PhysicsStep() override { ++fixed; }
 };
 
 TEST_F(EngineTest, FixedStepCountsFollowTheTimeScale) {
@@ -205,7 +205,7 @@ TEST_F(EngineTest, FixedStepCountsFollowTheTimeScale) {
     };
     for (Case c : {Case{1.0f, 50}, Case{0.2f, 10}, Case{0.0f, 0}}) {
         Engine e;
-        auto* counter = GameObject::Create("c")->AddComponent<Counter>();
+        auto* counter = SceneObject::Create("c")->AddComponent<Counter>();
         Time::SetTimeScale(c.scale);
         for (int i = 0; i < 60; ++i)
             e.Frame(kFrame);  // one second of frames
@@ -214,15 +214,15 @@ TEST_F(EngineTest, FixedStepCountsFollowTheTimeScale) {
 }
 
 TEST_F(EngineTest, FindByNameTagAndType) {
-    GameObject* a = GameObject::Create("Truck");
+    SceneObject* a = SceneObject::Create("Truck");
     a->tag = "Player";
     a->AddComponent<Counter>();
-    GameObject::Create("Truck");
-    EXPECT_EQ(GameObject::Find("Truck"), a);  // first one
-    EXPECT_EQ(GameObject::FindWithTag("Player"), a);
-    EXPECT_EQ(FindObjectOfType<Counter>(), a->GetComponent<Counter>());
-    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
-    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 1u);
+    SceneObject::Create("Truck");
+    EXPECT_EQ(SceneObject::Find("Truck"), a);  // first one
+    EXPECT_EQ(SceneObject::FindFirstWithTag("Player"), a);
+    EXPECT_EQ(FindSingle<Counter>(), a->GetComponent<Counter>());
+    EXPECT_EQ(FindSingle<Recorder>(), nullptr);
+    EXPECT_EQ(SceneObject::FindAllWithTag("Player").size(), 1u);
 }
 
 // A Recorder that runs a scripted action once, from its Update.
@@ -243,8 +243,8 @@ class Scripted : public Recorder {
 // the frame or from inside its Update pass.
 TEST_F(EngineTest, ActivationCasesDecideExactlyWhichHooksRun) {
     struct World {
-        GameObject* a = nullptr;
-        GameObject* b = nullptr;
+        SceneObject* a = nullptr;
+        SceneObject* b = nullptr;
         Scripted* actor = nullptr;  // on a
         Recorder* rb = nullptr;     // on b
     };
@@ -254,79 +254,79 @@ TEST_F(EngineTest, ActivationCasesDecideExactlyWhichHooksRun) {
         std::vector<std::string> expected;
     };
     auto make = [](const char* name, std::string label) {
-        GameObject* go = GameObject::Create(name);
+        SceneObject* go = SceneObject::Create(name);
         auto* r = go->AddComponent<Recorder>();
         r->label = std::move(label);
         return go;
     };
-    const std::vector<std::string> both = {"a:FixedUpdate", "b:FixedUpdate", "a:Update",
-                                           "b:Update",      "a:LateUpdate",  "b:LateUpdate"};
+    const std::vector<std::string> both = {"a:PhysicsStep", "b:PhysicsStep", "a:Update",
+                                           "b:Update",      "a:AfterUpdate", "b:AfterUpdate"};
     const std::vector<Case> cases = {
         {"nothing changed", [](World&) {}, both},
         {"object deactivated",
          [](World& w) { w.b->SetActive(false); },
-         {"b:OnDisable", "a:FixedUpdate", "a:Update", "a:LateUpdate"}},
+         {"b:OnDisable", "a:PhysicsStep", "a:Update", "a:AfterUpdate"}},
         {"parent deactivated",
          [&make](World& w) {
-             GameObject* p = make("p", "p");
+             SceneObject* p = make("p", "p");
              w.b->transform().SetParent(&p->transform());
              p->SetActive(false);
          },
-         {"r:Awake", "r:OnEnable", "p:OnDisable", "b:OnDisable", "a:FixedUpdate", "a:Update",
-          "a:LateUpdate"}},
+         {"r:OnCreate", "r:OnEnable", "p:OnDisable", "b:OnDisable", "a:PhysicsStep", "a:Update",
+          "a:AfterUpdate"}},
         {"component disabled",
          [](World& w) { w.rb->SetEnabled(false); },
-         {"b:OnDisable", "a:FixedUpdate", "a:Update", "a:LateUpdate"}},
+         {"b:OnDisable", "a:PhysicsStep", "a:Update", "a:AfterUpdate"}},
         {"component disabled and enabled again",
          [](World& w) {
              w.rb->SetEnabled(false);
              w.rb->SetEnabled(true);
          },
-         {"b:OnDisable", "b:OnEnable", "a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update",
-          "a:LateUpdate", "b:LateUpdate"}},
+         {"b:OnDisable", "b:OnEnable", "a:PhysicsStep", "b:PhysicsStep", "a:Update", "b:Update",
+          "a:AfterUpdate", "b:AfterUpdate"}},
         {"reparented under an inactive parent",
          [](World& w) {
-             GameObject* q = GameObject::Create("q");
+             SceneObject* q = SceneObject::Create("q");
              q->SetActive(false);
              w.b->transform().SetParent(&q->transform());
          },
-         {"b:OnDisable", "a:FixedUpdate", "a:Update", "a:LateUpdate"}},
+         {"b:OnDisable", "a:PhysicsStep", "a:Update", "a:AfterUpdate"}},
         {"reparented under an inactive parent and back",
          [](World& w) {
-             GameObject* q = GameObject::Create("q");
+             SceneObject* q = SceneObject::Create("q");
              q->SetActive(false);
              w.b->transform().SetParent(&q->transform());
              w.b->transform().SetParent(nullptr);
          },
-         {"b:OnDisable", "b:OnEnable", "a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update",
-          "a:LateUpdate", "b:LateUpdate"}},
+         {"b:OnDisable", "b:OnEnable", "a:PhysicsStep", "b:PhysicsStep", "a:Update", "b:Update",
+          "a:AfterUpdate", "b:AfterUpdate"}},
         {"inactive parent activated",
          [](World& w) {
-             GameObject* q = GameObject::Create("q");
+             SceneObject* q = SceneObject::Create("q");
              q->SetActive(false);
              w.b->transform().SetParent(&q->transform());
              q->SetActive(true);
          },
-         {"b:OnDisable", "b:OnEnable", "a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update",
-          "a:LateUpdate", "b:LateUpdate"}},
+         {"b:OnDisable", "b:OnEnable", "a:PhysicsStep", "b:PhysicsStep", "a:Update", "b:Update",
+          "a:AfterUpdate", "b:AfterUpdate"}},
         {"a later object destroyed at once during the pass",
-         [](World& w) { w.actor->onUpdate = [b = w.b] { DestroyImmediate(b); }; },
-         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:OnDisable", "b:OnDestroy",
-          "a:LateUpdate"}},
+         [](World& w) { w.actor->onUpdate = [b = w.b] { DestroyNow(b); }; },
+         {"a:PhysicsStep", "b:PhysicsStep", "a:Update", "b:OnDisable", "b:OnDestroy",
+          "a:AfterUpdate"}},
         {"a later object destroyed at the end of the frame",
          [](World& w) { w.actor->onUpdate = [b = w.b] { Destroy(b); }; },
-         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate",
-          "b:OnDisable", "b:OnDestroy"}},
+         {"a:PhysicsStep", "b:PhysicsStep", "a:Update", "b:Update", "a:AfterUpdate",
+          "b:AfterUpdate", "b:OnDisable", "b:OnDestroy"}},
         {"own object destroyed at once during the pass",
-         [](World& w) { w.actor->onUpdate = [a = w.a] { DestroyImmediate(a); }; },
-         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "a:OnDisable", "a:OnDestroy", "b:Update",
-          "b:LateUpdate"}},
+         [](World& w) { w.actor->onUpdate = [a = w.a] { DestroyNow(a); }; },
+         {"a:PhysicsStep", "b:PhysicsStep", "a:Update", "a:OnDisable", "a:OnDestroy", "b:Update",
+          "b:AfterUpdate"}},
         {"a later object deactivated during the pass",
          [](World& w) { w.actor->onUpdate = [b = w.b] { b->SetActive(false); }; },
-         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:OnDisable", "a:LateUpdate"}},
+         {"a:PhysicsStep", "b:PhysicsStep", "a:Update", "b:OnDisable", "a:AfterUpdate"}},
         {"a later component disabled during the pass",
          [](World& w) { w.actor->onUpdate = [rb = w.rb] { rb->SetEnabled(false); }; },
-         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:OnDisable", "a:LateUpdate"}},
+         {"a:PhysicsStep", "b:PhysicsStep", "a:Update", "b:OnDisable", "a:AfterUpdate"}},
         {"a later object deactivated and activated again during the pass",
          [](World& w) {
              w.actor->onUpdate = [b = w.b] {
@@ -334,32 +334,32 @@ TEST_F(EngineTest, ActivationCasesDecideExactlyWhichHooksRun) {
                  b->SetActive(true);
              };
          },
-         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:OnDisable", "b:OnEnable", "b:Update",
-          "a:LateUpdate", "b:LateUpdate"}},
+         {"a:PhysicsStep", "b:PhysicsStep", "a:Update", "b:OnDisable", "b:OnEnable", "b:Update",
+          "a:AfterUpdate", "b:AfterUpdate"}},
         {"an inactive object activated during the pass",
          [](World& w) {
              w.b->SetActive(false);
              w.actor->onUpdate = [b = w.b] { b->SetActive(true); };
          },
-         {"b:OnDisable", "a:FixedUpdate", "a:Update", "b:OnEnable", "a:LateUpdate",
-          "b:LateUpdate"}},
+         {"b:OnDisable", "a:PhysicsStep", "a:Update", "b:OnEnable", "a:AfterUpdate",
+          "b:AfterUpdate"}},
         {"a component added during the pass",
          [](World& w) {
              w.actor->onUpdate = [] {
-                 GameObject::Create("c")->AddComponent<Recorder>()->label = "c";
+                 SceneObject::Create("c")->AddComponent<Recorder>()->label = "c";
              };
          },
-         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "r:Awake", "r:OnEnable", "b:Update",
-          "a:LateUpdate", "b:LateUpdate"}},
+         {"a:PhysicsStep", "b:PhysicsStep", "a:Update", "r:OnCreate", "r:OnEnable", "b:Update",
+          "a:AfterUpdate", "b:AfterUpdate"}},
         {"an object moved to the persistent scene runs last",
-         [](World& w) { DontDestroyOnLoad(w.a); },
-         {"b:FixedUpdate", "a:FixedUpdate", "b:Update", "a:Update", "b:LateUpdate",
-          "a:LateUpdate"}},
+         [](World& w) { KeepAcrossLoads(w.a); },
+         {"b:PhysicsStep", "a:PhysicsStep", "b:Update", "a:Update", "b:AfterUpdate",
+          "a:AfterUpdate"}},
     };
     for (const Case& c : cases) {
         Engine e;
         World w;
-        w.a = GameObject::Create("a");
+        w.a = SceneObject::Create("a");
         w.actor = w.a->AddComponent<Scripted>();
         w.actor->label = std::string("a");
         w.b = make("b", "b");
@@ -377,42 +377,43 @@ TEST_F(EngineTest, ActivationCasesDecideExactlyWhichHooksRun) {
 // Start starts in the same frame; hooks then run in scene order, the persistent scene last.
 TEST_F(EngineTest, StartAndHookOrderFollowScenesAndObjects) {
     engine.RegisterScene("Level", -1, [](Scene&) {
-        GameObject::Create("l1")->AddComponent<Recorder>()->label = "l1";
+        SceneObject::Create("l1")->AddComponent<Recorder>()->label = "l1";
     });
     engine.RegisterScene(
-        "Ui", -1, [](Scene&) { GameObject::Create("u")->AddComponent<Recorder>()->label = "u"; });
+        "Ui", -1, [](Scene&) { SceneObject::Create("u")->AddComponent<Recorder>()->label = "u"; });
     engine.LoadSceneNow("Level");
-    GameObject* keep = GameObject::Create("keep");
+    SceneObject* keep = SceneObject::Create("keep");
     keep->AddComponent<Recorder>()->label = "keep";
-    DontDestroyOnLoad(keep);
+    KeepAcrossLoads(keep);
     engine.LoadSceneNow("Ui", LoadSceneMode::Additive);
     // Created after the additive load, in the active scene: it runs before the other scene's.
-    GameObject* l2 = GameObject::Create("l2");
+    SceneObject* l2 = SceneObject::Create("l2");
     auto* starter = l2->AddComponent<Scripted>();
     starter->label = "l2";
     log.clear();
     engine.Frame(0.005f);  // no fixed step in these frames
     EXPECT_EQ(
         log, (std::vector<std::string>{"l1:Start", "l2:Start", "u:Start", "keep:Start", "l1:Update",
-                                       "l2:Update", "u:Update", "keep:Update", "l1:LateUpdate",
-                                       "l2:LateUpdate", "u:LateUpdate", "keep:LateUpdate"}));
+                                       "l2:Update", "u:Update", "keep:Update", "l1:AfterUpdate",
+                                       "l2:AfterUpdate", "u:AfterUpdate", "keep:AfterUpdate"}));
     log.clear();
     // Reparenting into another scene's object moves the object into that scene, at its end.
-    GameObject* u = GameObject::Find("u");
+    SceneObject* u = SceneObject::Find("u");
     ASSERT_NE(u, nullptr);
     l2->transform().SetParent(&u->transform());
-    starter->onUpdate = [] { GameObject::Create("late")->AddComponent<Recorder>(); };
+    starter->onUpdate = [] { SceneObject::Create("late")->AddComponent<Recorder>(); };
     engine.Frame(0.005f);
-    EXPECT_EQ(log, (std::vector<std::string>{"l1:Update", "u:Update", "l2:Update", "r:Awake",
-                                             "r:OnEnable", "keep:Update", "l1:LateUpdate",
-                                             "u:LateUpdate", "l2:LateUpdate", "keep:LateUpdate"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"l1:Update", "u:Update", "l2:Update", "r:OnCreate",
+                                        "r:OnEnable", "keep:Update", "l1:AfterUpdate",
+                                        "u:AfterUpdate", "l2:AfterUpdate", "keep:AfterUpdate"}));
     log.clear();
     // The new object went to the active scene, after its first object.
     engine.Frame(0.005f);
     EXPECT_EQ(log,
               (std::vector<std::string>{"r:Start", "l1:Update", "r:Update", "u:Update", "l2:Update",
-                                        "keep:Update", "l1:LateUpdate", "r:LateUpdate",
-                                        "u:LateUpdate", "l2:LateUpdate", "keep:LateUpdate"}));
+                                        "keep:Update", "l1:AfterUpdate", "r:AfterUpdate",
+                                        "u:AfterUpdate", "l2:AfterUpdate", "keep:AfterUpdate"}));
 }
 
 }  // namespace

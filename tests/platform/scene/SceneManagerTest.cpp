@@ -9,9 +9,9 @@ namespace {
 class SceneManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine.RegisterScene("MainMenu", 0, [](Scene&) { GameObject::Create("MenuCamera"); });
-        engine.RegisterScene("Level1", 1, [](Scene&) { GameObject::Create("Truck"); });
-        engine.RegisterScene("ControllerUi", -1, [](Scene&) { GameObject::Create("GasButton"); });
+        engine.RegisterScene("MainMenu", 0, [](Scene&) { SceneObject::Create("MenuCamera"); });
+        engine.RegisterScene("Level1", 1, [](Scene&) { SceneObject::Create("Truck"); });
+        engine.RegisterScene("ControllerUi", -1, [](Scene&) { SceneObject::Create("GasButton"); });
     }
     Engine engine;
 };
@@ -19,33 +19,33 @@ class SceneManagerTest : public ::testing::Test {
 TEST_F(SceneManagerTest, SingleLoadReplacesAtEndOfFrame) {
     engine.LoadSceneNow("MainMenu");
     SceneManager::LoadScene(1);
-    EXPECT_NE(GameObject::Find("MenuCamera"), nullptr);  // not before the frame ends
+    EXPECT_NE(SceneObject::Find("MenuCamera"), nullptr);  // not before the frame ends
     engine.Frame(0.016f);
-    EXPECT_EQ(GameObject::Find("MenuCamera"), nullptr);
-    EXPECT_NE(GameObject::Find("Truck"), nullptr);
+    EXPECT_EQ(SceneObject::Find("MenuCamera"), nullptr);
+    EXPECT_NE(SceneObject::Find("Truck"), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Level1");
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
 }
 
 TEST_F(SceneManagerTest, AdditiveKeepsAndPersistentSurvives) {
     engine.LoadSceneNow("Level1");
-    GameObject* music = GameObject::Create("Music");
-    GameObject* note = GameObject::Create("Note");
+    SceneObject* music = SceneObject::Create("Music");
+    SceneObject* note = SceneObject::Create("Note");
     note->transform().SetParent(&music->transform());
-    DontDestroyOnLoad(note);  // moves the whole root
+    KeepAcrossLoads(note);  // moves the whole root
     SceneManager::LoadScene("ControllerUi", LoadSceneMode::Additive);
     engine.Frame(0.016f);
-    EXPECT_NE(GameObject::Find("Truck"), nullptr);
-    EXPECT_NE(GameObject::Find("GasButton"), nullptr);
+    EXPECT_NE(SceneObject::Find("Truck"), nullptr);
+    EXPECT_NE(SceneObject::Find("GasButton"), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Level1");  // additive does not activate
     EXPECT_EQ(SceneManager::sceneCount(), 2);
 
     SceneManager::LoadScene("MainMenu");
     engine.Frame(0.016f);
-    EXPECT_EQ(GameObject::Find("Truck"), nullptr);
-    EXPECT_EQ(GameObject::Find("GasButton"), nullptr);
-    EXPECT_EQ(GameObject::Find("Music"), music);
-    EXPECT_EQ(GameObject::Find("Note"), note);
+    EXPECT_EQ(SceneObject::Find("Truck"), nullptr);
+    EXPECT_EQ(SceneObject::Find("GasButton"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Music"), music);
+    EXPECT_EQ(SceneObject::Find("Note"), note);
 }
 
 TEST_F(SceneManagerTest, AsyncLoadTakesEffectOnTheNextFrame) {
@@ -53,10 +53,10 @@ TEST_F(SceneManagerTest, AsyncLoadTakesEffectOnTheNextFrame) {
     auto op = SceneManager::LoadSceneAsync("Level1");
     engine.Frame(0.016f);
     EXPECT_FALSE(op->isDone);
-    EXPECT_NE(GameObject::Find("MenuCamera"), nullptr);
+    EXPECT_NE(SceneObject::Find("MenuCamera"), nullptr);
     engine.Frame(0.016f);
     EXPECT_TRUE(op->isDone);
-    EXPECT_NE(GameObject::Find("Truck"), nullptr);
+    EXPECT_NE(SceneObject::Find("Truck"), nullptr);
 }
 
 TEST_F(SceneManagerTest, UnknownSceneIsLoggedAndLoadsNothing) {
@@ -68,7 +68,7 @@ TEST_F(SceneManagerTest, UnknownSceneIsLoggedAndLoadsNothing) {
     EXPECT_EQ(capture.Count(LogLevel::Error, "Level99"), 1);
     EXPECT_EQ(capture.Count(LogLevel::Error, "42"), 1);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
-    EXPECT_NE(GameObject::Find("MenuCamera"), nullptr);
+    EXPECT_NE(SceneObject::Find("MenuCamera"), nullptr);
 }
 
 // A level that loads itself again: its first pass asks for its overlay additively (async) and
@@ -87,7 +87,7 @@ TEST_F(SceneManagerTest, ASingleLoadDropsTheAdditiveLoadsAskedForBeforeIt) {
     SelfReloader::builds = 0;
     engine.RegisterScene("Level1", 1, [](Scene&) {
         ++SelfReloader::builds;
-        GameObject::Create("Level")->AddComponent<SelfReloader>();
+        SceneObject::Create("Level")->AddComponent<SelfReloader>();
     });
     engine.LoadSceneNow("Level1");
     for (int i = 0; i < 6; ++i)
@@ -105,8 +105,8 @@ TEST_F(SceneManagerTest, ASingleLoadDropsTheAdditiveLoadsAskedForBeforeIt) {
     engine.Frame(0.016f);
     engine.Frame(0.016f);
     EXPECT_TRUE(op->isDone);
-    EXPECT_NE(GameObject::Find("MenuCamera"), nullptr);
-    EXPECT_NE(GameObject::Find("GasButton"), nullptr);
+    EXPECT_NE(SceneObject::Find("MenuCamera"), nullptr);
+    EXPECT_NE(SceneObject::Find("GasButton"), nullptr);
     EXPECT_EQ(SceneManager::sceneCount(), 2);
 }
 

@@ -23,9 +23,9 @@ class TransformTest : public ::testing::Test {
 // Every way of writing a local pose gives a new write number, never one another transform had;
 // reading leaves it as it is.
 TEST_F(TransformTest, EveryPoseWriteGivesANewWriteNumber) {
-    GameObject* parent = GameObject::Create("parent");
-    GameObject* other = GameObject::Create("other");
-    Transform& t = GameObject::Create("t")->transform();
+    SceneObject* parent = SceneObject::Create("parent");
+    SceneObject* other = SceneObject::Create("other");
+    Transform& t = SceneObject::Create("t")->transform();
     const std::vector<std::pair<const char*, std::function<void()>>> writes = {
         {"SetLocalPosition",
          [&] {
@@ -67,11 +67,11 @@ TEST_F(TransformTest, EveryPoseWriteGivesANewWriteNumber) {
 }
 
 TEST_F(TransformTest, WorldLocalPointRoundTripUnderRotationAndScale) {
-    GameObject* parent = GameObject::Create("parent");
+    SceneObject* parent = SceneObject::Create("parent");
     parent->transform().SetLocalPosition({2, 3, 4});
     parent->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
     parent->transform().SetLocalScale({2, 2, 2});
-    GameObject* child = GameObject::Create("child");
+    SceneObject* child = SceneObject::Create("child");
     child->transform().SetParent(&parent->transform(), false);
     child->transform().SetLocalPosition({1, 0, 0});
     // 90 degrees counter-clockwise turns +x into +y; scale 2 doubles it.
@@ -83,11 +83,11 @@ TEST_F(TransformTest, WorldLocalPointRoundTripUnderRotationAndScale) {
 }
 
 TEST_F(TransformTest, ReparentingKeepsWorldPoseOrLocalPose) {
-    GameObject* a = GameObject::Create("a");
+    SceneObject* a = SceneObject::Create("a");
     a->transform().SetPosition({10, 0, 0});
     a->transform().SetRotation(Quaternion::Euler(0, 0, 30));
     a->transform().SetLocalScale({3, 3, 3});
-    GameObject* b = GameObject::Create("b");
+    SceneObject* b = SceneObject::Create("b");
     b->transform().SetPosition({4, 5, 0});
     b->transform().SetRotation(Quaternion::Euler(0, 0, 45));
 
@@ -112,10 +112,10 @@ TEST_F(TransformTest, ReparentingKeepsWorldPoseOrLocalPose) {
 // World poses are remembered; after any change up the chain they are what computing them
 // afresh from the local poses gives, bit for bit.
 TEST_F(TransformTest, RememberedWorldPosesFollowEveryChangeUpTheChain) {
-    Transform& a = GameObject::Create("a")->transform();
-    Transform& b = GameObject::Create("b")->transform();
-    Transform& c = GameObject::Create("c")->transform();
-    Transform& other = GameObject::Create("other")->transform();
+    Transform& a = SceneObject::Create("a")->transform();
+    Transform& b = SceneObject::Create("b")->transform();
+    Transform& c = SceneObject::Create("c")->transform();
+    Transform& other = SceneObject::Create("other")->transform();
     b.SetParent(&a, false);
     c.SetParent(&b, false);
     a.SetLocalPosition({1, 2, 3});
@@ -123,21 +123,21 @@ TEST_F(TransformTest, RememberedWorldPosesFollowEveryChangeUpTheChain) {
     c.SetLocalPosition({0.5f, -1, 0});
     other.SetLocalPosition({-4, 7, 1});
     // The parent's world matrix times the own local one, from the root down.
-    std::function<Matrix4x4(const Transform&)> fresh = [&](const Transform& t) {
-        Matrix4x4 local = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    std::function<Matrix4(const Transform&)> fresh = [&](const Transform& t) {
+        Matrix4 local = Matrix4::TRS(t.localPosition(), t.localRotation(), t.localScale());
         return t.parent() != nullptr ? fresh(*t.parent()) * local : local;
     };
     auto same = [&](const char* step) {
-        const Matrix4x4 want = fresh(c);
-        const Matrix4x4 got = c.localToWorldMatrix();
+        const Matrix4 want = fresh(c);
+        const Matrix4 got = c.localToWorldMatrix();
         for (int i = 0; i < 16; ++i)
             ASSERT_EQ(got(i / 4, i % 4), want(i / 4, i % 4)) << step << " element " << i;
         const Vector3 p = c.position();
         const Vector3 q = want.MultiplyPoint3x4(Vector3::zero());
         EXPECT_EQ(p.x, q.x) << step;
         EXPECT_EQ(p.y, q.y) << step;
-        const Matrix4x4 inv = c.worldToLocalMatrix();
-        const Matrix4x4 wantInv = want.inverse();
+        const Matrix4 inv = c.worldToLocalMatrix();
+        const Matrix4 wantInv = want.inverse();
         for (int i = 0; i < 16; ++i)
             ASSERT_EQ(inv(i / 4, i % 4), wantInv(i / 4, i % 4)) << step << " inverse element " << i;
     };
@@ -177,9 +177,9 @@ TEST_F(TransformTest, RememberedWorldPosesFollowEveryChangeUpTheChain) {
 }
 
 TEST_F(TransformTest, RefusesCyclesAndOrdersSiblings) {
-    GameObject* a = GameObject::Create("a");
-    GameObject* b = GameObject::Create("b");
-    GameObject* c = GameObject::Create("c");
+    SceneObject* a = SceneObject::Create("a");
+    SceneObject* b = SceneObject::Create("b");
+    SceneObject* c = SceneObject::Create("c");
     b->transform().SetParent(&a->transform());
     c->transform().SetParent(&a->transform());
     a->transform().SetParent(&b->transform());  // would be a cycle

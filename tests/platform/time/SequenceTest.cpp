@@ -13,12 +13,12 @@ class Waiter : public Component {
     bool* destroyedFlag = nullptr;
 
     Sequence WaitOneSecond() {
-        co_await WaitForSeconds{1.0f};
+        co_await WaitSeconds{1.0f};
         finishedAtUnscaled = Time::unscaledTimeAsDouble();
     }
     Sequence CountEndsOfFrame() {
         for (;;) {
-            co_await WaitForEndOfFrame{};
+            co_await WaitEndOfFrame{};
             ++endOfFrameHits;
         }
     }
@@ -33,9 +33,9 @@ TEST(SequenceTest, OneSecondWaitFollowsTheTimeScale) {
     };
     for (Case c : {Case{1.0f, 1.0}, Case{0.2f, 5.0}}) {
         Engine engine;
-        auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+        auto* w = SceneObject::Create("w")->AddComponent<Waiter>();
         Time::SetTimeScale(c.scale);
-        w->StartCoroutine(w->WaitOneSecond());
+        w->RunSequence(w->WaitOneSecond());
         for (int i = 0; i < 60 * 6 && w->finishedAtUnscaled < 0; ++i)
             engine.Frame(kFrame);
         EXPECT_NEAR(w->finishedAtUnscaled, c.unscaledSeconds, kFrame * 1.01) << c.scale;
@@ -44,9 +44,9 @@ TEST(SequenceTest, OneSecondWaitFollowsTheTimeScale) {
 
 TEST(SequenceTest, NeverEndsWhilePaused) {
     Engine engine;
-    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    auto* w = SceneObject::Create("w")->AddComponent<Waiter>();
     Time::SetTimeScale(0.0f);
-    w->StartCoroutine(w->WaitOneSecond());
+    w->RunSequence(w->WaitOneSecond());
     for (int i = 0; i < 600; ++i)
         engine.Frame(kFrame);
     EXPECT_LT(w->finishedAtUnscaled, 0.0);
@@ -58,9 +58,9 @@ TEST(SequenceTest, NeverEndsWhilePaused) {
 
 TEST(SequenceTest, EndOfFrameWaitsAndDiesWithItsOwner) {
     Engine engine;
-    GameObject* go = GameObject::Create("w");
+    SceneObject* go = SceneObject::Create("w");
     auto* w = go->AddComponent<Waiter>();
-    w->StartCoroutine(w->CountEndsOfFrame());
+    w->RunSequence(w->CountEndsOfFrame());
     for (int i = 0; i < 3; ++i)
         engine.Frame(kFrame);
     EXPECT_EQ(w->endOfFrameHits, 3);
@@ -68,7 +68,7 @@ TEST(SequenceTest, EndOfFrameWaitsAndDiesWithItsOwner) {
     engine.Frame(kFrame);  // the coroutine frame is freed with the component (ASan checks)
     for (int i = 0; i < 3; ++i)
         engine.Frame(kFrame);
-    EXPECT_EQ(FindObjectOfType<Waiter>(), nullptr);
+    EXPECT_EQ(FindSingle<Waiter>(), nullptr);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ class AnimatorTest : public UiTest {
   protected:
     AnimatorTest() {
         item = Widget("current", root(), {0.5f, 0.5f}, {0, 0}, {200, 200});
-        image = item->gameObject().AddComponent<Image>();
-        animator = item->gameObject().AddComponent<Animator>();
+        image = item->sceneObject().AddComponent<Image>();
+        animator = item->sceneObject().AddComponent<Animator>();
         // The carousel's two step animations: the picture slides in from one side.
         AnimationClip next{"Next", 0.5f, false, {}};
         next.Track(AnimatedProperty::PositionX, {{0, 300}, {0.5f, 0}})
@@ -23,7 +23,7 @@ class AnimatorTest : public UiTest {
         animator->AddState("Next", next);
         animator->AddState("Prev", prev);
     }
-    RectTransform* item = nullptr;
+    UiRect* item = nullptr;
     Image* image = nullptr;
     Animator* animator = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 
 namespace gpr {
 namespace {
@@ -18,9 +18,9 @@ class ButtonTest : public UiTest {
         brake = MakeButton("brake", {0, 0}, {150, 120});
     }
     Button* MakeButton(const char* name, Vector2 anchor, Vector2 pos) {
-        RectTransform* rt = Widget(name, root(), anchor, pos, {160, 160});
-        rt->gameObject().AddComponent<Image>();
-        auto* b = rt->gameObject().AddComponent<Button>();
+        UiRect* rt = Widget(name, root(), anchor, pos, {160, 160});
+        rt->sceneObject().AddComponent<Image>();
+        auto* b = rt->sceneObject().AddComponent<Button>();
         std::string n = name;
         b->onPress.AddListener([this, n] { log.push_back(n + " press"); });
         b->onRelease.AddListener([this, n] { log.push_back(n + " release"); });
@@ -36,7 +36,7 @@ class ButtonTest : public UiTest {
         }
     }
     Vector2 Centre(Button* b) {
-        return b->gameObject().GetComponent<RectTransform>()->screenRect().center();
+        return b->sceneObject().GetComponent<UiRect>()->screenRect().center();
     }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 
@@ -160,7 +160,7 @@ TEST_F(ButtonTest, OnlyInteractableButtonsReactAndDisablingReleases) {
     gas->interactable = true;
     Send(UiInputEvent::Down(0, Centre(gas)));
     Frame();
-    gas->gameObject().SetActive(false);  // e.g. the controls hidden at a crash
+    gas->sceneObject().SetActive(false);  // e.g. the controls hidden at a crash
     EXPECT_FALSE(gas->pressed());
     EXPECT_EQ(Take(), (Log{"gas press", "gas release"}));
     Send(UiInputEvent::Up(0, Centre(gas)));
@@ -182,16 +182,15 @@ TEST_F(ButtonTest, PressedButtonsShowTheirPressedTint) {
 }
 
 TEST_F(ButtonTest, DraggingAScrollViewLetsGoOfTheButtonUnderTheFinger) {
-    RectTransform* view = Widget("view", root(), {0.5f, 0.5f}, {0, 0}, {400, 200});
-    view->gameObject().AddComponent<Image>();
-    RectTransform* content =
-        Widget("content", view->gameObject(), {0.5f, 0.5f}, {0, 0}, {1200, 200});
-    auto* scroll = view->gameObject().AddComponent<ScrollRect>();
+    UiRect* view = Widget("view", root(), {0.5f, 0.5f}, {0, 0}, {400, 200});
+    view->sceneObject().AddComponent<Image>();
+    UiRect* content = Widget("content", view->sceneObject(), {0.5f, 0.5f}, {0, 0}, {1200, 200});
+    auto* scroll = view->sceneObject().AddComponent<ScrollView>();
     scroll->content = content;
     scroll->vertical = false;
     content->transform().SetParent(&view->transform(), false);
     gas->transform().SetParent(&content->transform(), false);
-    gas->gameObject().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {100, 100});
+    gas->sceneObject().GetComponent<UiRect>()->Place({0.5f, 0.5f}, {0, 0}, {100, 100});
     Frame();
     Vector2 at = Centre(gas);
     Send(UiInputEvent::Down(0, at));

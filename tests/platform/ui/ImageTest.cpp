@@ -18,8 +18,8 @@ int Opaque(const Texture& t) {
 
 TEST_F(ImageTest, SetNativeSizeTakesTheSpritesPixelSize) {
     auto tex = std::make_shared<Texture>(64, 32, Color::white());
-    RectTransform* rt = Widget("icon", root(), {0.5f, 0.5f}, {0, 0}, {10, 10});
-    auto* img = rt->gameObject().AddComponent<Image>();
+    UiRect* rt = Widget("icon", root(), {0.5f, 0.5f}, {0, 0}, {10, 10});
+    auto* img = rt->sceneObject().AddComponent<Image>();
     img->sprite = Sprite::Create(tex, Rect(0, 0, 48, 32));
     img->SetNativeSize();
     EXPECT_EQ(rt->size(), Vector2(48, 32));
@@ -27,25 +27,25 @@ TEST_F(ImageTest, SetNativeSizeTakesTheSpritesPixelSize) {
     img->SetNativeSize();
     EXPECT_EQ(rt->size(), Vector2(32, 16)) << "denser sprites come out smaller";
 
-    RectTransform* bar = CreateUiObject("bar", root());
+    UiRect* bar = CreateUiObject("bar", root());
     bar->SetAnchors({0, 0.5f}, {1, 0.5f});  // stretched across: the width comes from anchors
-    auto* barImg = bar->gameObject().AddComponent<Image>();
+    auto* barImg = bar->sceneObject().AddComponent<Image>();
     barImg->sprite = Sprite::Create(tex);
     barImg->SetNativeSize();
     EXPECT_EQ(bar->size(), Vector2(64, 32));
 }
 
 TEST_F(ImageTest, ImagesDrawTheirSpriteOrColourWithTheGroupsAlpha) {
-    RectTransform* panel = Widget("panel", root(), {0.5f, 0.5f}, {0, 0}, {300, 200});
-    auto* group = panel->gameObject().AddComponent<CanvasGroup>();
+    UiRect* panel = Widget("panel", root(), {0.5f, 0.5f}, {0, 0}, {300, 200});
+    auto* group = panel->sceneObject().AddComponent<CanvasGroup>();
     group->alpha = 0.5f;
-    auto* bg = panel->gameObject().AddComponent<Image>();
+    auto* bg = panel->sceneObject().AddComponent<Image>();
     bg->color = Color(0, 0, 0, 0.8f);
-    RectTransform* lockRt = Widget("lock", panel->gameObject(), {0.5f, 0.5f}, {0, 0}, {64, 64});
-    auto* lock = lockRt->gameObject().AddComponent<Image>();
+    UiRect* lockRt = Widget("lock", panel->sceneObject(), {0.5f, 0.5f}, {0, 0}, {64, 64});
+    auto* lock = lockRt->sceneObject().AddComponent<Image>();
     lock->sprite = UiSprites::Icon(UiIcon::Lock);
-    RectTransform* hidden = Widget("none", panel->gameObject(), {0.5f, 0.5f}, {0, 0}, {64, 64});
-    hidden->gameObject().AddComponent<Image>()->color = Color::clear();  // "no sprite, clear"
+    UiRect* hidden = Widget("none", panel->sceneObject(), {0.5f, 0.5f}, {0, 0}, {64, 64});
+    hidden->sceneObject().AddComponent<Image>()->color = Color::clear();  // "no sprite, clear"
 
     Screen::SetSize(1920, 1080);
     OverlayBatch batch;
@@ -84,8 +84,8 @@ TEST_F(ImageTest, EveryGeneratedSpriteHasAShape) {
 }
 
 TEST_F(ImageTest, SlicedAndFilledImagesDrawTheirParts) {
-    RectTransform* rt = Widget("btn", root(), {0.5f, 0.5f}, {0, 0}, {300, 100});
-    auto* img = rt->gameObject().AddComponent<Image>();
+    UiRect* rt = Widget("btn", root(), {0.5f, 0.5f}, {0, 0}, {300, 100});
+    auto* img = rt->sceneObject().AddComponent<Image>();
     img->sprite = UiSprites::Button();
     img->type = Image::Type::Sliced;
     OverlayBatch batch;

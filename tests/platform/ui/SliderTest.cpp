@@ -12,16 +12,16 @@ namespace {
 class SliderTest : public UiTest {
   protected:
     SliderTest() {
-        RectTransform* rt = Widget("distance", root(), {0.5f, 1}, {0, -40}, {600, 30});
-        rt->gameObject().AddComponent<Image>();
-        slider = rt->gameObject().AddComponent<Slider>();
-        fill = CreateUiObject("fill", rt->gameObject());
+        UiRect* rt = Widget("distance", root(), {0.5f, 1}, {0, -40}, {600, 30});
+        rt->sceneObject().AddComponent<Image>();
+        slider = rt->sceneObject().AddComponent<Slider>();
+        fill = CreateUiObject("fill", rt->sceneObject());
         fill->Stretch();
         slider->fillRect = fill;
         slider->onValueChanged.AddListener([this](float v) { changes.push_back(v); });
     }
     Slider* slider = nullptr;
-    RectTransform* fill = nullptr;
+    UiRect* fill = nullptr;
     std::vector<float> changes;
 };
 
@@ -63,7 +63,7 @@ TEST_F(SliderTest, TheFillFollowsTheValueAndAPressSetsIt) {
     slider->SetValue(50);
     Frame();
     EXPECT_NEAR(fill->screenRect().width, 600 * 0.25f, 0.01f);
-    Rect r = slider->gameObject().GetComponent<RectTransform>()->screenRect();
+    Rect r = slider->sceneObject().GetComponent<UiRect>()->screenRect();
     Send(UiInputEvent::Down(0, {r.x + r.width * 0.75f, r.center().y}));
     Frame();
     EXPECT_NEAR(slider->value(), 150, 0.01f);

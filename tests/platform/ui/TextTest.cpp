@@ -21,8 +21,8 @@ class TtfTextTest : public UiTest {
         ui().SetFontBackend(std::move(ttf).value());
     }
     Text* MakeText(const char* s, Vector2 size, int fontSize, TextAnchor a) {
-        RectTransform* rt = Widget("text", root(), {0.5f, 0.5f}, {0, 0}, size);
-        auto* t = rt->gameObject().AddComponent<Text>();
+        UiRect* rt = Widget("text", root(), {0.5f, 0.5f}, {0, 0}, size);
+        auto* t = rt->sceneObject().AddComponent<Text>();
         t->text = s;
         t->fontSize = fontSize;
         t->alignment = a;
@@ -99,7 +99,7 @@ TEST_F(TtfTextTest, TextWrapsAtItsWidthAndTruncatesAtItsHeight) {
         joined += (joined.empty() ? "" : " ") + l;
     EXPECT_EQ(joined, t->text) << "wrapping only breaks at spaces here";
 
-    t->gameObject().GetComponent<RectTransform>()->SetSizeDelta({220, 60});
+    t->sceneObject().GetComponent<UiRect>()->SetSizeDelta({220, 60});
     EXPECT_EQ(t->lines().size(), 2u) << "two lines of 24 fit in 60";
     t->horizontalOverflow = HorizontalWrapMode::Overflow;
     EXPECT_EQ(t->lines().size(), 1u);
@@ -131,7 +131,7 @@ TEST_F(TtfTextTest, GlyphsAreDrawnSharpAtTheScreensPixelSizeAndAligned) {
         EXPECT_NEAR(qh, q.texture->height(), 0.01f);
         EXPECT_GT(q.texture->height(), 30 * s * 0.9f);
         EXPECT_GT(Inked(*q.texture), 50);
-        Rect r = t->rectTransform()->screenRect();
+        Rect r = t->uiRect()->screenRect();
         EXPECT_NEAR(q.corners[1].position.x, r.xMax(), 1.0f) << "right-aligned";
         EXPECT_NEAR((q.corners[0].position.y + q.corners[3].position.y) / 2, r.center().y, 1.0f);
         EXPECT_EQ(q.corners[0].color, t->color);

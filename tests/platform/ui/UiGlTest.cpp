@@ -5,7 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlTestWindow.h"
 #include "platform/render/Screen.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -33,23 +33,23 @@ class UiGlTest : public GlApiTest {
         auto ttf = MakeTtfFontBackend(list.value());
         ASSERT_TRUE(ttf.ok()) << ttf.error();
         engine.AddSystem(std::make_unique<UiSystem>(std::move(ttf).value()));
-        Camera* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+        Camera* cam = SceneObject::Create("Camera")->AddComponent<Camera>();
         cam->backgroundColor = Color::black();
     }
 };
 
 TEST_P(UiGlTest, ImagesAndTextAppearWhereTheyAreLaidOut) {
     Canvas* canvas = CreateCanvas("Canvas");
-    RectTransform* box = CreateUiObject("box", canvas->gameObject());
+    UiRect* box = CreateUiObject("box", canvas->sceneObject());
     box->Place({0, 1}, {20, -20}, {200, 100}, {0, 1});  // pinned to the top-left corner
-    box->gameObject().AddComponent<Image>()->color = Color(1, 0, 0, 1);
-    RectTransform* icon = CreateUiObject("icon", canvas->gameObject());
+    box->sceneObject().AddComponent<Image>()->color = Color(1, 0, 0, 1);
+    UiRect* icon = CreateUiObject("icon", canvas->sceneObject());
     icon->Place({1, 0}, {-60, 60}, {64, 64});
-    auto* img = icon->gameObject().AddComponent<Image>();
+    auto* img = icon->sceneObject().AddComponent<Image>();
     img->sprite = UiSprites::Icon(UiIcon::Coin);
-    RectTransform* label = CreateUiObject("label", canvas->gameObject());
+    UiRect* label = CreateUiObject("label", canvas->sceneObject());
     label->Place({0.5f, 0.5f}, {0, 0}, {600, 100});
-    auto* text = label->gameObject().AddComponent<Text>();
+    auto* text = label->sceneObject().AddComponent<Text>();
     text->text = "LEVEL COMPLETED";
     text->fontSize = 48;
     text->font = kBoldFont;

@@ -7,7 +7,7 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace gpr {
@@ -21,11 +21,11 @@ class UiTest : public ::testing::Test {
         Screen::SetSize(1280, 720);
         canvas = CreateCanvas("Canvas");
     }
-    GameObject& root() { return canvas->gameObject(); }
+    SceneObject& root() { return canvas->sceneObject(); }
     // A widget anchored at one point of its parent.
-    RectTransform* Widget(const char* name, GameObject& parent, Vector2 anchor, Vector2 position,
-                          Vector2 size) {
-        RectTransform* rt = CreateUiObject(name, parent);
+    UiRect* Widget(const char* name, SceneObject& parent, Vector2 anchor, Vector2 position,
+                   Vector2 size) {
+        UiRect* rt = CreateUiObject(name, parent);
         rt->Place(anchor, position, size);
         return rt;
     }

@@ -12,14 +12,14 @@ namespace {
 class UiViewManagerTest : public UiTest {
   protected:
     UiView* MakeView(const char* category, const char* name, UiView::Transition t) {
-        RectTransform* rt = CreateUiObject(name, root());
+        UiRect* rt = CreateUiObject(name, root());
         rt->Stretch();
-        rt->gameObject().AddComponent<Image>();
-        auto* v = rt->gameObject().AddComponent<UiView>();
+        rt->sceneObject().AddComponent<Image>();
+        auto* v = rt->sceneObject().AddComponent<UiView>();
         v->category = category;
         v->viewName = name;
         v->transition = t;
-        rt->gameObject().SetActive(false);
+        rt->sceneObject().SetActive(false);
         return v;
     }
 };
@@ -31,8 +31,8 @@ TEST_F(UiViewManagerTest, ViewsShowAndHideWithAnimationWhileTheTimeScaleIsZero) 
         Frame();
         Time::SetTimeScale(0.0f);  // paused
         ASSERT_TRUE(UiViewManager::ShowView("General", "CrashedUi"));
-        EXPECT_TRUE(view->gameObject().activeSelf());
-        auto* group = view->gameObject().GetComponent<CanvasGroup>();
+        EXPECT_TRUE(view->sceneObject().activeSelf());
+        auto* group = view->sceneObject().GetComponent<CanvasGroup>();
         ASSERT_NE(group, nullptr);
         std::vector<float> alphas;
         int frames = 0;
@@ -48,21 +48,20 @@ TEST_F(UiViewManagerTest, ViewsShowAndHideWithAnimationWhileTheTimeScaleIsZero) 
         EXPECT_FLOAT_EQ(group->alpha, 1.0f);
         EXPECT_TRUE(UiViewManager::IsViewVisible("General", "CrashedUi"));
         EXPECT_EQ(view->transform().localScale(), Vector3::one());
-        EXPECT_EQ(view->gameObject().GetComponent<RectTransform>()->anchoredPosition(),
-                  Vector2::zero());
+        EXPECT_EQ(view->sceneObject().GetComponent<UiRect>()->anchoredPosition(), Vector2::zero());
 
         ASSERT_TRUE(UiViewManager::HideView("General", "CrashedUi"));
-        EXPECT_TRUE(view->gameObject().activeSelf()) << "still animating out";
+        EXPECT_TRUE(view->sceneObject().activeSelf()) << "still animating out";
         EXPECT_FALSE(group->blocksRaycasts) << "a closing view lets input through";
         frames = 0;
-        while (view->gameObject().activeSelf() && frames < 100) {
+        while (view->sceneObject().activeSelf() && frames < 100) {
             Frame();
             ++frames;
         }
         EXPECT_NEAR(frames, 15, 2);
         EXPECT_FALSE(UiViewManager::IsViewVisible("General", "CrashedUi"));
         Time::SetTimeScale(1.0f);
-        DestroyImmediate(&view->gameObject());
+        DestroyNow(&view->sceneObject());
     }
 }
 
@@ -76,7 +75,7 @@ TEST_F(UiViewManagerTest, ViewsAreFoundByCategoryAndName) {
     EXPECT_EQ(UiViewManager::FindView("General", "Nope"), nullptr);
     EXPECT_FALSE(UiViewManager::ShowView("General", "Nope"));
     EXPECT_TRUE(UiViewManager::ShowView("General", "SettingMenu"));
-    EXPECT_FALSE(other->gameObject().activeSelf());
+    EXPECT_FALSE(other->sceneObject().activeSelf());
     // A hide while showing turns round; a show while hiding turns round again.
     Frame();
     Frame();
@@ -99,28 +98,28 @@ TEST_F(UiViewManagerTest, LookUpsFollowViewsThatComeAndGo) {
     EXPECT_EQ(UiViewManager::FindView("General", "Late"), late);
     UiView* second = MakeView("General", "Late", UiView::Transition::Pop);
     EXPECT_EQ(UiViewManager::FindView("General", "Late"), late);  // the first one still
-    DestroyImmediate(&late->gameObject());
+    DestroyNow(&late->sceneObject());
     EXPECT_EQ(UiViewManager::FindView("General", "Late"), second);
-    DestroyImmediate(&second->gameObject());
+    DestroyNow(&second->sceneObject());
     EXPECT_EQ(UiViewManager::FindView("General", "Late"), nullptr);
 }
 
 TEST_F(UiViewManagerTest, ViewsThatStartActiveCountAsShown) {
-    RectTransform* rt = CreateUiObject("CarMenu", root());
-    auto* v = rt->gameObject().AddComponent<UiView>();
+    UiRect* rt = CreateUiObject("CarMenu", root());
+    auto* v = rt->sceneObject().AddComponent<UiView>();
     v->viewName = "CarMenu";
     Frame();
     EXPECT_TRUE(UiViewManager::IsViewVisible("General", "CarMenu"));
     UiViewManager::HideView("General", "CarMenu");
     for (int i = 0; i < 30; ++i)
         Frame();
-    EXPECT_FALSE(rt->gameObject().activeSelf());
+    EXPECT_FALSE(rt->sceneObject().activeSelf());
 }
 
 TEST_F(UiViewManagerTest, AButtonsIdleLoopPlaysInUnscaledTimeUntilStopped) {
-    RectTransform* rt = Widget("Level4", root(), {0.5f, 0.5f}, {0, 0}, {120, 120});
-    rt->gameObject().AddComponent<Image>();
-    auto* b = rt->gameObject().AddComponent<AnimatedButton>();
+    UiRect* rt = Widget("Level4", root(), {0.5f, 0.5f}, {0, 0}, {120, 120});
+    rt->sceneObject().AddComponent<Image>();
+    auto* b = rt->sceneObject().AddComponent<AnimatedButton>();
     Time::SetTimeScale(0.0f);
     std::vector<float> scales;
     for (int i = 0; i < 72; ++i) {  // one period of 1.2 s

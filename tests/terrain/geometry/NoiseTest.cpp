@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 
 namespace gpr {
 namespace {
@@ -51,7 +51,7 @@ TEST(NoiseTest, SpacingThatCannotAdvanceGivesTheFirstPoint) {
 TEST(NoiseTest, ZeroAmplitudeIsFlatAndZeroFrequencyIsLevel) {
     for (const Vector2& p : Noise::Generate(-3.0f, 0.5f, 20.0f, 99, 0.7f, 0.0f))
         EXPECT_EQ(p.y, 0.0f);
-    float level = (2.0f * Mathf::PerlinNoise(0.0f, 0.0f) - 1.0f) * 3.0f;
+    float level = (2.0f * Math::PerlinNoise(0.0f, 0.0f) - 1.0f) * 3.0f;
     for (const Vector2& p : Noise::Generate(-3.0f, 0.5f, 20.0f, 99, 0.0f, 3.0f))
         EXPECT_EQ(p.y, level);
 }

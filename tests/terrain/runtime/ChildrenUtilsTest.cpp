@@ -9,27 +9,27 @@ namespace {
 
 class ChildrenUtilsTest : public ::testing::Test {
   protected:
-    GameObject* Child(const char* name, GameObject* parent) {
-        GameObject* go = GameObject::Create(name);
+    SceneObject* Child(const char* name, SceneObject* parent) {
+        SceneObject* go = SceneObject::Create(name);
         go->transform().SetParent(&parent->transform(), true);
         return go;
     }
-    static std::vector<std::string> Names(const std::vector<GameObject*>& objects) {
+    static std::vector<std::string> Names(const std::vector<SceneObject*>& objects) {
         std::vector<std::string> out;
-        for (const GameObject* go : objects)
+        for (const SceneObject* go : objects)
             out.push_back(go->name);
         return out;
     }
 
     Engine engine;
-    GameObject* root = GameObject::Create("Terrain");
+    SceneObject* root = SceneObject::Create("Terrain");
 };
 
 TEST_F(ChildrenUtilsTest, ListsActiveDescendantsParentsFirstWithoutTheRootsName) {
-    GameObject* a = Child("A", root);
+    SceneObject* a = Child("A", root);
     Child("A1", a);
     Child("Terrain", a);  // bears the root's name
-    GameObject* hidden = Child("Hidden", root);
+    SceneObject* hidden = Child("Hidden", root);
     Child("UnderHidden", hidden);
     hidden->SetActive(false);
     Child("B", root);
@@ -37,12 +37,12 @@ TEST_F(ChildrenUtilsTest, ListsActiveDescendantsParentsFirstWithoutTheRootsName)
 }
 
 TEST_F(ChildrenUtilsTest, DestroyChildrenSparesInactiveAndSameNamedObjects) {
-    Ref<GameObject> c1 = Child("Chunk", root);
-    Ref<GameObject> c2 = Child("Chunk", root);
-    Ref<GameObject> clone = Child("Rock(Clone)", c2.get());
-    Ref<GameObject> inactive = Child("Chunk", root);
+    Ref<SceneObject> c1 = Child("Chunk", root);
+    Ref<SceneObject> c2 = Child("Chunk", root);
+    Ref<SceneObject> clone = Child("Rock(Clone)", c2.get());
+    Ref<SceneObject> inactive = Child("Chunk", root);
     inactive->SetActive(false);
-    Ref<GameObject> twin = Child("Terrain", root);
+    Ref<SceneObject> twin = Child("Terrain", root);
     ChildrenUtils::DestroyChildren(*root);
     EXPECT_FALSE(c1);
     EXPECT_FALSE(c2);

@@ -35,7 +35,7 @@ TEST_F(ChunkPoolTest, InsertAppendsAtTheEndWhateverTheIndex) {
 TEST_F(ChunkPoolTest, ChunkObjectSitsAtLocalZeroUnderTheGenerator) {
     root->transform().SetPosition({5.0f, 1.0f, 0.0f});
     pool.InsertChunk(Flat(0, 3), 0, 1);
-    GameObject* go = pool.chunks[0]->chunkObject.get();
+    SceneObject* go = pool.chunks[0]->chunkObject.get();
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->name, "Chunk");
     EXPECT_EQ(go->transform().parent(), &root->transform());
@@ -139,14 +139,14 @@ TEST_F(ChunkPoolTest, DeleteByIndexAndByReference) {
     pool.InsertChunk(Flat(0, 3), 0, 3);
     pool.InsertChunk(Flat(3, 6), 1, 3);
     pool.InsertChunk(Flat(6, 9), 2, 3);
-    Ref<GameObject> middle = pool.chunks[1]->chunkObject;
+    Ref<SceneObject> middle = pool.chunks[1]->chunkObject;
     Chunk* last = pool.chunks[2].get();
     pool.DeleteChunk(1);
     ASSERT_EQ(pool.GetChunksCount(), 2);
     EXPECT_FALSE(middle);
     EXPECT_EQ(pool.chunks[1].get(), last);
     EXPECT_EQ(last->chunkIndex, 2);  // owners renumber, the pool does not
-    Ref<GameObject> lastObject = last->chunkObject;
+    Ref<SceneObject> lastObject = last->chunkObject;
     pool.DeleteChunk(*last);
     EXPECT_EQ(pool.GetChunksCount(), 1);
     EXPECT_FALSE(lastObject);
@@ -155,7 +155,7 @@ TEST_F(ChunkPoolTest, DeleteByIndexAndByReference) {
 TEST_F(ChunkPoolTest, DeleteAllChunksDestroysEveryObject) {
     pool.InsertChunk(Flat(0, 3), 0, 2);
     pool.InsertChunk(Flat(3, 6), 1, 2);
-    std::vector<Ref<GameObject>> objects;
+    std::vector<Ref<SceneObject>> objects;
     for (auto& c : pool.chunks)
         objects.push_back(c->chunkObject);
     pool.DeleteAllChunks();
@@ -234,7 +234,7 @@ TEST_F(ChunkPoolTest, UnregisteredMaterialLeavesAnEmptyEntry) {
 TEST_F(ChunkPoolTest, UpdateRebuildsOnTheSameObject) {
     pool.InsertChunk(Flat(0, 3), 0, 1);
     Chunk& c = *pool.chunks[0];
-    GameObject* before = c.chunkObject.get();
+    SceneObject* before = c.chunkObject.get();
     auto oldMesh = c.meshFilter->sharedMesh;
     c.Update(Flat(0, 3, 1, 2.0f), 0, 2);
     EXPECT_EQ(c.chunkObject.get(), before);
@@ -247,7 +247,7 @@ TEST_F(ChunkPoolTest, UpdateRebuildsOnTheSameObject) {
 
 TEST_F(ChunkPoolTest, ColliderKindFollowsTheSetting) {
     data->collider = TerrainDataCea::Collider::ThreeD;
-    auto grip = std::make_shared<PhysicMaterial>();
+    auto grip = std::make_shared<PhysicsMaterial3D>();
     grip->name = "Grip3D";
     auto grip2D = std::make_shared<PhysicsMaterial2D>();
     grip2D->name = "Grip2D";
@@ -258,7 +258,7 @@ TEST_F(ChunkPoolTest, ColliderKindFollowsTheSetting) {
 
     pool.InsertChunk(Flat(0, 3, 0.5f), 0, 1);
     Chunk& c = *pool.chunks[0];
-    GameObject& go = *c.chunkObject;
+    SceneObject& go = *c.chunkObject;
     MeshCollider* mesh = LiveComponent<MeshCollider>(go);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->sharedMesh(), c.meshFilter->sharedMesh);

@@ -233,8 +233,8 @@ TEST_F(EditableTerrainGeneratorTest, ReloadReplacesTheEarlierBuild) {
     SetPoints(StandardCurves(2));
     AddRecord("Rock", {1});
     gen->Load();
-    Ref<GameObject> oldChunk = gen->GetChunkSceneObject(0);
-    Ref<GameObject> oldClone = gen->GetPrefabPool()->prefabs[0]->clones[0]->cloneObject;
+    Ref<SceneObject> oldChunk = gen->GetChunkSceneObject(0);
+    Ref<SceneObject> oldClone = gen->GetPrefabPool()->prefabs[0]->clones[0]->cloneObject;
     gen->Load();
     EXPECT_FALSE(oldChunk);
     EXPECT_FALSE(oldClone);
@@ -491,7 +491,7 @@ TEST_F(EditableTerrainGeneratorTest, DeleteChunkRemovesItsClonesAndShiftsTheRest
 TEST_F(EditableTerrainGeneratorTest, EndFacesFollowTheLastChunkAfterInsertAndDelete) {
     SetPoints(StandardCurves(3));
     gen->Load();
-    auto chunk = [this](int i) -> const GameObject& { return *gen->GetChunkSceneObject(i); };
+    auto chunk = [this](int i) -> const SceneObject& { return *gen->GetChunkSceneObject(i); };
     gen->DeleteChunk(2);  // the new last chunk must be closed at its end
     EXPECT_TRUE(HasMaterial(chunk(1), "Right"));
     EXPECT_EQ(gen->GetChunkPool()->chunks[1]->chunksSize, 2);

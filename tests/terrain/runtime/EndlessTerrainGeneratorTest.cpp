@@ -26,7 +26,7 @@ class EndlessTerrainGeneratorTest : public test::TerrainTestWorld {
         kinds->endlessPrefabsData->emplace_back(AssetRef("Rock"), rule);
         gen = Make(root);
     }
-    EndlessTerrainGenerator* Make(GameObject* on) {
+    EndlessTerrainGenerator* Make(SceneObject* on) {
         auto* g = on->AddComponent<EndlessTerrainGenerator>();
         g->terrainData = data;
         g->noiseData = noise;
@@ -34,7 +34,7 @@ class EndlessTerrainGeneratorTest : public test::TerrainTestWorld {
         return g;
     }
     const ChunkPool& Pool() const { return *gen->GetChunkPool(); }
-    const GameObject& ChunkObject(int i) const {
+    const SceneObject& ChunkObject(int i) const {
         return *Pool().chunks[static_cast<size_t>(i)]->chunkObject;
     }
 
@@ -79,7 +79,7 @@ TEST_F(EndlessTerrainGeneratorTest, SceneryNeverMovesThePlacementOfTheOtherKinds
     scenery->endlessPrefabsData = std::make_shared<std::vector<EndlessPrefabData>>();
     scenery->endlessPrefabsData->emplace_back(AssetRef("Bush"), spread);
     auto run = [&](bool withScenery) {
-        GameObject* holder = GameObject::Create("Endless");
+        SceneObject* holder = SceneObject::Create("Endless");
         auto* g = Make(holder);
         if (withScenery)
             g->sceneryPoolData = scenery;
@@ -140,7 +140,7 @@ TEST_F(EndlessTerrainGeneratorTest, EmptyGroupsNeverStopPlacementAsChunksAreAppe
 }
 
 TEST_F(EndlessTerrainGeneratorTest, EqualNoiseDataGivesIdenticalGround) {
-    GameObject* other = GameObject::Create("Other");
+    SceneObject* other = SceneObject::Create("Other");
     EndlessTerrainGenerator* twin = Make(other);
     gen->Load();
     twin->Load();
@@ -188,7 +188,7 @@ TEST_F(EndlessTerrainGeneratorTest, ClonesPlacedOnAnAppendedChunkHideWithIt) {
     ShowRange(*cam, 4, 14);
     engine.Frame(1.0f / 60.0f);
     ASSERT_EQ(Pool().GetChunksCount(), 6);
-    const GameObject& appended = ChunkObject(5);
+    const SceneObject& appended = ChunkObject(5);
     int onIt = 0;
     for (Clone* c : gen->GetPrefabPool()->GetAllPrefabClones()) {
         if (c->cloneObject->transform().parent() == &appended.transform()) {
@@ -200,7 +200,7 @@ TEST_F(EndlessTerrainGeneratorTest, ClonesPlacedOnAnAppendedChunkHideWithIt) {
 }
 
 // Local positions of the clones standing on a built chunk, in x order.
-std::vector<Vector3> ClonesOn(const EndlessTerrainGenerator& gen, const GameObject& chunkObject) {
+std::vector<Vector3> ClonesOn(const EndlessTerrainGenerator& gen, const SceneObject& chunkObject) {
     std::vector<Vector3> out;
     for (Clone* c : gen.GetPrefabPool()->GetAllPrefabClonesUnder(chunkObject))
         out.push_back(c->GetLocalPosition());
@@ -221,10 +221,10 @@ TEST_F(EndlessTerrainGeneratorTest, DrivingBackRebuildsReleasedChunksWithTheirGr
     // The last clones and points seen on each chunk, by the terrain's chunk number.
     std::map<int, std::vector<Vector3>> clonesSeen;
     std::map<int, std::vector<Vector3>> pointsSeen;
-    Ref<GameObject> collected;
+    Ref<SceneObject> collected;
     auto look = [&] {
         for (const auto& c : Pool().chunks) {
-            if (const GameObject* go = c->chunkObject.get()) {
+            if (const SceneObject* go = c->chunkObject.get()) {
                 clonesSeen[c->chunkIndex] = ClonesOn(*gen, *go);
                 pointsSeen[c->chunkIndex] = c->points;
             }
@@ -331,7 +331,7 @@ TEST_F(EndlessTerrainGeneratorTest, SettingsThatCannotBeBuiltLoadEmptyWithOneErr
         terrain->segmentsLength = c.segmentsLength;
         auto settings = std::make_shared<NoiseData>(*noise);
         settings->frequency = c.frequency;
-        EndlessTerrainGenerator* g = Make(GameObject::Create(c.name));
+        EndlessTerrainGenerator* g = Make(SceneObject::Create(c.name));
         g->terrainData = terrain;
         g->noiseData = settings;
         g->chunkLength = c.chunkLength;
@@ -347,7 +347,7 @@ TEST_F(EndlessTerrainGeneratorTest, SettingsThatCannotBeBuiltLoadEmptyWithOneErr
         EXPECT_EQ(g->GetChunkPool()->GetChunksCount(), 0) << c.name;
         EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.name;
         EXPECT_EQ(log.Count(LogLevel::Error, c.message), 1) << c.name;
-        g->gameObject().SetActive(false);
+        g->sceneObject().SetActive(false);
     }
 }
 
@@ -364,7 +364,7 @@ TEST_F(EndlessTerrainGeneratorTest, GenerateAppendsAnotherBatchFromXZero) {
 TEST_F(EndlessTerrainGeneratorTest, ResetStartsAfreshWithANewSeed) {
     gen->Load();
     Random::InitState(3);
-    Ref<GameObject> oldChunk = Pool().chunks[0]->chunkObject;
+    Ref<SceneObject> oldChunk = Pool().chunks[0]->chunkObject;
     gen->Reset();
     EXPECT_FALSE(oldChunk);
     EXPECT_EQ(Pool().GetChunksCount(), 5);

@@ -92,7 +92,7 @@ TEST_F(PrefabPoolTest, AdjustInChunkReseatsOnlyThatChunksClones) {
 }
 
 TEST_F(PrefabPoolTest, DeletingClonesKeepsTemplatesDeletingPrefabsEmptiesThePool) {
-    Ref<GameObject> first = prefabs.prefabs[0]->clones[0]->cloneObject;
+    Ref<SceneObject> first = prefabs.prefabs[0]->clones[0]->cloneObject;
     prefabs.DeleteAllPrefabClones();
     ASSERT_EQ(prefabs.prefabs.size(), 2u);
     EXPECT_TRUE(prefabs.prefabs[0]->clones.empty());
@@ -103,7 +103,7 @@ TEST_F(PrefabPoolTest, DeletingClonesKeepsTemplatesDeletingPrefabsEmptiesThePool
 }
 
 TEST_F(PrefabPoolTest, DeletePrefabTakesItsClones) {
-    Ref<GameObject> rockObject = prefabs.prefabs[0]->clones[0]->cloneObject;
+    Ref<SceneObject> rockObject = prefabs.prefabs[0]->clones[0]->cloneObject;
     prefabs.DeletePrefab(0);
     ASSERT_EQ(prefabs.prefabs.size(), 1u);
     EXPECT_EQ(prefabs.prefabs[0]->prefabToClone, bush);
@@ -111,7 +111,7 @@ TEST_F(PrefabPoolTest, DeletePrefabTakesItsClones) {
 }
 
 TEST_F(PrefabPoolTest, ClonesUnderAChunkObject) {
-    GameObject& second = *pool.chunks[1]->chunkObject;
+    SceneObject& second = *pool.chunks[1]->chunkObject;
     EXPECT_EQ(Labels(prefabs.GetAllPrefabClonesUnder(second)),
               (std::vector<std::string>{"Rock@5", "Bush@4"}));
     prefabs.DeleteAllPrefabClonesUnder(second);

@@ -82,7 +82,7 @@ TEST_F(PrefabTest, DuplicateStandsOnTheSourceWithTheTemplateScale) {
 
 TEST_F(PrefabTest, DeletionsKeepTheOrderOfTheRest) {
     Place({1, 2, 3, 4, 5});
-    Ref<GameObject> second = prefab.clones[1]->cloneObject;
+    Ref<SceneObject> second = prefab.clones[1]->cloneObject;
     prefab.DeleteClone(1);
     EXPECT_FALSE(second);
     EXPECT_EQ(Xs(prefab.GetAllClones()), (std::vector<float>{1, 3, 4, 5}));
@@ -90,7 +90,7 @@ TEST_F(PrefabTest, DeletionsKeepTheOrderOfTheRest) {
     EXPECT_EQ(Xs(prefab.GetAllClones()), (std::vector<float>{1, 3, 5}));
     prefab.DeleteClonesBetween(1, 5);
     EXPECT_EQ(Xs(prefab.GetAllClones()), (std::vector<float>{1, 5}));
-    std::vector<Ref<GameObject>> objects;
+    std::vector<Ref<SceneObject>> objects;
     for (auto& c : prefab.clones)
         objects.push_back(c->cloneObject);
     prefab.DeleteAllClones();
@@ -101,7 +101,7 @@ TEST_F(PrefabTest, DeletionsKeepTheOrderOfTheRest) {
 
 TEST_F(PrefabTest, ClonesWhoseObjectIsGoneMatchNoQuery) {
     Place({0.5f, 1});
-    DestroyImmediate(prefab.clones[0]->cloneObject.get());
+    DestroyNow(prefab.clones[0]->cloneObject.get());
     EXPECT_EQ(Xs(prefab.GetClonesInChunk(0)), (std::vector<float>{1}));
     EXPECT_EQ(prefab.GetClonesBetween(-1, 10).size(), 1u);
 }

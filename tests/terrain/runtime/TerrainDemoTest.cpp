@@ -25,7 +25,7 @@ TEST(TerrainDemoTest, TerrainKeepsAheadOfTheCameraAndTheReportFollows) {
     for (int i = 0; i < 600; ++i)
         engine.Frame(1.0f / 60.0f);
 
-    auto* gen = FindObjectOfType<EndlessTerrainGenerator>();
+    auto* gen = FindSingle<EndlessTerrainGenerator>();
     ASSERT_NE(gen, nullptr);
     ASSERT_TRUE(gen->IsData());
     const ChunkPool& pool = *gen->GetChunkPool();
@@ -58,7 +58,7 @@ TEST(TerrainDemoTest, ObjectsStayBoundedOverTwentyMinutes) {
         Engine engine;
         engine.RegisterScene("TerrainDemo", -1, [](Scene& s) { BuildTerrainDemo(s); });
         engine.LoadSceneNow("TerrainDemo");
-        auto* gen = FindObjectOfType<EndlessTerrainGenerator>();
+        auto* gen = FindSingle<EndlessTerrainGenerator>();
         ASSERT_NE(gen, nullptr);
         size_t settled = 0;  // the most objects seen in the first two minutes
         for (int minute = 1; minute <= 20; ++minute) {

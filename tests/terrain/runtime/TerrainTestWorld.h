@@ -38,7 +38,7 @@ class TerrainTestWorld : public ::testing::Test {
   protected:
     TerrainTestWorld() {
         Screen::SetSize(1000, 1000);
-        root = GameObject::Create("Terrain");
+        root = SceneObject::Create("Terrain");
         data = std::make_shared<TerrainDataCea>();
         const char* faces[] = {"Front", "Back", "Left", "Right", "Top", "Bottom", "Cap"};
         for (const char* f : faces)
@@ -56,14 +56,14 @@ class TerrainTestWorld : public ::testing::Test {
     TemplateRef RegisterTemplate(const std::string& name, Vector3 scale) {
         auto t = std::make_shared<ObjectTemplate>();
         t->name = name;
-        t->build = [scale](GameObject& go) { go.transform().SetLocalScale(scale); };
+        t->build = [scale](SceneObject& go) { go.transform().SetLocalScale(scale); };
         engine.RegisterTemplate(t);
         return engine.FindTemplate(name);
     }
 
     // An orthographic camera on the negative z side looking along +z.
     Camera* MakeCamera() {
-        GameObject* go = GameObject::Create("Camera");
+        SceneObject* go = SceneObject::Create("Camera");
         Camera* cam = go->AddComponent<Camera>();
         cam->orthographic = true;
         go->transform().SetPosition({0.0f, 0.0f, -10.0f});
@@ -76,20 +76,20 @@ class TerrainTestWorld : public ::testing::Test {
     }
 
     // Names of the materials of a chunk object's renderer, in sub-mesh order.
-    static std::vector<std::string> MaterialNames(const GameObject& chunkObject) {
+    static std::vector<std::string> MaterialNames(const SceneObject& chunkObject) {
         std::vector<std::string> names;
         auto* r = chunkObject.GetComponent<MeshRenderer>();
         for (const auto& m : r->sharedMaterials)
             names.push_back(m ? m->name : std::string());
         return names;
     }
-    static bool HasMaterial(const GameObject& chunkObject, const std::string& name) {
+    static bool HasMaterial(const SceneObject& chunkObject, const std::string& name) {
         auto names = MaterialNames(chunkObject);
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
     Engine engine;
-    GameObject* root = nullptr;
+    SceneObject* root = nullptr;
     std::shared_ptr<TerrainDataCea> data;
     TemplateRef rock;
     TemplateRef bush;

@@ -9,7 +9,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "tools/levelgen/Designs.h"
 #include "tools/levelgen/Trials.h"
 #include "vehicle/CarController.h"
@@ -20,10 +20,10 @@ namespace {
 const std::string kLevels = std::string(GPR_DATA_DIR) + "/levels";
 
 void Touch(int finger, bool down, const char* name) {
-    GameObject* go = GameObject::Find(name);
+    SceneObject* go = SceneObject::Find(name);
     ASSERT_NE(go, nullptr) << name;
     InputSystem::Get().QueueTouch(finger, down ? PointerPhase::Down : PointerPhase::Up,
-                                  go->GetComponent<RectTransform>()->screenRect().center());
+                                  go->GetComponent<UiRect>()->screenRect().center());
 }
 
 // The player's report: Right held 11.5 s, Left 0.8 s, then short taps of Right up to the edge
@@ -58,7 +58,7 @@ TEST(LevelTrapsTest, TheFirstWaterLipOfLevelThreeLetsACrawlingTruckGo) {
         t.seconds = 90.0f;
         t.stallSeconds = 1000.0f;
         t.each = [&](Engine& engine, long frame) {
-            auto* cc = engine.FindObjectOfType<CarController>();
+            auto* cc = engine.FindSingle<CarController>();
             if (cc == nullptr || !cc->Body || frame < 30)
                 return false;
             if (cc->engineBroke)

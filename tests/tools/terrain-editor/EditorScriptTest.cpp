@@ -8,7 +8,7 @@
 #include "TerrainDocument.h"
 #include "app/content/TerrainContent.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "terrain/geometry/TerrainAssetFiles.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 
@@ -69,7 +69,7 @@ TEST_F(EditorScriptTest, AScriptedSessionProducesTheExpectedFiles) {
     auto pool = Load<PrefabPoolData>(sample + "prefabs.json");
     spline->assetPath.clear();
     pool->assetPath.clear();
-    auto* gen = GameObject::Create("Reference")->AddComponent<EditableTerrainGenerator>();
+    auto* gen = SceneObject::Create("Reference")->AddComponent<EditableTerrainGenerator>();
     gen->SetEnabled(false);
     gen->Configure(Load<TerrainDataCea>(sample + "terrain.json"), spline, pool, nullptr, 0.0f);
     gen->SetControlPoint(3, {7, 2});

@@ -10,7 +10,7 @@
 
 #include "EditorTestFolder.h"
 #include "TerrainDocument.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "terrain/runtime/EditableTerrainGenerator.h"
 

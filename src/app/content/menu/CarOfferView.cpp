@@ -5,12 +5,12 @@
 namespace gpr::menu_views {
 
 // The offer PLAY makes for a car not owned yet: buy it here, or open the car shop.
-GameObject* BuildCarOffer(MenuParts& parts, GameObject& root,
-                          const std::vector<std::string>& names) {
-    RectTransform* rt = CreateUiObject(kCarOfferObject, root);
+SceneObject* BuildCarOffer(MenuParts& parts, SceneObject& root,
+                           const std::vector<std::string>& names) {
+    UiRect* rt = CreateUiObject(kCarOfferObject, root);
     rt->Stretch();
-    rt->gameObject().AddComponent<Image>()->color = kBackdropColor;
-    GameObject& go = rt->gameObject();
+    rt->sceneObject().AddComponent<Image>()->color = kBackdropColor;
+    SceneObject& go = rt->sceneObject();
     Panel(go, "CarOfferPanel", {0.5f, 0.5f}, {0, 0}, {620, 300}, kPanelColor);
     Label(go, "CarOfferTitle", "THIS TRUCK IS LOCKED", {0.5f, 0.5f}, {0, 95}, {560, 50}, 34,
           TextAnchor::MiddleCenter, kAccent);
@@ -41,7 +41,7 @@ GameObject* BuildCarOffer(MenuParts& parts, GameObject& root,
     if (gate != nullptr) {
         gate->offer = &go;
         gate->offerText = text;
-        gate->buyButton = &buy->gameObject();
+        gate->buyButton = &buy->sceneObject();
         gate->CoinsTXT = parts.coins;
         gate->carNames = names;
         if (parts.shop.carsUsable)

@@ -7,7 +7,7 @@
 namespace gpr::menu_views {
 
 // A one-item carousel panel of a kind.
-ItemSelect* BuildCarousel(GameObject& overlay, const std::string& prefix, ItemType type,
+ItemSelect* BuildCarousel(SceneObject& overlay, const std::string& prefix, ItemType type,
                           const ShopItems& items,
                           const std::vector<std::shared_ptr<Sprite>>& sprites, bool usable) {
     auto* carousel = overlay.AddComponent<ItemSelect>();
@@ -26,7 +26,7 @@ ItemSelect* BuildCarousel(GameObject& overlay, const std::string& prefix, ItemTy
     for (Image* img : {carousel->prevItemImage.get(), carousel->nextItemImage.get(), current})
         img->preserveAspect = true;
     carousel->currentItemImage = current;
-    auto* animator = current->gameObject().AddComponent<Animator>();
+    auto* animator = current->sceneObject().AddComponent<Animator>();
     animator->updateMode = Animator::UpdateMode::UnscaledTime;
     AnimationClip idle;
     idle.name = "Idle";
@@ -42,13 +42,13 @@ ItemSelect* BuildCarousel(GameObject& overlay, const std::string& prefix, ItemTy
     }
     carousel->currentAnimator = animator;
     auto* audio = overlay.AddComponent<AudioSource>();
-    audio->playOnAwake = false;
+    audio->playOnCreate = false;
     carousel->audioSource = audio;
     carousel->okClip = LoadContentSound("sounds/click_ok.wav");
     carousel->errorClip = LoadContentSound("sounds/click_error.wav");
     carousel->lockIcon = &IconImage(overlay, prefix + "LockIcon", UiSprites::Icon(UiIcon::Lock, 96),
                                     {0.5f, 0.5f}, {80, 110}, {60, 60})
-                              ->gameObject();
+                              ->sceneObject();
     carousel->shopOffer = ShopOffer(overlay, prefix + "Offer");
     Ref<ItemSelect> ref(carousel);
     MakeButton(

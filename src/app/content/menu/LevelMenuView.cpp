@@ -17,7 +17,7 @@ namespace {
 class HiddenAfterStart : public Component {
   public:
     void Update() override {
-        if (auto* view = gameObject().GetComponent<UiView>()) {
+        if (auto* view = sceneObject().GetComponent<UiView>()) {
             const UiView::Transition t = view->transition;
             view->transition = UiView::Transition::None;
             view->Hide();
@@ -29,9 +29,9 @@ class HiddenAfterStart : public Component {
 
 }  // namespace
 
-void BuildLevelMenu(MenuParts& parts, GameObject& canvas, GameObject* levelShop,
-                    GameObject* levelCarousel) {
-    GameObject* view = View(canvas, kMenuViewCategory, kLevelMenuView, true, std::nullopt);
+void BuildLevelMenu(MenuParts& parts, SceneObject& canvas, SceneObject* levelShop,
+                    SceneObject* levelCarousel) {
+    SceneObject* view = View(canvas, kMenuViewCategory, kLevelMenuView, true, std::nullopt);
     // Unseen and untouchable until it is hidden properly after the first start step.
     auto* group = view->AddComponent<CanvasGroup>();
     group->alpha = 0.0f;
@@ -56,19 +56,19 @@ void BuildLevelMenu(MenuParts& parts, GameObject& canvas, GameObject* levelShop,
                     ui->Play(n);
             },
             std::nullopt, kButtonColor);
-        GameObject& b = button->gameObject();
+        SceneObject& b = button->sceneObject();
         Image* lock = IconImage(b, "Level" + std::to_string(n) + "Lock",
                                 UiSprites::Icon(UiIcon::Lock, 96), {0.5f, 0.5f}, {0, 0}, {70, 70});
         Text* label = Label(b, "Level" + std::to_string(n) + "Label", std::to_string(n),
                             {0.5f, 0.5f}, {0, 0}, {120, 120}, 56);
         label->raycastTarget = false;
         // Level 1 is always open: its lock and label stay as set here.
-        lock->gameObject().SetActive(n != 1);
-        label->gameObject().SetActive(n == 1);
+        lock->sceneObject().SetActive(n != 1);
+        label->sceneObject().SetActive(n == 1);
         auto* check = b.AddComponent<LevelCheck>();
         check->Button = button;
-        check->LockImg = &lock->gameObject();
-        check->TextLvl = &label->gameObject();
+        check->LockImg = &lock->sceneObject();
+        check->TextLvl = &label->sceneObject();
         check->Lvl = n;
         Text* best = Label(b, "Level" + std::to_string(n) + "Best", "", {0.5f, 0}, {0, 16},
                            {124, 24}, 17, TextAnchor::MiddleCenter, kAccent);
@@ -82,8 +82,8 @@ void BuildLevelMenu(MenuParts& parts, GameObject& canvas, GameObject* levelShop,
                 ui->CloseLevelMenu();
         },
         UiIcon::ArrowLeft, kGrey);
-    Ref<GameObject> shop(levelShop);
-    Ref<GameObject> carousel(levelCarousel);
+    Ref<SceneObject> shop(levelShop);
+    Ref<SceneObject> carousel(levelCarousel);
     PanelButton(*view, "LevelShopButton", "LEVEL SHOP", {0.5f, 0}, {160, 70}, {260, 70}, tools,
                 shop, UiIcon::Coin);
     PanelButton(*view, "LevelCarouselButton", "STAGES", {0.5f, 0}, {460, 70}, {240, 70}, tools,

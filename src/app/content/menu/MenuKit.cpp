@@ -29,36 +29,36 @@ std::vector<std::shared_ptr<Sprite>> IconSprites(const ShopItems& items) {
 }
 
 // A full-screen view of the menu, shown or hidden by the view manager.
-GameObject* View(GameObject& canvas, const char* category, const char* viewName, bool shown,
-                 std::optional<Color> backdrop) {
-    RectTransform* rt = CreateUiObject(viewName, canvas);
+SceneObject* View(SceneObject& canvas, const char* category, const char* viewName, bool shown,
+                  std::optional<Color> backdrop) {
+    UiRect* rt = CreateUiObject(viewName, canvas);
     rt->Stretch();
     if (backdrop) {
-        auto* img = rt->gameObject().AddComponent<Image>();
+        auto* img = rt->sceneObject().AddComponent<Image>();
         img->color = *backdrop;
     }
-    auto* view = rt->gameObject().AddComponent<UiView>();
+    auto* view = rt->sceneObject().AddComponent<UiView>();
     view->category = category;
     view->viewName = viewName;
     view->transition = UiView::Transition::Fade;
     view->duration = 0.2f;
-    rt->gameObject().SetActive(shown);
-    return &rt->gameObject();
+    rt->sceneObject().SetActive(shown);
+    return &rt->sceneObject();
 }
 
 // A full-screen panel toggled as a plain object (the shops and carousels).
-GameObject* ShopOverlay(GameObject& canvas, const std::string& name, const std::string& title,
-                        Ref<MenuTools> tools) {
-    RectTransform* rt = CreateUiObject(name, canvas);
+SceneObject* ShopOverlay(SceneObject& canvas, const std::string& name, const std::string& title,
+                         Ref<MenuTools> tools) {
+    UiRect* rt = CreateUiObject(name, canvas);
     rt->Stretch();
-    auto* img = rt->gameObject().AddComponent<Image>();
+    auto* img = rt->sceneObject().AddComponent<Image>();
     img->color = kBackdropColor;
-    GameObject& go = rt->gameObject();
+    SceneObject& go = rt->sceneObject();
     Panel(go, name + "Panel", {0.5f, 0.5f}, {0, 0}, {1100, 600}, kPanelColor)->raycastTarget =
         false;
     Label(go, name + "Title", title, {0.5f, 0.5f}, {0, 250}, {600, 60}, 40,
           TextAnchor::MiddleCenter, kAccent);
-    Ref<GameObject> self(&go);
+    Ref<SceneObject> self(&go);
     MakeButton(
         go, name + "Close", "", {0.5f, 0.5f}, {500, 250}, {64, 64},
         [tools, self] {
@@ -71,13 +71,13 @@ GameObject* ShopOverlay(GameObject& canvas, const std::string& name, const std::
 }
 
 // The "too few coins" notice of a shop, hidden until a purchase is refused.
-GameObject* ShopOffer(GameObject& parent, const std::string& name) {
+SceneObject* ShopOffer(SceneObject& parent, const std::string& name) {
     Image* p =
         Panel(parent, name, {0.5f, 0.5f}, {0, 0}, {520, 220}, Color{0.3f, 0.1f, 0.1f, 0.97f});
-    GameObject& go = p->gameObject();
+    SceneObject& go = p->sceneObject();
     Label(go, name + "Text", "NOT ENOUGH COINS", {0.5f, 0.5f}, {0, 40}, {480, 50}, 32,
           TextAnchor::MiddleCenter, kAccent);
-    Ref<GameObject> self(&go);
+    Ref<SceneObject> self(&go);
     MakeButton(go, name + "Ok", "OK", {0.5f, 0.5f}, {0, -50}, {180, 60}, [self] {
         if (self)
             self->SetActive(false);
@@ -87,8 +87,8 @@ GameObject* ShopOffer(GameObject& parent, const std::string& name) {
 }
 
 // A menu button that shows one of the shop panels or carousels (MenuTools.SetTrue).
-void PanelButton(GameObject& view, const char* name, const char* label, Vector2 anchor,
-                 Vector2 position, Vector2 size, Ref<MenuTools> tools, Ref<GameObject> panel,
+void PanelButton(SceneObject& view, const char* name, const char* label, Vector2 anchor,
+                 Vector2 position, Vector2 size, Ref<MenuTools> tools, Ref<SceneObject> panel,
                  UiIcon icon) {
     MakeButton(
         view, name, label, anchor, position, size,

@@ -42,31 +42,31 @@ std::vector<std::shared_ptr<Sprite>> IconSprites(const ShopItems& items);
 
 // A labelled button (with an optional icon) that runs action when clicked.
 template <typename ButtonType = Button>
-ButtonType* MakeButton(GameObject& parent, const std::string& name, const std::string& label,
+ButtonType* MakeButton(SceneObject& parent, const std::string& name, const std::string& label,
                        Vector2 anchor, Vector2 position, Vector2 size, std::function<void()> action,
                        std::optional<UiIcon> icon = std::nullopt, Color color = kButtonColor,
                        int fontSize = 24) {
-    RectTransform* rt = CreateUiObject(name, parent);
+    UiRect* rt = CreateUiObject(name, parent);
     rt->Place(anchor, position, size);
-    auto* bg = rt->gameObject().AddComponent<Image>();
+    auto* bg = rt->sceneObject().AddComponent<Image>();
     bg->sprite = UiSprites::Button();
     bg->type = Image::Type::Sliced;
     bg->color = color;
-    auto* button = rt->gameObject().template AddComponent<ButtonType>();
+    auto* button = rt->sceneObject().template AddComponent<ButtonType>();
     float textOffset = 0;
     if (icon) {
         const float s = std::min(size.x, size.y) * 0.6f;
         if (label.empty()) {
-            IconImage(rt->gameObject(), name + "Icon", UiSprites::Icon(*icon, 64), {0.5f, 0.5f},
+            IconImage(rt->sceneObject(), name + "Icon", UiSprites::Icon(*icon, 64), {0.5f, 0.5f},
                       {0, 0}, {s, s});
         } else {
-            IconImage(rt->gameObject(), name + "Icon", UiSprites::Icon(*icon, 64), {0, 0.5f},
+            IconImage(rt->sceneObject(), name + "Icon", UiSprites::Icon(*icon, 64), {0, 0.5f},
                       {size.y * 0.5f + 4, 0}, {s, s});
             textOffset = size.y * 0.3f;
         }
     }
     if (!label.empty()) {
-        Text* t = Label(rt->gameObject(), name + "Label", label, {0.5f, 0.5f}, {textOffset, 0},
+        Text* t = Label(rt->sceneObject(), name + "Label", label, {0.5f, 0.5f}, {textOffset, 0},
                         {size.x - (icon ? size.y : 0.0f), size.y}, fontSize);
         t->raycastTarget = false;
     }
@@ -76,16 +76,16 @@ ButtonType* MakeButton(GameObject& parent, const std::string& name, const std::s
 }
 
 // A full-screen view of the menu, shown or hidden by the view manager.
-GameObject* View(GameObject& canvas, const char* category, const char* viewName, bool shown,
-                 std::optional<Color> backdrop);
+SceneObject* View(SceneObject& canvas, const char* category, const char* viewName, bool shown,
+                  std::optional<Color> backdrop);
 // A full-screen panel toggled as a plain object (the shops and carousels).
-GameObject* ShopOverlay(GameObject& canvas, const std::string& name, const std::string& title,
-                        Ref<MenuTools> tools);
+SceneObject* ShopOverlay(SceneObject& canvas, const std::string& name, const std::string& title,
+                         Ref<MenuTools> tools);
 // The "too few coins" notice of a shop, hidden until a purchase is refused.
-GameObject* ShopOffer(GameObject& parent, const std::string& name);
+SceneObject* ShopOffer(SceneObject& parent, const std::string& name);
 // A menu button that shows one of the shop panels or carousels (MenuTools.SetTrue).
-void PanelButton(GameObject& view, const char* name, const char* label, Vector2 anchor,
-                 Vector2 position, Vector2 size, Ref<MenuTools> tools, Ref<GameObject> panel,
+void PanelButton(SceneObject& view, const char* name, const char* label, Vector2 anchor,
+                 Vector2 position, Vector2 size, Ref<MenuTools> tools, Ref<SceneObject> panel,
                  UiIcon icon);
 
 struct MenuParts {
@@ -96,7 +96,7 @@ struct MenuParts {
     Text* coins = nullptr;
     CarLockGate* gate = nullptr;
     ScrollSnapRect* chooser = nullptr;
-    GameObject* carMenu = nullptr;
-    GameObject* levelMenu = nullptr;
+    SceneObject* carMenu = nullptr;
+    SceneObject* levelMenu = nullptr;
 };
 }  // namespace gpr::menu_views

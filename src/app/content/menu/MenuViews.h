@@ -18,28 +18,28 @@ namespace gpr::menu_views {
 void BuildWorld(MenuParts& parts);
 // The car menu: the paged chooser with its display truck, PLAY, the car shop and garage
 // buttons and the games services' buttons.
-void BuildCarMenu(MenuParts& parts, GameObject& canvas, GameObject* carShop,
-                  GameObject* carCarousel);
+void BuildCarMenu(MenuParts& parts, SceneObject& canvas, SceneObject* carShop,
+                  SceneObject* carCarousel);
 // The level menu: the ten level buttons, BACK, the level shop and the stages buttons.
-void BuildLevelMenu(MenuParts& parts, GameObject& canvas, GameObject* levelShop,
-                    GameObject* levelCarousel);
+void BuildLevelMenu(MenuParts& parts, SceneObject& canvas, SceneObject* levelShop,
+                    SceneObject* levelCarousel);
 // The settings view with its backdrop.
-void BuildSettings(MenuParts& parts, GameObject& canvas);
+void BuildSettings(MenuParts& parts, SceneObject& canvas);
 // A shop row: one card per entry, kCardsShown of them at a time from the row's left edge,
 // turned by a drag or by the arrows beside it. Each card's button buys that card or, once it is
 // owned, selects it.
 template <typename Panel_>
-Panel_* BuildShopRow(MenuParts& parts, GameObject& overlay, const std::string& prefix,
+Panel_* BuildShopRow(MenuParts& parts, SceneObject& overlay, const std::string& prefix,
                      const std::vector<std::string>& names, const ShopItems& items,
                      const std::vector<std::shared_ptr<Sprite>>& sprites, bool usable,
                      int firstIndex);
 // A one-item carousel panel of a kind.
-ItemSelect* BuildCarousel(GameObject& overlay, const std::string& prefix, ItemType type,
+ItemSelect* BuildCarousel(SceneObject& overlay, const std::string& prefix, ItemType type,
                           const ShopItems& items,
                           const std::vector<std::shared_ptr<Sprite>>& sprites, bool usable);
 // The offer PLAY makes for a car not owned yet: buy it here, or open the car shop.
-GameObject* BuildCarOffer(MenuParts& parts, GameObject& root,
-                          const std::vector<std::string>& names);
+SceneObject* BuildCarOffer(MenuParts& parts, SceneObject& root,
+                           const std::vector<std::string>& names);
 
 // Unknown icon names of a kind are reported (once, as the menu is registered) and drawn as a
 // star.

@@ -16,7 +16,7 @@
 namespace gpr::menu_views {
 
 void BuildWorld(MenuParts& parts) {
-    GameObject* cameraObject = GameObject::Create("Main Camera");
+    SceneObject* cameraObject = SceneObject::Create("Main Camera");
     cameraObject->tag = kMainCameraTag;
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 40.0f;
@@ -33,7 +33,7 @@ void BuildWorld(MenuParts& parts) {
     Engine& engine = Engine::Current();
     RegisterTerrainContent(engine);
     const TerrainMaterials& table = TerrainMaterials::Current();
-    GameObject* ground = GameObject::Create("Ground");
+    SceneObject* ground = SceneObject::Create("Ground");
     ground->tag = kGroundTag;
     ground->AddComponent<EdgeCollider2D>()->SetPoints({{-40, 0}, {40, 0}});
     AddMeshChild(*ground, "Grass", RectMesh(-40, -0.25f, 40, 0, 0.2f),

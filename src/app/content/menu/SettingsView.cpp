@@ -8,12 +8,12 @@
 
 namespace gpr::menu_views {
 
-void BuildSettings(MenuParts& parts, GameObject& canvas) {
+void BuildSettings(MenuParts& parts, SceneObject& canvas) {
     View(canvas, kBackdropCategory, kBackdropView, false, kBackdropColor);
-    GameObject* view = View(canvas, kMenuViewCategory, kSettingView, false, std::nullopt);
+    SceneObject* view = View(canvas, kMenuViewCategory, kSettingView, false, std::nullopt);
     Ref<UIScript> ui = parts.ui;
     Image* panel = Panel(*view, "SettingsPanel", {0.5f, 0.5f}, {0, 0}, {480, 540}, kPanelColor);
-    GameObject& sp = panel->gameObject();
+    SceneObject& sp = panel->sceneObject();
     Label(sp, "SettingsTitle", "SETTINGS", {0.5f, 1}, {0, -50}, {400, 60}, 40,
           TextAnchor::MiddleCenter, kAccent);
     auto* settings = view->AddComponent<SettingsMenu>();
@@ -40,7 +40,7 @@ void BuildSettings(MenuParts& parts, GameObject& canvas) {
         *Label(sp, "GhostState", "On", {0.5f, 0.5f}, {150, -50}, {100, 60}, 30));
     auto iconOf = [](Button* b, const std::string& name) {
         Transform* t = b->transform().Find(name);
-        return t != nullptr ? t->gameObject().GetComponent<Image>() : nullptr;
+        return t != nullptr ? t->sceneObject().GetComponent<Image>() : nullptr;
     };
     music->targetGraphic = iconOf(music, std::string(kMusicToggle) + "Icon");
     sfx->targetGraphic = iconOf(sfx, std::string(kSfxToggle) + "Icon");

@@ -9,15 +9,15 @@
 #include <limits>
 #include <tuple>
 
-#include "platform/math/Mathf.h"
-#include "platform/math/Matrix4x4.h"
+#include "platform/math/Math.h"
+#include "platform/math/Matrix4.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics2d/ShapeSink2D.h"
 #include "platform/physics2d/WheelJoint2D.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
 
 namespace gpr::detail {
@@ -56,10 +56,10 @@ Shape2D* ShapeOf(b2Fixture* f) {
 }
 
 // The objects a collider's events go to: its own, then its body's when that is another one.
-std::array<GameObject*, 2> EventObjects(const Shape2D& s) {
-    GameObject* own = &s.collider->gameObject();
+std::array<SceneObject*, 2> EventObjects(const Shape2D& s) {
+    SceneObject* own = &s.collider->sceneObject();
     const Rigidbody2D* rb = s.body != nullptr ? s.body->rigidbody : nullptr;
-    GameObject* body = rb != nullptr && &rb->gameObject() != own ? &rb->gameObject() : nullptr;
+    SceneObject* body = rb != nullptr && &rb->sceneObject() != own ? &rb->sceneObject() : nullptr;
     return {own, body};
 }
 
@@ -87,7 +87,7 @@ class FixtureSink final : public ShapeSink2D {
         const Transform& from = c.transform();
         // The body frame is its object's frame without scale.
         if (&from == &bodyObject) {
-            toBodyObject_ = Matrix4x4::identity();
+            toBodyObject_ = Matrix4::identity();
         } else {
             toBodyObject_ = bodyObject.worldToLocalMatrix() * from.localToWorldMatrix();
         }
@@ -201,7 +201,7 @@ class FixtureSink final : public ShapeSink2D {
     const Collider2D& collider_;
     b2Body* body_;
     TriggerGeometry2D* geometry_;
-    Matrix4x4 toBodyObject_;
+    Matrix4 toBodyObject_;
     Vector2 bodyScale_;
     float radiusScale_ = 1.0f;
 };
@@ -348,14 +348,14 @@ Body2D* World2D::AddBody(Rigidbody2D& rb) {
     rec->transform = &rb.transform();
     rec->serial = nextSerial_++;
     Vector3 p = rec->transform->position();
-    float kept = rb.keptRotation_ * Mathf::Deg2Rad;
+    float kept = rb.keptRotation_ * Math::DegToRad;
     float angle = kept + WrapPi(PlanarAngle(rec->transform->rotation()) - kept);
     b2BodyDef def;
     def.type = ToB2(rb.def_.bodyType);
     def.position.Set(p.x, p.y);
     def.angle = angle;
     def.linearVelocity = ToB2(rb.keptVelocity_);
-    def.angularVelocity = rb.keptAngularVelocity_ * Mathf::Deg2Rad;
+    def.angularVelocity = rb.keptAngularVelocity_ * Math::DegToRad;
     def.gravityScale = rb.def_.gravityScale;
     def.linearDamping = rb.def_.drag;
     def.angularDamping = rb.def_.angularDrag;
@@ -477,7 +477,7 @@ void World2D::WriteTransform(Body2D& b, const b2Vec2& pos, float angle) {
     // The parent's world frame comes from its transform's memo, shared by the bodies under it.
     Transform& t = *b.transform;
     t.SetPosition({pos.x, pos.y, t.position().z});
-    t.SetRotation(Quaternion::EulerZ(angle * Mathf::Rad2Deg));
+    t.SetRotation(Quaternion::EulerZ(angle * Math::RadToDeg));
 }
 
 void World2D::NoteMoves() {
@@ -618,7 +618,7 @@ void World2D::ResolveAttachments() {
         if (!all && (s.body != nullptr || !s.unresolved))
             continue;
         s.unresolved = false;
-        Rigidbody2D* rb = s.collider->gameObject().GetComponentInParent<Rigidbody2D>();
+        Rigidbody2D* rb = s.collider->sceneObject().GetComponentInParent<Rigidbody2D>();
         if (rb == nullptr) {
             // Static: a trigger is a zone (unless it is a strip), anything else Box2D's.
             if (s.collider->isTrigger() && !s.sawStrip) {
@@ -805,7 +805,7 @@ void World2D::UpdateJoint(JointRec2D& j) {
     b2Vec2 localA = ObjectPointToBody(*a->transform, joint.anchor());
     b2Vec2 worldAnchor = a->body->GetWorldPoint(localA);
     b2Vec2 localB;
-    if (joint.autoConfigure_) {
+    if (joint.anchorFromPose_) {
         localB = bodyB->GetLocalPoint(worldAnchor);
         if (b != nullptr) {
             Vector3 s = b->transform->lossyScale();
@@ -827,10 +827,10 @@ void World2D::UpdateJoint(JointRec2D& j) {
         def.bodyB = bodyB;
         def.localAnchorA = localA;
         def.localAnchorB = localB;
-        float axis = wheel->suspension_.angle * Mathf::Deg2Rad;
+        float axis = wheel->suspension_.angle * Math::DegToRad;
         def.localAxisA.Set(std::cos(axis), std::sin(axis));
         def.enableMotor = wheel->useMotor_;
-        def.motorSpeed = wheel->motor_.motorSpeed * Mathf::Deg2Rad;
+        def.motorSpeed = wheel->motor_.motorSpeed * Math::DegToRad;
         def.maxMotorTorque = wheel->motor_.maxMotorTorque;
         def.collideConnected = joint.enableCollision_;
         created = world_->CreateJoint(&def);
@@ -842,8 +842,8 @@ void World2D::UpdateJoint(JointRec2D& j) {
         def.localAnchorB = localB;
         def.referenceAngle = bodyB->GetAngle() - a->body->GetAngle();
         def.enableLimit = hinge->useLimits_;
-        def.lowerAngle = std::min(hinge->limits_.min, hinge->limits_.max) * Mathf::Deg2Rad;
-        def.upperAngle = std::max(hinge->limits_.min, hinge->limits_.max) * Mathf::Deg2Rad;
+        def.lowerAngle = std::min(hinge->limits_.min, hinge->limits_.max) * Math::DegToRad;
+        def.upperAngle = std::max(hinge->limits_.min, hinge->limits_.max) * Math::DegToRad;
         def.collideConnected = joint.enableCollision_;
         created = world_->CreateJoint(&def);
     }
@@ -910,7 +910,7 @@ void World2D::Flush() {
     if (topologyDirty_ || newShapes_)
         ResolveAttachments();
     // Before new fixtures are made: those ask Box2D afresh anyway.
-    if (hearersSeen_ != GameObject::HearersJoined())
+    if (hearersSeen_ != SceneObject::HearersJoined())
         RefilterNewHearers();
     for (auto& s : shapes_) {
         if (s && s->dirty && s->InWorld())
@@ -993,7 +993,7 @@ void World2D::CheckZones() {
     if (differ > 0 && zoneCheck_.mismatches == 0) {
         auto name = [&](uint64_t serial) {
             const Shape2D* sh = alive.at(serial);
-            return sh->collider->gameObject().name;
+            return sh->collider->sceneObject().name;
         };
         std::string what = "step " + std::to_string(zoneCheck_.steps) + ": Box2D";
         for (const auto& k : box2d)
@@ -1282,8 +1282,8 @@ bool World2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 }
 
 bool World2D::Hears(const Shape2D& self, const Shape2D& other) {
-    const GameObject& from = other.collider->gameObject();
-    for (const GameObject* go : EventObjects(self)) {
+    const SceneObject& from = other.collider->sceneObject();
+    for (const SceneObject* go : EventObjects(self)) {
         if (go != nullptr && go->HearsTriggersFrom(from))
             return true;
     }
@@ -1295,14 +1295,14 @@ void World2D::RefilterNewHearers() {
         if (!s || s->fixtures.empty())
             continue;
         const auto objects = EventObjects(*s);
-        if (std::none_of(objects.begin(), objects.end(), [this](const GameObject* go) {
+        if (std::none_of(objects.begin(), objects.end(), [this](const SceneObject* go) {
                 return go != nullptr && go->hearerJoined() > hearersSeen_;
             }))
             continue;
         for (b2Fixture* f : s->fixtures)
             f->Refilter();
     }
-    hearersSeen_ = GameObject::HearersJoined();
+    hearersSeen_ = SceneObject::HearersJoined();
 }
 
 World2D::Event World2D::MakeEvent(EventKind kind, const Shape2D& a, const Shape2D& b) {
@@ -1395,7 +1395,7 @@ void World2D::Deliver(const Event& e) {
         if (!live())
             return;
         const auto objects = EventObjects(*selfRef->shape_);
-        const std::array<Ref<GameObject>, 2> targets{objects[0], objects[1]};
+        const std::array<Ref<SceneObject>, 2> targets{objects[0], objects[1]};
         const bool collision =
             e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionExit;
         const uint8_t messages = collision ? Component::kCollisions2D : Component::kTriggers2D;
@@ -1407,16 +1407,16 @@ void World2D::Deliver(const Event& e) {
                 col.otherCollider = selfRef.get();
                 col.rigidbody = other.shape_->body->rigidbody;
                 col.otherRigidbody = selfRef->shape_->body->rigidbody;
-                col.gameObject = &other.gameObject();
+                col.sceneObject = &other.sceneObject();
                 col.transform = &other.transform();
                 return col;
             };
             switch (e.kind) {
                 case EventKind::TriggerEnter:
-                    c.OnTriggerEnter2D(other);
+                    c.OnOverlapBegin2D(other);
                     break;
                 case EventKind::TriggerExit:
-                    c.OnTriggerExit2D(other);
+                    c.OnOverlapEnd2D(other);
                     break;
                 case EventKind::CollisionEnter: {
                     Collision2D col = collision();
@@ -1424,19 +1424,19 @@ void World2D::Deliver(const Event& e) {
                     col.contactCount = e.pointCount;
                     for (int i = 0; i < e.pointCount; ++i)
                         col.contacts[i] = {FromB2(e.points[i]), FromB2(-sign * e.normal)};
-                    c.OnCollisionEnter2D(col);
+                    c.OnContactBegin2D(col);
                     break;
                 }
                 case EventKind::CollisionExit: {
                     // The contact has ended: no points, no impact.
                     Collision2D col = collision();
-                    c.OnCollisionExit2D(col);
+                    c.OnContactEnd2D(col);
                     break;
                 }
             }
         };
-        for (const Ref<GameObject>& target : targets) {
-            GameObject* go = target.get();
+        for (const Ref<SceneObject>& target : targets) {
+            SceneObject* go = target.get();
             if (go != nullptr && !go->SendToActiveComponents(messages, live, call))
                 return;
         }

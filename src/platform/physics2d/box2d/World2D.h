@@ -286,7 +286,7 @@ class World2D final : public EngineSystem, private b2ContactListener, private b2
     void MakeWorld(const b2Vec2& gravity);
 
     std::unique_ptr<b2World> world_;
-    uint64_t hearersSeen_ = 0;  // GameObject::HearersJoined() at the last refilter
+    uint64_t hearersSeen_ = 0;  // SceneObject::HearersJoined() at the last refilter
     b2Body* ground_ = nullptr;  // joints without a connected body tie to it
     std::vector<std::unique_ptr<Body2D>> bodies_;
     std::vector<std::pair<int, Body2D*>> depthOrder_;  // BodiesByDepth's working lists

@@ -12,7 +12,7 @@ namespace gpr {
 
 class Canvas;
 
-class RectTransform : public Component {
+class UiRect : public Component {
   public:
     enum class Axis { Horizontal, Vertical };
 
@@ -47,7 +47,7 @@ class RectTransform : public Component {
     // The canvas this rectangle is laid out in (nearest on the way up), or null.
     Canvas* canvas() const;
     // Parent's rectangle transform, or null at the top.
-    RectTransform* parentRect() const;
+    UiRect* parentRect() const;
 
     // Layout internals, used by the UI system's pass.
     struct Placement {

@@ -1,10 +1,10 @@
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 
@@ -22,45 +22,45 @@ Vector2 Scale2(const Transform& t) {
 
 }  // namespace
 
-RectTransform* RectTransform::parentRect() const {
-    Transform* p = gameObject().transform().parent();
-    return p != nullptr ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+UiRect* UiRect::parentRect() const {
+    Transform* p = sceneObject().transform().parent();
+    return p != nullptr ? p->sceneObject().GetComponent<UiRect>() : nullptr;
 }
 
-Canvas* RectTransform::canvas() const {
-    for (Transform* t = &gameObject().transform(); t != nullptr; t = t->parent()) {
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>())
+Canvas* UiRect::canvas() const {
+    for (Transform* t = &sceneObject().transform(); t != nullptr; t = t->parent()) {
+        if (Canvas* c = t->sceneObject().GetComponent<Canvas>())
             return c;
     }
     return nullptr;
 }
 
-const Vector2& RectTransform::anchoredPosition() const {
+const Vector2& UiRect::anchoredPosition() const {
     AdoptTransformEdit();
     return anchoredPosition_;
 }
 
-void RectTransform::AdoptTransformEdit() const {
+void UiRect::AdoptTransformEdit() const {
     if (!synced_)
         return;
-    const Vector3& lp = gameObject().transform().localPosition();
+    const Vector3& lp = sceneObject().transform().localPosition();
     if (lp.x != written_.x || lp.y != written_.y) {
         anchoredPosition_ += Vector2(lp.x - written_.x, lp.y - written_.y);
         written_ = lp;
     }
 }
 
-Vector2 RectTransform::size() const {
+Vector2 UiRect::size() const {
     // A canvas root spans the canvas, whatever its fields say.
-    if (Canvas* c = gameObject().GetComponent<Canvas>(); c != nullptr && parentRect() == nullptr)
+    if (Canvas* c = sceneObject().GetComponent<Canvas>(); c != nullptr && parentRect() == nullptr)
         return c->size();
-    RectTransform* p = parentRect();
+    UiRect* p = parentRect();
     if (p == nullptr)
         return sizeDelta_;
     return Mul(p->size(), anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
-Rect RectTransform::rect() const {
+Rect UiRect::rect() const {
     Vector2 s = size();
     return Rect(-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y);
 }
@@ -78,19 +78,19 @@ void LayOutIfPending() {
 }
 }  // namespace
 
-Rect RectTransform::screenRect() const {
+Rect UiRect::screenRect() const {
     LayOutIfPending();
     return placement_.screen;
 }
 
-const RectTransform::Placement& RectTransform::lastPlacement() const {
+const UiRect::Placement& UiRect::lastPlacement() const {
     LayOutIfPending();
     return placement_;
 }
 
-RectTransform::Placement RectTransform::Layout(const Placement& parent, const Vector2& parentSize) {
+UiRect::Placement UiRect::Layout(const Placement& parent, const Vector2& parentSize) {
     AdoptTransformEdit();
-    Transform& t = gameObject().transform();
+    Transform& t = sceneObject().transform();
     Vector2 parentMin(-parent.pivot.x * parentSize.x, -parent.pivot.y * parentSize.y);
     Vector2 lo = parentMin + Mul(parentSize, anchorMin_);
     Vector2 hi = parentMin + Mul(parentSize, anchorMax_);
@@ -115,11 +115,11 @@ RectTransform::Placement RectTransform::Layout(const Placement& parent, const Ve
     return out;
 }
 
-void RectTransform::Refresh() {
+void UiRect::Refresh() {
     ApplySubtree();
 }
 
-void RectTransform::ApplySubtree() {
+void UiRect::ApplySubtree() {
     UiSystem* ui = CurrentUi();
     if (ui == nullptr)
         return;
@@ -129,40 +129,40 @@ void RectTransform::ApplySubtree() {
     ui->Invalidate();
 }
 
-void RectTransform::SetAnchorMin(const Vector2& v) {
+void UiRect::SetAnchorMin(const Vector2& v) {
     anchorMin_ = v;
     ApplySubtree();
 }
 
-void RectTransform::SetAnchorMax(const Vector2& v) {
+void UiRect::SetAnchorMax(const Vector2& v) {
     anchorMax_ = v;
     ApplySubtree();
 }
 
-void RectTransform::SetAnchors(const Vector2& min, const Vector2& max) {
+void UiRect::SetAnchors(const Vector2& min, const Vector2& max) {
     anchorMin_ = min;
     anchorMax_ = max;
     ApplySubtree();
 }
 
-void RectTransform::SetPivot(const Vector2& v) {
+void UiRect::SetPivot(const Vector2& v) {
     pivot_ = v;
     ApplySubtree();
 }
 
-void RectTransform::SetAnchoredPosition(const Vector2& v) {
+void UiRect::SetAnchoredPosition(const Vector2& v) {
     AdoptTransformEdit();
     anchoredPosition_ = v;
     ApplySubtree();
 }
 
-void RectTransform::SetSizeDelta(const Vector2& v) {
+void UiRect::SetSizeDelta(const Vector2& v) {
     sizeDelta_ = v;
     ApplySubtree();
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
-    RectTransform* p = parentRect();
+void UiRect::SetSizeWithCurrentAnchors(Axis axis, float s) {
+    UiRect* p = parentRect();
     Vector2 parentSize = p != nullptr ? p->size() : Vector2::zero();
     Vector2 d = sizeDelta_;
     if (axis == Axis::Horizontal)
@@ -172,8 +172,8 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
     SetSizeDelta(d);
 }
 
-void RectTransform::Place(const Vector2& anchor, const Vector2& position, const Vector2& sz,
-                          const Vector2& pivotAt) {
+void UiRect::Place(const Vector2& anchor, const Vector2& position, const Vector2& sz,
+                   const Vector2& pivotAt) {
     anchorMin_ = anchor;
     anchorMax_ = anchor;
     pivot_ = pivotAt;
@@ -183,7 +183,7 @@ void RectTransform::Place(const Vector2& anchor, const Vector2& position, const 
     ApplySubtree();
 }
 
-void RectTransform::Stretch(float left, float bottom, float right, float top) {
+void UiRect::Stretch(float left, float bottom, float right, float top) {
     anchorMin_ = Vector2(0, 0);
     anchorMax_ = Vector2(1, 1);
     AdoptTransformEdit();

@@ -3,7 +3,7 @@
 
 #include "UiTestFixture.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 
 namespace gpr {
 namespace {
@@ -21,7 +21,7 @@ class DragRecorder : public Component,
         Vector2 contentAt;  // where the content was when the event arrived
     };
     std::vector<Entry> log;
-    RectTransform* content = nullptr;
+    UiRect* content = nullptr;
     void OnBeginDrag(PointerEventData& e) override { Note("begin", e); }
     void OnDrag(PointerEventData& e) override { Note("drag", e); }
     void OnEndDrag(PointerEventData& e) override { Note("end", e); }
@@ -32,26 +32,26 @@ class DragRecorder : public Component,
     }
 };
 
-class ScrollRectTest : public UiTest {
+class ScrollViewTest : public UiTest {
   protected:
-    ScrollRectTest() {
+    ScrollViewTest() {
         Screen::SetSize(1920, 1080);  // 1.5 pixels per canvas unit
         view = Widget("view", root(), {0.5f, 0.5f}, {0, 0}, {400, 300});
-        view->gameObject().AddComponent<Image>();
-        content = Widget("content", view->gameObject(), {0.5f, 0.5f}, {0, 0}, {2000, 300});
-        scroll = view->gameObject().AddComponent<ScrollRect>();
+        view->sceneObject().AddComponent<Image>();
+        content = Widget("content", view->sceneObject(), {0.5f, 0.5f}, {0, 0}, {2000, 300});
+        scroll = view->sceneObject().AddComponent<ScrollView>();
         scroll->content = content;
         scroll->vertical = false;
-        recorder = view->gameObject().AddComponent<DragRecorder>();
+        recorder = view->sceneObject().AddComponent<DragRecorder>();
         recorder->content = content;
     }
-    RectTransform* view = nullptr;
-    RectTransform* content = nullptr;
-    ScrollRect* scroll = nullptr;
+    UiRect* view = nullptr;
+    UiRect* content = nullptr;
+    ScrollView* scroll = nullptr;
     DragRecorder* recorder = nullptr;
 };
 
-TEST_F(ScrollRectTest, DragEventsArriveInOrderWithTheirDeltas) {
+TEST_F(ScrollViewTest, DragEventsArriveInOrderWithTheirDeltas) {
     Frame();
     const Vector2 start(960, 540);
     const float moves[] = {4, 21, 30, -12, 40};  // the first stays under the drag threshold
@@ -80,7 +80,7 @@ TEST_F(ScrollRectTest, DragEventsArriveInOrderWithTheirDeltas) {
     EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-6f);
 }
 
-TEST_F(ScrollRectTest, ReleasedContentGlidesOnWithInertiaAndStopsWithout) {
+TEST_F(ScrollViewTest, ReleasedContentGlidesOnWithInertiaAndStopsWithout) {
     for (bool withInertia : {true, false}) {
         scroll->inertia = withInertia;
         content->SetAnchoredPosition({0, 0});
@@ -112,7 +112,7 @@ TEST_F(ScrollRectTest, ReleasedContentGlidesOnWithInertiaAndStopsWithout) {
     }
 }
 
-TEST_F(ScrollRectTest, ElasticContentSpringsBackInsideTheView) {
+TEST_F(ScrollViewTest, ElasticContentSpringsBackInsideTheView) {
     scroll->inertia = false;
     Frame();
     // Content 2000 wide in a 400 view: its left edge may go no further right than the view's.

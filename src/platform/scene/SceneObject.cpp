@@ -1,4 +1,4 @@
-#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 #include <array>
 
@@ -7,25 +7,25 @@
 
 namespace gpr {
 
-GameObject* GameObject::Create(std::string name) {
+SceneObject* SceneObject::Create(std::string name) {
     Engine& e = Engine::Current();
-    return e.targetScene().Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+    return e.targetScene().Adopt(std::unique_ptr<SceneObject>(new SceneObject(std::move(name))));
 }
 
-GameObject::~GameObject() {
+SceneObject::~SceneObject() {
     // Components are freed first: their destructors may still look at the object.
     found_.clear();
     components_.clear();
 }
 
-void GameObject::RefreshActiveInHierarchy() {
+void SceneObject::RefreshActiveInHierarchy() {
     const Transform* parent = transform_.parent();
-    bool value = activeSelf_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
+    bool value = activeSelf_ && (parent == nullptr || parent->sceneObject().activeInHierarchy_);
     if (value != activeInHierarchy_)
         SetActiveInHierarchy(value);
 }
 
-void GameObject::SetActiveInHierarchy(bool value) {
+void SceneObject::SetActiveInHierarchy(bool value) {
     activeInHierarchy_ = value;
     Engine& e = Engine::Current();
     for (auto& c : components_) {
@@ -34,13 +34,13 @@ void GameObject::SetActiveInHierarchy(bool value) {
     }
     // Children with their own flag off stay inactive whatever the parent does.
     for (Transform* t : transform_.children()) {
-        GameObject& child = t->gameObject();
+        SceneObject& child = t->sceneObject();
         if (child.activeSelf_ && child.activeInHierarchy_ != value)
             child.SetActiveInHierarchy(value);
     }
 }
 
-void GameObject::SetActive(bool value) {
+void SceneObject::SetActive(bool value) {
     if (activeSelf_ == value || destroyed())
         return;
     bool was = activeInHierarchy();
@@ -51,7 +51,7 @@ void GameObject::SetActive(bool value) {
         PropagateActive(now);
 }
 
-void GameObject::PropagateActive(bool nowActive) {
+void SceneObject::PropagateActive(bool nowActive) {
     Engine& e = Engine::Current();
     // Snapshot: hooks may add or destroy components.
     std::vector<Ref<Component>> comps;
@@ -62,12 +62,12 @@ void GameObject::PropagateActive(bool nowActive) {
         if (c == nullptr)
             continue;
         if (nowActive) {
-            if (!c->awoken_) {
+            if (!c->created_) {
                 if (e.building()) {
-                    e.QueueAwake(c);
+                    e.QueueOnCreate(c);
                     continue;
                 }
-                e.RunAwake(*c);
+                e.RunOnCreate(*c);
             } else if (c->enabled_ && !c->enableCalled_) {
                 c->enableCalled_ = true;
                 c->OnEnable();
@@ -77,18 +77,18 @@ void GameObject::PropagateActive(bool nowActive) {
             c->OnDisable();
         }
     }
-    std::vector<Ref<GameObject>> kids;
+    std::vector<Ref<SceneObject>> kids;
     for (Transform* t : transform_.children())
-        kids.emplace_back(&t->gameObject());
+        kids.emplace_back(&t->sceneObject());
     for (auto& k : kids) {
-        GameObject* child = k.get();
+        SceneObject* child = k.get();
         if (child != nullptr && child->activeSelf_)
             child->PropagateActive(nowActive);
     }
 }
 
-bool GameObject::SendToActiveComponents(uint8_t messages, const std::function<bool()>& keepGoing,
-                                        const std::function<void(Component&)>& call) {
+bool SceneObject::SendToActiveComponents(uint8_t messages, const std::function<bool()>& keepGoing,
+                                         const std::function<void(Component&)>& call) {
     // The snapshot: few components hook a message, so it seldom needs the heap.
     constexpr size_t kInline = 8;
     std::array<Ref<Component>, kInline> inlineRefs;
@@ -118,11 +118,11 @@ namespace {
 uint64_t hearersJoined = 0;
 }  // namespace
 
-uint64_t GameObject::HearersJoined() {
+uint64_t SceneObject::HearersJoined() {
     return hearersJoined;
 }
 
-bool GameObject::HearsTriggersFrom(const GameObject& other) const {
+bool SceneObject::HearsTriggersFrom(const SceneObject& other) const {
     if (hearerJoined_ == 0)
         return false;  // never had a component with trigger hooks
     for (const auto& c : components_) {
@@ -132,10 +132,10 @@ bool GameObject::HearsTriggersFrom(const GameObject& other) const {
     return false;
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
     static uint64_t nextOrder = 1;
     Component* raw = c.get();
-    raw->gameObject_ = this;
+    raw->sceneObject_ = this;
     raw->order_ = nextOrder++;
     if (raw->Hooks(Component::kTriggers2D))
         hearerJoined_ = ++hearersJoined;
@@ -145,15 +145,15 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
         return;
     Engine& e = Engine::Current();
     if (e.building()) {
-        e.QueueAwake(raw);
+        e.QueueOnCreate(raw);
     } else {
-        e.RunAwake(*raw);
+        e.RunOnCreate(*raw);
     }
 }
 
-GameObject* GameObject::Find(std::string_view name) {
-    GameObject* found = nullptr;
-    Engine::Current().ForEachObject([&](GameObject& go) {
+SceneObject* SceneObject::Find(std::string_view name) {
+    SceneObject* found = nullptr;
+    Engine::Current().ForEachObject([&](SceneObject& go) {
         if (go.activeInHierarchy() && go.name == name)
             found = &go;
         return found == nullptr;
@@ -161,9 +161,9 @@ GameObject* GameObject::Find(std::string_view name) {
     return found;
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
-    GameObject* found = nullptr;
-    Engine::Current().ForEachObject([&](GameObject& go) {
+SceneObject* SceneObject::FindFirstWithTag(std::string_view tag) {
+    SceneObject* found = nullptr;
+    Engine::Current().ForEachObject([&](SceneObject& go) {
         if (go.activeInHierarchy() && go.tag == tag)
             found = &go;
         return found == nullptr;
@@ -171,9 +171,9 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
     return found;
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    Engine::Current().ForEachObject([&](GameObject& go) {
+std::vector<SceneObject*> SceneObject::FindAllWithTag(std::string_view tag) {
+    std::vector<SceneObject*> out;
+    Engine::Current().ForEachObject([&](SceneObject& go) {
         if (go.activeInHierarchy() && go.tag == tag)
             out.push_back(&go);
         return true;

@@ -10,17 +10,17 @@
 
 namespace gpr {
 
-class RectTransform;
+class UiRect;
 
-class ScrollRect : public Component,
+class ScrollView : public Component,
                    public IBeginDragHandler,
                    public IDragHandler,
                    public IEndDragHandler {
   public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
-    Ref<RectTransform> content;   // moved by drags
-    Ref<RectTransform> viewport;  // the visible window; the object's own rectangle when unset
+    Ref<UiRect> content;   // moved by drags
+    Ref<UiRect> viewport;  // the visible window; the object's own rectangle when unset
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
@@ -38,7 +38,7 @@ class ScrollRect : public Component,
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
   private:
     // How far the content must move (pixels) to sit inside the viewport after moving by delta.

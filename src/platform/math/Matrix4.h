@@ -8,24 +8,23 @@
 
 namespace gpr {
 
-struct Matrix4x4 {
+struct Matrix4 {
     // m[column][row].
     std::array<std::array<float, 4>, 4> m{};
 
-    static Matrix4x4 identity();
-    static Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s);
-    static Matrix4x4 Perspective(float fovYDeg, float aspect, float zNear, float zFar);
-    static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear,
-                           float zFar);
+    static Matrix4 identity();
+    static Matrix4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s);
+    static Matrix4 Perspective(float fovYDeg, float aspect, float zNear, float zFar);
+    static Matrix4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
 
     float& operator()(int row, int col) { return m[col][row]; }
     float operator()(int row, int col) const { return m[col][row]; }
 
-    Matrix4x4 operator*(const Matrix4x4& o) const;
+    Matrix4 operator*(const Matrix4& o) const;
     Vector3 MultiplyPoint(const Vector3& p) const;     // with perspective divide
     Vector3 MultiplyPoint3x4(const Vector3& p) const;  // affine only
     Vector3 MultiplyVector(const Vector3& v) const;    // no translation
-    Matrix4x4 inverse() const;
+    Matrix4 inverse() const;
     const float* data() const { return &m[0][0]; }
 };
 

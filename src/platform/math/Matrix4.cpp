@@ -1,19 +1,19 @@
-#include "platform/math/Matrix4x4.h"
+#include "platform/math/Matrix4.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace gpr {
 
-Matrix4x4 Matrix4x4::identity() {
-    Matrix4x4 r;
+Matrix4 Matrix4::identity() {
+    Matrix4 r;
     for (int i = 0; i < 4; ++i)
         r.m[i][i] = 1.0f;
     return r;
 }
 
-Matrix4x4 Matrix4x4::TRS(const Vector3& t, const Quaternion& q, const Vector3& s) {
-    Matrix4x4 r;
+Matrix4 Matrix4::TRS(const Vector3& t, const Quaternion& q, const Vector3& s) {
+    Matrix4 r;
     Vector3 cx = q * Vector3{s.x, 0, 0};
     Vector3 cy = q * Vector3{0, s.y, 0};
     Vector3 cz = q * Vector3{0, 0, s.z};
@@ -24,8 +24,8 @@ Matrix4x4 Matrix4x4::TRS(const Vector3& t, const Quaternion& q, const Vector3& s
     return r;
 }
 
-Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float n, float f) {
-    Matrix4x4 r;
+Matrix4 Matrix4::Perspective(float fovYDeg, float aspect, float n, float f) {
+    Matrix4 r;
     float fy = 1.0f / std::tan(fovYDeg * std::numbers::pi_v<float> / 360.0f);
     r(0, 0) = fy / aspect;
     r(1, 1) = fy;
@@ -35,8 +35,8 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float n, float f) 
     return r;
 }
 
-Matrix4x4 Matrix4x4::Ortho(float l, float rt, float b, float t, float n, float f) {
-    Matrix4x4 r = identity();
+Matrix4 Matrix4::Ortho(float l, float rt, float b, float t, float n, float f) {
+    Matrix4 r = identity();
     r(0, 0) = 2.0f / (rt - l);
     r(1, 1) = 2.0f / (t - b);
     r(2, 2) = -2.0f / (f - n);
@@ -46,8 +46,8 @@ Matrix4x4 Matrix4x4::Ortho(float l, float rt, float b, float t, float n, float f
     return r;
 }
 
-Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
-    Matrix4x4 r;
+Matrix4 Matrix4::operator*(const Matrix4& o) const {
+    Matrix4 r;
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {
             float s = 0.0f;
@@ -59,28 +59,28 @@ Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
     return r;
 }
 
-Vector3 Matrix4x4::MultiplyPoint3x4(const Vector3& p) const {
-    const Matrix4x4& a = *this;
+Vector3 Matrix4::MultiplyPoint3x4(const Vector3& p) const {
+    const Matrix4& a = *this;
     return {a(0, 0) * p.x + a(0, 1) * p.y + a(0, 2) * p.z + a(0, 3),
             a(1, 0) * p.x + a(1, 1) * p.y + a(1, 2) * p.z + a(1, 3),
             a(2, 0) * p.x + a(2, 1) * p.y + a(2, 2) * p.z + a(2, 3)};
 }
 
-Vector3 Matrix4x4::MultiplyPoint(const Vector3& p) const {
-    const Matrix4x4& a = *this;
+Vector3 Matrix4::MultiplyPoint(const Vector3& p) const {
+    const Matrix4& a = *this;
     Vector3 r = MultiplyPoint3x4(p);
     float w = a(3, 0) * p.x + a(3, 1) * p.y + a(3, 2) * p.z + a(3, 3);
     return w != 0.0f ? r / w : r;
 }
 
-Vector3 Matrix4x4::MultiplyVector(const Vector3& v) const {
-    const Matrix4x4& a = *this;
+Vector3 Matrix4::MultiplyVector(const Vector3& v) const {
+    const Matrix4& a = *this;
     return {a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z,
             a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z,
             a(2, 0) * v.x + a(2, 1) * v.y + a(2, 2) * v.z};
 }
 
-Matrix4x4 Matrix4x4::inverse() const {
+Matrix4 Matrix4::inverse() const {
     // Cofactor expansion in double for accuracy; singular matrices give identity.
     double a[16];
     for (int c = 0; c < 4; ++c)
@@ -122,7 +122,7 @@ Matrix4x4 Matrix4x4::inverse() const {
     double det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (det == 0.0)
         return identity();
-    Matrix4x4 r;
+    Matrix4 r;
     for (int c = 0; c < 4; ++c)
         for (int rr = 0; rr < 4; ++rr)
             r.m[c][rr] = static_cast<float>(inv[c * 4 + rr] / det);

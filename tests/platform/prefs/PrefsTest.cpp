@@ -7,7 +7,7 @@
 
 #include "platform/KilledWriter.h"
 #include "platform/base/Log.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsFileFixture.h"
 
 namespace gpr {
@@ -63,22 +63,22 @@ class CountingStore final : public PrefsStore {
 
 // Batches nest into the outermost; a store installed inside one takes it over, and the store
 // it replaces commits first.
-TEST(PlayerPrefsBatchTest, NestedBatchesAreOneAndAReplacedStoreCommitsFirst) {
+TEST(PrefsBatchTest, NestedBatchesAreOneAndAReplacedStoreCommitsFirst) {
     std::string log;
-    PlayerPrefs::SetStore(std::make_unique<CountingStore>(log, 'a'));
+    Prefs::SetStore(std::make_unique<CountingStore>(log, 'a'));
     {
-        PlayerPrefs::Batch outer;
-        PlayerPrefs::SetInt("Coins", 1);
+        Prefs::Batch outer;
+        Prefs::SetInt("Coins", 1);
         {
-            PlayerPrefs::Batch inner;
-            PlayerPrefs::SetInt("Coins", 2);
+            Prefs::Batch inner;
+            Prefs::SetInt("Coins", 2);
         }
-        PlayerPrefs::SetStore(std::make_unique<CountingStore>(log, 'b'));
-        PlayerPrefs::SetInt("Coins", 3);
+        Prefs::SetStore(std::make_unique<CountingStore>(log, 'b'));
+        Prefs::SetInt("Coins", 3);
     }
-    PlayerPrefs::SetInt("Coins", 4);
+    Prefs::SetInt("Coins", 4);
     EXPECT_EQ(log, "a[aaa]b[bb]b");
-    PlayerPrefs::SetStore(nullptr);
+    Prefs::SetStore(nullptr);
 }
 
 TEST(MemoryPrefsTest, KindsAbsentValuesAndHasKey) {
@@ -149,11 +149,11 @@ TEST_F(PrefsFileTest, UnusableLocationRunsOnInMemory) {
     fs::create_directories(dir);
     { std::ofstream(dir / "sub") << "a file where the folder should be"; }
     LogCapture capture;
-    PlayerPrefs::UseFile(path);
+    Prefs::UseFile(path);
     EXPECT_EQ(capture.Count(LogLevel::Error, "cannot be saved"), 1);
-    PlayerPrefs::SetInt("CarID", 2);
-    EXPECT_EQ(PlayerPrefs::GetInt("CarID"), 2);
-    EXPECT_EQ(PlayerPrefs::GetInt("Absent", 5), 5);
+    Prefs::SetInt("CarID", 2);
+    EXPECT_EQ(Prefs::GetInt("CarID"), 2);
+    EXPECT_EQ(Prefs::GetInt("Absent", 5), 5);
 }
 
 }  // namespace

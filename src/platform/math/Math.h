@@ -7,17 +7,17 @@
 
 namespace gpr {
 
-struct Mathf {
+struct Math {
     static constexpr float PI = 3.14159265358979f;
-    static constexpr float Deg2Rad = PI / 180.0f;
-    static constexpr float Rad2Deg = 180.0f / PI;
+    static constexpr float DegToRad = PI / 180.0f;
+    static constexpr float RadToDeg = 180.0f / PI;
     static constexpr float Infinity = INFINITY;
 
     // 2D Perlin gradient noise; output lies in about [0, 1] and is 0.5 on integer lattice points.
     static float PerlinNoise(float x, float y);
     // Critically damped smoothing of a scalar; currentVelocity is the caller's kept state.
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                            float deltaTime, float maxSpeed = INFINITY);
+    static float SmoothTowards(float current, float target, float& currentVelocity,
+                               float smoothTime, float deltaTime, float maxSpeed = INFINITY);
     // Moves current towards target by at most maxDelta.
     static float MoveTowards(float current, float target, float maxDelta);
     static float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

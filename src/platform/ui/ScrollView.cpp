@@ -1,11 +1,11 @@
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 
 #include <cmath>
 
-#include "platform/math/Mathf.h"
-#include "platform/scene/GameObject.h"
+#include "platform/math/Math.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace gpr {
 
@@ -16,26 +16,26 @@ float RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0)
         return 0;
     return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
-           Mathf::Sign(overStretching);
+           Math::Sign(overStretching);
 }
 
 }  // namespace
 
-Vector2 ScrollRect::ContentScale() const {
-    RectTransform* c = content.get();
-    RectTransform* parent = c != nullptr ? c->parentRect() : nullptr;
+Vector2 ScrollView::ContentScale() const {
+    UiRect* c = content.get();
+    UiRect* parent = c != nullptr ? c->parentRect() : nullptr;
     Vector2 s = parent != nullptr ? parent->lastPlacement().scale : Vector2::one();
     return {s.x != 0 ? s.x : 1.0f, s.y != 0 ? s.y : 1.0f};
 }
 
-Vector2 ScrollRect::BoundsOffset(const Vector2& deltaPx) const {
+Vector2 ScrollView::BoundsOffset(const Vector2& deltaPx) const {
     Vector2 offset;
-    RectTransform* c = content.get();
+    UiRect* c = content.get();
     if (c == nullptr || movementType == MovementType::Unrestricted)
         return offset;
-    RectTransform* view = viewport.get();
+    UiRect* view = viewport.get();
     if (view == nullptr)
-        view = gameObject().GetComponent<RectTransform>();
+        view = sceneObject().GetComponent<UiRect>();
     if (view == nullptr)
         return offset;
     Rect v = view->screenRect();
@@ -62,8 +62,8 @@ Vector2 ScrollRect::BoundsOffset(const Vector2& deltaPx) const {
     return offset;
 }
 
-void ScrollRect::MoveContent(Vector2 position) {
-    RectTransform* c = content.get();
+void ScrollView::MoveContent(Vector2 position) {
+    UiRect* c = content.get();
     if (c == nullptr)
         return;
     Vector2 old = c->anchoredPosition();
@@ -77,7 +77,7 @@ void ScrollRect::MoveContent(Vector2 position) {
     }
 }
 
-void ScrollRect::OnBeginDrag(PointerEventData& e) {
+void ScrollView::OnBeginDrag(PointerEventData& e) {
     if (content.get() == nullptr)
         return;
     dragging_ = true;
@@ -86,8 +86,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     pointerStart_ = e.pressPosition;
 }
 
-void ScrollRect::OnDrag(PointerEventData& e) {
-    RectTransform* c = content.get();
+void ScrollView::OnDrag(PointerEventData& e) {
+    UiRect* c = content.get();
     if (!dragging_ || c == nullptr)
         return;
     Vector2 scale = ContentScale();
@@ -99,8 +99,8 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     if (movementType == MovementType::Clamped) {
         target += Vector2(offset.x / scale.x, offset.y / scale.y);
     } else if (movementType == MovementType::Elastic) {
-        RectTransform* view =
-            viewport.get() != nullptr ? viewport.get() : gameObject().GetComponent<RectTransform>();
+        UiRect* view =
+            viewport.get() != nullptr ? viewport.get() : sceneObject().GetComponent<UiRect>();
         Rect v = view != nullptr ? view->screenRect() : Rect();
         if (offset.x != 0)
             target.x += (offset.x - RubberDelta(offset.x, v.width)) / scale.x;
@@ -110,12 +110,12 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     MoveContent(target);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData& /*e*/) {
+void ScrollView::OnEndDrag(PointerEventData& /*e*/) {
     dragging_ = false;
 }
 
-void ScrollRect::LateUpdate() {
-    RectTransform* c = content.get();
+void ScrollView::AfterUpdate() {
+    UiRect* c = content.get();
     if (c == nullptr)
         return;
     float dt = Time::unscaledDeltaTime();
@@ -131,8 +131,8 @@ void ScrollRect::LateUpdate() {
         for (int axis = 0; axis < 2; ++axis) {
             if (movementType == MovementType::Elastic && off[axis] != 0) {
                 float speed = *v[axis];
-                *p[axis] = Mathf::SmoothDamp(*p[axis], *p[axis] + off[axis], speed, elasticity, dt,
-                                             Mathf::Infinity);
+                *p[axis] = Math::SmoothTowards(*p[axis], *p[axis] + off[axis], speed, elasticity,
+                                               dt, Math::Infinity);
                 *v[axis] = std::fabs(speed) < 1 ? 0 : speed;
             } else if (inertia) {
                 *v[axis] *= std::pow(decelerationRate, dt);

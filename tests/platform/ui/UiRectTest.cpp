@@ -18,17 +18,17 @@ void ExpectRect(const Rect& got, const Rect& want, const char* what) {
 
 TEST_F(RectLayoutTest, AnchoredWidgetsAreHitWhereTheyAreAtEverySizeAndAspect) {
     Image* bottomLeft =
-        Widget("bl", root(), {0, 0}, {100, 80}, {160, 100})->gameObject().AddComponent<Image>();
+        Widget("bl", root(), {0, 0}, {100, 80}, {160, 100})->sceneObject().AddComponent<Image>();
     Image* topRight =
-        Widget("tr", root(), {1, 1}, {-100, -120}, {160, 100})->gameObject().AddComponent<Image>();
+        Widget("tr", root(), {1, 1}, {-100, -120}, {160, 100})->sceneObject().AddComponent<Image>();
     Image* centre = Widget("c", root(), {0.5f, 0.5f}, {40, -30}, {200, 120})
-                        ->gameObject()
+                        ->sceneObject()
                         .AddComponent<Image>();
-    RectTransform* barRt = CreateUiObject("bar", root());
+    UiRect* barRt = CreateUiObject("bar", root());
     barRt->SetAnchors({0, 1}, {1, 1});
     barRt->SetPivot({0.5f, 1});
     barRt->SetSizeDelta({-40, 60});
-    Image* bar = barRt->gameObject().AddComponent<Image>();
+    Image* bar = barRt->sceneObject().AddComponent<Image>();
 
     struct Screen_ {
         int w, h;
@@ -53,8 +53,8 @@ TEST_F(RectLayoutTest, AnchoredWidgetsAreHitWhereTheyAreAtEverySizeAndAspect) {
             {bar, Rect(20 * s, H - 60 * s, W - 40 * s, 60 * s)},
         };
         for (const Expect& c : cases) {
-            const std::string& name = c.image->gameObject().name;
-            ExpectRect(c.image->rectTransform()->screenRect(), c.px, name.c_str());
+            const std::string& name = c.image->sceneObject().name;
+            ExpectRect(c.image->uiRect()->screenRect(), c.px, name.c_str());
             Vector2 mid = c.px.center();
             EXPECT_EQ(ui().Raycast(mid), c.image) << name << " at " << sc.w << "x" << sc.h;
             EXPECT_EQ(ui().Raycast({c.px.xMin() + 1, c.px.yMin() + 1}), c.image) << name;
@@ -63,8 +63,8 @@ TEST_F(RectLayoutTest, AnchoredWidgetsAreHitWhereTheyAreAtEverySizeAndAspect) {
             EXPECT_NE(ui().Raycast({mid.x, c.px.yMin() - 1}), c.image) << name;
             // The Transform follows: it sits at the pivot, in pixels.
             Vector3 pos = c.image->transform().position();
-            Rect r = c.image->rectTransform()->screenRect();
-            Vector2 pivot = c.image->rectTransform()->pivot();
+            Rect r = c.image->uiRect()->screenRect();
+            Vector2 pivot = c.image->uiRect()->pivot();
             EXPECT_NEAR(pos.x, r.x + r.width * pivot.x, 0.01f) << name;
             EXPECT_NEAR(pos.y, r.y + r.height * pivot.y, 0.01f) << name;
         }
@@ -109,10 +109,10 @@ TEST_F(RectLayoutTest, AnExpandingCanvasAlwaysHoldsItsReferenceRectangle) {
 }
 
 TEST_F(RectLayoutTest, ChildrenAreLaidOutInTheirParentsRectangleAndScale) {
-    RectTransform* panel = Widget("panel", root(), {0.5f, 0.5f}, {0, 0}, {400, 300});
-    RectTransform* corner = CreateUiObject("corner", panel->gameObject());
+    UiRect* panel = Widget("panel", root(), {0.5f, 0.5f}, {0, 0}, {400, 300});
+    UiRect* corner = CreateUiObject("corner", panel->sceneObject());
     corner->Place({0, 1}, {10, -10}, {50, 40}, {0, 1});  // pinned to the panel's top-left
-    RectTransform* fill = CreateUiObject("fill", panel->gameObject());
+    UiRect* fill = CreateUiObject("fill", panel->sceneObject());
     fill->Stretch(10, 20, 30, 40);
     ui().Layout();
     ExpectRect(corner->screenRect(), Rect(440 + 10, 510 - 10 - 40, 50, 40), "corner");
@@ -127,8 +127,8 @@ TEST_F(RectLayoutTest, ChildrenAreLaidOutInTheirParentsRectangleAndScale) {
 }
 
 TEST_F(RectLayoutTest, MovingTheTransformMovesTheRectangle) {
-    RectTransform* w = Widget("w", root(), {0.5f, 0.5f}, {0, 0}, {100, 100});
-    Image* img = w->gameObject().AddComponent<Image>();
+    UiRect* w = Widget("w", root(), {0.5f, 0.5f}, {0, 0}, {100, 100});
+    Image* img = w->sceneObject().AddComponent<Image>();
     Screen::SetSize(1920, 1080);  // 1.5 pixels per canvas unit
     Frame();
     Vector3 p = w->transform().position();
@@ -141,15 +141,15 @@ TEST_F(RectLayoutTest, MovingTheTransformMovesTheRectangle) {
 
 TEST_F(RectLayoutTest, TheFrontMostTargetTakesTheHit) {
     Image* back = Widget("back", root(), {0.5f, 0.5f}, {0, 0}, {400, 400})
-                      ->gameObject()
+                      ->sceneObject()
                       .AddComponent<Image>();
     Image* front = Widget("front", root(), {0.5f, 0.5f}, {0, 0}, {200, 200})
-                       ->gameObject()
+                       ->sceneObject()
                        .AddComponent<Image>();
     Canvas* top = CreateCanvas("Overlay");
     top->sortingOrder = 5;
-    Image* onTop = Widget("onTop", top->gameObject(), {0.5f, 0.5f}, {150, 0}, {100, 100})
-                       ->gameObject()
+    Image* onTop = Widget("onTop", top->sceneObject(), {0.5f, 0.5f}, {150, 0}, {100, 100})
+                       ->sceneObject()
                        .AddComponent<Image>();
     Frame();
     EXPECT_EQ(ui().Raycast({640, 360}), front);
@@ -159,17 +159,17 @@ TEST_F(RectLayoutTest, TheFrontMostTargetTakesTheHit) {
     front->raycastTarget = false;
     Frame();
     EXPECT_EQ(ui().Raycast({640, 360}), back);
-    top->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    top->sceneObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
     Frame();
     EXPECT_EQ(ui().Raycast({640 + 150, 360}), back);
     EXPECT_EQ(ui().Raycast({10, 10}), nullptr);
 }
 
 TEST_F(RectLayoutTest, AMaskCutsHitsAndDrawingToItsRectangle) {
-    RectTransform* view = Widget("view", root(), {0.5f, 0.5f}, {0, 0}, {200, 100});
-    view->gameObject().AddComponent<RectMask2D>();
-    Image* wide = Widget("wide", view->gameObject(), {0.5f, 0.5f}, {0, 0}, {600, 100})
-                      ->gameObject()
+    UiRect* view = Widget("view", root(), {0.5f, 0.5f}, {0, 0}, {200, 100});
+    view->sceneObject().AddComponent<RectMask2D>();
+    Image* wide = Widget("wide", view->sceneObject(), {0.5f, 0.5f}, {0, 0}, {600, 100})
+                      ->sceneObject()
                       .AddComponent<Image>();
     Frame();
     EXPECT_EQ(ui().Raycast({640, 360}), wide);

@@ -1,4 +1,4 @@
-#include "platform/math/Mathf.h"
+#include "platform/math/Math.h"
 
 #include <algorithm>
 #include <array>
@@ -76,7 +76,7 @@ std::string GroupThousands(const std::string& digits) {
 
 }  // namespace
 
-float Mathf::PerlinNoise(float x, float y) {
+float Math::PerlinNoise(float x, float y) {
     float fx = std::floor(x);
     float fy = std::floor(y);
     int xi = static_cast<int>(static_cast<int64_t>(fx) & 255);
@@ -95,8 +95,8 @@ float Mathf::PerlinNoise(float x, float y) {
     return (n + 1.0f) * 0.5f;
 }
 
-float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                        float deltaTime, float maxSpeed) {
+float Math::SmoothTowards(float current, float target, float& currentVelocity, float smoothTime,
+                          float deltaTime, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
@@ -116,25 +116,25 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
     return output;
 }
 
-float Mathf::MoveTowards(float current, float target, float maxDelta) {
+float Math::MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta)
         return target;
     return current + Sign(target - current) * maxDelta;
 }
 
-bool Mathf::Approximately(float a, float b) {
+bool Math::Approximately(float a, float b) {
     return std::fabs(b - a) <
            std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1.17549435e-38f * 8.0f);
 }
 
-std::string Mathf::FormatF2(double v) {
+std::string Math::FormatF2(double v) {
     std::string s = FixedChars(v, 2);
     if (s == "-0.00")
         s = "0.00";
     return s;
 }
 
-std::string Mathf::FormatN0(double v) {
+std::string Math::FormatN0(double v) {
     // Number formats round halves away from zero.
     double r = std::round(v);
     bool negative = r < 0.0;

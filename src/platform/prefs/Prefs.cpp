@@ -1,4 +1,4 @@
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 
 #include <cstdlib>
 #include <map>
@@ -62,29 +62,29 @@ std::string DefaultPrefsPath() {
     return base + "/gravel-peak-rally/prefs.sqlite";
 }
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+int Prefs::GetInt(std::string_view key, int defaultValue) {
     return store().HasKey(key) ? store().GetInt(key) : defaultValue;
 }
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
     return store().HasKey(key) ? store().GetFloat(key) : defaultValue;
 }
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
     return store().HasKey(key) ? store().GetString(key) : std::string(defaultValue);
 }
-bool PlayerPrefs::HasKey(std::string_view key) {
+bool Prefs::HasKey(std::string_view key) {
     return store().HasKey(key);
 }
-void PlayerPrefs::SetInt(std::string_view key, int value) {
+void Prefs::SetInt(std::string_view key, int value) {
     store().SetInt(key, value);
 }
-void PlayerPrefs::SetFloat(std::string_view key, float value) {
+void Prefs::SetFloat(std::string_view key, float value) {
     store().SetFloat(key, value);
 }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+void Prefs::SetString(std::string_view key, std::string_view value) {
     store().SetString(key, value);
 }
 
-void PlayerPrefs::SetStore(std::unique_ptr<PrefsStore> s) {
+void Prefs::SetStore(std::unique_ptr<PrefsStore> s) {
     if (batchDepth > 0)
         Current()->CommitBatch();
     Current() = s ? std::move(s) : MakeMemoryPrefsStore();
@@ -92,21 +92,21 @@ void PlayerPrefs::SetStore(std::unique_ptr<PrefsStore> s) {
         Current()->BeginBatch();
 }
 
-PlayerPrefs::Batch::Batch() {
+Prefs::Batch::Batch() {
     if (batchDepth++ == 0)
         store().BeginBatch();
 }
 
-PlayerPrefs::Batch::~Batch() {
+Prefs::Batch::~Batch() {
     if (--batchDepth == 0)
         store().CommitBatch();
 }
 
-PrefsStore& PlayerPrefs::store() {
+PrefsStore& Prefs::store() {
     return *Current();
 }
 
-void PlayerPrefs::UseFile(const std::string& path) {
+void Prefs::UseFile(const std::string& path) {
     auto opened = OpenSqlitePrefsStore(path);
     if (opened) {
         SetStore(std::move(opened).value());

@@ -5,7 +5,7 @@
 
 namespace gpr {
 
-struct PhysicMaterial {
+struct PhysicsMaterial3D {
     std::string name;
     float dynamicFriction = 0.6f;  // friction while sliding, usually in [0, 1]
     float staticFriction = 0.6f;   // friction at rest, usually in [0, 1]

@@ -16,12 +16,12 @@ namespace gpr {
 
 class Scene;
 
-class GameObject final : public Object {
+class SceneObject final : public Object {
   public:
     // Creates an object in the scene that is being built, else the active scene.
-    static GameObject* Create(std::string name = "GameObject");
+    static SceneObject* Create(std::string name = "SceneObject");
 
-    ~GameObject() override;
+    ~SceneObject() override;
 
     std::string name;
     std::string tag = "Untagged";
@@ -35,9 +35,9 @@ class GameObject final : public Object {
     // Own flag and all parents' flags (kept up to date on every activation and reparenting).
     bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed(); }
     void SetActive(bool value);
-    bool CompareTag(std::string_view t) const { return tag == t; }
+    bool HasTag(std::string_view t) const { return tag == t; }
 
-    // Adds a component. Awake runs at once when the object is active, unless the object is
+    // Adds a component. OnCreate runs at once when the object is active, unless the object is
     // being built from a template or scene, in which case it runs when building completes.
     template <typename T>
     T* AddComponent() {
@@ -97,7 +97,7 @@ class GameObject final : public Object {
         if (T* t = GetComponent<T>())
             return t;
         for (Transform* child : transform_.children()) {
-            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive))
+            if (T* t = child->sceneObject().GetComponentInChildren<T>(includeInactive))
                 return t;
         }
         return nullptr;
@@ -111,7 +111,7 @@ class GameObject final : public Object {
     template <typename T>
     T* GetComponentInParent() {
         for (Transform* t = &transform_; t != nullptr; t = t->parent()) {
-            if (T* c = t->gameObject().GetComponent<T>())
+            if (T* c = t->sceneObject().GetComponent<T>())
                 return c;
         }
         return nullptr;
@@ -119,7 +119,7 @@ class GameObject final : public Object {
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // Whether a component here with 2D trigger hooks hears overlaps with `other` (enabled or
     // not: a component may be enabled while the overlap lasts).
-    bool HearsTriggersFrom(const GameObject& other) const;
+    bool HearsTriggersFrom(const SceneObject& other) const;
     // When a component with 2D trigger hooks last joined this object, on a counter that
     // HearersJoined() reads for all objects: overlaps left out before may be heard now.
     uint64_t hearerJoined() const { return hearerJoined_; }
@@ -132,16 +132,16 @@ class GameObject final : public Object {
                                 const std::function<void(Component&)>& call);
 
     // First active object with this name in any loaded scene, or null.
-    static GameObject* Find(std::string_view name);
+    static SceneObject* Find(std::string_view name);
     // First active object with this tag, or null.
-    static GameObject* FindWithTag(std::string_view tag);
-    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    static SceneObject* FindFirstWithTag(std::string_view tag);
+    static std::vector<SceneObject*> FindAllWithTag(std::string_view tag);
 
   private:
     friend class Scene;
     friend class Engine;
     friend class Transform;
-    explicit GameObject(std::string n) : name(std::move(n)), transform_(*this) {}
+    explicit SceneObject(std::string n) : name(std::move(n)), transform_(*this) {}
 
     void AttachComponent(std::unique_ptr<Component> c);
     template <typename T>
@@ -151,7 +151,7 @@ class GameObject final : public Object {
         for (T* t : GetComponents<T>())
             out.push_back(t);
         for (Transform* child : transform_.children()) {
-            child->gameObject().CollectInChildren(out, includeInactive);
+            child->sceneObject().CollectInChildren(out, includeInactive);
         }
     }
     // Delivers OnEnable/OnDisable down the subtree after an activation change.

@@ -11,7 +11,7 @@
 
 namespace gpr {
 
-// Backing store behind PlayerPrefs.
+// Backing store behind Prefs.
 class PrefsStore {
   public:
     virtual ~PrefsStore() = default;
@@ -46,7 +46,7 @@ inline constexpr int32_t kPrefsApplicationId = 0x47505231;
 // ~/.local/share/gravel-peak-rally/prefs.sqlite.
 std::string DefaultPrefsPath();
 
-class PlayerPrefs {
+class Prefs {
   public:
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
