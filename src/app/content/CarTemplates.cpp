@@ -136,7 +136,7 @@ void AddLevelComponents(const CarSpec& s, SceneObject& body, Rigidbody2D& bodyRb
 // What the part builders hand on to the parts built after them, in the order they are built
 // (objects, bodies and components are created in that order, which the physics depends on).
 struct CarBuild {
-    CarBuild(const CarSpec& spec, SceneObject& truckRoot) : s(spec), root(truckRoot) {}
+    CarBuild(const CarSpec& car, SceneObject& truckRoot) : s(car), root(truckRoot) {}
     const CarSpec& s;
     SceneObject& root;
     std::shared_ptr<PhysicsMaterial2D> tyreMaterial;

@@ -108,15 +108,16 @@ struct ButtonSpec {
     RunAction action;
     UiIcon icon;
 };
-SceneObject* ButtonRow(SceneObject& panel, const char* name, const std::vector<ButtonSpec>& specs) {
+SceneObject* ButtonRow(SceneObject& panel, const char* name,
+                       const std::vector<ButtonSpec>& buttons) {
     UiRect* rt = CreateUiObject(name, panel);
     rt->Place({0.5f, 0}, {0, 60}, {600, 70});
     const float width = 180;
     const float gap = 16;
     float total =
-        static_cast<float>(specs.size()) * width + static_cast<float>(specs.size() - 1) * gap;
+        static_cast<float>(buttons.size()) * width + static_cast<float>(buttons.size() - 1) * gap;
     float x = -total / 2 + width / 2;
-    for (const ButtonSpec& s : specs) {
+    for (const ButtonSpec& s : buttons) {
         ActionButton(rt->sceneObject(), s.name, s.label, {x, 0}, {width, 60}, s.action, s.icon);
         x += width + gap;
     }

@@ -54,8 +54,8 @@ TEST_P(LevelAutopilotFinishes, EveryLevelWithEveryCar) {
 // Every car file of the data folder.
 std::vector<int> CarNumbers() {
     std::vector<int> cars;
-    const auto specs = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
-    for (size_t i = 0; i < specs.size(); ++i)
+    const auto files = LoadCarSpecs(std::string(GPR_DATA_DIR) + "/cars");
+    for (size_t i = 0; i < files.size(); ++i)
         cars.push_back(static_cast<int>(i));
     return cars;
 }

@@ -48,8 +48,8 @@ GPR_SDL(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController * cont
 GPR_SDL(SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick), -1)
 GPR_SDL(SDL_RWops*, SDL_RWFromConstMem, (const void* mem, int size), (mem, size), nullptr)
 GPR_SDL(SDL_AudioSpec*, SDL_LoadWAV_RW,
-        (SDL_RWops * src, int freesrc, SDL_AudioSpec* spec, Uint8** audioBuf, Uint32* audioLen),
-        (src, freesrc, spec, audioBuf, audioLen), nullptr)
+        (SDL_RWops * src, int freesrc, SDL_AudioSpec* format, Uint8** audioBuf, Uint32* audioLen),
+        (src, freesrc, format, audioBuf, audioLen), nullptr)
 GPR_SDL(void, SDL_FreeWAV, (Uint8 * audioBuf), (audioBuf), )
 GPR_SDL(int, SDL_BuildAudioCVT,
         (SDL_AudioCVT * cvt, SDL_AudioFormat srcFormat, Uint8 srcChannels, int srcRate,
